@@ -19,13 +19,15 @@ void BuildPlaceholderBoot()
     camObject->AddComponent<Camera>()->SetBackgroundColor(Color(0.11f, 0.2f, 0.33f, 1));
 
     GameObject* canvas = CreateCanvas("Boot");
-    auto place = [](GameObject* g, Vec2 pos, Vec2 size) {
+    auto place = [](GameObject* g, Vec2 pos, Vec2 size)
+    {
         auto* rt = dynamic_cast<RectTransform*>(g->transform());
         rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         rt->SetSizeDelta(size);
         rt->SetAnchoredPosition(pos);
     };
-    auto label = [](GameObject* g, const std::string& text, int size, Color color) {
+    auto label = [](GameObject* g, const std::string& text, int size, Color color)
+    {
         auto* t = g->AddComponent<Text>();
         t->SetText(text);
         t->SetFontSize(size);
@@ -40,7 +42,8 @@ void BuildPlaceholderBoot()
 
     GameObject* note = CreateUIObject("Note", canvas);
     place(note, {0, 80}, {900, 140});
-    label(note, "The board is being set up.\nTap Quit or press Escape to leave.", 44, Color(0.8f, 0.86f, 0.95f, 1));
+    label(note, "The board is being set up.\nTap Quit or press Escape to leave.", 44,
+          Color(0.8f, 0.86f, 0.95f, 1));
 
     GameObject* quit = CreateUIObject("Quit", canvas);
     place(quit, {0, -200}, {420, 140});

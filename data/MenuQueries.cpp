@@ -116,7 +116,8 @@ std::optional<std::vector<Row>> OpponentTable(Database& db, const std::shared_pt
                          [&](const std::shared_ptr<Challenge>& match)
                          {
                              if (const auto facts = RowFacts(match))
-                                 rows.push_back(MakeRow<Row>(match, *facts, match->currentPlayer(), opponent, true));
+                                 rows.push_back(
+                                     MakeRow<Row>(match, *facts, match->currentPlayer(), opponent, true));
                          });
     std::stable_sort(rows.begin(), rows.end(), sorter);
     KeepFirst(rows, count);
@@ -354,7 +355,8 @@ Database::BestScoresTableWithOpponent(const UserPtr& opponent, int count)
 std::optional<std::vector<Database::LastestScoresTableEntry>>
 Database::LatestScoresTableWithOpponent(const UserPtr& opponent, int count)
 {
-    return OpponentTable<LastestScoresTableEntry>(*this, opponent, count, _LastestScoresTableEntrySortByDate{});
+    return OpponentTable<LastestScoresTableEntry>(*this, opponent, count,
+                                                  _LastestScoresTableEntrySortByDate{});
 }
 
 std::vector<Database::BestScoresTableEntry> Database::ProfileBestScoreTableEntries(int count)

@@ -268,9 +268,9 @@ void EditorAnalyticsHandler::LogPlainEvent(const std::any& settings, const Analy
         }
         file = *confined;
     }
-    const std::string line = "[" + Platform::Strings::FormatDate(Platform::Clock::Now(), "dd/MM/yyyy HH:mm:ss") +
-                             "] [Consent:" + Platform::Strings::BoolText((*s)->Consent) + "] " +
-                             EventJson(event) + "\n";
+    const std::string line =
+        "[" + Platform::Strings::FormatDate(Platform::Clock::Now(), "dd/MM/yyyy HH:mm:ss") +
+        "] [Consent:" + Platform::Strings::BoolText((*s)->Consent) + "] " + EventJson(event) + "\n";
     Platform::Files::AppendText(file, line);
 }
 

@@ -14,10 +14,13 @@ Platform::RoutineHandle CoroutineExecutor::DelayedExecute(std::function<void()> 
     return StartRoutine(_DelayedAction(waitBefore, std::move(action), waitAfter, std::move(callback)));
 }
 
-void CoroutineExecutor::GlobalStopAllCoroutines() { StopAllRoutines(); }
+void CoroutineExecutor::GlobalStopAllCoroutines()
+{
+    StopAllRoutines();
+}
 
-Platform::Routine CoroutineExecutor::_DelayedAction(float waitBefore, std::function<void()> action, float waitAfter,
-                                                    std::function<void()> callback)
+Platform::Routine CoroutineExecutor::_DelayedAction(float waitBefore, std::function<void()> action,
+                                                    float waitAfter, std::function<void()> callback)
 {
     co_await Platform::WaitSeconds(waitBefore);
     if (action)

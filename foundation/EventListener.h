@@ -73,22 +73,26 @@ class EventListener
     // A member function taking the argument (it may be declared in a base
     // class of the target's type).
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     static EventListener Bind(T* target, void (C::*method)(const std::any&))
     {
-        return Make(target, MethodKey(method), [target, method](const std::any& arg) { (target->*method)(arg); });
+        return Make(target, MethodKey(method),
+                    [target, method](const std::any& arg) { (target->*method)(arg); });
     }
 
     // A member function that ignores the argument.
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     static EventListener Bind(T* target, void (C::*method)())
     {
         return Make(target, MethodKey(method), [target, method](const std::any&) { (target->*method)(); });
     }
 
     // Same target and same method.
-    bool SameAs(const EventListener& other) const { return m_Target == other.m_Target && m_Method == other.m_Method; }
+    bool SameAs(const EventListener& other) const
+    {
+        return m_Target == other.m_Target && m_Method == other.m_Method;
+    }
     bool operator==(const EventListener& other) const { return SameAs(other); }
 
     // True when the target was a tracked object that no longer exists.

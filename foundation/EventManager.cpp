@@ -27,7 +27,10 @@ IEventManager& EventManager::Instance()
     return SharedNullBus();
 }
 
-bool EventManager::HasInstance() { return static_cast<bool>(LiveBus()); }
+bool EventManager::HasInstance()
+{
+    return static_cast<bool>(LiveBus());
+}
 
 void EventManager::Init()
 {
@@ -52,7 +55,8 @@ void EventManager::RegisterListener(std::string_view eventName, const EventListe
     auto it = m_EventDictionary.find(eventName);
     if (it == m_EventDictionary.end())
     {
-        m_EventDictionary.emplace(std::string(eventName), std::make_shared<const std::vector<EventListener>>(1, listener));
+        m_EventDictionary.emplace(std::string(eventName),
+                                  std::make_shared<const std::vector<EventListener>>(1, listener));
         return;
     }
     auto list = std::make_shared<std::vector<EventListener>>(*it->second);

@@ -36,10 +36,7 @@ struct EnumEventName
     std::string name;
 
     template <class E>
-        requires std::is_enum_v<E>
-    EnumEventName(E value) : name(NameOf(value))
-    {
-    }
+    requires std::is_enum_v<E> EnumEventName(E value) : name(NameOf(value)) {}
 
   private:
     template <class E> static std::string NameOf(E value)
@@ -79,8 +76,10 @@ class EventManager : public Platform::Component, public IEventManager
 {
   public:
     static constexpr std::string_view kNoBusMessage =
-        "EventManager already shutdown or doesn't exist. No worries if this happens during OnDestroy while the app "
-        "terminates. NullEventManager gets returned. If this happens during startup the EventManager is missing on "
+        "EventManager already shutdown or doesn't exist. No worries if this happens during OnDestroy while "
+        "the app "
+        "terminates. NullEventManager gets returned. If this happens during startup the EventManager is "
+        "missing on "
         "the main scene!";
 
     // The live bus, or the shared NullEventManager (with an information line

@@ -24,7 +24,10 @@ void CollectDescendants(Platform::GameObject* g, std::vector<Platform::GameObjec
 }
 } // namespace
 
-Color32 Color32::FromColor(const Platform::Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+Color32 Color32::FromColor(const Platform::Color& c)
+{
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
 std::string ArrayUtils::ToString(std::span<const int> arr)
 {
@@ -55,7 +58,10 @@ std::string ExtensionMethods::ToHex(const Color32& color)
     return out;
 }
 
-std::string ExtensionMethods::ToHex(const Platform::Color& color) { return ToHex(Color32::FromColor(color)); }
+std::string ExtensionMethods::ToHex(const Platform::Color& color)
+{
+    return ToHex(Color32::FromColor(color));
+}
 
 void SceneObjectExtensions::SortChildrenByWorldZ(Platform::GameObject* o)
 {

@@ -40,13 +40,27 @@ int RewardFor(int diff, Global::Economy::Key first)
 const std::map<Global::Economy::Key, int>& Global::Economy::defaultValues()
 {
     static const std::map<Key, int> values{
-        {KOINS_INITIAL_VALUE, 300},     {ENERGY_INITIAL_VALUE, 450},    {ENERGY_CAP, 450},
-        {ENERGY_CAP_UPGRADED, 600},     {ENERGY_REFILL_THRESHOLD, 450}, {ENERGY_REFILL_VALUE, 5},
-        {ENERGY_REFILL_FREQUENCY, 1},   {REWARD_COMPLETE_MILD, 5},      {REWARD_COMPLETE_MODERATE, 15},
-        {REWARD_COMPLETE_ADVANCED, 25}, {REWARD_COMPLETE_TOUGH, 35},    {REWARD_COMPLETE_EXTREME, 45},
-        {REWARD_WIN_MILD, 5},           {REWARD_WIN_MODERATE, 15},      {REWARD_WIN_ADVANCED, 25},
-        {REWARD_WIN_TOUGH, 35},         {REWARD_WIN_EXTREME, 45},       {REWARD_FACEBOOK_SIGNIN, 300},
-        {REWARD_AD, 30},                {REWARD_MOTD, 35},              {COST_ENERGY_REFILL, 200},
+        {KOINS_INITIAL_VALUE, 300},
+        {ENERGY_INITIAL_VALUE, 450},
+        {ENERGY_CAP, 450},
+        {ENERGY_CAP_UPGRADED, 600},
+        {ENERGY_REFILL_THRESHOLD, 450},
+        {ENERGY_REFILL_VALUE, 5},
+        {ENERGY_REFILL_FREQUENCY, 1},
+        {REWARD_COMPLETE_MILD, 5},
+        {REWARD_COMPLETE_MODERATE, 15},
+        {REWARD_COMPLETE_ADVANCED, 25},
+        {REWARD_COMPLETE_TOUGH, 35},
+        {REWARD_COMPLETE_EXTREME, 45},
+        {REWARD_WIN_MILD, 5},
+        {REWARD_WIN_MODERATE, 15},
+        {REWARD_WIN_ADVANCED, 25},
+        {REWARD_WIN_TOUGH, 35},
+        {REWARD_WIN_EXTREME, 45},
+        {REWARD_FACEBOOK_SIGNIN, 300},
+        {REWARD_AD, 30},
+        {REWARD_MOTD, 35},
+        {COST_ENERGY_REFILL, 200},
         {COST_RANDOM_MATCH, 100},
     };
     return values;
@@ -71,9 +85,9 @@ const std::map<std::string, float, std::less<>>& Global::Championship::variation
 const std::map<Global::Championship::Modifier, float>& Global::Championship::ChampionshipModifiers()
 {
     static const std::map<Modifier, float> values{
-        {FIRST_PLACE_POT_PERCENT, 0.33f},     {SECOND_PLACE_POT_PERCENT, 0.08f},
-        {THIRD_PLACE_POT_PERCENT, 0.04f},     {BRONZE_TO_SILVER_MODIFIER, 1.5f},
-        {SILVER_TO_GOLD_MODIFIER, 2.0f},      {FIRST_PLACE_NEAREST_MULTIPLE, 50.0f},
+        {FIRST_PLACE_POT_PERCENT, 0.33f},       {SECOND_PLACE_POT_PERCENT, 0.08f},
+        {THIRD_PLACE_POT_PERCENT, 0.04f},       {BRONZE_TO_SILVER_MODIFIER, 1.5f},
+        {SILVER_TO_GOLD_MODIFIER, 2.0f},        {FIRST_PLACE_NEAREST_MULTIPLE, 50.0f},
         {SECOND_PLACE_NEAREST_MULTIPLE, 10.0f}, {THIRD_PLACE_NEAREST_MULTIPLE, 10.0f},
     };
     return values;
@@ -89,7 +103,9 @@ const std::vector<Global::Championship::ChampionshipSettings>& Global::Champions
             std::vector<int> difficulty;
             const char* type;
             const char* extra;
-        } tiers[] = {{{0, 1}, "BRONZE", "BRONZE_EXTRA"}, {{2}, "SILVER", "SILVER_EXTRA"}, {{3, 4}, "GOLD", "GOLD_EXTRA"}};
+        } tiers[] = {{{0, 1}, "BRONZE", "BRONZE_EXTRA"},
+                     {{2}, "SILVER", "SILVER_EXTRA"},
+                     {{3, 4}, "GOLD", "GOLD_EXTRA"}};
         for (const auto& tier : tiers)
         {
             out.push_back({tier.difficulty, tier.type, "Elite"});
@@ -102,7 +118,8 @@ const std::vector<Global::Championship::ChampionshipSettings>& Global::Champions
     return settings;
 }
 
-float Global::Championship::GetFirstPlaceMultipleOfEntryFee(std::string_view type, std::string_view variationName)
+float Global::Championship::GetFirstPlaceMultipleOfEntryFee(std::string_view type,
+                                                            std::string_view variationName)
 {
     const std::string t = Upper(type);
     const std::string v = VariationKey(variationName);
@@ -112,7 +129,8 @@ float Global::Championship::GetFirstPlaceMultipleOfEntryFee(std::string_view typ
     auto it = multiples.find(v);
     if (it == multiples.end())
     {
-        Zel::Debugging::M::LogError("Global", "Unknown championship variation '" + std::string(variationName) + "'");
+        Zel::Debugging::M::LogError("Global",
+                                    "Unknown championship variation '" + std::string(variationName) + "'");
         return 0.0f;
     }
     return it->second;
@@ -156,11 +174,29 @@ int Global::GetDifficultyIdx(std::string_view diffName)
     return -1;
 }
 
-int Global::GetCompleteMatchReward(int diff) { return RewardFor(diff, Economy::REWARD_COMPLETE_MILD); }
-int Global::GetWinMatchReward(int diff) { return RewardFor(diff, Economy::REWARD_WIN_MILD); }
-int Global::GetMatchCost() { return Economy::GetValue(Economy::COST_RANDOM_MATCH); }
-int Global::GetChampionshipEnergyCost() { return Economy::GetValue(Economy::COST_RANDOM_MATCH); }
-int Global::GetEnergyRefillKoinCost() { return Economy::GetValue(Economy::COST_ENERGY_REFILL); }
-int Global::GetMOTDReward() { return Economy::GetValue(Economy::REWARD_MOTD); }
+int Global::GetCompleteMatchReward(int diff)
+{
+    return RewardFor(diff, Economy::REWARD_COMPLETE_MILD);
+}
+int Global::GetWinMatchReward(int diff)
+{
+    return RewardFor(diff, Economy::REWARD_WIN_MILD);
+}
+int Global::GetMatchCost()
+{
+    return Economy::GetValue(Economy::COST_RANDOM_MATCH);
+}
+int Global::GetChampionshipEnergyCost()
+{
+    return Economy::GetValue(Economy::COST_RANDOM_MATCH);
+}
+int Global::GetEnergyRefillKoinCost()
+{
+    return Economy::GetValue(Economy::COST_ENERGY_REFILL);
+}
+int Global::GetMOTDReward()
+{
+    return Economy::GetValue(Economy::REWARD_MOTD);
+}
 
 } // namespace Sudoku

@@ -18,7 +18,8 @@ class Global
     static constexpr float CHAMPIONSHIP_UPDATE_INTERVAL = 60.0f; // seconds
 
     static constexpr int HINT_COSTS[3][5] = {{2, 7, 12, 15, 20}, {8, 15, 25, 30, 40}, {5, 10, 15, 20, 30}};
-    static constexpr int SUPERHINT_COSTS[3][5] = {{10, 25, 40, 50, 70}, {10, 25, 40, 50, 70}, {8, 20, 35, 45, 60}};
+    static constexpr int SUPERHINT_COSTS[3][5] = {
+        {10, 25, 40, 50, 70}, {10, 25, 40, 50, 70}, {8, 20, 35, 45, 60}};
     static constexpr int HINT_INCREMENT_COSTS[3] = {10, 20, 5};
 
     static constexpr int RequestTimeoutSeconds = 10;
@@ -48,8 +49,8 @@ class Global
     struct Difficulty
     {
         // Index = difficulty 0 to 4.
-        static constexpr std::array<const char*, 5> DIFFICULTY_LABELS = {"Mild", "Moderate", "Advanced", "Tough",
-                                                                         "Extreme"};
+        static constexpr std::array<const char*, 5> DIFFICULTY_LABELS = {"Mild", "Moderate", "Advanced",
+                                                                         "Tough", "Extreme"};
     };
 
     // Settings-profile keys of the audio and settings screens. The settings

@@ -34,7 +34,8 @@ class M
   public:
     static constexpr std::string_view kChannelsPrefKey = "zel_channels";
     static constexpr std::string_view kNotInitializedWarning =
-        "[ZelLogger] Logger not initialized! The application should call ZelLogger.M.Init() before any Debug logs "
+        "[ZelLogger] Logger not initialized! The application should call ZelLogger.M.Init() before any Debug "
+        "logs "
         "are fired!";
 
     // The preference key of the persisted channel list.
@@ -50,7 +51,8 @@ class M
 
     // The same after composite formatting of the format text with the
     // arguments ("{0}", "{1:00}" placeholders).
-    template <class... Args> static void LogF(std::string_view channel, std::string_view format, const Args&... args)
+    template <class... Args>
+    static void LogF(std::string_view channel, std::string_view format, const Args&... args)
     {
         Log(channel, Platform::Strings::Format(format, args...));
     }

@@ -8,11 +8,20 @@ int s_PreviousVersion = 1;
 int s_NewestSaveVersion = 1;
 } // namespace
 
-Platform::Json PrefsWrapper::GetJsonSave() { return ReadDocument().value_or(Platform::Json::object()); }
+Platform::Json PrefsWrapper::GetJsonSave()
+{
+    return ReadDocument().value_or(Platform::Json::object());
+}
 
-void PrefsWrapper::SaveJson(std::string_view json) { Platform::Prefs::SetString(kJsonSaveKey, json); }
+void PrefsWrapper::SaveJson(std::string_view json)
+{
+    Platform::Prefs::SetString(kJsonSaveKey, json);
+}
 
-void PrefsWrapper::ClearJsonSave() { Platform::Prefs::SetString(kJsonSaveKey, "{}"); }
+void PrefsWrapper::ClearJsonSave()
+{
+    Platform::Prefs::SetString(kJsonSaveKey, "{}");
+}
 
 std::optional<Platform::Json> PrefsWrapper::ReadDocument()
 {
@@ -41,8 +50,14 @@ void PrefsSerializer::SetSaveVersions(int currentVersion, int newestVersion)
     s_NewestSaveVersion = newestVersion;
 }
 
-int PrefsSerializer::previousVersion() { return s_PreviousVersion; }
-int PrefsSerializer::newestSaveVersion() { return s_NewestSaveVersion; }
+int PrefsSerializer::previousVersion()
+{
+    return s_PreviousVersion;
+}
+int PrefsSerializer::newestSaveVersion()
+{
+    return s_NewestSaveVersion;
+}
 
 std::optional<std::string> PrefsSerializer::FromBase64(std::string_view text)
 {

@@ -31,7 +31,10 @@ class PrefsWrapper
   public:
     static constexpr std::string_view kJsonSaveKey = "json_save";
 
-    static int GetInt(std::string_view key, int defaultValue = 0) { return Platform::Prefs::GetInt(key, defaultValue); }
+    static int GetInt(std::string_view key, int defaultValue = 0)
+    {
+        return Platform::Prefs::GetInt(key, defaultValue);
+    }
     static float GetFloat(std::string_view key, float defaultValue = 0.0f)
     {
         return Platform::Prefs::GetFloat(key, defaultValue);
@@ -42,7 +45,10 @@ class PrefsWrapper
     }
     static void SetInt(std::string_view key, int value) { Platform::Prefs::SetInt(key, value); }
     static void SetFloat(std::string_view key, float value) { Platform::Prefs::SetFloat(key, value); }
-    static void SetString(std::string_view key, std::string_view value) { Platform::Prefs::SetString(key, value); }
+    static void SetString(std::string_view key, std::string_view value)
+    {
+        Platform::Prefs::SetString(key, value);
+    }
     static bool HasKey(std::string_view key) { return Platform::Prefs::HasKey(key); }
     static void DeleteKey(std::string_view key) { Platform::Prefs::DeleteKey(key); }
     static void DeleteAll() { Platform::Prefs::DeleteAll(); }
@@ -67,8 +73,8 @@ class PrefsWrapper
     // document, or std::nullopt (logged, nothing written) when the stored
     // document is damaged or listElem meets a value that is not a list of T.
     template <class T>
-    static std::optional<Platform::Json> StoreInJson(std::string_view key, const T& value, bool listElem, bool unique,
-                                                     bool write);
+    static std::optional<Platform::Json> StoreInJson(std::string_view key, const T& value, bool listElem,
+                                                     bool unique, bool write);
 
   private:
     // The stored document, or std::nullopt (logged) when it is damaged.
@@ -95,7 +101,8 @@ template <class T> T PrefsWrapper::GetFromJson(std::string_view key)
     }
     catch (const Platform::Json::exception&)
     {
-        Platform::Log::Error("json_save: the value of " + std::string(key) + " is not a " + TypeFullName<T>());
+        Platform::Log::Error("json_save: the value of " + std::string(key) + " is not a " +
+                             TypeFullName<T>());
         return T{};
     }
 }
@@ -120,7 +127,8 @@ std::optional<Platform::Json> PrefsWrapper::StoreInJson(std::string_view key, co
             }
             catch (const Platform::Json::exception&)
             {
-                Platform::Log::Error("json_save: the value of " + name + " is not a list of " + TypeFullName<T>());
+                Platform::Log::Error("json_save: the value of " + name + " is not a list of " +
+                                     TypeFullName<T>());
                 return std::nullopt;
             }
             bool listed = false;
@@ -184,11 +192,12 @@ template <class T> std::string PrefsSerializer::Serialize(const T& object)
     return Platform::ToJsonText(envelope);
 }
 
-template <class T> std::optional<T> PrefsSerializer::Deserialize(std::string_view text, std::string_view prefKey)
+template <class T>
+std::optional<T> PrefsSerializer::Deserialize(std::string_view text, std::string_view prefKey)
 {
     const std::optional<Platform::Json> envelope = Platform::TryParseJson(text);
-    if (!envelope || !envelope->is_object() || Platform::JsonGetString(*envelope, "type") != TypeFullName<T>() ||
-        !envelope->contains("value"))
+    if (!envelope || !envelope->is_object() ||
+        Platform::JsonGetString(*envelope, "type") != TypeFullName<T>() || !envelope->contains("value"))
     {
         Platform::Log::Error("PrefsSerializer: the value saved for " + std::string(prefKey) + " is not a " +
                              TypeFullName<T>());
@@ -209,7 +218,8 @@ template <class T> std::optional<T> PrefsSerializer::Deserialize(std::string_vie
 template <class T> void PrefsSerializer::Save(std::string_view prefKey, const T& serializableObject)
 {
     const std::string key = SecureStorage::Encrypt(prefKey);
-    const std::string value = SecureStorage::Encrypt(Platform::Crypto::Base64Encode(Serialize(serializableObject)));
+    const std::string value =
+        SecureStorage::Encrypt(Platform::Crypto::Base64Encode(Serialize(serializableObject)));
     if (key.empty() || value.empty())
         return; // the cipher is unusable (logged)
     Platform::Prefs::SetString(key, value);
@@ -240,7 +250,8 @@ template <class T> std::optional<T> PrefsSerializer::Load(std::string_view prefK
     const std::optional<std::string> text = deciphered ? FromBase64(*deciphered) : std::nullopt;
     if (!text)
     {
-        Platform::Log::Error("PrefsSerializer: the value saved for " + std::string(prefKey) + " does not decipher");
+        Platform::Log::Error("PrefsSerializer: the value saved for " + std::string(prefKey) +
+                             " does not decipher");
         return std::nullopt;
     }
     return Deserialize<T>(*text, prefKey);

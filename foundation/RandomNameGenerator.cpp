@@ -10,37 +10,43 @@ namespace Zel::Utils
 namespace
 {
 constexpr std::array<std::string_view, RandomNameGenerator::kWordCount> kAdjectives = {
-    "Alert", "Ancient", "Angry", "Awesome", "Awful", "Bad", "Big", "Bitter", "Bizarre", "Bored", "Brainy",
-    "Brave", "Busy", "Calm", "Careful", "Cheeky", "Classy", "Clean", "Clever", "Clumsy", "Cold", "Confused",
-    "Cool", "Crazy", "Creepy", "Cruel", "Cuddly", "Curious", "Cute", "Damp", "Dapper", "Dark", "Dry", "Eager",
-    "Elegant", "Evil", "Famous", "Fancy", "Fast", "Fearless", "Fierce", "Fluffy", "Fragile", "Fresh",
-    "Gentle", "Good", "Goofy", "Great", "Grumpy", "Happy", "Heavy", "Heroic", "Huge", "Hungry", "Itchy",
-    "Jazzy", "Jolly", "Kind", "Lazy", "Little", "Long", "Loud", "Lovely", "Mad", "Mean", "Mellow", "Naughty",
-    "Nice", "Noisy", "Odd", "Pale", "Polite", "Pretty", "Proud", "Quiet", "Quirky", "Rough", "Rude", "Sad",
-    "Sassy", "Scary", "Serious", "Shocked", "Shy", "Silent", "Silly", "Sleepy", "Slow", "Small", "Sneaky",
-    "Spooky", "Strong", "Sulky", "Swift", "Tall", "Tiny", "Weird", "Wild", "Amber", "Aqua", "Azure", "Black",
-    "Blue", "Bronze", "Brown", "Cobalt", "Copper", "Coral", "Crimson", "Cyan", "Ebony", "Electric", "Emerald",
-    "Gold", "Green", "Indigo", "Ivory", "Jet", "Khaki", "Lavender", "Lemon", "Lilac", "Magenta", "Maroon",
-    "Mauve", "Midnight", "Mint", "Mustard", "Olive", "Onyx", "Orange", "Orchid", "Peach", "Pearl", "Pink",
-    "Platinum", "Plum", "Purple", "Red", "Rose", "Ruby", "Sapphire", "Scarlet", "Silver", "Sky", "Slate",
-    "Steel", "Teal", "Turquoise", "Violet", "White", "Yellow",
+    "Alert",    "Ancient", "Angry",    "Awesome",  "Awful",     "Bad",     "Big",      "Bitter",  "Bizarre",
+    "Bored",    "Brainy",  "Brave",    "Busy",     "Calm",      "Careful", "Cheeky",   "Classy",  "Clean",
+    "Clever",   "Clumsy",  "Cold",     "Confused", "Cool",      "Crazy",   "Creepy",   "Cruel",   "Cuddly",
+    "Curious",  "Cute",    "Damp",     "Dapper",   "Dark",      "Dry",     "Eager",    "Elegant", "Evil",
+    "Famous",   "Fancy",   "Fast",     "Fearless", "Fierce",    "Fluffy",  "Fragile",  "Fresh",   "Gentle",
+    "Good",     "Goofy",   "Great",    "Grumpy",   "Happy",     "Heavy",   "Heroic",   "Huge",    "Hungry",
+    "Itchy",    "Jazzy",   "Jolly",    "Kind",     "Lazy",      "Little",  "Long",     "Loud",    "Lovely",
+    "Mad",      "Mean",    "Mellow",   "Naughty",  "Nice",      "Noisy",   "Odd",      "Pale",    "Polite",
+    "Pretty",   "Proud",   "Quiet",    "Quirky",   "Rough",     "Rude",    "Sad",      "Sassy",   "Scary",
+    "Serious",  "Shocked", "Shy",      "Silent",   "Silly",     "Sleepy",  "Slow",     "Small",   "Sneaky",
+    "Spooky",   "Strong",  "Sulky",    "Swift",    "Tall",      "Tiny",    "Weird",    "Wild",    "Amber",
+    "Aqua",     "Azure",   "Black",    "Blue",     "Bronze",    "Brown",   "Cobalt",   "Copper",  "Coral",
+    "Crimson",  "Cyan",    "Ebony",    "Electric", "Emerald",   "Gold",    "Green",    "Indigo",  "Ivory",
+    "Jet",      "Khaki",   "Lavender", "Lemon",    "Lilac",     "Magenta", "Maroon",   "Mauve",   "Midnight",
+    "Mint",     "Mustard", "Olive",    "Onyx",     "Orange",    "Orchid",  "Peach",    "Pearl",   "Pink",
+    "Platinum", "Plum",    "Purple",   "Red",      "Rose",      "Ruby",    "Sapphire", "Scarlet", "Silver",
+    "Sky",      "Slate",   "Steel",    "Teal",     "Turquoise", "Violet",  "White",    "Yellow",
 };
 
 constexpr std::array<std::string_view, RandomNameGenerator::kWordCount> kNouns = {
-    "Ant", "Ape", "Baboon", "Badger", "Bat", "Bear", "Beaver", "Bee", "Beetle", "Bird", "Bison", "Boar",
-    "Camel", "Cat", "Cobra", "Condor", "Coyote", "Crab", "Crow", "Deer", "Dingo", "Dog", "Donkey", "Dragon",
-    "Duck", "Eagle", "Falcon", "Ferret", "Fish", "Fox", "Frog", "Gecko", "Gerbil", "Goat", "Goose", "Gopher",
-    "Gorilla", "Hamster", "Hare", "Hawk", "Hippo", "Hornet", "Horse", "Hyena", "Iguana", "Impala", "Jackal",
-    "Jaguar", "Kiwi", "Koala", "Lemur", "Lion", "Lizard", "Llama", "Lynx", "Magpie", "Meerkat", "Mole",
-    "Monkey", "Moose", "Mouse", "Mule", "Newt", "Ocelot", "Orca", "Otter", "Owl", "Ox", "Panda", "Parrot",
-    "Pony", "Prawn", "Puffin", "Puma", "Python", "Rabbit", "Raptor", "Raven", "Rhino", "Seal", "Shark",
-    "Skunk", "Sloth", "Snail", "Snake", "Spider", "Squid", "Stag", "Stork", "Swan", "Tiger", "Toucan",
-    "Turtle", "Viper", "Walrus", "Wasp", "Whale", "Wolf", "Yak", "Zebra", "Giant", "Goblin", "Troll", "Elf",
-    "Imp", "Gremlin", "Griffin", "Sphinx", "Angel", "Centaur", "Golem", "Grendel", "Kraken", "Krampus",
-    "Hydra", "Ogre", "Phoenix", "Roc", "Gorgon", "Pixie", "Basilisk", "Minotaur", "Cyclops", "Titan", "Dwarf",
-    "Fairy", "Genie", "Djinn", "Dryad", "Gnome", "Satyr", "Wyvern", "Ghost", "Ghoul", "Wraith", "Zombie",
-    "Kobold", "Sprite", "Siren", "Yeti", "Banshee", "Chimera", "Manticore", "Vampire", "Wendigo", "Warlock",
-    "Serpent", "Ray", "Oracle", "Dolphin", "Eel", "Squirrel",
+    "Ant",     "Ape",     "Baboon",  "Badger",   "Bat",      "Bear",    "Beaver",  "Bee",       "Beetle",
+    "Bird",    "Bison",   "Boar",    "Camel",    "Cat",      "Cobra",   "Condor",  "Coyote",    "Crab",
+    "Crow",    "Deer",    "Dingo",   "Dog",      "Donkey",   "Dragon",  "Duck",    "Eagle",     "Falcon",
+    "Ferret",  "Fish",    "Fox",     "Frog",     "Gecko",    "Gerbil",  "Goat",    "Goose",     "Gopher",
+    "Gorilla", "Hamster", "Hare",    "Hawk",     "Hippo",    "Hornet",  "Horse",   "Hyena",     "Iguana",
+    "Impala",  "Jackal",  "Jaguar",  "Kiwi",     "Koala",    "Lemur",   "Lion",    "Lizard",    "Llama",
+    "Lynx",    "Magpie",  "Meerkat", "Mole",     "Monkey",   "Moose",   "Mouse",   "Mule",      "Newt",
+    "Ocelot",  "Orca",    "Otter",   "Owl",      "Ox",       "Panda",   "Parrot",  "Pony",      "Prawn",
+    "Puffin",  "Puma",    "Python",  "Rabbit",   "Raptor",   "Raven",   "Rhino",   "Seal",      "Shark",
+    "Skunk",   "Sloth",   "Snail",   "Snake",    "Spider",   "Squid",   "Stag",    "Stork",     "Swan",
+    "Tiger",   "Toucan",  "Turtle",  "Viper",    "Walrus",   "Wasp",    "Whale",   "Wolf",      "Yak",
+    "Zebra",   "Giant",   "Goblin",  "Troll",    "Elf",      "Imp",     "Gremlin", "Griffin",   "Sphinx",
+    "Angel",   "Centaur", "Golem",   "Grendel",  "Kraken",   "Krampus", "Hydra",   "Ogre",      "Phoenix",
+    "Roc",     "Gorgon",  "Pixie",   "Basilisk", "Minotaur", "Cyclops", "Titan",   "Dwarf",     "Fairy",
+    "Genie",   "Djinn",   "Dryad",   "Gnome",    "Satyr",    "Wyvern",  "Ghost",   "Ghoul",     "Wraith",
+    "Zombie",  "Kobold",  "Sprite",  "Siren",    "Yeti",     "Banshee", "Chimera", "Manticore", "Vampire",
+    "Wendigo", "Warlock", "Serpent", "Ray",      "Oracle",   "Dolphin", "Eel",     "Squirrel",
 };
 
 // floor(r × count), kept inside [0, count) for any r.
@@ -58,7 +64,10 @@ const std::array<std::string_view, RandomNameGenerator::kWordCount>& RandomNameG
     return kAdjectives;
 }
 
-const std::array<std::string_view, RandomNameGenerator::kWordCount>& RandomNameGenerator::Nouns() { return kNouns; }
+const std::array<std::string_view, RandomNameGenerator::kWordCount>& RandomNameGenerator::Nouns()
+{
+    return kNouns;
+}
 
 std::string RandomNameGenerator::NameFor(bool isBot, double r1, double r2, double r3, double r4)
 {

@@ -41,7 +41,8 @@ std::optional<std::string> SecureStorage::Decrypt(std::string_view toDecrypt)
 
 std::optional<std::filesystem::path> SecureStorage::GetFullPath(std::string_view filename)
 {
-    std::optional<std::filesystem::path> path = Platform::Files::JoinConfined(Platform::Files::DataFolder(), filename);
+    std::optional<std::filesystem::path> path =
+        Platform::Files::JoinConfined(Platform::Files::DataFolder(), filename);
     if (!path)
         Platform::Log::Error("SecureStorage: refused file name '" + std::string(filename) + "'");
     return path;

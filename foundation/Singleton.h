@@ -64,9 +64,10 @@ template <class T> T* Singleton<T>::Instance()
 {
     if (s_ApplicationIsQuitting.load())
     {
-        Zel::Debugging::M::LogWarning("Singleton", "Instance '" + TypeFullName<T>() +
-                                                       "' already destroyed on application quit. Won't create again "
-                                                       "- returning null.");
+        Zel::Debugging::M::LogWarning("Singleton",
+                                      "Instance '" + TypeFullName<T>() +
+                                          "' already destroyed on application quit. Won't create again "
+                                          "- returning null.");
         return nullptr;
     }
 
@@ -79,8 +80,9 @@ template <class T> T* Singleton<T>::Instance()
         s_Instance = Platform::Ref<T>(found.empty() ? nullptr : found.front());
         if (found.size() > 1)
         {
-            Zel::Debugging::M::LogError("Singleton", "Something went really wrong  - there should never be more than 1 "
-                                                     "singleton! Reopening the scene might fix it.");
+            Zel::Debugging::M::LogError("Singleton",
+                                        "Something went really wrong  - there should never be more than 1 "
+                                        "singleton! Reopening the scene might fix it.");
         }
         else if (!s_Instance && Platform::Application::isPlaying())
         {
@@ -89,8 +91,8 @@ template <class T> T* Singleton<T>::Instance()
             T* created = object->AddComponent<T>();
             s_Instance = Platform::Ref<T>(created);
             Platform::Engine::Current().DontDestroyOnLoad(object);
-            Zel::Debugging::M::Log("Singleton", "An instance of " + typeName + " is needed in the scene, so '" +
-                                                    object->name() +
+            Zel::Debugging::M::Log("Singleton", "An instance of " + typeName +
+                                                    " is needed in the scene, so '" + object->name() +
                                                     "' was created to live across scene loads.");
         }
     }

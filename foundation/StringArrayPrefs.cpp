@@ -1,9 +1,9 @@
 #include "foundation/StringArrayPrefs.h"
 
-#include "platform/services/Unicode.h"
 #include "platform/core/Log.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/Preferences.h"
+#include "platform/services/Unicode.h"
 
 namespace Zel::Debugging
 {
@@ -27,7 +27,8 @@ std::vector<std::string> StringArrayPrefs::GetStringArray(std::string_view key)
         LogCorrupt(key);
         return {};
     }
-    const std::optional<Platform::Bytes> header = Platform::Crypto::Base64Decode(std::string_view(stored).substr(0, bar));
+    const std::optional<Platform::Bytes> header =
+        Platform::Crypto::Base64Decode(std::string_view(stored).substr(0, bar));
     if (!header)
     {
         LogCorrupt(key);
@@ -72,7 +73,8 @@ std::string StringArrayPrefs::Encode(const std::vector<std::string>& values)
     return Platform::Crypto::Base64Encode(Platform::ByteView(header)) + "|" + joined;
 }
 
-bool StringArrayPrefs::SetStringArray(std::string_view key, const std::vector<std::optional<std::string>>& values)
+bool StringArrayPrefs::SetStringArray(std::string_view key,
+                                      const std::vector<std::optional<std::string>>& values)
 {
     std::vector<std::string> plain;
     plain.reserve(values.size());
@@ -80,12 +82,14 @@ bool StringArrayPrefs::SetStringArray(std::string_view key, const std::vector<st
     {
         if (!v)
         {
-            Platform::Log::Error("Can't save null entries in the string array when setting " + std::string(key));
+            Platform::Log::Error("Can't save null entries in the string array when setting " +
+                                 std::string(key));
             return false;
         }
         if (Platform::Strings::Utf16Length(*v) > kMaxEntryLength)
         {
-            Platform::Log::Error("Strings cannot be longer than 255 characters when setting " + std::string(key));
+            Platform::Log::Error("Strings cannot be longer than 255 characters when setting " +
+                                 std::string(key));
             return false;
         }
         plain.push_back(*v);

@@ -19,7 +19,10 @@ namespace Sudoku
 {
 namespace
 {
-int Saturate(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+int Saturate(long long v)
+{
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
 
 // A JSON value as a 64-bit integer: integers, and doubles with an integral
 // value inside the range.
@@ -37,7 +40,8 @@ std::optional<std::int64_t> AsInt64(const Platform::Json& v)
     if (v.is_number_float())
     {
         const double d = v.get<double>();
-        if (std::isfinite(d) && d == std::trunc(d) && d >= -9.2233720368547758e18 && d < 9.2233720368547758e18)
+        if (std::isfinite(d) && d == std::trunc(d) && d >= -9.2233720368547758e18 &&
+            d < 9.2233720368547758e18)
             return static_cast<std::int64_t>(d);
     }
     return std::nullopt;
@@ -90,11 +94,15 @@ std::string SudokuUtils::EscapeCharacters(std::string_view text)
 std::string SudokuUtils::GetOrdinal(int place)
 {
     static const std::map<int, const char*> terms{
-        {1, "Popups/Text/FirstPlace"}, {2, "Popups/Text/SecondPlace"}, {3, "Popups/Text/ThirdPlace"},
-        {4, "Popups/Text/FourthPlace"}, {11, "Popups/Text/NthPlace"},
+        {1, "Popups/Text/FirstPlace"},
+        {2, "Popups/Text/SecondPlace"},
+        {3, "Popups/Text/ThirdPlace"},
+        {4, "Popups/Text/FourthPlace"},
+        {11, "Popups/Text/NthPlace"},
         // 12 and 13 read "twelfth" and "thirteenth", not "second"/"third":
         // without them English places read "12nd" and "13rd".
-        {12, "Popups/Text/NthPlace"}, {13, "Popups/Text/NthPlace"},
+        {12, "Popups/Text/NthPlace"},
+        {13, "Popups/Text/NthPlace"},
     };
     auto it = terms.find(place % 100);
     if (it == terms.end())
@@ -116,8 +124,8 @@ std::string SudokuUtils::GetOrdinalPrefix(int place)
 Platform::Color SudokuUtils::_GetChallengeColor(int championshipIdx)
 {
     static const std::uint8_t table[8][4] = {
-        {149, 84, 54, 255},  {171, 225, 250, 255}, {216, 61, 150, 255}, {247, 148, 29, 255},
-        {237, 28, 36, 255},  {250, 234, 37, 255},  {43, 170, 90, 255},  {19, 112, 183, 255},
+        {149, 84, 54, 255}, {171, 225, 250, 255}, {216, 61, 150, 255}, {247, 148, 29, 255},
+        {237, 28, 36, 255}, {250, 234, 37, 255},  {43, 170, 90, 255},  {19, 112, 183, 255},
     };
     if (championshipIdx < 0 || championshipIdx > 7)
         return Platform::Color::white();
@@ -142,7 +150,8 @@ std::optional<std::int64_t> SudokuUtils::EpochFromISODateString(std::string_view
     const std::optional<Platform::ParsedDateTime> parsed = Platform::ParseIsoDateTime(isoDate);
     if (!parsed)
     {
-        Zel::Debugging::M::LogError("Utils", "'" + std::string(isoDate) + "' is not an ISO 8601 date and time");
+        Zel::Debugging::M::LogError("Utils",
+                                    "'" + std::string(isoDate) + "' is not an ISO 8601 date and time");
         return std::nullopt;
     }
     // The offset is east of UTC: UTC = wall clock - offset. Text without a
@@ -203,9 +212,15 @@ std::uint64_t SudokuUtils::Hash(Platform::ByteView data)
     return value;
 }
 
-Platform::Crypto::Sha256Digest SudokuUtils::SHA256(Platform::ByteView data) { return Platform::Crypto::Sha256(data); }
+Platform::Crypto::Sha256Digest SudokuUtils::SHA256(Platform::ByteView data)
+{
+    return Platform::Crypto::Sha256(data);
+}
 
-Platform::Crypto::Sha1Digest SudokuUtils::SHA1(Platform::ByteView data) { return Platform::Crypto::Sha1(data); }
+Platform::Crypto::Sha1Digest SudokuUtils::SHA1(Platform::ByteView data)
+{
+    return Platform::Crypto::Sha1(data);
+}
 
 std::string SudokuUtils::Encrypt(std::string_view toEncrypt)
 {
@@ -278,9 +293,15 @@ std::string SudokuUtils::SpacedScore(std::int64_t score)
     return negative ? "-" + out : out;
 }
 
-bool SudokuUtils::PO2(std::uint32_t value) { return std::has_single_bit(value); }
+bool SudokuUtils::PO2(std::uint32_t value)
+{
+    return std::has_single_bit(value);
+}
 
-int SudokuUtils::BitNumber(std::uint32_t po2) { return po2 == 0 ? 0 : 31 - std::countl_zero(po2); }
+int SudokuUtils::BitNumber(std::uint32_t po2)
+{
+    return po2 == 0 ? 0 : 31 - std::countl_zero(po2);
+}
 
 std::vector<int> SudokuUtils::BitNumbers(std::uint32_t mask)
 {
@@ -325,7 +346,8 @@ std::optional<std::vector<std::int64_t>> SudokuUtils::ToLongArray(const Platform
         const std::optional<std::int64_t> v = AsInt64(item);
         if (!v)
         {
-            Zel::Debugging::M::LogError("Utils", "List item " + Platform::ToJsonText(item) + " is not an integer");
+            Zel::Debugging::M::LogError("Utils",
+                                        "List item " + Platform::ToJsonText(item) + " is not an integer");
             return std::nullopt;
         }
         out.push_back(*v);
@@ -344,7 +366,8 @@ std::optional<std::vector<int>> SudokuUtils::ToIntArray(const Platform::Json& li
     {
         if (v < INT_MIN || v > INT_MAX)
         {
-            Zel::Debugging::M::LogError("Utils", "List item " + std::to_string(v) + " is not a 32-bit integer");
+            Zel::Debugging::M::LogError("Utils",
+                                        "List item " + std::to_string(v) + " is not a 32-bit integer");
             return std::nullopt;
         }
         out.push_back(static_cast<int>(v));
@@ -352,7 +375,8 @@ std::optional<std::vector<int>> SudokuUtils::ToIntArray(const Platform::Json& li
     return out;
 }
 
-std::optional<std::vector<std::int64_t>> SudokuUtils::GetLongArray(const Platform::Json& dict, std::string_view key)
+std::optional<std::vector<std::int64_t>> SudokuUtils::GetLongArray(const Platform::Json& dict,
+                                                                   std::string_view key)
 {
     const Platform::Json* value = Platform::JsonFind(dict, key);
     if (!value || !value->is_array())
@@ -368,7 +392,8 @@ std::optional<std::vector<int>> SudokuUtils::GetIntList(const Platform::Json& di
     return ToIntArray(*value);
 }
 
-std::optional<std::vector<std::string>> SudokuUtils::GetStringList(const Platform::Json& dict, std::string_view key)
+std::optional<std::vector<std::string>> SudokuUtils::GetStringList(const Platform::Json& dict,
+                                                                   std::string_view key)
 {
     const Platform::Json* value = Platform::JsonFind(dict, key);
     if (!value || !value->is_array())
@@ -376,8 +401,9 @@ std::optional<std::vector<std::string>> SudokuUtils::GetStringList(const Platfor
     std::vector<std::string> out;
     out.reserve(value->size());
     for (const Platform::Json& item : *value)
-        out.push_back(item.is_string() ? item.get<std::string>() : item.is_null() ? std::string()
-                                                                                  : Platform::ToJsonText(item));
+        out.push_back(item.is_string() ? item.get<std::string>()
+                      : item.is_null() ? std::string()
+                                       : Platform::ToJsonText(item));
     return out;
 }
 
@@ -395,7 +421,8 @@ std::string SudokuUtils::ToCommaSeperatedString(const std::vector<std::string>& 
 
 int SudokuUtils::SortedInsert(std::vector<std::int64_t>& list, std::int64_t item)
 {
-    return SortedInsert(list, item, [](std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    return SortedInsert(list, item,
+                        [](std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); });
 }
 
 } // namespace Sudoku

@@ -46,7 +46,8 @@ class SudokuUtils
     // app needs them.
     static std::string GetLocalization(std::string_view term, bool fixRTL = true, int maxLenRTL = 0,
                                        bool ignoreRTLNums = true, bool applyParams = false,
-                                       const void* localParamsRoot = nullptr, std::string_view overrideLanguage = {});
+                                       const void* localParamsRoot = nullptr,
+                                       std::string_view overrideLanguage = {});
 
     // The text before the first blank; 16 or more characters (UTF-16 code
     // units) become the first 15 and "...". Empty for an empty name.
@@ -154,8 +155,10 @@ class SudokuUtils
 
     // std::nullopt when the key is absent, its value is not a list, or an
     // item is not an integer (logged).
-    static std::optional<std::vector<std::int64_t>> GetLongArray(const Platform::Json& dict, std::string_view key);
-    static std::optional<std::vector<std::string>> GetStringList(const Platform::Json& dict, std::string_view key);
+    static std::optional<std::vector<std::int64_t>> GetLongArray(const Platform::Json& dict,
+                                                                 std::string_view key);
+    static std::optional<std::vector<std::string>> GetStringList(const Platform::Json& dict,
+                                                                 std::string_view key);
     static std::optional<std::vector<int>> GetIntList(const Platform::Json& dict, std::string_view key);
     static std::optional<std::vector<std::int64_t>> ToLongArray(const Platform::Json& list);
     static std::optional<std::vector<int>> ToIntArray(const Platform::Json& list);
@@ -167,11 +170,13 @@ class SudokuUtils
     // Inserts the item into a list kept in the comparer's order (comparer
     // answers <0, 0 or >0 as a three-way comparison) and answers its index.
     // An equal element found by the binary search gets the item in front.
-    template <class T, class Compare> static int SortedInsert(std::vector<T>& list, const T& item, Compare comparer);
+    template <class T, class Compare>
+    static int SortedInsert(std::vector<T>& list, const T& item, Compare comparer);
     static int SortedInsert(std::vector<std::int64_t>& list, std::int64_t item);
 };
 
-template <class T, class Compare> int SudokuUtils::SortedInsert(std::vector<T>& list, const T& item, Compare comparer)
+template <class T, class Compare>
+int SudokuUtils::SortedInsert(std::vector<T>& list, const T& item, Compare comparer)
 {
     if (list.empty())
     {

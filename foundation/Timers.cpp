@@ -43,7 +43,10 @@ void Timer::ResetTimer()
 namespace Zel::Debug
 {
 
-Timer::Timer(std::string description) : m_Description(std::move(description)) { Start(); }
+Timer::Timer(std::string description) : m_Description(std::move(description))
+{
+    Start();
+}
 
 void Timer::Start()
 {
@@ -79,7 +82,8 @@ Platform::TimeSpan Timer::Elapsed() const
 
 std::string Timer::Describe(const std::string& description, const Platform::TimeSpan& elapsed)
 {
-    return Platform::Strings::Format("{0} took: {1}", description, Platform::Strings::FormatTimeSpan(elapsed, "c"));
+    return Platform::Strings::Format("{0} took: {1}", description,
+                                     Platform::Strings::FormatTimeSpan(elapsed, "c"));
 }
 
 } // namespace Zel::Debug

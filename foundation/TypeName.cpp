@@ -10,8 +10,8 @@ namespace Zel::Utils
 std::string TypeFullName(const std::type_info& type)
 {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
     std::string out;
     out.reserve(name.size());

@@ -16,7 +16,13 @@ std::string TypeFullName(const std::type_info& type);
 // The name without its namespaces ("CoroutineExecutor").
 std::string TypeShortName(const std::type_info& type);
 
-template <class T> std::string TypeFullName() { return TypeFullName(typeid(T)); }
-template <class T> std::string TypeShortName() { return TypeShortName(typeid(T)); }
+template <class T> std::string TypeFullName()
+{
+    return TypeFullName(typeid(T));
+}
+template <class T> std::string TypeShortName()
+{
+    return TypeShortName(typeid(T));
+}
 
 } // namespace Zel::Utils

@@ -22,8 +22,9 @@ struct Pending
     Platform::Http::Response response;
 };
 
-std::shared_ptr<Pending> Track(Platform::Http::RequestId& id, const std::function<Platform::Http::RequestId(
-                                                                  Platform::Http::Callback)>& start)
+std::shared_ptr<Pending>
+Track(Platform::Http::RequestId& id,
+      const std::function<Platform::Http::RequestId(Platform::Http::Callback)>& start)
 {
     auto pending = std::make_shared<Pending>();
     id = start(
@@ -65,7 +66,8 @@ Platform::WaitUntil UntilDone(std::shared_ptr<Pending> pending)
 Platform::Routine GetRoutine(std::string url, std::function<void(const std::string&)> callback)
 {
     RequestGuard guard;
-    guard.pending = Track(guard.id, [&](Platform::Http::Callback cb) { return Platform::Http::Get(url, cb); });
+    guard.pending =
+        Track(guard.id, [&](Platform::Http::Callback cb) { return Platform::Http::Get(url, cb); });
     co_await UntilDone(guard.pending);
     const Platform::Http::Response& r = guard.pending->response;
     if (r.Succeeded())
@@ -83,7 +85,8 @@ Platform::Routine LoadTextureRoutine(std::string url, std::function<void(const P
                                      std::function<void(const std::string&)> errCallback)
 {
     RequestGuard guard;
-    guard.pending = Track(guard.id, [&](Platform::Http::Callback cb) { return Platform::Http::Get(url, cb); });
+    guard.pending =
+        Track(guard.id, [&](Platform::Http::Callback cb) { return Platform::Http::Get(url, cb); });
     co_await UntilDone(guard.pending);
     const Platform::Http::Response& r = guard.pending->response;
     if (!r.Succeeded())
@@ -109,7 +112,8 @@ Platform::Routine GetTextureRoutine(std::string url, std::function<void(const Pl
                                     std::function<void(const std::string&)> errCallback)
 {
     RequestGuard guard;
-    guard.pending = Track(guard.id, [&](Platform::Http::Callback cb) { return Platform::Http::Get(url, cb); });
+    guard.pending =
+        Track(guard.id, [&](Platform::Http::Callback cb) { return Platform::Http::Get(url, cb); });
     co_await UntilDone(guard.pending);
     const Platform::Http::Response& r = guard.pending->response;
     if (!r.Succeeded())
@@ -156,7 +160,8 @@ Platform::Routine UploadRoutine(std::string url, Platform::Bytes png, std::funct
         callback();
 }
 
-Platform::Routine CheckConnectionRoutine(std::function<void(bool)> callback, std::string pingTarget, float timeout)
+Platform::Routine CheckConnectionRoutine(std::function<void(bool)> callback, std::string pingTarget,
+                                         float timeout)
 {
     // Kept in double precision: a float interval (0.1f is slightly above 0.1)
     // would make each wait last one frame more than 0.1 s at common frame
@@ -181,8 +186,8 @@ Platform::Routine CheckConnectionRoutine(std::function<void(bool)> callback, std
 
 bool Unreserved(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
 std::string PercentEncode(std::string_view text)
@@ -218,12 +223,14 @@ Platform::RoutineHandle Web::Get(std::string url, std::function<void(const std::
     return Run(GetRoutine(std::move(url), std::move(callback)));
 }
 
-Platform::RoutineHandle Web::LoadTexture(std::string url, std::function<void(const Platform::Bitmap&)> callback)
+Platform::RoutineHandle Web::LoadTexture(std::string url,
+                                         std::function<void(const Platform::Bitmap&)> callback)
 {
     return Run(LoadTextureRoutine(std::move(url), std::move(callback), nullptr));
 }
 
-Platform::RoutineHandle Web::GetTexture(std::string url, std::function<void(const Platform::Bitmap&)> callback,
+Platform::RoutineHandle Web::GetTexture(std::string url,
+                                        std::function<void(const Platform::Bitmap&)> callback,
                                         std::function<void(const std::string&)> errCallback)
 {
     return Run(GetTextureRoutine(std::move(url), std::move(callback), std::move(errCallback)));
@@ -237,13 +244,15 @@ Platform::RoutineHandle Web::SendPostRequest(std::string url, PostData postData)
     return Run(PostRoutine(std::move(url), Platform::ToJsonText(body)));
 }
 
-Platform::RoutineHandle Web::UploadTexture(std::string url, const Platform::Bitmap& tex, std::function<void()> callback)
+Platform::RoutineHandle Web::UploadTexture(std::string url, const Platform::Bitmap& tex,
+                                           std::function<void()> callback)
 {
     std::string reason;
     std::optional<Platform::Bytes> png = Platform::Images::EncodePng(tex, &reason);
     if (!png)
     {
-        M::LogError("WebUtils", "Upload to " + url + " skipped: the picture does not encode as PNG (" + reason + ")");
+        M::LogError("WebUtils",
+                    "Upload to " + url + " skipped: the picture does not encode as PNG (" + reason + ")");
         if (callback)
             callback();
         return {};

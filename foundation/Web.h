@@ -30,7 +30,8 @@ class Web
     static Platform::RoutineHandle LoadTexture(std::string url,
                                                std::function<void(const Platform::Bitmap&)> callback);
     // GET of an image; callback(image) or errCallback(message).
-    static Platform::RoutineHandle GetTexture(std::string url, std::function<void(const Platform::Bitmap&)> callback,
+    static Platform::RoutineHandle GetTexture(std::string url,
+                                              std::function<void(const Platform::Bitmap&)> callback,
                                               std::function<void(const std::string&)> errCallback);
     // POST of the map as a JSON object; the outcome is logged.
     static Platform::RoutineHandle SendPostRequest(std::string url, PostData postData);

@@ -81,13 +81,13 @@ class CellData
 
     // Same position (the validators skip the grid's own cell when they check
     // a copy carrying a tentative number).
-    friend bool operator==(const CellData& a, const CellData& b) { return a.m_Row == b.m_Row && a.m_Col == b.m_Col; }
+    friend bool operator==(const CellData& a, const CellData& b)
+    {
+        return a.m_Row == b.m_Row && a.m_Col == b.m_Col;
+    }
     // Same position, for cells that may be absent: equal when both are the
     // same object or both are present at the same position.
-    static bool SamePosition(const CellData* a, const CellData* b)
-    {
-        return a == b || (a && b && *a == *b);
-    }
+    static bool SamePosition(const CellData* a, const CellData* b) { return a == b || (a && b && *a == *b); }
     // Identity: the same object.
     bool Equals(const CellData& other) const { return this == &other; }
     std::size_t GetHashCode() const;

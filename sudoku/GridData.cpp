@@ -104,7 +104,8 @@ std::vector<std::uint16_t> GridData::GetNotes() const
     for (int i = 0; i < TOT; ++i)
     {
         const CellData& cell = (*this)[i];
-        notes[static_cast<std::size_t>(i)] = cell.number() == 0 ? static_cast<std::uint16_t>(cell.notes()) : 0;
+        notes[static_cast<std::size_t>(i)] =
+            cell.number() == 0 ? static_cast<std::uint16_t>(cell.notes()) : 0;
     }
     return notes;
 }
@@ -175,7 +176,8 @@ void GridData::LoadStringRepr(std::string_view text)
         }
         if (!number || !notes || *number < 0 || *number > 9)
         {
-            EngineLog::Warning(LOG_CHANNEL, "LoadStringRepr: entry " + std::to_string(i) + " is not \"number,notes\"");
+            EngineLog::Warning(LOG_CHANNEL,
+                               "LoadStringRepr: entry " + std::to_string(i) + " is not \"number,notes\"");
             return;
         }
         values[static_cast<std::size_t>(i)] = {*number, *notes};
@@ -240,8 +242,9 @@ int GridData::LoadSave(std::span<const std::int8_t> grid, std::span<const std::u
             cell.SetNotes(notes[static_cast<std::size_t>(i)]);
     }
     if (skipped > 0)
-        EngineLog::Warning(LOG_CHANNEL, "LoadSave: " + std::to_string(skipped) +
-                                            " saved cells held no digit (outside -9..9) and were left as they were");
+        EngineLog::Warning(LOG_CHANNEL,
+                           "LoadSave: " + std::to_string(skipped) +
+                               " saved cells held no digit (outside -9..9) and were left as they were");
     return 0;
 }
 

@@ -20,10 +20,16 @@ using Candidates = GridGenerators::Candidates;
 
 thread_local Platform::Random* t_Random = nullptr;
 
-constexpr std::size_t At(int i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t At(int i)
+{
+    return static_cast<std::size_t>(i);
+}
 
 // Cell j (0 to 8) of block i, row by row inside the block.
-constexpr int BlockCell(int i, int j) { return 3 * i + 18 * (i / 3) + j + 6 * (j / 3); }
+constexpr int BlockCell(int i, int j)
+{
+    return 3 * i + 18 * (i / 3) + j + 6 * (j / 3);
+}
 
 Grid Flatten(const Grid9& g)
 {
@@ -46,9 +52,15 @@ template <class F> void ForEachDigit(unsigned set, F f)
 
 // --- Random source -------------------------------------------------------
 
-GridGenerators::ScopedRandom::ScopedRandom(Platform::Random& rng) : m_Previous(t_Random) { t_Random = &rng; }
+GridGenerators::ScopedRandom::ScopedRandom(Platform::Random& rng) : m_Previous(t_Random)
+{
+    t_Random = &rng;
+}
 
-GridGenerators::ScopedRandom::~ScopedRandom() { t_Random = m_Previous; }
+GridGenerators::ScopedRandom::~ScopedRandom()
+{
+    t_Random = m_Previous;
+}
 
 int GridGenerators::Range(int minInclusive, int maxExclusive)
 {
@@ -137,7 +149,8 @@ int GridGenerators::Check(const Grid& grid, const Candidates& candidates)
 
 const Grid9& GridGenerators::BaseGrid()
 {
-    static const Grid9 s_BaseGrid = [] {
+    static const Grid9 s_BaseGrid = []
+    {
         Grid9 g{};
         for (int r = 0; r < 9; ++r)
             for (int c = 0; c < 9; ++c)
@@ -204,7 +217,10 @@ Grid9 GridGenerators::TransformSwapRows(const Grid9& g)
     return SwapRows(g, 3 * b + 1, 3 * b + 2 * a);
 }
 
-Grid9 GridGenerators::TransformSwapBlockRows(const Grid9& g) { return SwapBlockRows(g, 3, Range(0, 2) == 0 ? 0 : 6); }
+Grid9 GridGenerators::TransformSwapBlockRows(const Grid9& g)
+{
+    return SwapBlockRows(g, 3, Range(0, 2) == 0 ? 0 : 6);
+}
 
 Grid9 GridGenerators::TransformSwapColumns(const Grid9& g)
 {
@@ -218,15 +234,21 @@ Grid9 GridGenerators::TransformSwapBlockColumns(const Grid9& g)
     return SwapBlockColumns(g, 3, Range(0, 2) == 0 ? 0 : 6);
 }
 
-Grid9 GridGenerators::TransformMirror(const Grid9& g) { return Mirror(g, Range(0, 2)); }
+Grid9 GridGenerators::TransformMirror(const Grid9& g)
+{
+    return Mirror(g, Range(0, 2));
+}
 
-Grid9 GridGenerators::TransformTranspose(const Grid9& g) { return Transpose(g, Range(0, 2)); }
+Grid9 GridGenerators::TransformTranspose(const Grid9& g)
+{
+    return Transpose(g, Range(0, 2));
+}
 
 const std::vector<GridGenerators::GridTransformer>& GridGenerators::GridTransformers()
 {
     static const std::vector<GridTransformer> s_GridTransformers = {
-        &TransformSwapRows,    &TransformSwapBlockRows, &TransformSwapColumns,
-        &TransformSwapBlockColumns, &TransformMirror,   &TransformTranspose,
+        &TransformSwapRows,         &TransformSwapBlockRows, &TransformSwapColumns,
+        &TransformSwapBlockColumns, &TransformMirror,        &TransformTranspose,
     };
     return s_GridTransformers;
 }
@@ -358,7 +380,8 @@ Grid GridGenerators::RandomSolution()
         FillCandidates(grid, candidates);
         if (Check(grid, candidates) == 0 && FillRemaining(grid, candidates) == 0)
             return grid;
-        Zel::Debugging::M::LogWarning(LOG_CHANNEL, "RandomSolution: the start had no completion, drawing again");
+        Zel::Debugging::M::LogWarning(LOG_CHANNEL,
+                                      "RandomSolution: the start had no completion, drawing again");
     }
 }
 
@@ -393,7 +416,8 @@ void GridGenerators::sofa_set(CandidateContext& context, const std::array<int, D
             continue;
         int n = 0;
         for (int cell : unit)
-            if (context.grid[At(cell)] == 0 && (context.candidates[At(cell)] & Flag(static_cast<unsigned>(d))))
+            if (context.grid[At(cell)] == 0 &&
+                (context.candidates[At(cell)] & Flag(static_cast<unsigned>(d))))
                 ++n;
         if (bestCount < 0 || n < bestCount)
         {
@@ -406,7 +430,8 @@ void GridGenerators::sofa_set(CandidateContext& context, const std::array<int, D
     context.best_size = 0;
     context.best_value = bestDigit;
     for (int cell : unit)
-        if (context.grid[At(cell)] == 0 && (context.candidates[At(cell)] & Flag(static_cast<unsigned>(bestDigit))))
+        if (context.grid[At(cell)] == 0 &&
+            (context.candidates[At(cell)] & Flag(static_cast<unsigned>(bestDigit))))
             context.best[At(context.best_size++)] = cell;
 }
 
@@ -470,14 +495,16 @@ void GridGenerators::SolveRecursive(SolveContext& context, const Candidates& can
             return;
         }
     }
-    ForEachDigit(candidates[At(cell)], [&](int v) {
-        if (context.count > 1)
-            return;
-        context.grid[At(cell)] = v;
-        Candidates next = candidates;
-        EliminateCandidates(next, cell % 9, cell / 9, v);
-        SolveRecursive(context, next, d + (k - 1) * (k - 1));
-    });
+    ForEachDigit(candidates[At(cell)],
+                 [&](int v)
+                 {
+                     if (context.count > 1)
+                         return;
+                     context.grid[At(cell)] = v;
+                     Candidates next = candidates;
+                     EliminateCandidates(next, cell % 9, cell / 9, v);
+                     SolveRecursive(context, next, d + (k - 1) * (k - 1));
+                 });
     context.grid[At(cell)] = 0;
 }
 
@@ -556,7 +583,10 @@ int GridGenerators::GeneratePuzzle(const PuzzleOptions& options, Grid& puzzle)
 
 // --- Diagnostics -------------------------------------------------------------
 
-void GridGenerators::PrintGrid(const Grid9& grid) { PrintGrid(Flatten(grid)); }
+void GridGenerators::PrintGrid(const Grid9& grid)
+{
+    PrintGrid(Flatten(grid));
+}
 
 void GridGenerators::PrintGrid(const Grid& grid)
 {

@@ -47,15 +47,16 @@ bool GridCellIssue::Equals(const GridCellIssue& other) const
 
 int GridCellIssue::GetHashCode() const
 {
-    return static_cast<int>(static_cast<std::uint32_t>(m_Type) ^ static_cast<std::uint32_t>(m_Index) ^ m_Mask);
+    return static_cast<int>(static_cast<std::uint32_t>(m_Type) ^ static_cast<std::uint32_t>(m_Index) ^
+                            m_Mask);
 }
 
 std::string GridCellIssue::ToString() const
 {
     char mask[16];
     std::snprintf(mask, sizeof mask, "0x%03X", m_Mask);
-    return std::string(Sudoku::ToString(m_Type)) + "[" + std::to_string(m_Index) + " (" + std::to_string(row()) +
-           "," + std::to_string(col()) + ") " + mask + "]";
+    return std::string(Sudoku::ToString(m_Type)) + "[" + std::to_string(m_Index) + " (" +
+           std::to_string(row()) + "," + std::to_string(col()) + ") " + mask + "]";
 }
 
 // --- GridIssues --------------------------------------------------------------

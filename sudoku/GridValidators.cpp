@@ -261,7 +261,8 @@ void GridValidators::InvalidateNotes(GridData& grid, const CellData& cell)
         return;
     grid.ForEachCellInColumn(cell.col(), [n](CellData& other) { other.RemoveNote(n); });
     grid.ForEachCellInRow(cell.row(), [n](CellData& other) { other.RemoveNote(n); });
-    grid.ForEachCellInBlock(cell.row() / ORD, cell.col() / ORD, [n](CellData& other) { other.RemoveNote(n); });
+    grid.ForEachCellInBlock(cell.row() / ORD, cell.col() / ORD,
+                            [n](CellData& other) { other.RemoveNote(n); });
 }
 
 } // namespace Sudoku

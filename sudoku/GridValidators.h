@@ -43,7 +43,10 @@ class GridValidators
     // Empty for a level of 0 or less; otherwise the validator at
     // min(level - 1, count - 1). The lists are filled first if nobody has.
     static GridIssues ValidateGrid(const GridData& grid, int level);
-    static GridIssues ValidateGrid(const GridData& grid, Level level) { return ValidateGrid(grid, static_cast<int>(level)); }
+    static GridIssues ValidateGrid(const GridData& grid, Level level)
+    {
+        return ValidateGrid(grid, static_cast<int>(level));
+    }
     // The cell need not be the grid's own: a copy carrying a tentative number
     // is checked against the grid, the grid's cell at its position skipped.
     static GridIssues ValidateCell(const GridData& grid, const CellData& cell, int level);

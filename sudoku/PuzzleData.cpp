@@ -30,7 +30,8 @@ PuzzleData::PuzzleData(const std::vector<std::uint8_t>& bytes, int difficultyRat
         m_Data[i / DIM][i % DIM] = static_cast<std::int8_t>(bytes[i]);
 }
 
-PuzzleData::PuzzleData(const Data::Puzzle& puzzle) : m_Difficulty(puzzle.difficulty()), m_Order(puzzle.order())
+PuzzleData::PuzzleData(const Data::Puzzle& puzzle)
+    : m_Difficulty(puzzle.difficulty()), m_Order(puzzle.order())
 {
     if (!puzzle.data())
         return;
@@ -178,8 +179,8 @@ std::optional<PuzzleData> PuzzleData::LoadFromTextAsset(std::string_view text, s
             std::optional<int> value = ParseDecimal(parts[c]);
             if (!value)
             {
-                EngineLog::Error(LOG_CHANNEL, where + "unable to parse token " + std::string(parts[c]) +
-                                                  " to integer");
+                EngineLog::Error(LOG_CHANNEL,
+                                 where + "unable to parse token " + std::string(parts[c]) + " to integer");
                 return std::nullopt;
             }
             cells[k][c] = *value;

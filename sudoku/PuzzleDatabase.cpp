@@ -61,7 +61,8 @@ std::optional<Header> ReadHeader(Platform::ByteView data, std::string* reason)
     header.version = ReadU32(data, 4);
     if (header.version > VERSION)
     {
-        Fail(reason, "version " + std::to_string(header.version) + " is newer than " + std::to_string(VERSION));
+        Fail(reason,
+             "version " + std::to_string(header.version) + " is newer than " + std::to_string(VERSION));
         return std::nullopt;
     }
     const std::size_t n = data[8];
@@ -94,8 +95,8 @@ std::optional<Record> ReadRecord(Platform::ByteView data, const Header& header, 
     if (idx >= header.counts[static_cast<std::size_t>(cat)])
     {
         Fail(reason, "category " + std::to_string(cat) + " holds " +
-                         std::to_string(header.counts[static_cast<std::size_t>(cat)]) + " records, asked for record " +
-                         std::to_string(idx));
+                         std::to_string(header.counts[static_cast<std::size_t>(cat)]) +
+                         " records, asked for record " + std::to_string(idx));
         return std::nullopt;
     }
     const std::uint64_t at = header.RecordOffset(static_cast<std::size_t>(cat), idx);
@@ -165,10 +166,10 @@ std::string CanonicalForm(const Record& record)
 {
     // New cell (r, c) takes old cell from(r, c), for the eight symmetries.
     static constexpr int (*kFrom[8])(int, int) = {
-        [](int r, int c) { return 9 * r + c; },           [](int r, int c) { return 9 * r + 8 - c; },
-        [](int r, int c) { return 9 * (8 - r) + c; },     [](int r, int c) { return 80 - (9 * r + c); },
-        [](int r, int c) { return 9 * c + r; },           [](int r, int c) { return 9 * c + 8 - r; },
-        [](int r, int c) { return 9 * (8 - c) + r; },     [](int r, int c) { return 9 * (8 - c) + 8 - r; },
+        [](int r, int c) { return 9 * r + c; },       [](int r, int c) { return 9 * r + 8 - c; },
+        [](int r, int c) { return 9 * (8 - r) + c; }, [](int r, int c) { return 80 - (9 * r + c); },
+        [](int r, int c) { return 9 * c + r; },       [](int r, int c) { return 9 * c + 8 - r; },
+        [](int r, int c) { return 9 * (8 - c) + r; }, [](int r, int c) { return 9 * (8 - c) + 8 - r; },
     };
     std::string best;
     for (auto from : kFrom)

@@ -64,8 +64,14 @@ Platform::Bytes Write(const std::vector<std::vector<Record>>& categories, std::u
 // A record from a solution and a givens pattern (true = given); both of 81.
 Record MakeRecord(const std::array<int, RECORD_SIZE>& solution, const std::array<bool, RECORD_SIZE>& given);
 // The digit of a record byte (its magnitude) and whether it is a given.
-inline int Digit(std::uint8_t b) { return b < 128 ? b : 256 - b; }
-inline bool IsGiven(std::uint8_t b) { return b != 0 && b < 128; }
+inline int Digit(std::uint8_t b)
+{
+    return b < 128 ? b : 256 - b;
+}
+inline bool IsGiven(std::uint8_t b)
+{
+    return b != 0 && b < 128;
+}
 
 // The givens as 81 characters, '.' for a blank; the solution as 81 digits.
 std::string GivensText(const Record& record);

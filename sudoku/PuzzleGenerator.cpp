@@ -23,7 +23,10 @@ using M = Zel::Debugging::M;
 
 constexpr const char* kUnreadable = "unable to read puzzle database";
 
-void Unreadable(const std::string& reason) { M::LogError(PuzzleGenerator::LOG_CHANNEL, std::string(kUnreadable) + ": " + reason); }
+void Unreadable(const std::string& reason)
+{
+    M::LogError(PuzzleGenerator::LOG_CHANNEL, std::string(kUnreadable) + ": " + reason);
+}
 
 // Set by the worker when it has finished writing its result; cleared when a
 // new worker starts.
@@ -129,7 +132,8 @@ PuzzleGenerator::PuzzlePtr PuzzleGenerator::GenerateFrom(Platform::ByteView data
     for (std::size_t k = 0; k < header->counts.size(); ++k)
         std::cout << ("category " + std::to_string(k) + ": " + std::to_string(header->counts[k]) + "\n");
     std::cout.flush();
-    if (static_cast<std::size_t>(cat) >= header->counts.size() || header->counts[static_cast<std::size_t>(cat)] == 0)
+    if (static_cast<std::size_t>(cat) >= header->counts.size() ||
+        header->counts[static_cast<std::size_t>(cat)] == 0)
     {
         Unreadable("category " + std::to_string(cat) + " holds no records");
         return nullptr;
@@ -139,7 +143,8 @@ PuzzleGenerator::PuzzlePtr PuzzleGenerator::GenerateFrom(Platform::ByteView data
     // comes near them.
     const int bound = count > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(count);
     const int idx = libsud::Puzzle::RANDOM().Next(0, bound);
-    const std::optional<PuzzleDatabase::Record> record = PuzzleDatabase::ReadRecord(database, *header, cat, idx, &reason);
+    const std::optional<PuzzleDatabase::Record> record =
+        PuzzleDatabase::ReadRecord(database, *header, cat, idx, &reason);
     if (!record)
     {
         Unreadable(reason);
@@ -193,10 +198,9 @@ float PuzzleGenerator::PuzzleRating(const std::vector<std::uint8_t>& bytes)
 
 // --- Championship rounds -----------------------------------------------------
 
-PuzzleGenerator::PuzzlePtr PuzzleGenerator::GeneratePuzzleForChampionship(int difficulty,
-                                                                          const std::vector<int>* difficultyOptions,
-                                                                          const std::string& championshipType,
-                                                                          const Callback& callback)
+PuzzleGenerator::PuzzlePtr
+PuzzleGenerator::GeneratePuzzleForChampionship(int difficulty, const std::vector<int>* difficultyOptions,
+                                               const std::string& championshipType, const Callback& callback)
 {
     int category = difficulty;
     if (category == -1)
@@ -211,8 +215,8 @@ PuzzleGenerator::PuzzlePtr PuzzleGenerator::GeneratePuzzleForChampionship(int di
         category = (*difficultyOptions)[static_cast<std::size_t>(
             random.Next(0, static_cast<int>(difficultyOptions->size())))];
     }
-    M::Log(LOG_CHANNEL,
-           "Championship rules for type " + championshipType + " resolved to index " + std::to_string(category));
+    M::Log(LOG_CHANNEL, "Championship rules for type " + championshipType + " resolved to index " +
+                            std::to_string(category));
     return Generate(category, callback);
 }
 
@@ -280,6 +284,9 @@ void PuzzleGenerator::AbortGenerateAsync()
         callback(1, nullptr);
 }
 
-bool PuzzleGenerator::IsGenerating() { return s_GeneratorThread != nullptr; }
+bool PuzzleGenerator::IsGenerating()
+{
+    return s_GeneratorThread != nullptr;
+}
 
 } // namespace Sudoku

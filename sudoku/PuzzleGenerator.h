@@ -76,7 +76,8 @@ class PuzzleGenerator
     static PuzzlePtr Generate(int difficultyLevel, const Callback& callback = nullptr);
 
     // Draws from the database bytes given instead of the packaged resource.
-    static PuzzlePtr GenerateFrom(Platform::ByteView database, int difficultyLevel, const Callback& callback = nullptr);
+    static PuzzlePtr GenerateFrom(Platform::ByteView database, int difficultyLevel,
+                                  const Callback& callback = nullptr);
 
     // The difficulty figure of a stored puzzle: the solve score raised to
     // 0.4 (single precision) when the strategies of STRATEGY_MASK solve it,
@@ -88,13 +89,15 @@ class PuzzleGenerator
     // -1, an entry of rules.DifficultyOptions drawn with a clock-seeded
     // generator of its own. Rules with -1 and no (or an empty) option list
     // log "Invalid rules state for puzzle generation" and return null.
-    template <class Rules> static PuzzlePtr GeneratePuzzleForChampionship(const Rules& rules, const Callback& callback)
+    template <class Rules>
+    static PuzzlePtr GeneratePuzzleForChampionship(const Rules& rules, const Callback& callback)
     {
         return GeneratePuzzleForChampionship(rules.Difficulty, OptionList(rules.DifficultyOptions),
                                              std::string(rules.Type), callback);
     }
     static PuzzlePtr GeneratePuzzleForChampionship(int difficulty, const std::vector<int>* difficultyOptions,
-                                                   const std::string& championshipType, const Callback& callback);
+                                                   const std::string& championshipType,
+                                                   const Callback& callback);
 
     // Background draw: one at a time; a second request is refused with
     // (1, null). Update (every frame, main thread) delivers the result once
@@ -106,10 +109,16 @@ class PuzzleGenerator
     static bool IsGenerating();
 
   private:
-    static const std::vector<int>* OptionList(const std::optional<std::vector<int>>& o) { return o ? &*o : nullptr; }
+    static const std::vector<int>* OptionList(const std::optional<std::vector<int>>& o)
+    {
+        return o ? &*o : nullptr;
+    }
     static const std::vector<int>* OptionList(const std::vector<int>* o) { return o; }
     static const std::vector<int>* OptionList(const std::vector<int>& o) { return &o; }
-    template <class P> static const std::vector<int>* OptionList(const std::shared_ptr<P>& o) { return o.get(); }
+    template <class P> static const std::vector<int>* OptionList(const std::shared_ptr<P>& o)
+    {
+        return o.get();
+    }
 
     // The worker body of the background draw.
     static void GeneratePuzzle();

@@ -37,13 +37,15 @@ std::int64_t PuzzleScore::Calculate(const GridData& grid, int category, float ti
     float f = 1.0f - timeInSeconds / MAX_TIME;
     if (!(f > 0.0f))
         f = 0.0f;
-    const float p = static_cast<float>(std::pow(static_cast<double>(f), static_cast<double>(COMPLETION_SCORE_POWER)));
+    const float p =
+        static_cast<float>(std::pow(static_cast<double>(f), static_cast<double>(COMPLETION_SCORE_POWER)));
     const float bonus = (max * (1.0f - COMPLETION_PERCENTAGE)) * p;
     return base + static_cast<std::int64_t>(bonus);
 }
 
 std::int64_t PuzzleScore::Calculate(const Data::Puzzle& puzzle, std::span<const std::int8_t> savedGrid,
-                                    std::span<const std::uint16_t> savedNotes, std::int64_t elapsedMilliseconds)
+                                    std::span<const std::uint16_t> savedNotes,
+                                    std::int64_t elapsedMilliseconds)
 {
     GridData grid(puzzle);
     grid.LoadSave(savedGrid, savedNotes);

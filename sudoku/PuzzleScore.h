@@ -37,7 +37,8 @@ class PuzzleScore
     // game's saved grid arrays restored, the puzzle's difficulty as the
     // category, the elapsed game time (milliseconds) in seconds.
     static std::int64_t Calculate(const Data::Puzzle& puzzle, std::span<const std::int8_t> savedGrid,
-                                  std::span<const std::uint16_t> savedNotes, std::int64_t elapsedMilliseconds);
+                                  std::span<const std::uint16_t> savedNotes,
+                                  std::int64_t elapsedMilliseconds);
 };
 
 } // namespace Sudoku

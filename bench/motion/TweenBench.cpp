@@ -29,8 +29,12 @@ void StartTweens(std::vector<GameObject*>& objects, float& sink)
                 .SetLoopPingPong()
                 .SetOnUpdate([&sink](float v) { sink += v; });
             break;
-        case 1: Tween::Scale(g, {2, 2, 2}, 0.75f).SetEase(Ease::InOutQuad).SetLoopPingPong(); break;
-        default: Tween::RotateZ(g, -359.f, 4.f).SetLoopClamp(); break;
+        case 1:
+            Tween::Scale(g, {2, 2, 2}, 0.75f).SetEase(Ease::InOutQuad).SetLoopPingPong();
+            break;
+        default:
+            Tween::RotateZ(g, -359.f, 4.f).SetLoopClamp();
+            break;
         }
     }
 }

@@ -15,7 +15,8 @@
 using libsud::Puzzle;
 using libsud::PuzzleSolver;
 
-namespace {
+namespace
+{
 
 // Puzzles grouped by the hardest strategy their solve needs.
 const std::vector<std::vector<const char*>> kSets = {
@@ -42,28 +43,35 @@ const std::vector<std::vector<const char*>> kSets = {
 };
 const char* kSetNames[] = {"singles", "subsets", "intersections", "xwing_colour_ywing", "swordfish_xyzwing"};
 
-Puzzle Load(const char* text) {
+Puzzle Load(const char* text)
+{
     Puzzle p;
-    for (int i = 0; i < 81; ++i) p.data[i] = (text[i] >= '1' && text[i] <= '9') ? static_cast<std::uint8_t>(text[i] - '0') : 0;
+    for (int i = 0; i < 81; ++i)
+        p.data[i] = (text[i] >= '1' && text[i] <= '9') ? static_cast<std::uint8_t>(text[i] - '0') : 0;
     return p;
 }
 
-struct Quiet {
+struct Quiet
+{
     Quiet() { libsud::SetTraceStream(nullptr); }
 };
 const Quiet kQuiet;
 
-void BM_Solve(benchmark::State& state) {
+void BM_Solve(benchmark::State& state)
+{
     const auto& set = kSets[static_cast<std::size_t>(state.range(0))];
     std::vector<Puzzle> puzzles;
-    for (const char* s : set) puzzles.push_back(Load(s));
+    for (const char* s : set)
+        puzzles.push_back(Load(s));
     std::size_t i = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Puzzle p = puzzles[i];
         Puzzle::Rating rating;
         const int code = PuzzleSolver::Solve(p, rating, nullptr);
         benchmark::DoNotOptimize(code);
-        if (code != 1) state.SkipWithError("puzzle not solved");
+        if (code != 1)
+            state.SkipWithError("puzzle not solved");
         i = (i + 1) % puzzles.size();
     }
     state.SetLabel(kSetNames[state.range(0)]);
@@ -71,12 +79,15 @@ void BM_Solve(benchmark::State& state) {
 BENCHMARK(BM_Solve)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // Solve collecting every finding with its actions (what a step listing does).
-void BM_SolveWithResults(benchmark::State& state) {
+void BM_SolveWithResults(benchmark::State& state)
+{
     const auto& set = kSets[static_cast<std::size_t>(state.range(0))];
     std::vector<Puzzle> puzzles;
-    for (const char* s : set) puzzles.push_back(Load(s));
+    for (const char* s : set)
+        puzzles.push_back(Load(s));
     std::size_t i = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Puzzle p = puzzles[i];
         Puzzle::Rating rating;
         PuzzleSolver::ResultList results;
@@ -89,20 +100,24 @@ BENCHMARK(BM_SolveWithResults)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // Every step of a solve, one SolveStep per iteration, from each puzzle's
 // positions in turn (modify on).
-void BM_SolveStep(benchmark::State& state) {
+void BM_SolveStep(benchmark::State& state)
+{
     const auto& set = kSets[static_cast<std::size_t>(state.range(0))];
     std::vector<Puzzle> positions;
-    for (const char* s : set) {
+    for (const char* s : set)
+    {
         Puzzle p = Load(s);
         PuzzleSolver::FillPuzzleMask(p);
         Puzzle::Rating rating;
-        for (int code = 0; code == 0;) {
+        for (int code = 0; code == 0;)
+        {
             positions.push_back(p);
             code = PuzzleSolver::SolveStep(p, rating, nullptr);
         }
     }
     std::size_t i = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Puzzle p = positions[i];
         Puzzle::Rating rating;
         benchmark::DoNotOptimize(PuzzleSolver::SolveStep(p, rating, nullptr));
@@ -113,14 +128,17 @@ void BM_SolveStep(benchmark::State& state) {
 BENCHMARK(BM_SolveStep)->DenseRange(0, 4);
 
 // A hint: one SolveStep with modify off and a result list, on every position.
-void BM_HintStep(benchmark::State& state) {
+void BM_HintStep(benchmark::State& state)
+{
     const auto& set = kSets[static_cast<std::size_t>(state.range(0))];
     std::vector<Puzzle> positions;
-    for (const char* s : set) {
+    for (const char* s : set)
+    {
         Puzzle p = Load(s);
         PuzzleSolver::FillPuzzleMask(p);
         Puzzle::Rating rating;
-        for (int code = 0; code == 0;) {
+        for (int code = 0; code == 0;)
+        {
             positions.push_back(p);
             code = PuzzleSolver::SolveStep(p, rating, nullptr);
         }
@@ -128,7 +146,8 @@ void BM_HintStep(benchmark::State& state) {
     PuzzleSolver::Options o;
     o.modify = false;
     std::size_t i = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Puzzle::Rating rating;
         PuzzleSolver::ResultList results;
         benchmark::DoNotOptimize(PuzzleSolver::SolveStep(positions[i], rating, &results, &o));
@@ -140,25 +159,31 @@ BENCHMARK(BM_HintStep)->DenseRange(0, 4);
 
 // The costliest steps: positions where the step is a swordfish or an
 // XYZ-wing, so all thirteen cheaper strategies scan and fail first.
-void BM_SolveStepHardest(benchmark::State& state) {
+void BM_SolveStepHardest(benchmark::State& state)
+{
     std::vector<Puzzle> positions;
-    for (const char* s : kSets[4]) {
+    for (const char* s : kSets[4])
+    {
         Puzzle p = Load(s);
         PuzzleSolver::FillPuzzleMask(p);
         Puzzle::Rating rating;
-        for (int code = 0; code == 0;) {
+        for (int code = 0; code == 0;)
+        {
             Puzzle before = p;
             PuzzleSolver::ResultList one;
             code = PuzzleSolver::SolveStep(p, rating, &one);
-            if (!one.empty() && one[0]->strategy >= 13) positions.push_back(before);
+            if (!one.empty() && one[0]->strategy >= 13)
+                positions.push_back(before);
         }
     }
-    if (positions.empty()) {
+    if (positions.empty())
+    {
         state.SkipWithError("no hard position");
         return;
     }
     std::size_t i = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Puzzle p = positions[i];
         Puzzle::Rating rating;
         benchmark::DoNotOptimize(PuzzleSolver::SolveStep(p, rating, nullptr));
@@ -168,13 +193,15 @@ void BM_SolveStepHardest(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveStepHardest);
 
-void BM_FillPuzzleMask(benchmark::State& state) {
+void BM_FillPuzzleMask(benchmark::State& state)
+{
     Puzzle p = Load(kSets[4][0]);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         PuzzleSolver::FillPuzzleMask(p);
         benchmark::DoNotOptimize(p.mask);
     }
 }
 BENCHMARK(BM_FillPuzzleMask);
 
-}  // namespace
+} // namespace

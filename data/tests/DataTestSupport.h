@@ -17,9 +17,9 @@
 #include "platform/core/Log.h"
 #include "platform/services/Device.h"
 #include "platform/services/Files.h"
-#include "platform/services/tests/TempFolder.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Settings.h"
+#include "platform/services/tests/TempFolder.h"
 
 namespace Sudoku::Testing
 {

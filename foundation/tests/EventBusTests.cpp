@@ -199,7 +199,10 @@ enum class ShellEvent
     BackButtonPressed,
     Unnamed
 };
-std::string_view ToString(ShellEvent e) { return e == ShellEvent::BackButtonPressed ? "BackButtonPressed" : "?"; }
+std::string_view ToString(ShellEvent e)
+{
+    return e == ShellEvent::BackButtonPressed ? "BackButtonPressed" : "?";
+}
 enum class Numbered
 {
     Zero,

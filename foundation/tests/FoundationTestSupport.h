@@ -6,8 +6,8 @@
 #include "foundation/M.h"
 #include "platform/core/Log.h"
 #include "platform/services/Files.h"
-#include "platform/services/tests/TempFolder.h"
 #include "platform/services/Preferences.h"
+#include "platform/services/tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 

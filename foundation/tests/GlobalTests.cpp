@@ -37,7 +37,8 @@ TEST_F(GlobalTest, RewardsFallBackToFiveTimesDifficultyPlusTen)
     const struct
     {
         int diff, complete, win;
-    } cases[] = {{0, 5, 5}, {1, 15, 15}, {2, 25, 25}, {3, 35, 35}, {4, 45, 45}, {7, 45, 45}, {-1, 5, 5}, {5, 35, 35}};
+    } cases[] = {{0, 5, 5},   {1, 15, 15}, {2, 25, 25}, {3, 35, 35},
+                 {4, 45, 45}, {7, 45, 45}, {-1, 5, 5},  {5, 35, 35}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(Global::GetCompleteMatchReward(c.diff), c.complete) << c.diff;
@@ -70,12 +71,19 @@ TEST_F(GlobalTest, ChampionshipTables)
         const char* variation;
         int value;
     } exceptions[] = {
-        {0, "BRONZE_EXTRA", "mini", 60},      {0, "SILVER_EXTRA", "MINI", -1},      {1, "BRONZE_EXTRA", "Mini", 10},
-        {1, "SILVER_EXTRA", "full house", 20}, {1, "GOLD_EXTRA", "FULL_HOUSE", 30}, {1, "gold_extra", "MINI", -1},
-        {1, "GOLD", "MINI", -1},              {2, "GOLD_EXTRA", "MINI", -1},       {1, "BRONZE_EXTRA", "ELITE", -1},
+        {0, "BRONZE_EXTRA", "mini", 60},
+        {0, "SILVER_EXTRA", "MINI", -1},
+        {1, "BRONZE_EXTRA", "Mini", 10},
+        {1, "SILVER_EXTRA", "full house", 20},
+        {1, "GOLD_EXTRA", "FULL_HOUSE", 30},
+        {1, "gold_extra", "MINI", -1},
+        {1, "GOLD", "MINI", -1},
+        {2, "GOLD_EXTRA", "MINI", -1},
+        {1, "BRONZE_EXTRA", "ELITE", -1},
     };
     for (const auto& e : exceptions)
-        EXPECT_EQ(C::GetExceptionValue(e.place, e.type, e.variation), e.value) << e.type << " " << e.variation;
+        EXPECT_EQ(C::GetExceptionValue(e.place, e.type, e.variation), e.value)
+            << e.type << " " << e.variation;
 
     const auto& settings = C::GetChampionshipSettings();
     ASSERT_EQ(settings.size(), 12u);

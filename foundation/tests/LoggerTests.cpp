@@ -13,7 +13,10 @@ namespace
 {
 using Strings = std::vector<std::string>;
 
-Strings Persisted() { return StringArrayPrefs::GetStringArray("zel_channels"); }
+Strings Persisted()
+{
+    return StringArrayPrefs::GetStringArray("zel_channels");
+}
 
 class Logger : public Zel::Testing::FoundationTest
 {
@@ -183,7 +186,8 @@ TEST_F(StringArray, WriterRefusesNullAndOverlongEntries)
     ASSERT_TRUE(StringArrayPrefs::SetStringArray("k", Strings{"keep"}));
     const std::string before = Platform::Prefs::GetString("k");
 
-    EXPECT_FALSE(StringArrayPrefs::SetStringArray("k", std::vector<std::optional<std::string>>{"a", std::nullopt}));
+    EXPECT_FALSE(
+        StringArrayPrefs::SetStringArray("k", std::vector<std::optional<std::string>>{"a", std::nullopt}));
     EXPECT_TRUE(m_Log.Contains("Can't save null entries in the string array when setting k"));
 
     std::string units255;
@@ -207,8 +211,8 @@ TEST_F(StringArray, DamagedValuesGiveEmptyArrayAndAnError)
         std::string error;
     };
     const std::vector<Case> cases{
-        {"AA|xyz", "Corrupt preference file for k"},          // bar at index 2
-        {"no bar at all", "Corrupt preference file for k"},   // no bar
+        {"AA|xyz", "Corrupt preference file for k"},           // bar at index 2
+        {"no bar at all", "Corrupt preference file for k"},    // no bar
         {"!!!!|ab", "Corrupt preference file for k"},          // header not Base64
         {notArray + "|a", "k is not a string array"},          // wrong marker
         {header + "|abcdef", "Corrupt preference file for k"}, // second entry runs past the end

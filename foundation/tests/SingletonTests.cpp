@@ -57,7 +57,8 @@ TEST_F(Singletons, FirstUseCreatesOnePersistentObjectNamedAfterTheType)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->gameObject()->name(), "(singleton) Zel.Utils.CoroutineExecutor");
     EXPECT_EQ(first->gameObject()->scene(), m_Engine->persistentScene());
-    EXPECT_TRUE(m_Log.Contains("[Singleton] An instance of Zel.Utils.CoroutineExecutor is needed in the scene"));
+    EXPECT_TRUE(
+        m_Log.Contains("[Singleton] An instance of Zel.Utils.CoroutineExecutor is needed in the scene"));
     EXPECT_EQ(CoroutineExecutor::Instance(), first);
     EXPECT_EQ(m_Engine->FindObjectsOfType<CoroutineExecutor>().size(), 1u);
 }
@@ -87,9 +88,9 @@ TEST_F(Singletons, TwoPlacedComponentsLogAnErrorAndUseTheFirst)
     Platform::GameObject::Create("B")->AddComponent<Manager>();
     Manager::ResetForTests();
     EXPECT_EQ(Manager::Instance(), a);
-    EXPECT_TRUE(m_Log.Contains(
-        "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopening the scene "
-        "might fix it."));
+    EXPECT_TRUE(m_Log.Contains("[Singleton] Something went really wrong  - there should never be more than 1 "
+                               "singleton! Reopening the scene "
+                               "might fix it."));
 }
 
 TEST_F(Singletons, DestroyedInstanceAnswersNullWithAWarningForTheRestOfTheRun)
@@ -103,9 +104,10 @@ TEST_F(Singletons, DestroyedInstanceAnswersNullWithAWarningForTheRestOfTheRun)
     m_Log.Clear();
     EXPECT_EQ(Manager::Instance(), nullptr);
     EXPECT_EQ(Manager::Instance(), nullptr);
-    EXPECT_EQ(m_Log.Count("[Singleton] Instance 'Zel.Testing.Manager' already destroyed on application quit. Won't "
-                          "create again - returning null."),
-              2u);
+    EXPECT_EQ(
+        m_Log.Count("[Singleton] Instance 'Zel.Testing.Manager' already destroyed on application quit. Won't "
+                    "create again - returning null."),
+        2u);
 }
 
 TEST_F(Singletons, NothingIsCreatedWhileTheAppIsNotRunning)

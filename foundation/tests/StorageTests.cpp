@@ -15,7 +15,10 @@ struct Card
     int level = 0;
     bool operator==(const Card&) const = default;
 };
-void to_json(Platform::Json& j, const Card& c) { j = Platform::Json{{"name", c.name}, {"level", c.level}}; }
+void to_json(Platform::Json& j, const Card& c)
+{
+    j = Platform::Json{{"name", c.name}, {"level", c.level}};
+}
 void from_json(const Platform::Json& j, Card& c)
 {
     j.at("name").get_to(c.name);

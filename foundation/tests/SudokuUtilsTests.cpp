@@ -71,7 +71,7 @@ TEST_F(Utils, ShortNames)
     } cases[] = {
         {"Alexander Hamilton", "Alexander"},
         {"Abcdefghijklmnopqrst", "Abcdefghijklmno..."},
-        {"Abcdefghijklmno", "Abcdefghijklmno"},   // 15: kept
+        {"Abcdefghijklmno", "Abcdefghijklmno"},     // 15: kept
         {"Abcdefghijklmnop", "Abcdefghijklmno..."}, // 16: cut
         {" Leading", ""},
         {"", ""},
@@ -93,8 +93,8 @@ TEST_F(Utils, OrdinalsAndItalianPrefixes)
     {
         int place;
         const char* suffix;
-    } cases[] = {{1, "st"}, {2, "nd"}, {3, "rd"}, {4, "th"}, {5, "th"}, {11, "th"}, {12, "th"}, {13, "th"}, {112, "th"}, {22, "nd"},
-                 {21, "st"}, {111, "th"}, {0, "th"}, {-3, "th"}};
+    } cases[] = {{1, "st"},  {2, "nd"},   {3, "rd"},  {4, "th"},  {5, "th"},   {11, "th"}, {12, "th"},
+                 {13, "th"}, {112, "th"}, {22, "nd"}, {21, "st"}, {111, "th"}, {0, "th"},  {-3, "th"}};
     for (const auto& c : cases)
         EXPECT_EQ(SudokuUtils::GetOrdinal(c.place), c.suffix) << c.place;
 
@@ -109,8 +109,8 @@ TEST_F(Utils, OrdinalsAndItalianPrefixes)
 TEST_F(Utils, LocalizationOfTerms)
 {
     EXPECT_EQ(SudokuUtils::GetLocalization("Main MenuProfile/Text/Difficulty/Tough"), "Tough");
-    EXPECT_EQ(SudokuUtils::GetLocalization("Main MenuProfile/Text/Difficulty/Tough", true, 0, true, false, nullptr,
-                                           "de"),
+    EXPECT_EQ(SudokuUtils::GetLocalization("Main MenuProfile/Text/Difficulty/Tough", true, 0, true, false,
+                                           nullptr, "de"),
               "Schwer");
     EXPECT_EQ(SudokuUtils::GetLocalization(""), "");
     EXPECT_TRUE(m_Log.Contains("[Utils] Term  was empty or null"));
@@ -123,8 +123,10 @@ TEST_F(Utils, ChampionshipColours)
     EXPECT_EQ(SudokuUtils::GetColorForChampionshipIndex(8), Platform::Color::white());
     EXPECT_EQ(SudokuUtils::GetColorForChampionshipIndex(-1), Platform::Color::white());
     Rules pink{2};
-    EXPECT_EQ(SudokuUtils::GetColorForChampionshipRules(&pink), Platform::Color::FromBytes(216, 61, 150, 255));
-    EXPECT_EQ(SudokuUtils::GetColorForChampionshipRules<Rules>(nullptr), SudokuUtils::GetColorForChampionshipIndex(0));
+    EXPECT_EQ(SudokuUtils::GetColorForChampionshipRules(&pink),
+              Platform::Color::FromBytes(216, 61, 150, 255));
+    EXPECT_EQ(SudokuUtils::GetColorForChampionshipRules<Rules>(nullptr),
+              SudokuUtils::GetColorForChampionshipIndex(0));
 }
 
 TEST_F(Utils, EpochConversionsDoNotDependOnTheDeviceZone)
@@ -150,8 +152,9 @@ TEST_F(Utils, EpochConversionsDoNotDependOnTheDeviceZone)
     EXPECT_EQ(date.Hour(), 12);
     EXPECT_EQ(SudokuUtils::EpochFromDateTime(date), expected);
     // The kind is not looked at; sub-millisecond ticks are dropped toward zero.
-    EXPECT_EQ(SudokuUtils::EpochFromDateTime(Platform::DateTime{date.ticks + 9999, Platform::DateKind::Local}),
-              expected);
+    EXPECT_EQ(
+        SudokuUtils::EpochFromDateTime(Platform::DateTime{date.ticks + 9999, Platform::DateKind::Local}),
+        expected);
     EXPECT_EQ(SudokuUtils::EpochFromDateTime(Platform::DateTime{Platform::kUnixEpochTicks - 9999}), 0);
     EXPECT_EQ(SudokuUtils::PrettifyDateTime(date), "05 Mar 2024");
 
@@ -169,14 +172,10 @@ TEST_F(Utils, TimeSpanTexts)
         const char* pretty;
         const char* clock;
     } cases[] = {
-        {Span(9, 3, 0, 0), "1w 2d", "09:03:00:00"},
-        {Span(7, 0, 0, 0), "1w 0d", "07:00:00:00"},
-        {Span(1, 5, 7, 0), "1d 5h", "01:05:07:00"},
-        {Span(1, 3, 4, 5), "1d 3h", "01:03:04:05"},
-        {Span(0, 2, 3, 0), "2h 3m", "02:03:00"},
-        {Span(0, 0, 59, 59), "59m 59s", "59:59"},
-        {Span(0, 0, 0, 59), "0m 59s", "00:59"},
-        {Span(0, 0, 0, 45, 900), "0m 45s", "00:45"},
+        {Span(9, 3, 0, 0), "1w 2d", "09:03:00:00"}, {Span(7, 0, 0, 0), "1w 0d", "07:00:00:00"},
+        {Span(1, 5, 7, 0), "1d 5h", "01:05:07:00"}, {Span(1, 3, 4, 5), "1d 3h", "01:03:04:05"},
+        {Span(0, 2, 3, 0), "2h 3m", "02:03:00"},    {Span(0, 0, 59, 59), "59m 59s", "59:59"},
+        {Span(0, 0, 0, 59), "0m 59s", "00:59"},     {Span(0, 0, 0, 45, 900), "0m 45s", "00:45"},
         {-Span(0, 0, 1, 5), "-1m -5s", "01:05"}, // the clock text drops the sign
     };
     for (const auto& c : cases)
@@ -213,9 +212,17 @@ TEST_F(Utils, NumbersAndBits)
         R round;
         std::int64_t result;
     } rounding[] = {
-        {25, 10, R::Nearest, 30}, {25, 10, R::Down, 20},     {25, 10, R::Up, 30},     {24, 10, R::Nearest, 20},
-        {-25, 10, R::Nearest, -30}, {-25, 10, R::Down, -30}, {-25, 10, R::Up, -20},   {30, 10, R::Up, 30},
-        {7, -5, R::Nearest, 5},   {7, 0, R::Nearest, 7},     {INT64_MAX, 10, R::Up, INT64_MAX},
+        {25, 10, R::Nearest, 30},
+        {25, 10, R::Down, 20},
+        {25, 10, R::Up, 30},
+        {24, 10, R::Nearest, 20},
+        {-25, 10, R::Nearest, -30},
+        {-25, 10, R::Down, -30},
+        {-25, 10, R::Up, -20},
+        {30, 10, R::Up, 30},
+        {7, -5, R::Nearest, 5},
+        {7, 0, R::Nearest, 7},
+        {INT64_MAX, 10, R::Up, INT64_MAX},
     };
     for (const auto& c : rounding)
         EXPECT_EQ(SudokuUtils::RoundToNearestMultiple(c.val, c.multiple, c.round), c.result) << c.val;

@@ -86,8 +86,10 @@ TEST_F(Utilities, StopwatchText)
     EXPECT_TRUE(m_Log.Contains("Generate took: 00:00:01.2345678"));
     clock->AdvanceSeconds(5); // stopped: not counted
     watch.Start();
-    clock->Advance(Platform::TimeSpan::FromTicks(Platform::kTicksPerHour * 25 + 3 * Platform::kTicksPerSecond));
-    EXPECT_EQ(watch.Elapsed().ticks, 12'345'678 + Platform::kTicksPerHour * 25 + 3 * Platform::kTicksPerSecond);
+    clock->Advance(
+        Platform::TimeSpan::FromTicks(Platform::kTicksPerHour * 25 + 3 * Platform::kTicksPerSecond));
+    EXPECT_EQ(watch.Elapsed().ticks,
+              12'345'678 + Platform::kTicksPerHour * 25 + 3 * Platform::kTicksPerSecond);
     EXPECT_EQ(Zel::Debug::Timer::Describe("Gen", watch.Elapsed()), "Gen took: 1.01:00:04.2345678");
     EXPECT_EQ(Zel::Debug::Timer::Describe("Gen", Platform::TimeSpan{}), "Gen took: 00:00:00");
     watch.Reset();

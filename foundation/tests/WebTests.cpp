@@ -49,7 +49,8 @@ class WebTest : public Zel::Testing::FoundationTest
                      { res.set_content("hello from the loopback", "text/plain"); });
         m_Server.Get("/picture", [this](const httplib::Request&, httplib::Response& res)
                      { res.set_content(std::string(m_Png.begin(), m_Png.end()), "image/png"); });
-        m_Server.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "image/png"); });
+        m_Server.Get("/empty", [](const httplib::Request&, httplib::Response& res)
+                     { res.set_content("", "image/png"); });
         m_Server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         m_Server.Get("/slow",
                      [this](const httplib::Request&, httplib::Response& res)
@@ -69,7 +70,8 @@ class WebTest : public Zel::Testing::FoundationTest
                      [this](const httplib::Request& req, httplib::Response& res)
                      {
                          std::lock_guard<std::mutex> lock(m_Mutex);
-                         m_Received = req.get_header_value("Content-Type") + "|" + std::to_string(req.body.size());
+                         m_Received =
+                             req.get_header_value("Content-Type") + "|" + std::to_string(req.body.size());
                          res.status = 200;
                      });
         m_Server.set_keep_alive_max_count(1);
@@ -98,7 +100,10 @@ class WebTest : public Zel::Testing::FoundationTest
         FoundationTest::TearDown();
     }
 
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }
+    std::string Url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_Port) + path;
+    }
 
     // Steps frames of 0.1 s, letting requests in flight finish before each
     // frame, until `done` holds; answers the frames stepped.
@@ -131,7 +136,8 @@ TEST_F(WebTest, GetDeliversTheBodyOrAnEmptyTextAfterAWarning)
     std::optional<std::string> ok, missing, refused;
     Web::Get(Url("/text"), [&](const std::string& s) { ok = s; });
     Web::Get(Url("/missing"), [&](const std::string& s) { missing = s; });
-    Web::Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", [&](const std::string& s) { refused = s; });
+    Web::Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x",
+             [&](const std::string& s) { refused = s; });
     EXPECT_FALSE(ok); // never within the call
     RunUntil([&] { return ok && missing && refused; });
     EXPECT_EQ(ok, "hello from the loopback");
@@ -205,7 +211,8 @@ TEST_F(WebTest, PostAndUpload)
     EXPECT_TRUE(m_Log.Contains("Error While Sending: "));
 
     bool uploaded = false;
-    Web::UploadTexture(Url("/upload"), Platform::Bitmap{2, 1, Platform::Bytes(8, 200)}, [&] { uploaded = true; });
+    Web::UploadTexture(Url("/upload"), Platform::Bitmap{2, 1, Platform::Bytes(8, 200)},
+                       [&] { uploaded = true; });
     RunUntil([&] { return uploaded; });
     EXPECT_TRUE(uploaded);
     EXPECT_TRUE(m_Log.Contains("[WebUtils] Upload complete!"));

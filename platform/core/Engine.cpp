@@ -27,7 +27,8 @@ Engine::~Engine()
 {
     m_TearingDown = true;
     // Destroy everything as a scene unload would (OnDisable, OnDestroy).
-    auto destroyAll = [this](std::unique_ptr<Scene>& s) {
+    auto destroyAll = [this](std::unique_ptr<Scene>& s)
+    {
         if (!s)
             return;
         while (!s->m_Roots.empty())
@@ -53,7 +54,10 @@ Engine& Engine::Current()
     return *s_Current;
 }
 
-bool Engine::HasCurrent() { return s_Current != nullptr; }
+bool Engine::HasCurrent()
+{
+    return s_Current != nullptr;
+}
 
 // ---- frame loop ----
 
@@ -108,13 +112,15 @@ void Engine::RunStarts()
     {
         auto queue = std::move(m_StartQueue);
         m_StartQueue.clear();
-        std::stable_sort(queue.begin(), queue.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-            Component* x = a.get();
-            Component* y = b.get();
-            if (!x || !y)
-                return x != nullptr && y == nullptr;
-            return OrderLess{}(x, y);
-        });
+        std::stable_sort(queue.begin(), queue.end(),
+                         [](const Ref<Component>& a, const Ref<Component>& b)
+                         {
+                             Component* x = a.get();
+                             Component* y = b.get();
+                             if (!x || !y)
+                                 return x != nullptr && y == nullptr;
+                             return OrderLess{}(x, y);
+                         });
         for (auto& r : queue)
         {
             Component* c = r.get();
@@ -150,7 +156,8 @@ int Engine::AddFrameHook(FramePhase phase, std::function<void()> fn, int order)
 {
     int id = m_NextHookId++;
     m_Hooks.push_back({id, phase, order, std::move(fn)});
-    std::stable_sort(m_Hooks.begin(), m_Hooks.end(), [](const Hook& a, const Hook& b) { return a.order < b.order; });
+    std::stable_sort(m_Hooks.begin(), m_Hooks.end(),
+                     [](const Hook& a, const Hook& b) { return a.order < b.order; });
     return id;
 }
 
@@ -168,7 +175,8 @@ void Engine::RunHooks(FramePhase phase)
             run.emplace_back(h.id, h.fn);
     for (auto& [id, fn] : run)
     {
-        bool still = std::any_of(m_Hooks.begin(), m_Hooks.end(), [id = id](const Hook& h) { return h.id == id; });
+        bool still =
+            std::any_of(m_Hooks.begin(), m_Hooks.end(), [id = id](const Hook& h) { return h.id == id; });
         if (still && fn)
             fn();
     }
@@ -235,15 +243,16 @@ void Engine::ActivateRoots(const std::vector<GameObject*>& roots)
     std::vector<Ref<Component>> comps;
     for (GameObject* root : roots)
         root->ForEachInTree(
-            [&](const GameObject* g) {
+            [&](const GameObject* g)
+            {
                 for (auto& c : g->m_Components)
                     if (!c->m_DestroyRequested && (!c->m_Awoken || (c->m_Enabled && !c->m_EnableDelivered)))
                         comps.emplace_back(c.get());
             },
             false);
-    std::stable_sort(comps.begin(), comps.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-        return a.get()->ExecutionOrder() < b.get()->ExecutionOrder();
-    });
+    std::stable_sort(comps.begin(), comps.end(),
+                     [](const Ref<Component>& a, const Ref<Component>& b)
+                     { return a.get()->ExecutionOrder() < b.get()->ExecutionOrder(); });
     for (auto& r : comps)
     {
         Component* c = r.get();
@@ -264,7 +273,8 @@ void Engine::DeactivateTree(GameObject* root)
 {
     std::vector<Ref<Component>> comps;
     root->ForEachInTree(
-        [&](const GameObject* g) {
+        [&](const GameObject* g)
+        {
             for (auto& c : g->m_Components)
                 if (c->m_EnableDelivered)
                     comps.emplace_back(c.get());
@@ -427,8 +437,8 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine)
         return {};
     if (!owner || !owner->isActiveAndEnabled())
     {
-        Log::Warning("Routine could not be started: its owner '" + (owner ? owner->name() : std::string("null")) +
-                     "' is inactive or destroyed.");
+        Log::Warning("Routine could not be started: its owner '" +
+                     (owner ? owner->name() : std::string("null")) + "' is inactive or destroyed.");
         return {};
     }
     Routine::Handle h = routine.Release();
@@ -555,9 +565,15 @@ void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builde
     m_SceneBuilders[buildIndex] = SceneEntry{std::move(name), std::move(builder)};
 }
 
-bool Engine::HasScene(int buildIndex) const { return m_SceneBuilders.count(buildIndex) > 0; }
+bool Engine::HasScene(int buildIndex) const
+{
+    return m_SceneBuilders.count(buildIndex) > 0;
+}
 
-void Engine::LoadSceneNow(int buildIndex) { SwitchScene(buildIndex); }
+void Engine::LoadSceneNow(int buildIndex)
+{
+    SwitchScene(buildIndex);
+}
 
 void Engine::LoadScene(int buildIndex)
 {
@@ -600,7 +616,8 @@ void Engine::DontDestroyOnLoad(GameObject* object)
             std::unique_ptr<GameObject> owned = std::move(*it);
             from->m_Roots.erase(it);
             Scene* to = m_PersistentScene.get();
-            root->ForEachInTree([to](const GameObject* g) { const_cast<GameObject*>(g)->m_Scene = to; }, true);
+            root->ForEachInTree([to](const GameObject* g) { const_cast<GameObject*>(g)->m_Scene = to; },
+                                true);
             to->m_Roots.push_back(std::move(owned));
             break;
         }
@@ -698,9 +715,15 @@ GameObject* Engine::FindByPath(std::string_view path) const
 
 // ---- templates ----
 
-void Engine::RegisterTemplate(std::string name, TemplateBuilder builder) { m_Templates[std::move(name)] = std::move(builder); }
+void Engine::RegisterTemplate(std::string name, TemplateBuilder builder)
+{
+    m_Templates[std::move(name)] = std::move(builder);
+}
 
-bool Engine::HasTemplate(const std::string& name) const { return m_Templates.count(name) > 0; }
+bool Engine::HasTemplate(const std::string& name) const
+{
+    return m_Templates.count(name) > 0;
+}
 
 GameObject* Engine::Instantiate(const std::string& templateName, GameObject* parent)
 {
@@ -733,7 +756,10 @@ GameObject* Engine::Build(std::string name, GameObject* parent, const TemplateBu
     return root;
 }
 
-bool TemplateRef::valid() const { return !name.empty() && Engine::HasCurrent() && Engine::Current().HasTemplate(name); }
+bool TemplateRef::valid() const
+{
+    return !name.empty() && Engine::HasCurrent() && Engine::Current().HasTemplate(name);
+}
 
 GameObject* TemplateRef::Instantiate(GameObject* parent) const
 {
@@ -752,20 +778,44 @@ double Time::deltaTime()
     auto& t = Engine::Current().time();
     return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
 }
-double Time::unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
+double Time::unscaledDeltaTime()
+{
+    return Engine::Current().time().unscaledDeltaTime;
+}
 double Time::time()
 {
     auto& t = Engine::Current().time();
     return t.inFixedStep ? t.fixedTime : t.time;
 }
-double Time::unscaledTime() { return Engine::Current().time().unscaledTime; }
-double Time::fixedDeltaTime() { return Engine::Current().time().fixedDeltaTime; }
-double Time::fixedTime() { return Engine::Current().time().fixedTime; }
-double Time::timeScale() { return Engine::Current().time().timeScale; }
-double Time::realtimeSinceStartup() { return Engine::Current().time().realtimeSinceStartup; }
-uint64_t Time::frameCount() { return Engine::Current().time().frameCount; }
+double Time::unscaledTime()
+{
+    return Engine::Current().time().unscaledTime;
+}
+double Time::fixedDeltaTime()
+{
+    return Engine::Current().time().fixedDeltaTime;
+}
+double Time::fixedTime()
+{
+    return Engine::Current().time().fixedTime;
+}
+double Time::timeScale()
+{
+    return Engine::Current().time().timeScale;
+}
+double Time::realtimeSinceStartup()
+{
+    return Engine::Current().time().realtimeSinceStartup;
+}
+uint64_t Time::frameCount()
+{
+    return Engine::Current().time().frameCount;
+}
 
-bool Application::isPlaying() { return Engine::HasCurrent() && Engine::Current().isPlaying(); }
+bool Application::isPlaying()
+{
+    return Engine::HasCurrent() && Engine::Current().isPlaying();
+}
 void Application::Quit()
 {
     if (Engine::HasCurrent())

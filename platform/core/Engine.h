@@ -217,7 +217,8 @@ class Engine
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);
     void CollectDestroy(GameObject* g, std::vector<Component*>& comps);
-    template <class T> void FindIn(const std::vector<std::unique_ptr<GameObject>>& roots, bool inc, std::vector<T*>& out) const;
+    template <class T>
+    void FindIn(const std::vector<std::unique_ptr<GameObject>>& roots, bool inc, std::vector<T*>& out) const;
 
     static Engine* s_Current;
     TimeState m_Time;
@@ -274,7 +275,8 @@ struct Application
 };
 
 template <class T>
-void Engine::FindIn(const std::vector<std::unique_ptr<GameObject>>& roots, bool inc, std::vector<T*>& out) const
+void Engine::FindIn(const std::vector<std::unique_ptr<GameObject>>& roots, bool inc,
+                    std::vector<T*>& out) const
 {
     for (auto& r : roots)
     {

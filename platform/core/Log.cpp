@@ -71,9 +71,18 @@ void Log::Write(LogSeverity severity, std::string_view text)
         h(severity, line);
 }
 
-void Log::SetEnabled(bool enabled) { State().enabled = enabled; }
-bool Log::Enabled() { return State().enabled.load(); }
-void Log::SetStderrOutput(bool on) { State().toStderr = on; }
+void Log::SetEnabled(bool enabled)
+{
+    State().enabled = enabled;
+}
+bool Log::Enabled()
+{
+    return State().enabled.load();
+}
+void Log::SetStderrOutput(bool on)
+{
+    State().toStderr = on;
+}
 
 int Log::Subscribe(Handler handler, bool receiveWhenDisabled)
 {
@@ -94,7 +103,8 @@ void Log::Unsubscribe(int id)
 LogCapture::LogCapture(bool quietStderr)
 {
     m_Id = Log::Subscribe(
-        [this](LogSeverity sev, const std::string& text) {
+        [this](LogSeverity sev, const std::string& text)
+        {
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_Lines.push_back({sev, text});
         },
@@ -128,7 +138,10 @@ std::vector<std::string> LogCapture::Texts() const
     return out;
 }
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const
+{
+    return Count(fragment) > 0;
+}
 
 size_t LogCapture::Count(std::string_view fragment) const
 {

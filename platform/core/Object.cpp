@@ -20,8 +20,14 @@ Object::~Object() = default;
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return m_GameObject ? m_GameObject->transform() : nullptr; }
-const std::string& Component::name() const { return m_GameObject ? m_GameObject->name() : kEmpty; }
+Transform* Component::transform() const
+{
+    return m_GameObject ? m_GameObject->transform() : nullptr;
+}
+const std::string& Component::name() const
+{
+    return m_GameObject ? m_GameObject->name() : kEmpty;
+}
 
 bool Component::isActiveAndEnabled() const
 {
@@ -41,11 +47,20 @@ void Component::SetEnabled(bool enabled)
         Engine::Current().DisableComponent(this);
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(this, std::move(routine)); }
+RoutineHandle Component::StartRoutine(Routine routine)
+{
+    return Engine::Current().StartRoutine(this, std::move(routine));
+}
 
-void Component::StopRoutine(RoutineHandle& handle) { handle.Stop(); }
+void Component::StopRoutine(RoutineHandle& handle)
+{
+    handle.Stop();
+}
 
-void Component::StopAllRoutines() { Engine::Current().StopRoutinesOf(this); }
+void Component::StopAllRoutines()
+{
+    Engine::Current().StopRoutinesOf(this);
+}
 
 // ---- Transform ----
 
@@ -125,7 +140,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         gameObject()->SetParent(parent ? parent->gameObject() : nullptr, worldPositionStays);
 }
 
-size_t Transform::childCount() const { return gameObject() ? gameObject()->childCount() : 0; }
+size_t Transform::childCount() const
+{
+    return gameObject() ? gameObject()->childCount() : 0;
+}
 
 Transform* Transform::GetChild(size_t index) const
 {
@@ -139,7 +157,10 @@ Transform* Transform::Find(std::string_view path) const
     return c ? c->transform() : nullptr;
 }
 
-int Transform::GetSiblingIndex() const { return gameObject() ? gameObject()->GetSiblingIndex() : 0; }
+int Transform::GetSiblingIndex() const
+{
+    return gameObject() ? gameObject()->GetSiblingIndex() : 0;
+}
 void Transform::SetSiblingIndex(int index)
 {
     if (gameObject())
@@ -228,7 +249,10 @@ void GameObject::SetActive(bool active)
         Engine::Current().DeactivateTree(this);
 }
 
-Scene* GameObject::scene() const { return m_Scene; }
+Scene* GameObject::scene() const
+{
+    return m_Scene;
+}
 
 GameObject* GameObject::root() const
 {
@@ -345,7 +369,8 @@ GameObject* GameObject::Find(std::string_view path) const
     while (cur && start <= path.size())
     {
         size_t slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (!part.empty())
             cur = cur->FindChild(part);
         if (slash == std::string_view::npos)

@@ -93,7 +93,10 @@ template <class T> class Ref
 };
 
 // True when the pointer is null or the object has been destroyed.
-template <class T> bool IsNullOrDestroyed(const Ref<T>& r) { return !r; }
+template <class T> bool IsNullOrDestroyed(const Ref<T>& r)
+{
+    return !r;
+}
 
 class Component : public Object
 {
@@ -374,7 +377,10 @@ template <class T> T* GameObject::ReplaceTransform()
     return raw;
 }
 
-template <class T> T* Component::GetComponent() const { return m_GameObject ? m_GameObject->GetComponent<T>() : nullptr; }
+template <class T> T* Component::GetComponent() const
+{
+    return m_GameObject ? m_GameObject->GetComponent<T>() : nullptr;
+}
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const
 {
     return m_GameObject ? m_GameObject->GetComponentInChildren<T>(includeInactive) : nullptr;

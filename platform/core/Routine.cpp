@@ -48,7 +48,10 @@ Routine::~Routine()
         m_Handle.destroy();
 }
 
-bool RoutineHandle::IsRunning() const { return m_State && !m_State->finished; }
+bool RoutineHandle::IsRunning() const
+{
+    return m_State && !m_State->finished;
+}
 
 void RoutineHandle::Stop()
 {
@@ -68,7 +71,10 @@ RoutineState& Prepare(Routine::Handle h, WaitKind kind)
 }
 } // namespace
 
-void NextFrame::await_suspend(Routine::Handle h) const { Prepare(h, WaitKind::NextFrame); }
+void NextFrame::await_suspend(Routine::Handle h) const
+{
+    Prepare(h, WaitKind::NextFrame);
+}
 
 void WaitSeconds::await_suspend(Routine::Handle h) const
 {
@@ -85,11 +91,20 @@ void WaitEndOfFrame::await_suspend(Routine::Handle h) const
     Prepare(h, WaitKind::EndOfFrame);
 }
 
-void WaitUntil::await_suspend(Routine::Handle h) const { Prepare(h, WaitKind::Until).predicate = predicate; }
+void WaitUntil::await_suspend(Routine::Handle h) const
+{
+    Prepare(h, WaitKind::Until).predicate = predicate;
+}
 
-void WaitWhile::await_suspend(Routine::Handle h) const { Prepare(h, WaitKind::While).predicate = predicate; }
+void WaitWhile::await_suspend(Routine::Handle h) const
+{
+    Prepare(h, WaitKind::While).predicate = predicate;
+}
 
-void WaitForRoutine::await_suspend(Routine::Handle h) const { Prepare(h, WaitKind::Routine).waitOn = other.state(); }
+void WaitForRoutine::await_suspend(Routine::Handle h) const
+{
+    Prepare(h, WaitKind::Routine).waitOn = other.state();
+}
 
 bool NestedRoutineAwaiter::await_suspend(Routine::Handle h)
 {

@@ -170,7 +170,13 @@ struct NestedRoutineAwaiter
     bool await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };
-inline NestedRoutineAwaiter operator co_await(Routine&& r) { return NestedRoutineAwaiter{std::move(r)}; }
-inline WaitForRoutine operator co_await(const RoutineHandle& h) { return WaitForRoutine{h}; }
+inline NestedRoutineAwaiter operator co_await(Routine&& r)
+{
+    return NestedRoutineAwaiter{std::move(r)};
+}
+inline WaitForRoutine operator co_await(const RoutineHandle& h)
+{
+    return WaitForRoutine{h};
+}
 
 } // namespace Platform

@@ -43,13 +43,23 @@ AppHarness::AppHarness(HarnessOptions options) : m_Options(std::move(options))
     }
     m_Engine = std::make_unique<Engine>();
     Audio::Open(m_Options.audioDevice && ok());
-    m_Engine->AddFrameHook(FramePhase::BeforeUpdate, [] { Http::Poll(); }, -2000);
+    m_Engine->AddFrameHook(
+        FramePhase::BeforeUpdate, [] { Http::Poll(); }, -2000);
 }
 
-AppHarness::~AppHarness() { Shutdown(false); }
+AppHarness::~AppHarness()
+{
+    Shutdown(false);
+}
 
-bool AppHarness::ok() const { return m_Renderer && m_Renderer->ok(); }
-std::string AppHarness::error() const { return m_Error; }
+bool AppHarness::ok() const
+{
+    return m_Renderer && m_Renderer->ok();
+}
+std::string AppHarness::error() const
+{
+    return m_Error;
+}
 
 bool AppHarness::Boot(const std::function<void(Engine&)>& registerScenes, int sceneIndex)
 {
@@ -80,7 +90,8 @@ bool AppHarness::Step(int frames)
 {
     for (int i = 0; i < frames; ++i)
     {
-        if ((m_StopFrames && m_Frames >= *m_StopFrames) || (m_StopSeconds && m_Clock + 1e-9 >= *m_StopSeconds))
+        if ((m_StopFrames && m_Frames >= *m_StopFrames) ||
+            (m_StopSeconds && m_Clock + 1e-9 >= *m_StopSeconds))
             m_LimitReached = true;
         if (!running())
             return false;
@@ -114,7 +125,8 @@ bool AppHarness::Step(int frames)
         }
         else if (ok() && (m_Options.drawEveryFrame || Camera::PendingRenderRequestCount() > 0))
             m_Renderer->DrawFrame();
-        if ((m_StopFrames && m_Frames >= *m_StopFrames) || (m_StopSeconds && m_Clock + 1e-9 >= *m_StopSeconds))
+        if ((m_StopFrames && m_Frames >= *m_StopFrames) ||
+            (m_StopSeconds && m_Clock + 1e-9 >= *m_StopSeconds))
             m_LimitReached = true;
     }
     return running();
@@ -129,7 +141,10 @@ bool AppHarness::StepSeconds(double seconds)
     return running();
 }
 
-Vec2 AppHarness::ToScreen(Vec2 pixel) const { return {pixel.x, static_cast<float>(Screen::height()) - pixel.y}; }
+Vec2 AppHarness::ToScreen(Vec2 pixel) const
+{
+    return {pixel.x, static_cast<float>(Screen::height()) - pixel.y};
+}
 
 void AppHarness::TapAt(Vec2 pixel)
 {
@@ -143,7 +158,8 @@ void AppHarness::TapAt(Vec2 pixel)
 
 bool AppHarness::Tap(std::string_view path, std::string* why)
 {
-    auto fail = [&](std::string text) {
+    auto fail = [&](std::string text)
+    {
         if (why)
             *why = std::move(text);
         return false;
@@ -157,7 +173,8 @@ bool AppHarness::Tap(std::string_view path, std::string* why)
     if (!r)
         return fail(std::string(path) + " has no rectangle");
     Vec2 c = r->center();
-    if (c.x < 0 || c.y < 0 || c.x >= static_cast<float>(Screen::width()) || c.y >= static_cast<float>(Screen::height()))
+    if (c.x < 0 || c.y < 0 || c.x >= static_cast<float>(Screen::width()) ||
+        c.y >= static_cast<float>(Screen::height()))
         return fail(std::string(path) + " lies off the screen");
     TapAt(c);
     return true;
@@ -186,7 +203,8 @@ bool AppHarness::DragPath(std::string_view path, Vec2 delta, int frames, std::st
     if (!r)
     {
         if (why)
-            *why = !g ? "no object at " + std::string(path) : std::string(path) + " is not active or has no rectangle";
+            *why = !g ? "no object at " + std::string(path)
+                      : std::string(path) + " is not active or has no rectangle";
         return false;
     }
     Drag(r->center(), r->center() + delta, frames);
@@ -213,7 +231,10 @@ void AppHarness::Key(KeyCode key)
     Step(1);
 }
 
-GameObject* AppHarness::Find(std::string_view path) const { return m_Engine ? m_Engine->FindByPath(path) : nullptr; }
+GameObject* AppHarness::Find(std::string_view path) const
+{
+    return m_Engine ? m_Engine->FindByPath(path) : nullptr;
+}
 
 bool AppHarness::IsActive(std::string_view path) const
 {
@@ -273,7 +294,8 @@ std::filesystem::path AppHarness::ScreenshotPath(const std::string& name) const
         p += ".png";
     if (p.is_absolute())
         return p;
-    std::filesystem::path dir = m_Options.screenshotDir.empty() ? std::filesystem::current_path() : m_Options.screenshotDir;
+    std::filesystem::path dir =
+        m_Options.screenshotDir.empty() ? std::filesystem::current_path() : m_Options.screenshotDir;
     return dir / p;
 }
 

@@ -21,13 +21,17 @@ namespace
 {
 std::atomic<bool> s_Interrupted{false};
 
-extern "C" void OnSignal(int) { s_Interrupted = true; }
+extern "C" void OnSignal(int)
+{
+    s_Interrupted = true;
+}
 
 void Usage(const AppDefinition& app, std::ostream& out)
 {
     out << "usage: " << app.name
         << " [--headless] [--frames N | --seconds S] [--script FILE] [--screenshot-dir DIR]\n"
-           "       [--size WxH] [--data-dir DIR] [--assets-dir DIR] [--settings-file FILE] [--set KEY=VALUE]\n"
+           "       [--size WxH] [--data-dir DIR] [--assets-dir DIR] [--settings-file FILE] [--set "
+           "KEY=VALUE]\n"
            "\n"
            "  --headless            run without a window (software renderer, virtual clock, silent audio)\n"
            "  --frames N            stop after N frames\n"
@@ -66,7 +70,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             a = a.substr(0, eq);
             inlineValue = true;
         }
-        auto takeValue = [&]() -> bool {
+        auto takeValue = [&]() -> bool
+        {
             if (inlineValue)
                 return true;
             if (i + 1 >= args.size())
@@ -125,8 +130,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             int w = 0, h = 0;
             char x = 0, extra = 0;
-            if (std::sscanf(value.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-                h < 64 || w > 8192 || h > 8192)
+            if (std::sscanf(value.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+                w < 64 || h < 64 || w > 8192 || h > 8192)
             {
                 error = "--size needs WIDTHxHEIGHT between 64 and 8192, not \"" + value + "\"";
                 return false;
@@ -201,7 +206,8 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app)
     {
         std::cerr << app.name << ": " << harness.error() << "\n";
         if (!o.headless)
-            std::cerr << "Without a display, run with --headless, or under a virtual display: xvfb-run -a ./play.sh\n";
+            std::cerr << "Without a display, run with --headless, or under a virtual display: xvfb-run -a "
+                         "./play.sh\n";
         return 1;
     }
     harness.SetStopAfter(o.frames, o.seconds);
@@ -226,7 +232,8 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app)
         }
         else
         {
-            Log::Info("script " + scriptName + (r.outcome == ScriptResult::Outcome::Passed ? ": passed" : ": " + r.message));
+            Log::Info("script " + scriptName +
+                      (r.outcome == ScriptResult::Outcome::Passed ? ": passed" : ": " + r.message));
             keepRunning = !o.headless;
         }
     }

@@ -115,23 +115,34 @@ KeyCode ScriptRunner::KeyByName(std::string_view name)
     if (n.size() >= 2 && n[0] == 'f')
         if (auto f = Number(n.substr(1)); f && *f >= 1 && *f <= 12 && std::floor(*f) == *f)
             return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + static_cast<int>(*f) - 1);
-    static const std::map<std::string, KeyCode> names = {
-        {"return", KeyCode::Return},     {"enter", KeyCode::Return},        {"keypadenter", KeyCode::KeypadEnter},
-        {"escape", KeyCode::Escape},     {"esc", KeyCode::Escape},          {"back", KeyCode::Escape},
-        {"backspace", KeyCode::Backspace}, {"delete", KeyCode::Delete},     {"tab", KeyCode::Tab},
-        {"space", KeyCode::Space},       {"up", KeyCode::UpArrow},          {"down", KeyCode::DownArrow},
-        {"left", KeyCode::LeftArrow},    {"right", KeyCode::RightArrow},    {"home", KeyCode::Home},
-        {"end", KeyCode::End}};
+    static const std::map<std::string, KeyCode> names = {{"return", KeyCode::Return},
+                                                         {"enter", KeyCode::Return},
+                                                         {"keypadenter", KeyCode::KeypadEnter},
+                                                         {"escape", KeyCode::Escape},
+                                                         {"esc", KeyCode::Escape},
+                                                         {"back", KeyCode::Escape},
+                                                         {"backspace", KeyCode::Backspace},
+                                                         {"delete", KeyCode::Delete},
+                                                         {"tab", KeyCode::Tab},
+                                                         {"space", KeyCode::Space},
+                                                         {"up", KeyCode::UpArrow},
+                                                         {"down", KeyCode::DownArrow},
+                                                         {"left", KeyCode::LeftArrow},
+                                                         {"right", KeyCode::RightArrow},
+                                                         {"home", KeyCode::Home},
+                                                         {"end", KeyCode::End}};
     auto it = names.find(n);
     return it == names.end() ? KeyCode::None : it->second;
 }
 
-ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name, std::vector<ScriptCommand>& commands)
+ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name,
+                                 std::vector<ScriptCommand>& commands)
 {
     ScriptResult result;
     int lineNo = 0;
     size_t pos = 0;
-    auto fail = [&](const std::string& why) {
+    auto fail = [&](const std::string& why)
+    {
         result.outcome = ScriptResult::Outcome::SyntaxError;
         result.line = lineNo;
         result.message = std::string(name) + ":" + std::to_string(lineNo) + ": " + why;
@@ -140,7 +151,8 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name, s
     while (pos <= text.size())
     {
         size_t end = text.find('\n', pos);
-        std::string_view raw = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        std::string_view raw =
+            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         pos = end == std::string_view::npos ? text.size() + 1 : end + 1;
         ++lineNo;
         std::string_view line = Trim(raw);
@@ -264,7 +276,8 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name, s
         {
             if (rest.empty())
                 return fail(verb + " needs a path");
-            c.kind = verb == "assert-active" ? ScriptCommand::Kind::AssertActive : ScriptCommand::Kind::AssertInactive;
+            c.kind = verb == "assert-active" ? ScriptCommand::Kind::AssertActive
+                                             : ScriptCommand::Kind::AssertInactive;
             c.text = std::string(rest);
         }
         else if (verb == "assert-text")
@@ -315,7 +328,8 @@ ScriptResult ScriptRunner::RunFile(const std::filesystem::path& file)
 ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::string_view name)
 {
     ScriptResult result;
-    auto fail = [&](const ScriptCommand& c, const std::string& why) {
+    auto fail = [&](const ScriptCommand& c, const std::string& why)
+    {
         result.outcome = ScriptResult::Outcome::Failed;
         result.line = c.line;
         result.message = std::string(name) + ":" + std::to_string(c.line) + ": " + why;
@@ -326,7 +340,8 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::
         if (!m_App.running())
         {
             result.outcome = ScriptResult::Outcome::Stopped;
-            result.message = std::string(name) + ":" + std::to_string(c.line) + ": the app stopped before this line";
+            result.message =
+                std::string(name) + ":" + std::to_string(c.line) + ": the app stopped before this line";
             return result;
         }
         result.line = c.line;
@@ -365,13 +380,16 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::
         case ScriptCommand::Kind::Screenshot:
         {
             // Screenshots stay inside the screenshot folder.
-            std::filesystem::path dir = m_App.options().screenshotDir.empty() ? std::filesystem::current_path()
-                                                                               : m_App.options().screenshotDir;
+            std::filesystem::path dir = m_App.options().screenshotDir.empty()
+                                            ? std::filesystem::current_path()
+                                            : m_App.options().screenshotDir;
             auto file = Files::JoinConfined(dir, c.text);
             if (!file)
-                return fail(c, "screenshot: \"" + c.text + "\" is not a file name inside the screenshot folder");
+                return fail(c,
+                            "screenshot: \"" + c.text + "\" is not a file name inside the screenshot folder");
             if (!m_App.Screenshot(file->string()))
-                return fail(c, "screenshot: could not write " + m_App.ScreenshotPath(file->string()).string());
+                return fail(c,
+                            "screenshot: could not write " + m_App.ScreenshotPath(file->string()).string());
             break;
         }
         case ScriptCommand::Kind::AssertActive:
@@ -388,9 +406,12 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::
         {
             auto label = m_App.Label(c.text);
             if (!label)
-                return fail(c, "assert-text: " + std::string(m_App.Find(c.text) ? "no text at " : "no object at ") + c.text);
+                return fail(
+                    c, "assert-text: " + std::string(m_App.Find(c.text) ? "no text at " : "no object at ") +
+                           c.text);
             if (*label != c.value)
-                return fail(c, "assert-text " + c.text + ": expected " + Quoted(c.value) + ", got " + Quoted(*label));
+                return fail(c, "assert-text " + c.text + ": expected " + Quoted(c.value) + ", got " +
+                                   Quoted(*label));
             break;
         }
         case ScriptCommand::Kind::Quit:

@@ -42,10 +42,10 @@ struct ScriptResult
 {
     enum class Outcome
     {
-        Passed,      // every line ran (or quit ran)
-        Stopped,     // the app stopped running before the end
-        Failed,      // a line failed (an assertion, a missing object)
-        SyntaxError  // the script did not parse; nothing ran
+        Passed,     // every line ran (or quit ran)
+        Stopped,    // the app stopped running before the end
+        Failed,     // a line failed (an assertion, a missing object)
+        SyntaxError // the script did not parse; nothing ran
     };
     Outcome outcome = Outcome::Passed;
     int line = 0; // of the failure, or of the last line run
@@ -89,7 +89,8 @@ class ScriptRunner
 
     // Parses every line; on an error, the result says where and commands is
     // left partly filled.
-    static ScriptResult Parse(std::string_view text, std::string_view name, std::vector<ScriptCommand>& commands);
+    static ScriptResult Parse(std::string_view text, std::string_view name,
+                              std::vector<ScriptCommand>& commands);
     // A key by its script name; None when unknown.
     static KeyCode KeyByName(std::string_view name);
 

@@ -67,7 +67,8 @@ AnimationClip& AnimationClip::AddActiveKeys(std::string path, const std::vector<
 
 AnimationClip& AnimationClip::AddSpriteTrack(std::string path, std::vector<SpriteKey> keys)
 {
-    std::stable_sort(keys.begin(), keys.end(), [](const SpriteKey& a, const SpriteKey& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const SpriteKey& a, const SpriteKey& b) { return a.time < b.time; });
     m_Sprites.push_back({std::move(path), std::move(keys)});
     return *this;
 }
@@ -150,14 +151,30 @@ bool AnimationClip::Read(GameObject* g, AnimatedProperty p, float& value)
     Transform* t = g->transform();
     switch (p)
     {
-    case AnimatedProperty::PositionX: value = t->localPosition().x; return true;
-    case AnimatedProperty::PositionY: value = t->localPosition().y; return true;
-    case AnimatedProperty::PositionZ: value = t->localPosition().z; return true;
-    case AnimatedProperty::ScaleX: value = t->localScale().x; return true;
-    case AnimatedProperty::ScaleY: value = t->localScale().y; return true;
-    case AnimatedProperty::ScaleZ: value = t->localScale().z; return true;
-    case AnimatedProperty::RotationZ: value = t->localRotationZ(); return true;
-    case AnimatedProperty::Active: value = g->activeSelf() ? 1.0f : 0.0f; return true;
+    case AnimatedProperty::PositionX:
+        value = t->localPosition().x;
+        return true;
+    case AnimatedProperty::PositionY:
+        value = t->localPosition().y;
+        return true;
+    case AnimatedProperty::PositionZ:
+        value = t->localPosition().z;
+        return true;
+    case AnimatedProperty::ScaleX:
+        value = t->localScale().x;
+        return true;
+    case AnimatedProperty::ScaleY:
+        value = t->localScale().y;
+        return true;
+    case AnimatedProperty::ScaleZ:
+        value = t->localScale().z;
+        return true;
+    case AnimatedProperty::RotationZ:
+        value = t->localRotationZ();
+        return true;
+    case AnimatedProperty::Active:
+        value = g->activeSelf() ? 1.0f : 0.0f;
+        return true;
     case AnimatedProperty::Alpha:
         if (auto* a = First<IAlphaTarget>(g))
         {
@@ -172,7 +189,7 @@ bool AnimationClip::Read(GameObject* g, AnimatedProperty p, float& value)
         if (auto* c = First<IColorTarget>(g))
         {
             Color col = c->GetColor();
-            value = p == AnimatedProperty::ColorR ? col.r
+            value = p == AnimatedProperty::ColorR   ? col.r
                     : p == AnimatedProperty::ColorG ? col.g
                     : p == AnimatedProperty::ColorB ? col.b
                                                     : col.a;
@@ -186,17 +203,20 @@ bool AnimationClip::Read(GameObject* g, AnimatedProperty p, float& value)
 void AnimationClip::Write(GameObject* g, AnimatedProperty p, float value)
 {
     Transform* t = g->transform();
-    auto setPos = [&](int i) {
+    auto setPos = [&](int i)
+    {
         Vec3 v = t->localPosition();
         (i == 0 ? v.x : i == 1 ? v.y : v.z) = value;
         t->SetLocalPosition(v);
     };
-    auto setScale = [&](int i) {
+    auto setScale = [&](int i)
+    {
         Vec3 v = t->localScale();
         (i == 0 ? v.x : i == 1 ? v.y : v.z) = value;
         t->SetLocalScale(v);
     };
-    auto setChannel = [&](int i) {
+    auto setChannel = [&](int i)
+    {
         for (auto& c : g->components())
             if (auto* ct = dynamic_cast<IColorTarget*>(c.get()))
             {
@@ -207,17 +227,39 @@ void AnimationClip::Write(GameObject* g, AnimatedProperty p, float value)
     };
     switch (p)
     {
-    case AnimatedProperty::PositionX: setPos(0); break;
-    case AnimatedProperty::PositionY: setPos(1); break;
-    case AnimatedProperty::PositionZ: setPos(2); break;
-    case AnimatedProperty::ScaleX: setScale(0); break;
-    case AnimatedProperty::ScaleY: setScale(1); break;
-    case AnimatedProperty::ScaleZ: setScale(2); break;
-    case AnimatedProperty::RotationZ: t->SetLocalRotationZ(value); break;
-    case AnimatedProperty::ColorR: setChannel(0); break;
-    case AnimatedProperty::ColorG: setChannel(1); break;
-    case AnimatedProperty::ColorB: setChannel(2); break;
-    case AnimatedProperty::ColorA: setChannel(3); break;
+    case AnimatedProperty::PositionX:
+        setPos(0);
+        break;
+    case AnimatedProperty::PositionY:
+        setPos(1);
+        break;
+    case AnimatedProperty::PositionZ:
+        setPos(2);
+        break;
+    case AnimatedProperty::ScaleX:
+        setScale(0);
+        break;
+    case AnimatedProperty::ScaleY:
+        setScale(1);
+        break;
+    case AnimatedProperty::ScaleZ:
+        setScale(2);
+        break;
+    case AnimatedProperty::RotationZ:
+        t->SetLocalRotationZ(value);
+        break;
+    case AnimatedProperty::ColorR:
+        setChannel(0);
+        break;
+    case AnimatedProperty::ColorG:
+        setChannel(1);
+        break;
+    case AnimatedProperty::ColorB:
+        setChannel(2);
+        break;
+    case AnimatedProperty::ColorA:
+        setChannel(3);
+        break;
     case AnimatedProperty::Alpha:
     {
         bool any = false;
@@ -253,19 +295,32 @@ const char* ToString(AnimatedProperty p)
 {
     switch (p)
     {
-    case AnimatedProperty::PositionX: return "position.x";
-    case AnimatedProperty::PositionY: return "position.y";
-    case AnimatedProperty::PositionZ: return "position.z";
-    case AnimatedProperty::ScaleX: return "scale.x";
-    case AnimatedProperty::ScaleY: return "scale.y";
-    case AnimatedProperty::ScaleZ: return "scale.z";
-    case AnimatedProperty::RotationZ: return "rotation.z";
-    case AnimatedProperty::Alpha: return "alpha";
-    case AnimatedProperty::ColorR: return "color.r";
-    case AnimatedProperty::ColorG: return "color.g";
-    case AnimatedProperty::ColorB: return "color.b";
-    case AnimatedProperty::ColorA: return "color.a";
-    case AnimatedProperty::Active: return "active";
+    case AnimatedProperty::PositionX:
+        return "position.x";
+    case AnimatedProperty::PositionY:
+        return "position.y";
+    case AnimatedProperty::PositionZ:
+        return "position.z";
+    case AnimatedProperty::ScaleX:
+        return "scale.x";
+    case AnimatedProperty::ScaleY:
+        return "scale.y";
+    case AnimatedProperty::ScaleZ:
+        return "scale.z";
+    case AnimatedProperty::RotationZ:
+        return "rotation.z";
+    case AnimatedProperty::Alpha:
+        return "alpha";
+    case AnimatedProperty::ColorR:
+        return "color.r";
+    case AnimatedProperty::ColorG:
+        return "color.g";
+    case AnimatedProperty::ColorB:
+        return "color.b";
+    case AnimatedProperty::ColorA:
+        return "color.a";
+    case AnimatedProperty::Active:
+        return "active";
     }
     return "?";
 }

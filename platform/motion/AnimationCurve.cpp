@@ -6,12 +6,19 @@
 namespace Platform
 {
 
-AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : m_Keys(keys) { Sort(); }
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : m_Keys(std::move(keys)) { Sort(); }
+AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : m_Keys(keys)
+{
+    Sort();
+}
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : m_Keys(std::move(keys))
+{
+    Sort();
+}
 
 void AnimationCurve::Sort()
 {
-    std::stable_sort(m_Keys.begin(), m_Keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(m_Keys.begin(), m_Keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 namespace
@@ -30,7 +37,8 @@ float Segment(const Keyframe& a, const Keyframe& b, float t)
     double h10 = s3 - 2 * s2 + s;
     double h01 = -2 * s3 + 3 * s2;
     double h11 = s3 - s2;
-    return static_cast<float>(h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent);
+    return static_cast<float>(h00 * a.value + h10 * dt * a.outTangent + h01 * b.value +
+                              h11 * dt * b.inTangent);
 }
 
 // Maps t into [start, end] by the wrap mode.

@@ -104,7 +104,10 @@ void Animator::ResetRuntime()
 
 void Animator::Awake() {}
 
-void Animator::OnEnable() { Animators().Add(this); }
+void Animator::OnEnable()
+{
+    Animators().Add(this);
+}
 
 void Animator::OnDisable()
 {
@@ -117,7 +120,10 @@ void Animator::OnDisable()
         ResetRuntime();
 }
 
-void Animator::OnDestroy() { Animators().Remove(this); }
+void Animator::OnDestroy()
+{
+    Animators().Remove(this);
+}
 
 void Animator::Rebind()
 {
@@ -135,7 +141,8 @@ const AnimatorParameter* Animator::Param(std::string_view pname, AnimatorParamet
     index = -1;
     if (!m_Controller)
     {
-        Log::Warning("[Animator] '" + name() + "' has no controller; parameter '" + std::string(pname) + "' ignored");
+        Log::Warning("[Animator] '" + name() + "' has no controller; parameter '" + std::string(pname) +
+                     "' ignored");
         return nullptr;
     }
     for (size_t i = 0; i < m_Controller->parameters.size(); ++i)
@@ -145,7 +152,8 @@ const AnimatorParameter* Animator::Param(std::string_view pname, AnimatorParamet
             continue;
         if (p.type != type)
         {
-            Log::Warning("[Animator] '" + name() + "': parameter '" + std::string(pname) + "' has another type");
+            Log::Warning("[Animator] '" + name() + "': parameter '" + std::string(pname) +
+                         "' has another type");
             return nullptr;
         }
         index = static_cast<int>(i);
@@ -229,7 +237,8 @@ void Animator::QueuePlay(std::string_view state, int layer, float normalizedTime
 {
     if (!m_Controller)
     {
-        Log::Warning("[Animator] '" + name() + "' has no controller; cannot play '" + std::string(state) + "'");
+        Log::Warning("[Animator] '" + name() + "' has no controller; cannot play '" + std::string(state) +
+                     "'");
         return;
     }
     int first = layer < 0 ? 0 : layer, last = layer < 0 ? layerCount() - 1 : layer;
@@ -253,7 +262,8 @@ void Animator::StepFrame()
     if (!Engine::HasCurrent())
         return;
     const TimeState& t = Engine::Current().time();
-    Step(static_cast<float>(m_UpdateMode == AnimatorUpdateMode::UnscaledTime ? t.unscaledDeltaTime : t.deltaTime));
+    Step(static_cast<float>(m_UpdateMode == AnimatorUpdateMode::UnscaledTime ? t.unscaledDeltaTime
+                                                                             : t.deltaTime));
 }
 
 void Animator::Step(float dt)
@@ -282,13 +292,15 @@ void Animator::Step(float dt)
 
 double Animator::StateLength(int layer, int state) const
 {
-    const AnimatorState& s = m_Controller->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
+    const AnimatorState& s =
+        m_Controller->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
     return s.clip ? s.clip->length() : 1.0;
 }
 
 double Animator::StateSpeed(int layer, int state) const
 {
-    const AnimatorState& s = m_Controller->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
+    const AnimatorState& s =
+        m_Controller->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
     double speed = s.speed;
     if (!s.speedParameter.empty())
         if (const AnimatorParameter* p = m_Controller->FindParameter(s.speedParameter))
@@ -370,13 +382,15 @@ void Animator::Dispatch(const AnimationEvent& e)
 
 void Animator::FireEvents(int layer, int state, double from, double to, bool inclusiveFrom)
 {
-    const AnimatorState& s = m_Controller->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
+    const AnimatorState& s =
+        m_Controller->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
     if (!s.clip || s.clip->events().empty() || to < from)
         return;
     auto clip = s.clip; // kept alive while callbacks run
     const double len = clip->length();
-    auto passes = [&](double t) { return (inclusiveFrom ? t >= from - kTimeEpsilon : t > from + kTimeEpsilon) &&
-                                         t <= to + kTimeEpsilon; };
+    auto passes = [&](double t) {
+        return (inclusiveFrom ? t >= from - kTimeEpsilon : t > from + kTimeEpsilon) && t <= to + kTimeEpsilon;
+    };
     if (!clip->loop() || len <= 0)
     {
         for (auto& e : clip->events())
@@ -413,16 +427,29 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const
         if (!p)
             return false;
         const ParamValue& v = m_Params[static_cast<size_t>(p - m_Controller->parameters.data())];
-        double x = p->type == AnimatorParameterType::Int ? static_cast<double>(v.i) : static_cast<double>(v.f);
+        double x =
+            p->type == AnimatorParameterType::Int ? static_cast<double>(v.i) : static_cast<double>(v.f);
         bool ok = false;
         switch (c.mode)
         {
-        case AnimatorConditionMode::If: ok = v.b; break;
-        case AnimatorConditionMode::IfNot: ok = !v.b; break;
-        case AnimatorConditionMode::Greater: ok = x > c.threshold; break;
-        case AnimatorConditionMode::Less: ok = x < c.threshold; break;
-        case AnimatorConditionMode::Equals: ok = p->type == AnimatorParameterType::Int && v.i == static_cast<int>(c.threshold); break;
-        case AnimatorConditionMode::NotEqual: ok = p->type == AnimatorParameterType::Int && v.i != static_cast<int>(c.threshold); break;
+        case AnimatorConditionMode::If:
+            ok = v.b;
+            break;
+        case AnimatorConditionMode::IfNot:
+            ok = !v.b;
+            break;
+        case AnimatorConditionMode::Greater:
+            ok = x > c.threshold;
+            break;
+        case AnimatorConditionMode::Less:
+            ok = x < c.threshold;
+            break;
+        case AnimatorConditionMode::Equals:
+            ok = p->type == AnimatorParameterType::Int && v.i == static_cast<int>(c.threshold);
+            break;
+        case AnimatorConditionMode::NotEqual:
+            ok = p->type == AnimatorParameterType::Int && v.i != static_cast<int>(c.threshold);
+            break;
         }
         if (!ok)
             return false;
@@ -434,7 +461,8 @@ bool Animator::TryTransitions(int layer)
 {
     const AnimatorLayer& def = m_Controller->layers[static_cast<size_t>(layer)];
     auto& run = m_Layers[static_cast<size_t>(layer)];
-    auto fires = [&](const AnimatorTransition& t) {
+    auto fires = [&](const AnimatorTransition& t)
+    {
         if (t.conditions.empty() && !t.hasExitTime)
             return false;
         if (t.hasExitTime && Normalized(layer, run.current, run.time) + kTimeEpsilon < t.exitTime)
@@ -677,7 +705,9 @@ void Animator::SampleAndApply(int layer)
         const AnimatorState& nxt = def.states[static_cast<size_t>(run.next)];
         if (nxt.clip)
             nxt.clip->Sample(static_cast<float>(SampleTime(*nxt.clip, run.nextTime)), m_SampleB);
-        w = run.fadeDuration > 0 ? static_cast<float>(std::clamp(run.fadeElapsed / run.fadeDuration, 0.0, 1.0)) : 1;
+        w = run.fadeDuration > 0
+                ? static_cast<float>(std::clamp(run.fadeElapsed / run.fadeDuration, 0.0, 1.0))
+                : 1;
         std::vector<bool> usedB(m_SampleB.size(), false);
         for (auto& a : m_SampleA)
         {
@@ -733,7 +763,10 @@ void Animator::SampleAndApply(int layer)
 
 // ---- queries ----
 
-int Animator::layerCount() const { return m_Controller ? static_cast<int>(m_Controller->layers.size()) : 0; }
+int Animator::layerCount() const
+{
+    return m_Controller ? static_cast<int>(m_Controller->layers.size()) : 0;
+}
 
 int Animator::GetLayerIndex(std::string_view n) const
 {
@@ -758,7 +791,8 @@ void Animator::SetLayerWeight(int layer, float weight)
 
 bool Animator::HasState(int layer, std::string_view n) const
 {
-    return layer >= 0 && layer < layerCount() && m_Controller->layers[static_cast<size_t>(layer)].StateIndex(n) >= 0;
+    return layer >= 0 && layer < layerCount() &&
+           m_Controller->layers[static_cast<size_t>(layer)].StateIndex(n) >= 0;
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const
@@ -816,9 +850,8 @@ int Animator::AddStateExitListener(StateListener fn)
 
 void Animator::RemoveListener(int id)
 {
-    auto drop = [id](auto& v) {
-        v.erase(std::remove_if(v.begin(), v.end(), [id](const auto& l) { return l.id == id; }), v.end());
-    };
+    auto drop = [id](auto& v)
+    { v.erase(std::remove_if(v.begin(), v.end(), [id](const auto& l) { return l.id == id; }), v.end()); };
     drop(m_EventListeners);
     drop(m_EnterListeners);
     drop(m_ExitListeners);

@@ -5,7 +5,8 @@
 namespace Platform
 {
 
-AnimatorTransition& AnimatorTransition::When(AnimatorConditionMode mode, std::string parameter, float threshold)
+AnimatorTransition& AnimatorTransition::When(AnimatorConditionMode mode, std::string parameter,
+                                             float threshold)
 {
     conditions.push_back({mode, std::move(parameter), threshold});
     return *this;
@@ -103,7 +104,9 @@ const AnimatorParameter* AnimatorController::FindParameter(std::string_view para
 std::vector<std::string> AnimatorController::Validate() const
 {
     std::vector<std::string> problems;
-    auto checkTransition = [&](const AnimatorLayer& layer, const std::string& from, const AnimatorTransition& t) {
+    auto checkTransition =
+        [&](const AnimatorLayer& layer, const std::string& from, const AnimatorTransition& t)
+    {
         std::string where = "layer '" + layer.name + "', transition " + from + " -> '" + t.destination + "'";
         if (!layer.FindState(t.destination))
             problems.push_back(where + ": unknown destination state");
@@ -117,16 +120,25 @@ std::vector<std::string> AnimatorController::Validate() const
                 problems.push_back(where + ": unknown parameter '" + c.parameter + "'");
                 continue;
             }
-            bool boolish = p->type == AnimatorParameterType::Bool || p->type == AnimatorParameterType::Trigger;
+            bool boolish =
+                p->type == AnimatorParameterType::Bool || p->type == AnimatorParameterType::Trigger;
             bool ok = true;
             switch (c.mode)
             {
-            case AnimatorConditionMode::If: ok = boolish; break;
-            case AnimatorConditionMode::IfNot: ok = p->type == AnimatorParameterType::Bool; break;
+            case AnimatorConditionMode::If:
+                ok = boolish;
+                break;
+            case AnimatorConditionMode::IfNot:
+                ok = p->type == AnimatorParameterType::Bool;
+                break;
             case AnimatorConditionMode::Greater:
-            case AnimatorConditionMode::Less: ok = !boolish; break;
+            case AnimatorConditionMode::Less:
+                ok = !boolish;
+                break;
             case AnimatorConditionMode::Equals:
-            case AnimatorConditionMode::NotEqual: ok = p->type == AnimatorParameterType::Int; break;
+            case AnimatorConditionMode::NotEqual:
+                ok = p->type == AnimatorParameterType::Int;
+                break;
             }
             if (!ok)
                 problems.push_back(where + ": condition does not suit parameter '" + c.parameter + "'");
@@ -137,7 +149,8 @@ std::vector<std::string> AnimatorController::Validate() const
         if (layer.states.empty())
             problems.push_back("layer '" + layer.name + "' has no states");
         else if (layer.DefaultStateIndex() < 0)
-            problems.push_back("layer '" + layer.name + "': unknown default state '" + layer.defaultState + "'");
+            problems.push_back("layer '" + layer.name + "': unknown default state '" + layer.defaultState +
+                               "'");
         for (auto& t : layer.anyStateTransitions)
             checkTransition(layer, "any state", t);
         for (auto& s : layer.states)

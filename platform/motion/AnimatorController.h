@@ -47,12 +47,12 @@ struct AnimatorParameter
 
 enum class AnimatorConditionMode
 {
-    If,       // bool or trigger set
-    IfNot,    // bool not set
-    Greater,  // float or int above the threshold
-    Less,     // float or int below the threshold
-    Equals,   // int equal to the threshold
-    NotEqual  // int not equal to the threshold
+    If,      // bool or trigger set
+    IfNot,   // bool not set
+    Greater, // float or int above the threshold
+    Less,    // float or int below the threshold
+    Equals,  // int equal to the threshold
+    NotEqual // int not equal to the threshold
 };
 
 struct AnimatorCondition
@@ -83,13 +83,22 @@ struct AnimatorTransition
     bool canTransitionToSelf = false;
 
     AnimatorTransition& When(AnimatorConditionMode mode, std::string parameter, float threshold = 0);
-    AnimatorTransition& If(std::string parameter) { return When(AnimatorConditionMode::If, std::move(parameter)); }
+    AnimatorTransition& If(std::string parameter)
+    {
+        return When(AnimatorConditionMode::If, std::move(parameter));
+    }
     AnimatorTransition& IfNot(std::string parameter)
     {
         return When(AnimatorConditionMode::IfNot, std::move(parameter));
     }
-    AnimatorTransition& Greater(std::string p, float v) { return When(AnimatorConditionMode::Greater, std::move(p), v); }
-    AnimatorTransition& Less(std::string p, float v) { return When(AnimatorConditionMode::Less, std::move(p), v); }
+    AnimatorTransition& Greater(std::string p, float v)
+    {
+        return When(AnimatorConditionMode::Greater, std::move(p), v);
+    }
+    AnimatorTransition& Less(std::string p, float v)
+    {
+        return When(AnimatorConditionMode::Less, std::move(p), v);
+    }
     AnimatorTransition& Equals(std::string p, int v)
     {
         return When(AnimatorConditionMode::Equals, std::move(p), static_cast<float>(v));
@@ -135,7 +144,8 @@ struct AnimatorState
     AnimatorTransition& AddTransition(std::string destination);
     template <class T, class... Args> AnimatorState& AddBehaviour(Args... args)
     {
-        behaviours.push_back([=]() -> std::unique_ptr<StateMachineBehaviour> { return std::make_unique<T>(args...); });
+        behaviours.push_back([=]() -> std::unique_ptr<StateMachineBehaviour>
+                             { return std::make_unique<T>(args...); });
         return *this;
     }
 };

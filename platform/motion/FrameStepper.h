@@ -30,7 +30,8 @@ class FrameStepper
         auto token = std::make_shared<int>(0);
         m_Alive = token;
         auto step = m_Step;
-        Engine::Current().AddFrameHook(m_Phase, [token, step] { step(); }, m_Order);
+        Engine::Current().AddFrameHook(
+            m_Phase, [token, step] { step(); }, m_Order);
         return true;
     }
 
@@ -73,8 +74,9 @@ template <class T> class ComponentStepper
 
     void Remove(T* c)
     {
-        m_Items.erase(std::remove_if(m_Items.begin(), m_Items.end(), [c](const Ref<T>& r) { return r.raw() == c; }),
-                      m_Items.end());
+        m_Items.erase(
+            std::remove_if(m_Items.begin(), m_Items.end(), [c](const Ref<T>& r) { return r.raw() == c; }),
+            m_Items.end());
     }
 
   private:

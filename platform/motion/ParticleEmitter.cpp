@@ -77,9 +77,18 @@ void ParticleEmitter::Start()
         Play();
 }
 
-void ParticleEmitter::OnEnable() { Emitters().Add(this); }
-void ParticleEmitter::OnDisable() { Emitters().Remove(this); }
-void ParticleEmitter::OnDestroy() { Emitters().Remove(this); }
+void ParticleEmitter::OnEnable()
+{
+    Emitters().Add(this);
+}
+void ParticleEmitter::OnDisable()
+{
+    Emitters().Remove(this);
+}
+void ParticleEmitter::OnDestroy()
+{
+    Emitters().Remove(this);
+}
 
 void ParticleEmitter::Play()
 {
@@ -138,7 +147,8 @@ void ParticleEmitter::UpdateLook(Particle& p) const
     float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
     p.color = m_Settings.useColorOverLifetime ? p.startColor * m_Settings.colorOverLifetime.Evaluate(life)
                                               : p.startColor;
-    p.size = m_Settings.useSizeOverLifetime ? p.startSize * m_Settings.sizeOverLifetime.Evaluate(life) : p.startSize;
+    p.size = m_Settings.useSizeOverLifetime ? p.startSize * m_Settings.sizeOverLifetime.Evaluate(life)
+                                            : p.startSize;
 }
 
 void ParticleEmitter::StepFrame()

@@ -23,7 +23,10 @@ namespace
 // frame times are a hair off in binary floating point, and durations come in
 // as floats (0.33f is 0.33000001...). A microsecond plus the float rounding
 // of the duration is far below any frame.
-double Tolerance(double duration) { return 1e-6 + duration * 1e-7; }
+double Tolerance(double duration)
+{
+    return 1e-6 + duration * 1e-7;
+}
 // Legs of a loop finished within one step at most (a tiny duration with a
 // long frame would otherwise spin).
 constexpr int kMaxLegsPerStep = 64;
@@ -320,8 +323,9 @@ class TweenSystem
     {
         if (m_PendingFree.empty())
             return;
-        m_Active.erase(std::remove_if(m_Active.begin(), m_Active.end(), [](TweenData* t) { return t->id == 0; }),
-                       m_Active.end());
+        m_Active.erase(
+            std::remove_if(m_Active.begin(), m_Active.end(), [](TweenData* t) { return t->id == 0; }),
+            m_Active.end());
         m_Free.insert(m_Free.end(), m_PendingFree.begin(), m_PendingFree.end());
         m_PendingFree.clear();
     }
@@ -337,18 +341,39 @@ class TweenSystem
             Vec3 v;
             switch (t.kind)
             {
-            case Kind::Move: v = tr->position(); break;
-            case Kind::MoveX: v = {tr->position().x, 0, 0}; break;
-            case Kind::MoveY: v = {tr->position().y, 0, 0}; break;
-            case Kind::MoveLocal: v = tr->localPosition(); break;
-            case Kind::MoveLocalX: v = {tr->localPosition().x, 0, 0}; break;
-            case Kind::MoveLocalY: v = {tr->localPosition().y, 0, 0}; break;
-            case Kind::Scale: v = tr->localScale(); break;
-            case Kind::ScaleX: v = {tr->localScale().x, 0, 0}; break;
-            case Kind::ScaleY: v = {tr->localScale().y, 0, 0}; break;
+            case Kind::Move:
+                v = tr->position();
+                break;
+            case Kind::MoveX:
+                v = {tr->position().x, 0, 0};
+                break;
+            case Kind::MoveY:
+                v = {tr->position().y, 0, 0};
+                break;
+            case Kind::MoveLocal:
+                v = tr->localPosition();
+                break;
+            case Kind::MoveLocalX:
+                v = {tr->localPosition().x, 0, 0};
+                break;
+            case Kind::MoveLocalY:
+                v = {tr->localPosition().y, 0, 0};
+                break;
+            case Kind::Scale:
+                v = tr->localScale();
+                break;
+            case Kind::ScaleX:
+                v = {tr->localScale().x, 0, 0};
+                break;
+            case Kind::ScaleY:
+                v = {tr->localScale().y, 0, 0};
+                break;
             case Kind::RotateZ:
-            case Kind::RotateAroundZ: v = {tr->localRotationZ(), 0, 0}; break;
-            default: break;
+            case Kind::RotateAroundZ:
+                v = {tr->localRotationZ(), 0, 0};
+                break;
+            default:
+                break;
             }
             t.from[0] = v.x;
             t.from[1] = v.y;
@@ -390,8 +415,11 @@ class TweenSystem
         switch (t.kind)
         {
         case Kind::Value:
-        case Kind::Call: break;
-        case Kind::Move: tr->SetPosition({v[0], v[1], v[2]}); break;
+        case Kind::Call:
+            break;
+        case Kind::Move:
+            tr->SetPosition({v[0], v[1], v[2]});
+            break;
         case Kind::MoveX:
         {
             Vec3 p = tr->position();
@@ -406,7 +434,9 @@ class TweenSystem
             tr->SetPosition(p);
             break;
         }
-        case Kind::MoveLocal: tr->SetLocalPosition({v[0], v[1], v[2]}); break;
+        case Kind::MoveLocal:
+            tr->SetLocalPosition({v[0], v[1], v[2]});
+            break;
         case Kind::MoveLocalX:
         {
             Vec3 p = tr->localPosition();
@@ -421,7 +451,9 @@ class TweenSystem
             tr->SetLocalPosition(p);
             break;
         }
-        case Kind::Scale: tr->SetLocalScale({v[0], v[1], v[2]}); break;
+        case Kind::Scale:
+            tr->SetLocalScale({v[0], v[1], v[2]});
+            break;
         case Kind::ScaleX:
         {
             Vec3 s = tr->localScale();
@@ -437,7 +469,9 @@ class TweenSystem
             break;
         }
         case Kind::RotateZ:
-        case Kind::RotateAroundZ: tr->SetLocalRotationZ(v[0]); break;
+        case Kind::RotateAroundZ:
+            tr->SetLocalRotationZ(v[0]);
+            break;
         case Kind::Color:
             for (auto* c : TargetsOf<IColorTarget>(g))
                 c->SetColor({v[0], v[1], v[2], v[3]});
@@ -608,10 +642,13 @@ class TweenSystem
     std::vector<std::pair<TweenData*, int>> m_Snapshot;
 };
 
-TweenSystem& Sys() { return TweenSystem::Get(); }
+TweenSystem& Sys()
+{
+    return TweenSystem::Get();
+}
 
-TweenHandle Make(Kind kind, GameObject* object, bool needsObject, int dims, const float* from, const float* to,
-                 float seconds)
+TweenHandle Make(Kind kind, GameObject* object, bool needsObject, int dims, const float* from,
+                 const float* to, float seconds)
 {
     TweenData* t = Sys().Create(kind, object, needsObject, dims);
     if (!t)
@@ -636,12 +673,15 @@ TweenHandle MakeTo(Kind kind, GameObject* object, float x, float y, float z, flo
 
 // ---- TweenHandle ----
 
-#define TWEEN_OR_RETURN                                                                                           \
-    TweenData* t = Sys().Find(m_Id);                                                                              \
-    if (!t)                                                                                                       \
+#define TWEEN_OR_RETURN                                                                                      \
+    TweenData* t = Sys().Find(m_Id);                                                                         \
+    if (!t)                                                                                                  \
     return *this
 
-bool TweenHandle::IsTweening() const { return Sys().Find(m_Id) != nullptr; }
+bool TweenHandle::IsTweening() const
+{
+    return Sys().Find(m_Id) != nullptr;
+}
 bool TweenHandle::IsPaused() const
 {
     TweenData* t = Sys().Find(m_Id);
@@ -822,15 +862,27 @@ TweenHandle& TweenHandle::Resume()
     return *this;
 }
 
-void TweenHandle::Cancel(bool callComplete) { Tween::Cancel(m_Id, callComplete); }
+void TweenHandle::Cancel(bool callComplete)
+{
+    Tween::Cancel(m_Id, callComplete);
+}
 
 #undef TWEEN_OR_RETURN
 
 // ---- Tween ----
 
-void Tween::Init(int capacity) { Sys().Init(capacity); }
-int Tween::capacity() { return Sys().capacity(); }
-int Tween::count() { return Sys().count(); }
+void Tween::Init(int capacity)
+{
+    Sys().Init(capacity);
+}
+int Tween::capacity()
+{
+    return Sys().capacity();
+}
+int Tween::count()
+{
+    return Sys().count();
+}
 
 TweenHandle Tween::Value(GameObject* owner, float from, float to, float seconds)
 {
@@ -856,19 +908,46 @@ TweenHandle Tween::Value(GameObject* owner, Color from, Color to, float seconds)
     return Make(Kind::Value, owner, false, 4, f, t, seconds);
 }
 
-TweenHandle Tween::Move(GameObject* o, Vec3 to, float s) { return MakeTo(Kind::Move, o, to.x, to.y, to.z, s); }
-TweenHandle Tween::MoveX(GameObject* o, float x, float s) { return MakeTo(Kind::MoveX, o, x, 0, 0, s); }
-TweenHandle Tween::MoveY(GameObject* o, float y, float s) { return MakeTo(Kind::MoveY, o, y, 0, 0, s); }
+TweenHandle Tween::Move(GameObject* o, Vec3 to, float s)
+{
+    return MakeTo(Kind::Move, o, to.x, to.y, to.z, s);
+}
+TweenHandle Tween::MoveX(GameObject* o, float x, float s)
+{
+    return MakeTo(Kind::MoveX, o, x, 0, 0, s);
+}
+TweenHandle Tween::MoveY(GameObject* o, float y, float s)
+{
+    return MakeTo(Kind::MoveY, o, y, 0, 0, s);
+}
 TweenHandle Tween::MoveLocal(GameObject* o, Vec3 to, float s)
 {
     return MakeTo(Kind::MoveLocal, o, to.x, to.y, to.z, s);
 }
-TweenHandle Tween::MoveLocalX(GameObject* o, float x, float s) { return MakeTo(Kind::MoveLocalX, o, x, 0, 0, s); }
-TweenHandle Tween::MoveLocalY(GameObject* o, float y, float s) { return MakeTo(Kind::MoveLocalY, o, y, 0, 0, s); }
-TweenHandle Tween::Scale(GameObject* o, Vec3 to, float s) { return MakeTo(Kind::Scale, o, to.x, to.y, to.z, s); }
-TweenHandle Tween::ScaleX(GameObject* o, float x, float s) { return MakeTo(Kind::ScaleX, o, x, 0, 0, s); }
-TweenHandle Tween::ScaleY(GameObject* o, float y, float s) { return MakeTo(Kind::ScaleY, o, y, 0, 0, s); }
-TweenHandle Tween::RotateZ(GameObject* o, float deg, float s) { return MakeTo(Kind::RotateZ, o, deg, 0, 0, s); }
+TweenHandle Tween::MoveLocalX(GameObject* o, float x, float s)
+{
+    return MakeTo(Kind::MoveLocalX, o, x, 0, 0, s);
+}
+TweenHandle Tween::MoveLocalY(GameObject* o, float y, float s)
+{
+    return MakeTo(Kind::MoveLocalY, o, y, 0, 0, s);
+}
+TweenHandle Tween::Scale(GameObject* o, Vec3 to, float s)
+{
+    return MakeTo(Kind::Scale, o, to.x, to.y, to.z, s);
+}
+TweenHandle Tween::ScaleX(GameObject* o, float x, float s)
+{
+    return MakeTo(Kind::ScaleX, o, x, 0, 0, s);
+}
+TweenHandle Tween::ScaleY(GameObject* o, float y, float s)
+{
+    return MakeTo(Kind::ScaleY, o, y, 0, 0, s);
+}
+TweenHandle Tween::RotateZ(GameObject* o, float deg, float s)
+{
+    return MakeTo(Kind::RotateZ, o, deg, 0, 0, s);
+}
 
 TweenHandle Tween::RotateAroundZ(GameObject* o, float by, float s)
 {
@@ -884,8 +963,14 @@ TweenHandle Tween::ColorTo(GameObject* o, Platform::Color to, float s)
     return Make(Kind::Color, o, true, 4, nullptr, t, s);
 }
 
-TweenHandle Tween::Alpha(GameObject* o, float to, float s) { return MakeTo(Kind::Alpha, o, to, 0, 0, s); }
-TweenHandle Tween::CanvasAlpha(GameObject* o, float to, float s) { return MakeTo(Kind::CanvasAlpha, o, to, 0, 0, s); }
+TweenHandle Tween::Alpha(GameObject* o, float to, float s)
+{
+    return MakeTo(Kind::Alpha, o, to, 0, 0, s);
+}
+TweenHandle Tween::CanvasAlpha(GameObject* o, float to, float s)
+{
+    return MakeTo(Kind::CanvasAlpha, o, to, 0, 0, s);
+}
 
 TweenHandle Tween::DelayedCall(float seconds, std::function<void()> fn)
 {
@@ -920,7 +1005,10 @@ void Tween::CancelAll(bool callComplete)
         Cancel(id, callComplete);
 }
 
-bool Tween::IsTweening(int id) { return Sys().Find(id) != nullptr; }
+bool Tween::IsTweening(int id)
+{
+    return Sys().Find(id) != nullptr;
+}
 
 bool Tween::IsTweening(GameObject* object)
 {
@@ -930,9 +1018,18 @@ bool Tween::IsTweening(GameObject* object)
     return any;
 }
 
-bool Tween::IsPaused(int id) { return TweenHandle(id).IsPaused(); }
-void Tween::Pause(int id) { TweenHandle(id).Pause(); }
-void Tween::Resume(int id) { TweenHandle(id).Resume(); }
+bool Tween::IsPaused(int id)
+{
+    return TweenHandle(id).IsPaused();
+}
+void Tween::Pause(int id)
+{
+    TweenHandle(id).Pause();
+}
+void Tween::Resume(int id)
+{
+    TweenHandle(id).Resume();
+}
 
 void Tween::Pause(GameObject* object)
 {
@@ -958,6 +1055,9 @@ void Tween::ResumeAll()
         Resume(id);
 }
 
-void Tween::Step() { Sys().Step(); }
+void Tween::Step()
+{
+    Sys().Step();
+}
 
 } // namespace Platform

@@ -22,14 +22,24 @@ constexpr size_t kMaxEvents = 512;
 constexpr int kFirstChannels = 32;
 constexpr int kMaxChannels = 128;
 
-uint64_t FrameNow() { return Engine::HasCurrent() ? Engine::Current().time().frameCount : 0; }
-double TimeNow() { return Engine::HasCurrent() ? Engine::Current().time().unscaledTime : 0; }
-int MixVolume(float v) { return static_cast<int>(std::lround(Clamp01(std::isfinite(v) ? v : 0) * MIX_MAX_VOLUME)); }
+uint64_t FrameNow()
+{
+    return Engine::HasCurrent() ? Engine::Current().time().frameCount : 0;
+}
+double TimeNow()
+{
+    return Engine::HasCurrent() ? Engine::Current().time().unscaledTime : 0;
+}
+int MixVolume(float v)
+{
+    return static_cast<int>(std::lround(Clamp01(std::isfinite(v) ? v : 0) * MIX_MAX_VOLUME));
+}
 
 double WavLength(const std::filesystem::path& file)
 {
     std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext != ".wav")
         return 0;
     SDL_AudioSpec wav;
@@ -140,7 +150,8 @@ Audio::Backend Audio::Open(bool useDevice)
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
     {
-        Log::Info(std::string("Audio: cannot open the audio device (") + Mix_GetError() + "); sound is silent");
+        Log::Info(std::string("Audio: cannot open the audio device (") + Mix_GetError() +
+                  "); sound is silent");
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         d.sdlAudio = false;
@@ -151,8 +162,14 @@ Audio::Backend Audio::Open(bool useDevice)
     return d.backend;
 }
 
-void Audio::Close() { AudioDevice::Get().Close(); }
-Audio::Backend Audio::backend() { return AudioDevice::Get().backend; }
+void Audio::Close()
+{
+    AudioDevice::Get().Close();
+}
+Audio::Backend Audio::backend()
+{
+    return AudioDevice::Get().backend;
+}
 
 std::shared_ptr<AudioClip> Audio::LoadClip(std::string_view resourcePath)
 {
@@ -192,7 +209,10 @@ std::vector<AudioEvent> Audio::played()
     return {e.begin(), e.end()};
 }
 
-void Audio::ClearPlayed() { AudioDevice::Get().events.clear(); }
+void Audio::ClearPlayed()
+{
+    AudioDevice::Get().events.clear();
+}
 
 void Audio::StopAll()
 {
@@ -237,8 +257,8 @@ void AudioSource::Play()
     if (Audio::backend() == Audio::Backend::Device)
         if (Mix_Chunk* chunk = AudioDevice::Chunk(*m_Clip))
             m_Channel = AudioDevice::Get().PlayChunk(chunk, m_Loop, m_Volume);
-    Audio::Record({AudioEvent::Kind::Play, gameObject() ? gameObject()->name() : std::string(), m_Clip->name(), m_Volume,
-                   m_Loop, 0});
+    Audio::Record({AudioEvent::Kind::Play, gameObject() ? gameObject()->name() : std::string(),
+                   m_Clip->name(), m_Volume, m_Loop, 0});
 }
 
 void AudioSource::Stop()
@@ -250,8 +270,8 @@ void AudioSource::Stop()
     if (playing && Audio::backend() == Audio::Backend::Device && m_Channel >= 0)
         Mix_HaltChannel(m_Channel);
     if (playing)
-        Audio::Record({AudioEvent::Kind::Stop, gameObject() ? gameObject()->name() : std::string(), m_Playing->name(),
-                       m_Volume, m_PlayingLoop, 0});
+        Audio::Record({AudioEvent::Kind::Stop, gameObject() ? gameObject()->name() : std::string(),
+                       m_Playing->name(), m_Volume, m_PlayingLoop, 0});
     m_Channel = -1;
     m_Playing.reset();
     m_SilentPlaying = false;
@@ -262,7 +282,8 @@ bool AudioSource::isPlaying() const
     if (!m_Playing)
         return false;
     if (Audio::backend() == Audio::Backend::Device && AudioDevice::Chunk(*m_Playing))
-        return m_Channel >= 0 && Mix_Playing(m_Channel) && Mix_GetChunk(m_Channel) == AudioDevice::Chunk(*m_Playing);
+        return m_Channel >= 0 && Mix_Playing(m_Channel) &&
+               Mix_GetChunk(m_Channel) == AudioDevice::Chunk(*m_Playing);
     // Silent: a looping clip plays until stopped, another for its length.
     if (!m_SilentPlaying)
         return false;
@@ -277,7 +298,8 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
     if (Audio::backend() == Audio::Backend::Device)
         if (Mix_Chunk* chunk = AudioDevice::Chunk(*clip))
             AudioDevice::Get().PlayChunk(chunk, false, v);
-    Audio::Record({AudioEvent::Kind::OneShot, gameObject() ? gameObject()->name() : std::string(), clip->name(), v, false, 0});
+    Audio::Record({AudioEvent::Kind::OneShot, gameObject() ? gameObject()->name() : std::string(),
+                   clip->name(), v, false, 0});
 }
 
 } // namespace Platform

@@ -37,9 +37,15 @@ constexpr int kMaxTargetSide = 8192;
 // One wheel notch scrolls this many screen pixels.
 constexpr float kWheelPixels = 40;
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(std::isfinite(v) ? v : 0) * 255.0f)); }
+uint8_t ToByte(float v)
+{
+    return static_cast<uint8_t>(std::lround(Clamp01(std::isfinite(v) ? v : 0) * 255.0f));
+}
 
-SDL_Color ToSdl(Color c) { return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+SDL_Color ToSdl(Color c)
+{
+    return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
 
 // Rows of an RGBA image in the opposite order (bottom-first <-> top-first).
 std::vector<uint8_t> FlipRows(const uint8_t* data, int w, int h, int pitch)
@@ -47,7 +53,8 @@ std::vector<uint8_t> FlipRows(const uint8_t* data, int w, int h, int pitch)
     std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::memcpy(out.data() + static_cast<size_t>(h - 1 - y) * row, data + static_cast<size_t>(y) * static_cast<size_t>(pitch), row);
+        std::memcpy(out.data() + static_cast<size_t>(h - 1 - y) * row,
+                    data + static_cast<size_t>(y) * static_cast<size_t>(pitch), row);
     return out;
 }
 
@@ -195,8 +202,8 @@ struct Renderer::Impl
                 return Fail("no display");
             }
             Uint32 flags = SDL_WINDOW_SHOWN | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
-            window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                      height, flags);
+            window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      width, height, flags);
             if (!window)
                 return Fail("cannot open the window");
             SDL_SetWindowMinimumSize(window, 180, 320);
@@ -212,7 +219,8 @@ struct Renderer::Impl
         }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_RendererInfo info;
-        software = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+        software =
+            SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
         text.Install();
         MakeDot();
         return true;
@@ -326,7 +334,8 @@ struct Renderer::Impl
         const int W = w + 1;
         std::vector<uint8_t> padded(static_cast<size_t>(W) * static_cast<size_t>(h + 1) * 4, 0);
         for (int y = 0; y < h; ++y)
-            std::memcpy(&padded[static_cast<size_t>(y) * static_cast<size_t>(W) * 4], top + static_cast<size_t>(y) * static_cast<size_t>(w) * 4,
+            std::memcpy(&padded[static_cast<size_t>(y) * static_cast<size_t>(W) * 4],
+                        top + static_cast<size_t>(y) * static_cast<size_t>(w) * 4,
                         static_cast<size_t>(w) * 4);
         SDL_UpdateTexture(t, nullptr, padded.data(), W * 4);
     }
@@ -387,7 +396,8 @@ struct Renderer::Impl
         {
             e.failed = true;
             if (warnedTextures.insert(t->id()).second)
-                Log::Warning("Renderer: texture " + (t->path().empty() ? std::string("(generated)") : t->path()) +
+                Log::Warning("Renderer: texture " +
+                             (t->path().empty() ? std::string("(generated)") : t->path()) +
                              " has no usable pixels; drawn plain");
             return {};
         }
@@ -469,7 +479,8 @@ struct Renderer::Impl
                     int page = Place(rgba->w, rgba->h, slot.src);
                     if (page >= 0)
                     {
-                        SDL_UpdateTexture(pages[static_cast<size_t>(page)].texture, &slot.src, rgba->pixels, rgba->pitch);
+                        SDL_UpdateTexture(pages[static_cast<size_t>(page)].texture, &slot.src, rgba->pixels,
+                                          rgba->pitch);
                         slot.page = page;
                         // SDL2_ttf widens the bitmap to the left for glyphs
                         // reaching before their origin.
@@ -487,7 +498,8 @@ struct Renderer::Impl
     // A place for a w x h bitmap in the atlas; -1 when none can be made.
     int Place(int w, int h, SDL_Rect& out)
     {
-        auto tryPage = [&](AtlasPage& p) {
+        auto tryPage = [&](AtlasPage& p)
+        {
             if (p.shelfX + w + 1 > p.w)
             {
                 p.shelfY += p.shelfH + 1;
@@ -555,7 +567,8 @@ struct Renderer::Impl
             SoftwareGeometry(tex, v, idx);
             return;
         }
-        SDL_RenderGeometry(renderer, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+        SDL_RenderGeometry(renderer, tex, v.data(), static_cast<int>(v.size()), idx.data(),
+                           static_cast<int>(idx.size()));
         ++stats.drawCalls;
     }
 
@@ -599,9 +612,8 @@ struct Renderer::Impl
             // A coordinate at the texture's far edge is given as exactly 1
             // (SDL refuses anything beyond); the spare column and row make
             // room for that edge.
-            auto coord = [](long texel, float size) {
-                return static_cast<float>(texel) >= size ? 1.0f : (static_cast<float>(texel) + 0.5f) / size;
-            };
+            auto coord = [](long texel, float size)
+            { return static_cast<float>(texel) >= size ? 1.0f : (static_cast<float>(texel) + 0.5f) / size; };
             for (int k = 0; k < 3; ++k)
             {
                 long x = sx[k] + (bumpX && sx[k] == maxX ? 1 : 0);
@@ -654,11 +666,12 @@ struct Renderer::Impl
         LayoutEntry& e = layouts[t->GetInstanceID()];
         e.lastFrame = frame;
         const bool wrap = t->horizontalOverflow() == Text::HorizontalWrapMode::Wrap;
-        bool same = e.generation == text.generation() && e.text == t->text() && e.rich == t->supportRichText() &&
-                    e.font == t->font().get() && e.fontSize == t->fontSize() && e.style == t->fontStyle() &&
-                    e.lineSpacing == t->lineSpacing() && e.wrap == wrap && e.bestFit == t->resizeTextForBestFit() &&
-                    e.bestMin == t->resizeTextMinSize() && e.bestMax == t->resizeTextMaxSize() &&
-                    e.size == rect.size() && e.scale == scale;
+        bool same = e.generation == text.generation() && e.text == t->text() &&
+                    e.rich == t->supportRichText() && e.font == t->font().get() &&
+                    e.fontSize == t->fontSize() && e.style == t->fontStyle() &&
+                    e.lineSpacing == t->lineSpacing() && e.wrap == wrap &&
+                    e.bestFit == t->resizeTextForBestFit() && e.bestMin == t->resizeTextMinSize() &&
+                    e.bestMax == t->resizeTextMaxSize() && e.size == rect.size() && e.scale == scale;
         if (same)
             return e.layout;
         e.text = t->text();
@@ -684,7 +697,8 @@ struct Renderer::Impl
         if (e.bestFit)
         {
             // The largest size between the bounds at which the text fits.
-            int lo = std::max(1, std::min(e.bestMin, e.bestMax)), hi = std::max(1, std::max(e.bestMin, e.bestMax));
+            int lo = std::max(1, std::min(e.bestMin, e.bestMax)),
+                hi = std::max(1, std::max(e.bestMin, e.bestMax));
             int best = lo;
             while (lo <= hi)
             {
@@ -773,9 +787,8 @@ struct Renderer::Impl
                     Color c = (g.color ? *g.color : base) * item.tint;
                     SDL_Color sc = Platform::ToSdl(c);
                     SDL_FPoint q[4];
-                    auto local = [&](float lx, float ly) {
-                        return Vec3(rect.xMin() + lx / scale, rect.yMax() - ly / scale, 0);
-                    };
+                    auto local = [&](float lx, float ly)
+                    { return Vec3(rect.xMin() + lx / scale, rect.yMax() - ly / scale, 0); };
                     if (snap)
                     {
                         SDL_FPoint p0 = ToSdl(m, local(px, py));
@@ -855,12 +868,14 @@ struct Renderer::Impl
                 float h = p.size / 2;
                 float rad = p.rotation * kDeg2Rad;
                 float cs = std::cos(rad) * h, sn = std::sin(rad) * h;
-                Vec3 corners[4] = {{-cs + sn, -sn - cs}, {cs + sn, sn - cs}, {cs - sn, sn + cs}, {-cs - sn, -sn + cs}};
+                Vec3 corners[4] = {
+                    {-cs + sn, -sn - cs}, {cs + sn, sn - cs}, {cs - sn, sn + cs}, {-cs - sn, -sn + cs}};
                 Vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
                 SDL_Color c = Platform::ToSdl(p.color);
                 int b = static_cast<int>(v.size());
                 for (int k = 0; k < 4; ++k)
-                    v.push_back({ToSdl(m, p.position + corners[k]), c, {uvs[k].x * tex.su, (1 - uvs[k].y) * tex.sv}});
+                    v.push_back(
+                        {ToSdl(m, p.position + corners[k]), c, {uvs[k].x * tex.su, (1 - uvs[k].y) * tex.sv}});
                 for (int k : {0, 1, 2, 2, 3, 0})
                     idx.push_back(b + k);
                 ++stats.particles;
@@ -942,7 +957,8 @@ struct Renderer::Impl
                 req->Fail();
                 continue;
             }
-            SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+            SDL_Texture* tex =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
             if (!tex)
             {
                 Log::Warning(std::string("Renderer: cannot make a capture target: ") + SDL_GetError());
@@ -951,7 +967,8 @@ struct Renderer::Impl
             }
             SDL_SetRenderTarget(renderer, tex);
             targetHeight = h;
-            Color bg = cam->clearFlags() == Camera::ClearFlags::SolidColor ? cam->backgroundColor() : Color::clear();
+            Color bg =
+                cam->clearFlags() == Camera::ClearFlags::SolidColor ? cam->backgroundColor() : Color::clear();
             Clear(bg);
             // The camera's view is laid out for its own target; scale it to the request.
             Affine2D pre;
@@ -960,7 +977,8 @@ struct Renderer::Impl
             DrawList(BuildDrawList(cam), pre);
             DrawParticles(cam, pre);
             std::vector<uint8_t> top(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-            bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, top.data(), w * 4) == 0;
+            bool read =
+                SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, top.data(), w * 4) == 0;
             SDL_SetRenderTarget(renderer, nullptr);
             targetHeight = height;
             SDL_DestroyTexture(tex);
@@ -1100,7 +1118,8 @@ struct Renderer::Impl
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
             {
-                Vec2 p(e.tfinger.x * static_cast<float>(width), (1 - e.tfinger.y) * static_cast<float>(height));
+                Vec2 p(e.tfinger.x * static_cast<float>(width),
+                       (1 - e.tfinger.y) * static_cast<float>(height));
                 int id = FingerPointer(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
                 if (id < 0)
                     break;
@@ -1166,7 +1185,8 @@ Renderer::Renderer(const RendererOptions& options) : m_Impl(std::make_unique<Imp
 {
     m_Impl->options = options;
     // Decoded pixels for every texture the toolkit loads (drawing and alpha hits).
-    Sprites::SetPixelDecoder([](const std::filesystem::path& file, int w, int h) { return DecodeBottomFirst(file, w, h); });
+    Sprites::SetPixelDecoder([](const std::filesystem::path& file, int w, int h)
+                             { return DecodeBottomFirst(file, w, h); });
     m_Impl->ok = m_Impl->Create();
     if (!m_Impl->ok)
         m_Impl->Destroy();
@@ -1174,11 +1194,26 @@ Renderer::Renderer(const RendererOptions& options) : m_Impl(std::make_unique<Imp
 
 Renderer::~Renderer() = default;
 
-bool Renderer::ok() const { return m_Impl->ok; }
-const std::string& Renderer::error() const { return m_Impl->error; }
-bool Renderer::headless() const { return m_Impl->options.headless; }
-int Renderer::width() const { return m_Impl->width; }
-int Renderer::height() const { return m_Impl->height; }
+bool Renderer::ok() const
+{
+    return m_Impl->ok;
+}
+const std::string& Renderer::error() const
+{
+    return m_Impl->error;
+}
+bool Renderer::headless() const
+{
+    return m_Impl->options.headless;
+}
+int Renderer::width() const
+{
+    return m_Impl->width;
+}
+int Renderer::height() const
+{
+    return m_Impl->height;
+}
 
 void Renderer::Resize(int width, int height)
 {
@@ -1195,8 +1230,14 @@ void Renderer::Resize(int width, int height)
         m_Impl->ok = m_Impl->MakeSurface(width, height);
 }
 
-bool Renderer::PumpEvents() { return m_Impl->Pump(); }
-void Renderer::DrawFrame() { m_Impl->DrawFrame(); }
+bool Renderer::PumpEvents()
+{
+    return m_Impl->Pump();
+}
+void Renderer::DrawFrame()
+{
+    m_Impl->DrawFrame();
+}
 
 void Renderer::Present()
 {
@@ -1204,9 +1245,15 @@ void Renderer::Present()
         SDL_RenderPresent(m_Impl->renderer);
 }
 
-const RenderStats& Renderer::stats() const { return m_Impl->stats; }
+const RenderStats& Renderer::stats() const
+{
+    return m_Impl->stats;
+}
 
-std::optional<Bitmap> Renderer::Capture() { return m_Impl->Capture(); }
+std::optional<Bitmap> Renderer::Capture()
+{
+    return m_Impl->Capture();
+}
 
 bool Renderer::SaveScreenshot(const std::filesystem::path& file)
 {
@@ -1225,6 +1272,9 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& file)
     return Files::WriteBytes(file, *png);
 }
 
-TextEngine& Renderer::text() { return m_Impl->text; }
+TextEngine& Renderer::text()
+{
+    return m_Impl->text;
+}
 
 } // namespace Platform

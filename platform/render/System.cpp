@@ -50,10 +50,13 @@ bool SpawnXdgOpen(const std::string& url)
     if (rc != 0)
         return false;
     // Reap it in the background so it leaves no zombie.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
+    std::thread(
+        [pid]
+        {
+            int status = 0;
+            waitpid(pid, &status, 0);
+        })
+        .detach();
     return true;
 }
 } // namespace

@@ -80,7 +80,8 @@ struct TextEngine::Impl
             return id;
         auto def = Font::Default();
         if (def && def->path() != file)
-            return Open(def->path(), pixelSize, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+            return Open(def->path(), pixelSize,
+                        (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
         return -1;
     }
 
@@ -140,7 +141,8 @@ struct TextEngine::Impl
         int prevFace = -1;
         char32_t prev = 0;
 
-        auto finishLine = [&](std::vector<Pending>& items) {
+        auto finishLine = [&](std::vector<Pending>& items)
+        {
             LaidLine l;
             l.first = out.glyphs.size();
             float ascent = 0, skip = 0;
@@ -149,7 +151,8 @@ struct TextEngine::Impl
             {
                 if (p.g.face >= 0)
                 {
-                    ascent = std::max(ascent, static_cast<float>(faces[static_cast<size_t>(p.g.face)].ascent));
+                    ascent =
+                        std::max(ascent, static_cast<float>(faces[static_cast<size_t>(p.g.face)].ascent));
                     skip = std::max(skip, static_cast<float>(faces[static_cast<size_t>(p.g.face)].lineSkip));
                 }
                 if (!p.space)

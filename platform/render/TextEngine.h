@@ -37,10 +37,10 @@ struct LaidGlyph
 
 struct LaidLine
 {
-    float width = 0;   // without trailing spaces
-    float ascent = 0;  // baseline below the line's top
-    float height = 0;  // line skip times line spacing
-    size_t first = 0;  // index of its first glyph
+    float width = 0;  // without trailing spaces
+    float ascent = 0; // baseline below the line's top
+    float height = 0; // line skip times line spacing
+    size_t first = 0; // index of its first glyph
     size_t count = 0;
 };
 

@@ -47,7 +47,8 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 
 std::int64_t ZoneOffsetAt(std::int64_t utcTicks)
 {
-    const std::time_t seconds = static_cast<std::time_t>(FloorDiv(utcTicks - kUnixEpochTicks, kTicksPerSecond));
+    const std::time_t seconds =
+        static_cast<std::time_t>(FloorDiv(utcTicks - kUnixEpochTicks, kTicksPerSecond));
     std::lock_guard<std::mutex> lock(State().zoneMutex);
     ::tzset();
     std::tm local{};
@@ -69,13 +70,34 @@ std::shared_ptr<Source> CurrentSource()
     return State().source;
 }
 
-std::int64_t UtcNowTicks() { return CurrentSource()->UtcNowTicks(); }
-std::int64_t LocalNowTicks() { return UtcToLocal(UtcNowTicks()); }
-std::int64_t EpochMillisNow() { return EpochMillisFromTicks(UtcNowTicks()); }
-DateTime UtcNow() { return DateTime{UtcNowTicks(), DateKind::Utc}; }
-DateTime Now() { return DateTime{LocalNowTicks(), DateKind::Local}; }
-std::int64_t SteadyNanos() { return CurrentSource()->SteadyNanos(); }
-double SteadySeconds() { return static_cast<double>(SteadyNanos()) / 1e9; }
+std::int64_t UtcNowTicks()
+{
+    return CurrentSource()->UtcNowTicks();
+}
+std::int64_t LocalNowTicks()
+{
+    return UtcToLocal(UtcNowTicks());
+}
+std::int64_t EpochMillisNow()
+{
+    return EpochMillisFromTicks(UtcNowTicks());
+}
+DateTime UtcNow()
+{
+    return DateTime{UtcNowTicks(), DateKind::Utc};
+}
+DateTime Now()
+{
+    return DateTime{LocalNowTicks(), DateKind::Local};
+}
+std::int64_t SteadyNanos()
+{
+    return CurrentSource()->SteadyNanos();
+}
+double SteadySeconds()
+{
+    return static_cast<double>(SteadyNanos()) / 1e9;
+}
 
 std::int64_t LocalOffsetAt(std::int64_t utcTicks)
 {
@@ -84,7 +106,10 @@ std::int64_t LocalOffsetAt(std::int64_t utcTicks)
     return ZoneOffsetAt(utcTicks);
 }
 
-std::int64_t UtcToLocal(std::int64_t utcTicks) { return utcTicks + LocalOffsetAt(utcTicks); }
+std::int64_t UtcToLocal(std::int64_t utcTicks)
+{
+    return utcTicks + LocalOffsetAt(utcTicks);
+}
 
 std::int64_t LocalToUtc(std::int64_t localTicks)
 {
@@ -140,6 +165,9 @@ ScopedManualClock::ScopedManualClock(std::int64_t utcTicks)
     SetSource(m_Clock);
 }
 
-ScopedManualClock::~ScopedManualClock() { SetSource(m_Previous); }
+ScopedManualClock::~ScopedManualClock()
+{
+    SetSource(m_Previous);
+}
 
 } // namespace Platform::Clock

@@ -13,15 +13,18 @@ namespace Platform::Crypto
 {
 namespace
 {
-ByteView View(std::string_view s) { return ByteView(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
+ByteView View(std::string_view s)
+{
+    return ByteView(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+}
 
 struct CtxDeleter
 {
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
-std::optional<Bytes> RunCipher(const EVP_CIPHER* cipher, bool encrypt, ByteView key, ByteView iv, ByteView input,
-                               Padding padding)
+std::optional<Bytes> RunCipher(const EVP_CIPHER* cipher, bool encrypt, ByteView key, ByteView iv,
+                               ByteView input, Padding padding)
 {
     if (key.size() != kAesKeySize)
     {
@@ -82,7 +85,10 @@ Sha1Digest Sha1(ByteView data)
     return d;
 }
 
-Sha1Digest Sha1(std::string_view data) { return Sha1(View(data)); }
+Sha1Digest Sha1(std::string_view data)
+{
+    return Sha1(View(data));
+}
 
 Sha256Digest Sha256(ByteView data)
 {
@@ -92,7 +98,10 @@ Sha256Digest Sha256(ByteView data)
     return d;
 }
 
-Sha256Digest Sha256(std::string_view data) { return Sha256(View(data)); }
+Sha256Digest Sha256(std::string_view data)
+{
+    return Sha256(View(data));
+}
 
 std::string ToHex(ByteView data)
 {
@@ -112,12 +121,16 @@ std::string Base64Encode(ByteView data)
     if (data.empty())
         return {};
     std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.data(), static_cast<int>(data.size()));
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.data(),
+                            static_cast<int>(data.size()));
     out.resize(static_cast<size_t>(n));
     return out;
 }
 
-std::string Base64Encode(std::string_view data) { return Base64Encode(View(data)); }
+std::string Base64Encode(std::string_view data)
+{
+    return Base64Encode(View(data));
+}
 
 std::optional<Bytes> Base64Decode(std::string_view text)
 {
@@ -171,7 +184,10 @@ Bytes RandomBytes(std::size_t count)
     return out;
 }
 
-Bytes RandomIv() { return RandomBytes(kAesBlockSize); }
+Bytes RandomIv()
+{
+    return RandomBytes(kAesBlockSize);
+}
 
 std::optional<Bytes> AesCbcEncrypt(ByteView key, ByteView iv, ByteView plain, Padding padding)
 {

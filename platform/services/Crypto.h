@@ -61,8 +61,10 @@ enum class Padding
 // usually shows up as wrong padding. To tell "wrong key" from "damaged
 // data", decipher just the first block with Padding::None and check a known
 // value there first.
-std::optional<Bytes> AesCbcEncrypt(ByteView key, ByteView iv, ByteView plain, Padding padding = Padding::Pkcs7);
-std::optional<Bytes> AesCbcDecrypt(ByteView key, ByteView iv, ByteView cipher, Padding padding = Padding::Pkcs7);
+std::optional<Bytes> AesCbcEncrypt(ByteView key, ByteView iv, ByteView plain,
+                                   Padding padding = Padding::Pkcs7);
+std::optional<Bytes> AesCbcDecrypt(ByteView key, ByteView iv, ByteView cipher,
+                                   Padding padding = Padding::Pkcs7);
 
 // AES-256-ECB (no vector: equal texts give equal ciphertexts, which is what
 // lets an enciphered preference key be found again). Same rules as above.

@@ -61,7 +61,10 @@ bool Digits(std::string_view s, size_t pos, size_t count, int& out)
 }
 } // namespace
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month)
 {
@@ -93,7 +96,8 @@ std::optional<std::int64_t> TicksFromCivil(const CivilTime& c)
         c.day > DaysInMonth(c.year, c.month) || c.hour < 0 || c.hour > 23 || c.minute < 0 || c.minute > 59 ||
         c.second < 0 || c.second > 59 || c.fraction < 0 || c.fraction >= kTicksPerSecond)
         return std::nullopt;
-    return DaysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)) * kTicksPerDay +
+    return DaysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)) *
+               kTicksPerDay +
            c.hour * kTicksPerHour + c.minute * kTicksPerMinute + c.second * kTicksPerSecond + c.fraction;
 }
 
@@ -102,7 +106,8 @@ std::optional<std::int64_t> TicksFromCivil(int year, int month, int day, int hou
 {
     if (millisecond < 0 || millisecond > 999)
         return std::nullopt;
-    return TicksFromCivil(CivilTime{year, month, day, hour, minute, second, millisecond * kTicksPerMillisecond});
+    return TicksFromCivil(
+        CivilTime{year, month, day, hour, minute, second, millisecond * kTicksPerMillisecond});
 }
 
 int DayOfWeek(std::int64_t ticks)
@@ -117,11 +122,26 @@ int DayOfYear(std::int64_t ticks)
     return static_cast<int>((ticks - *TicksFromCivil(c.year, 1, 1)) / kTicksPerDay) + 1;
 }
 
-TimeSpan TimeSpan::FromMilliseconds(double ms) { return FromDouble(ms, kTicksPerMillisecond); }
-TimeSpan TimeSpan::FromSeconds(double s) { return FromDouble(s, kTicksPerSecond); }
-TimeSpan TimeSpan::FromMinutes(double m) { return FromDouble(m, kTicksPerMinute); }
-TimeSpan TimeSpan::FromHours(double h) { return FromDouble(h, kTicksPerHour); }
-TimeSpan TimeSpan::FromDays(double d) { return FromDouble(d, kTicksPerDay); }
+TimeSpan TimeSpan::FromMilliseconds(double ms)
+{
+    return FromDouble(ms, kTicksPerMillisecond);
+}
+TimeSpan TimeSpan::FromSeconds(double s)
+{
+    return FromDouble(s, kTicksPerSecond);
+}
+TimeSpan TimeSpan::FromMinutes(double m)
+{
+    return FromDouble(m, kTicksPerMinute);
+}
+TimeSpan TimeSpan::FromHours(double h)
+{
+    return FromDouble(h, kTicksPerHour);
+}
+TimeSpan TimeSpan::FromDays(double d)
+{
+    return FromDouble(d, kTicksPerDay);
+}
 
 std::optional<DateTime> DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second,
                                             int millisecond, DateKind kind)
@@ -139,15 +159,16 @@ std::optional<ParsedDateTime> ParseIsoDateTime(std::string_view s)
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.remove_suffix(1);
     CivilTime c;
-    if (!Digits(s, 0, 4, c.year) || s.size() < 10 || s[4] != '-' || !Digits(s, 5, 2, c.month) || s[7] != '-' ||
-        !Digits(s, 8, 2, c.day))
+    if (!Digits(s, 0, 4, c.year) || s.size() < 10 || s[4] != '-' || !Digits(s, 5, 2, c.month) ||
+        s[7] != '-' || !Digits(s, 8, 2, c.day))
         return std::nullopt;
     size_t pos = 10;
     ParsedDateTime out;
     if (pos < s.size() && (s[pos] == 'T' || s[pos] == ' '))
     {
         ++pos;
-        if (!Digits(s, pos, 2, c.hour) || pos + 2 >= s.size() || s[pos + 2] != ':' || !Digits(s, pos + 3, 2, c.minute))
+        if (!Digits(s, pos, 2, c.hour) || pos + 2 >= s.size() || s[pos + 2] != ':' ||
+            !Digits(s, pos + 3, 2, c.minute))
             return std::nullopt;
         pos += 5;
         if (pos < s.size() && s[pos] == ':')

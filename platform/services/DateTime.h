@@ -23,8 +23,14 @@ constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999; // 9999-12-31 23:5
 
 // Milliseconds since 1970-01-01 00:00 of a tick count; the sub-millisecond
 // part is dropped toward zero.
-constexpr std::int64_t EpochMillisFromTicks(std::int64_t ticks) { return (ticks - kUnixEpochTicks) / kTicksPerMillisecond; }
-constexpr std::int64_t TicksFromEpochMillis(std::int64_t millis) { return kUnixEpochTicks + millis * kTicksPerMillisecond; }
+constexpr std::int64_t EpochMillisFromTicks(std::int64_t ticks)
+{
+    return (ticks - kUnixEpochTicks) / kTicksPerMillisecond;
+}
+constexpr std::int64_t TicksFromEpochMillis(std::int64_t millis)
+{
+    return kUnixEpochTicks + millis * kTicksPerMillisecond;
+}
 
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
@@ -46,8 +52,8 @@ CivilTime CivilFromTicks(std::int64_t ticks);
 // The tick count of calendar fields; std::nullopt when a field is out of
 // range (month 13, 30 February, year 0 or 10000, ...).
 std::optional<std::int64_t> TicksFromCivil(const CivilTime& civil);
-std::optional<std::int64_t> TicksFromCivil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                                           int millisecond = 0);
+std::optional<std::int64_t> TicksFromCivil(int year, int month, int day, int hour = 0, int minute = 0,
+                                           int second = 0, int millisecond = 0);
 
 // 0 = Sunday .. 6 = Saturday.
 int DayOfWeek(std::int64_t ticks);

@@ -50,7 +50,8 @@ std::string ReadTrimmed(const std::filesystem::path& file)
 
 bool IsHexId(const std::string& s)
 {
-    return s.size() == 32 && std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return s.size() == 32 && std::all_of(s.begin(), s.end(),
+                                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 std::string ComputeUniqueId()
@@ -88,8 +89,10 @@ void FromLocaleName(std::string name, std::string& language, std::string& region
     language = name.substr(0, sep);
     if (sep != std::string::npos)
         region = name.substr(sep + 1);
-    std::transform(language.begin(), language.end(), language.begin(), [](unsigned char c) { return std::tolower(c); });
-    std::transform(region.begin(), region.end(), region.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(language.begin(), language.end(), language.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    std::transform(region.begin(), region.end(), region.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
 }
 
 void EnvironmentLocale(std::string& language, std::string& region)
@@ -119,7 +122,9 @@ std::string Model()
 {
     const std::string vendor = ReadTrimmed("/sys/devices/virtual/dmi/id/sys_vendor");
     const std::string product = ReadTrimmed("/sys/devices/virtual/dmi/id/product_name");
-    struct utsname u{};
+    struct utsname u
+    {
+    };
     const std::string machine = ::uname(&u) == 0 ? u.machine : "unknown";
     std::string name = Trim(vendor + " " + product);
     if (name.empty())
@@ -142,7 +147,9 @@ std::string OperatingSystem()
                 pretty = line;
         }
     }
-    struct utsname u{};
+    struct utsname u
+    {
+    };
     if (::uname(&u) == 0)
         pretty += std::string(" (") + u.sysname + " " + u.release + ")";
     return pretty;

@@ -24,8 +24,8 @@ constexpr std::string_view kTempMarker = ".landora-tmp-";
 struct FileState
 {
     std::mutex mutex;
-    Path dataFolder;      // explicit choice, empty when none
-    Path resolvedFolder;  // cached resolution
+    Path dataFolder;     // explicit choice, empty when none
+    Path resolvedFolder; // cached resolution
     WriteFaultHook faultHook;
 };
 
@@ -35,7 +35,10 @@ FileState& State()
     return state;
 }
 
-std::string ErrnoText(int err) { return std::strerror(err); }
+std::string ErrnoText(int err)
+{
+    return std::strerror(err);
+}
 
 void LogFailure(std::string_view what, const Path& path, std::string_view reason)
 {
@@ -201,7 +204,9 @@ std::optional<Bytes> ReadBytes(const Path& file)
             LogFailure("reading", file, ErrnoText(errno));
         return std::nullopt;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     {
         ::close(fd);
@@ -305,7 +310,8 @@ bool AppendText(const Path& file, std::string_view text)
         LogFailure("appending to", file, ErrnoText(errno));
         return false;
     }
-    bool ok = WriteAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) && ::fsync(fd) == 0;
+    bool ok =
+        WriteAll(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) && ::fsync(fd) == 0;
     int err = errno;
     ::close(fd);
     if (!ok)
@@ -421,8 +427,14 @@ std::vector<std::string> List(const Path& folder, bool wantFolders)
 }
 } // namespace
 
-std::vector<std::string> ListFiles(const Path& folder) { return List(folder, false); }
-std::vector<std::string> ListFolders(const Path& folder) { return List(folder, true); }
+std::vector<std::string> ListFiles(const Path& folder)
+{
+    return List(folder, false);
+}
+std::vector<std::string> ListFolders(const Path& folder)
+{
+    return List(folder, true);
+}
 
 bool Move(const Path& from, const Path& to)
 {
@@ -460,7 +472,8 @@ void SetWriteFaultHookForTests(WriteFaultHook hook)
 
 bool IsTemporaryName(std::string_view fileName)
 {
-    return !fileName.empty() && fileName.front() == '.' && fileName.find(kTempMarker) != std::string_view::npos;
+    return !fileName.empty() && fileName.front() == '.' &&
+           fileName.find(kTempMarker) != std::string_view::npos;
 }
 
 } // namespace Platform::Files

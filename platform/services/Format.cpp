@@ -54,7 +54,8 @@ Dec FromUnsigned(std::uint64_t v, bool negative)
 Dec FromSigned(std::int64_t v)
 {
     const bool neg = v < 0;
-    const std::uint64_t mag = neg ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    const std::uint64_t mag =
+        neg ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     return FromUnsigned(mag, neg);
 }
 
@@ -133,7 +134,10 @@ void RoundToDigits(Dec& d, int keep)
     Strip(d);
 }
 
-void RoundFraction(Dec& d, int fractionDigits) { RoundToDigits(d, d.exp + fractionDigits); }
+void RoundFraction(Dec& d, int fractionDigits)
+{
+    RoundToDigits(d, d.exp + fractionDigits);
+}
 
 std::string IntegerDigits(const Dec& d)
 {
@@ -244,7 +248,7 @@ struct Token
         Point,
         Exp
     } kind;
-    std::string text;  // Literal
+    std::string text; // Literal
     char zeroOrHash = 0;
     // Exp
     int expDigits = 0;
@@ -298,7 +302,8 @@ Section ParseSection(std::string_view f)
     bool afterPoint = false;
     int pendingCommas = 0;
     int firstZeroInt = -1;
-    auto literal = [&](std::string text) {
+    auto literal = [&](std::string text)
+    {
         if (!s.tokens.empty() && s.tokens.back().kind == Token::Literal)
             s.tokens.back().text += text;
         else
@@ -410,7 +415,10 @@ Section ParseSection(std::string_view f)
     return s;
 }
 
-bool AllDigitsZero(const Dec& d) { return d.IsZero(); }
+bool AllDigitsZero(const Dec& d)
+{
+    return d.IsZero();
+}
 
 std::string ApplySection(const Section& s, Dec d, bool writeSign)
 {
@@ -443,7 +451,8 @@ std::string ApplySection(const Section& s, Dec d, bool writeSign)
         intDigits.insert(0, static_cast<size_t>(s.minIntDigits) - intDigits.size(), '0');
     if (static_cast<int>(fracDigits.size()) > s.fracPlaceholders)
         fracDigits.resize(static_cast<size_t>(s.fracPlaceholders));
-    while (static_cast<int>(fracDigits.size()) > s.minFracDigits && !fracDigits.empty() && fracDigits.back() == '0')
+    while (static_cast<int>(fracDigits.size()) > s.minFracDigits && !fracDigits.empty() &&
+           fracDigits.back() == '0')
         fracDigits.pop_back();
     if (static_cast<int>(fracDigits.size()) < s.minFracDigits)
         fracDigits.append(static_cast<size_t>(s.minFracDigits) - fracDigits.size(), '0');
@@ -452,7 +461,8 @@ std::string ApplySection(const Section& s, Dec d, bool writeSign)
     const int len = static_cast<int>(intDigits.size());
     std::string out;
     int intIndex = 0, fracIndex = 0;
-    auto emitInt = [&](int from, int to) {
+    auto emitInt = [&](int from, int to)
+    {
         for (int i = from; i < to; ++i)
         {
             out.push_back(intDigits[static_cast<size_t>(i)]);
@@ -580,8 +590,8 @@ std::string NonFinite(double v)
 }
 
 // Formats a number given as decimal digits (and, for integers, its bits).
-std::string FormatDec(const Dec& d, NumKind kind, std::string_view format, std::uint64_t rawBits, int bitWidth,
-                      double original)
+std::string FormatDec(const Dec& d, NumKind kind, std::string_view format, std::uint64_t rawBits,
+                      int bitWidth, double original)
 {
     const int defaultPrecision = kind == NumKind::Float ? 7 : kind == NumKind::Double ? 15 : 0;
     char letter = 0;
@@ -637,7 +647,8 @@ std::string FormatDec(const Dec& d, NumKind kind, std::string_view format, std::
             {
                 Dec shortest = kind == NumKind::Float ? ShortestFromFloat(static_cast<float>(original))
                                                       : ShortestFromDouble(original);
-                return General(shortest, std::max<int>(defaultPrecision, static_cast<int>(shortest.digits.size())), 'E');
+                return General(
+                    shortest, std::max<int>(defaultPrecision, static_cast<int>(shortest.digits.size())), 'E');
             }
         }
         // A standard letter that does not apply to this kind of number.
@@ -710,26 +721,42 @@ std::string_view StandardDatePattern(char c)
 {
     switch (c)
     {
-    case 'd': return "MM/dd/yyyy";
-    case 'D': return "dddd, dd MMMM yyyy";
-    case 'f': return "dddd, dd MMMM yyyy HH:mm";
-    case 'F': return "dddd, dd MMMM yyyy HH:mm:ss";
-    case 'g': return "MM/dd/yyyy HH:mm";
-    case 'G': return "MM/dd/yyyy HH:mm:ss";
+    case 'd':
+        return "MM/dd/yyyy";
+    case 'D':
+        return "dddd, dd MMMM yyyy";
+    case 'f':
+        return "dddd, dd MMMM yyyy HH:mm";
+    case 'F':
+        return "dddd, dd MMMM yyyy HH:mm:ss";
+    case 'g':
+        return "MM/dd/yyyy HH:mm";
+    case 'G':
+        return "MM/dd/yyyy HH:mm:ss";
     case 'M':
-    case 'm': return "MMMM dd";
+    case 'm':
+        return "MMMM dd";
     case 'O':
-    case 'o': return "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
+    case 'o':
+        return "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
     case 'R':
-    case 'r': return "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'";
-    case 's': return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
-    case 't': return "HH:mm";
-    case 'T': return "HH:mm:ss";
-    case 'u': return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
-    case 'U': return "dddd, dd MMMM yyyy HH:mm:ss";
+    case 'r':
+        return "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'";
+    case 's':
+        return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
+    case 't':
+        return "HH:mm";
+    case 'T':
+        return "HH:mm:ss";
+    case 'u':
+        return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
+    case 'U':
+        return "dddd, dd MMMM yyyy HH:mm:ss";
     case 'Y':
-    case 'y': return "yyyy MMMM";
-    default: return {};
+    case 'y':
+        return "yyyy MMMM";
+    default:
+        return {};
     }
 }
 
@@ -980,7 +1007,8 @@ bool Compose(std::string_view f, const std::vector<FormatArg>& args, std::string
         const std::string_view item = f.substr(i + 1, close - i - 1);
         const size_t colon = item.find(':');
         std::string_view head = item.substr(0, colon);
-        const std::string_view fmt = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
+        const std::string_view fmt =
+            colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
         int alignment = 0;
         if (size_t comma = head.find(','); comma != std::string_view::npos)
         {
@@ -996,7 +1024,8 @@ bool Compose(std::string_view f, const std::vector<FormatArg>& args, std::string
             head = head.substr(0, comma);
         }
         std::optional<int> index = ParseInt(head);
-        if (!index || *index < 0 || static_cast<size_t>(*index) >= args.size() || head.find('-') != std::string_view::npos)
+        if (!index || *index < 0 || static_cast<size_t>(*index) >= args.size() ||
+            head.find('-') != std::string_view::npos)
         {
             ok = false;
             out += f.substr(i, close - i + 1);
@@ -1034,8 +1063,8 @@ FormatArg FormatArg::FromAny(const std::any& a)
     if (!a.has_value())
         return FormatArg();
     const std::type_info& t = a.type();
-#define LANDORA_FROM_ANY(T)                                                                                            \
-    if (t == typeid(T))                                                                                                \
+#define LANDORA_FROM_ANY(T)                                                                                  \
+    if (t == typeid(T))                                                                                      \
         return FormatArg(std::any_cast<T>(a));
     LANDORA_FROM_ANY(FormatArg)
     LANDORA_FROM_ANY(bool)
@@ -1083,13 +1112,28 @@ bool TryFormat(std::string_view format, const std::vector<FormatArg>& args, std:
     return Compose(format, args, out);
 }
 
-std::string ToText(const FormatArg& value, std::string_view format) { return PlainText(value, format); }
+std::string ToText(const FormatArg& value, std::string_view format)
+{
+    return PlainText(value, format);
+}
 
-std::string NumberText(double value) { return FormatFloating(value, NumKind::Double, {}); }
-std::string NumberText(float value) { return FormatFloating(value, NumKind::Float, {}); }
-std::string RoundTripText(double value) { return FormatFloating(value, NumKind::Double, "R"); }
+std::string NumberText(double value)
+{
+    return FormatFloating(value, NumKind::Double, {});
+}
+std::string NumberText(float value)
+{
+    return FormatFloating(value, NumKind::Float, {});
+}
+std::string RoundTripText(double value)
+{
+    return FormatFloating(value, NumKind::Double, "R");
+}
 
-std::string FormatNumber(const FormatArg& value, std::string_view format) { return PlainText(value, format); }
+std::string FormatNumber(const FormatArg& value, std::string_view format)
+{
+    return PlainText(value, format);
+}
 
 std::string FormatDate(const DateTime& date, std::string_view pattern, std::string_view locale)
 {
@@ -1194,7 +1238,8 @@ std::optional<double> ParseDouble(std::string_view text)
         return std::numeric_limits<double>::quiet_NaN();
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
-    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '.' || s.front() == '-'))
+    if (s.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '.' || s.front() == '-'))
         return std::nullopt;
     double v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);

@@ -46,7 +46,9 @@ class FormatArg
     FormatArg(std::nullptr_t) {}
     FormatArg(bool v) : m_Value(v) {}
     FormatArg(char v) : m_Value(std::string(1, v)) {}
-    template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>, int> = 0>
+    template <typename T,
+              std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>,
+                               int> = 0>
     FormatArg(T v)
     {
         if constexpr (std::is_signed_v<T>)
@@ -69,8 +71,8 @@ class FormatArg
     // writes its type name in brackets.
     static FormatArg FromAny(const std::any& value);
 
-    using Value = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, float, double, std::string, DateTime,
-                               TimeSpan>;
+    using Value = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, float, double, std::string,
+                               DateTime, TimeSpan>;
     const Value& Get() const { return m_Value; }
     int IntegerBits() const { return m_Bits; } // width of the original integer type
 
@@ -95,10 +97,13 @@ bool TryFormat(std::string_view format, const std::vector<FormatArg>& args, std:
 std::string ToText(const FormatArg& value, std::string_view format = {});
 
 // Plain texts: "True"/"False", invariant numbers.
-inline std::string BoolText(bool value) { return value ? "True" : "False"; }
-std::string NumberText(double value);     // 15 significant digits
-std::string NumberText(float value);      // 7 significant digits
-std::string RoundTripText(double value);  // shortest exact text
+inline std::string BoolText(bool value)
+{
+    return value ? "True" : "False";
+}
+std::string NumberText(double value);    // 15 significant digits
+std::string NumberText(float value);     // 7 significant digits
+std::string RoundTripText(double value); // shortest exact text
 
 // Numbers with a standard ("D4", "X", "N0", "F2", "E3", "G", "P1", "R") or
 // custom ("00", "#,##0.##", "+#;-#;0", ".0", "0%") format.

@@ -192,7 +192,8 @@ class Worker
     bool WaitIdle(double seconds)
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
-        return m_IdleCv.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_InFlight == 0; });
+        return m_IdleCv.wait_for(lock, std::chrono::duration<double>(seconds),
+                                 [this] { return m_InFlight == 0; });
     }
 
   private:
@@ -200,8 +201,9 @@ class Worker
     {
         CURL* e = curl_easy_init();
         t->easy = e;
-        const double timeout = t->request.timeoutSeconds > 0 ? t->request.timeoutSeconds
-                                                             : Settings::GetNumber("network.timeoutSeconds", 30);
+        const double timeout = t->request.timeoutSeconds > 0
+                                   ? t->request.timeoutSeconds
+                                   : Settings::GetNumber("network.timeoutSeconds", 30);
         const double connectTimeout = Settings::GetNumber("network.connectTimeoutSeconds", 10);
         curl_easy_setopt(e, CURLOPT_URL, t->request.url.c_str());
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -242,7 +244,8 @@ class Worker
                 {
                     curl_easy_setopt(e, CURLOPT_POST, 1L);
                     curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request.body.data());
-                    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request.body.size()));
+                    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                                     static_cast<curl_off_t>(t->request.body.size()));
                 }
                 if (method != "POST")
                     curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
@@ -268,7 +271,8 @@ class Worker
         curl_multi_remove_handle(m_Multi, e);
         if (t->probe)
         {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t->started);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - t->started);
             t->probe->Finish(code == CURLE_OK, static_cast<int>(ms.count()));
         }
         else
@@ -280,7 +284,8 @@ class Worker
             if (code != CURLE_OK)
             {
                 r.networkError = true;
-                r.error = t->tooLarge ? "the reply is larger than the allowed size" : curl_easy_strerror(code);
+                r.error =
+                    t->tooLarge ? "the reply is larger than the allowed size" : curl_easy_strerror(code);
                 r.body.clear();
             }
             else if (status < 200 || status >= 300)
@@ -423,7 +428,8 @@ bool HasNetworkInterface()
     bool found = false;
     for (ifaddrs* a = list; a && !found; a = a->ifa_next)
     {
-        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING))
+        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) ||
+            !(a->ifa_flags & IFF_RUNNING))
             continue;
         found = a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6;
     }
@@ -514,11 +520,26 @@ Response SendBlocking(Request request)
     return result.get();
 }
 
-std::size_t Poll() { return TheWorker().Poll(); }
-void Cancel(RequestId id) { TheWorker().Cancel(id); }
-void CancelAll() { TheWorker().CancelAll(); }
-std::size_t PendingCount() { return TheWorker().Pending(); }
-bool WaitIdle(double timeoutSeconds) { return TheWorker().WaitIdle(timeoutSeconds); }
+std::size_t Poll()
+{
+    return TheWorker().Poll();
+}
+void Cancel(RequestId id)
+{
+    TheWorker().Cancel(id);
+}
+void CancelAll()
+{
+    TheWorker().CancelAll();
+}
+std::size_t PendingCount()
+{
+    return TheWorker().Pending();
+}
+bool WaitIdle(double timeoutSeconds)
+{
+    return TheWorker().WaitIdle(timeoutSeconds);
+}
 
 Reachability InternetReachability()
 {
@@ -559,7 +580,8 @@ std::shared_ptr<EchoProbe> StartEcho(std::string_view target, double maxSeconds)
     auto probe = std::make_shared<EchoProbe>(std::string(target));
     auto t = std::make_unique<Transfer>();
     t->request.url = EchoUrl(target);
-    t->request.timeoutSeconds = maxSeconds > 0 ? maxSeconds : Settings::GetNumber("network.connectTimeoutSeconds", 10);
+    t->request.timeoutSeconds =
+        maxSeconds > 0 ? maxSeconds : Settings::GetNumber("network.connectTimeoutSeconds", 10);
     t->probe = probe;
     TheWorker().Submit(std::move(t));
     return probe;

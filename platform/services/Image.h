@@ -22,7 +22,8 @@ struct Bitmap
     bool Empty() const { return width <= 0 || height <= 0; }
     bool Valid() const
     {
-        return !Empty() && rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        return !Empty() &&
+               rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     }
 };
 

@@ -25,7 +25,8 @@ struct Table
     std::mutex mutex;
     bool loaded = false;
     std::vector<Language> languages;
-    std::map<std::string, std::vector<std::string>, std::less<>> texts; // term -> text per language ("" = none)
+    std::map<std::string, std::vector<std::string>, std::less<>>
+        texts; // term -> text per language ("" = none)
     size_t current = 0;
     std::set<std::string> warned;
 };
@@ -176,12 +177,14 @@ bool LoadLocked(Table& t, const std::filesystem::path& folder)
     t.current = 0;
 
     std::optional<std::string> langText = Files::ReadText(folder / "languages.json");
-    std::optional<Json> langDoc = langText ? ParseJson(*langText, (folder / "languages.json").string()) : std::nullopt;
+    std::optional<Json> langDoc =
+        langText ? ParseJson(*langText, (folder / "languages.json").string()) : std::nullopt;
     if (const Json* list = langDoc ? JsonFind(*langDoc, "languages") : nullptr; list && list->is_array())
     {
         for (const Json& entry : *list)
         {
-            Language l{JsonGetString(entry, "name"), JsonGetString(entry, "code"), JsonGetBool(entry, "enabled", true)};
+            Language l{JsonGetString(entry, "name"), JsonGetString(entry, "code"),
+                       JsonGetBool(entry, "enabled", true)};
             if (l.name.empty() || l.code.empty())
                 Log::Warning("localisation: a language without a name or code is ignored");
             else
@@ -220,7 +223,8 @@ bool LoadLocked(Table& t, const std::filesystem::path& folder)
                     lang = i;
             }
             if (!lang && header != "Description" && header != "Notes" && !header.empty())
-                Log::Warning("localisation: " + name + ": the column \"" + header + "\" names no language; ignored");
+                Log::Warning("localisation: " + name + ": the column \"" + header +
+                             "\" names no language; ignored");
             columns.push_back(lang);
         }
         for (size_t r = 1; r < rows.size(); ++r)
@@ -265,8 +269,8 @@ std::string TranslateLocked(Table& t, std::string_view term, size_t lang)
         if (!it->second.empty() && !it->second[0].empty())
         {
             WarnOnce(t, std::string(term) + "\n" + std::to_string(lang),
-                     "localisation: no " + t.languages[lang].name + " text for the term \"" + std::string(term) +
-                         "\"; using " + t.languages[0].name);
+                     "localisation: no " + t.languages[lang].name + " text for the term \"" +
+                         std::string(term) + "\"; using " + t.languages[0].name);
             return it->second[0];
         }
     }
@@ -371,7 +375,8 @@ std::optional<std::string> Find(std::string_view term, std::string_view language
     Table& t = State();
     std::lock_guard<std::mutex> lock(t.mutex);
     EnsureLoaded(t);
-    std::optional<size_t> lang = language.empty() ? std::optional<size_t>(t.current) : FindLanguage(t, language);
+    std::optional<size_t> lang =
+        language.empty() ? std::optional<size_t>(t.current) : FindLanguage(t, language);
     auto it = t.texts.find(term);
     if (!lang || it == t.texts.end() || *lang >= it->second.size() || it->second[*lang].empty())
         return std::nullopt;

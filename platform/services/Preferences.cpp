@@ -22,7 +22,8 @@ const Json* Entry(const Json& values, std::string_view key, const char* kind)
 }
 } // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : m_File(std::move(file)), m_Values(Json::object())
+PreferenceStore::PreferenceStore(std::filesystem::path file)
+    : m_File(std::move(file)), m_Values(Json::object())
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     LoadLocked();
@@ -113,7 +114,8 @@ void PreferenceStore::SetFloat(std::string_view key, float value)
     double d = static_cast<double>(value);
     if (!std::isfinite(d))
     {
-        Log::Warning("preferences: the value of '" + std::string(key) + "' is not a finite number, storing 0");
+        Log::Warning("preferences: the value of '" + std::string(key) +
+                     "' is not a finite number, storing 0");
         d = 0.0;
     }
     m_Values[std::string(key)] = Json{{"float", d}};
@@ -211,7 +213,8 @@ PreferenceStore& Prefs::Store()
     SharedPrefs& s = Shared();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.store)
-        s.store = std::make_unique<PreferenceStore>(s.file.empty() ? Files::DataFolder() / "preferences.json" : s.file);
+        s.store = std::make_unique<PreferenceStore>(s.file.empty() ? Files::DataFolder() / "preferences.json"
+                                                                   : s.file);
     return *s.store;
 }
 

@@ -80,8 +80,14 @@ class Prefs
     // stale).
     static void UseFile(const std::filesystem::path& file);
 
-    static int GetInt(std::string_view key, int defaultValue = 0) { return Store().GetInt(key, defaultValue); }
-    static float GetFloat(std::string_view key, float defaultValue = 0.0f) { return Store().GetFloat(key, defaultValue); }
+    static int GetInt(std::string_view key, int defaultValue = 0)
+    {
+        return Store().GetInt(key, defaultValue);
+    }
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f)
+    {
+        return Store().GetFloat(key, defaultValue);
+    }
     static std::string GetString(std::string_view key, std::string_view defaultValue = {})
     {
         return Store().GetString(key, defaultValue);

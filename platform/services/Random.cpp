@@ -18,20 +18,30 @@ std::uint64_t SplitMix64(std::uint64_t& x)
     return z ^ (z >> 31);
 }
 
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k)
+{
+    return (x << k) | (x >> (64 - k));
+}
 
 std::uint64_t ClockSeed()
 {
     static std::atomic<std::uint64_t> counter{0};
     const auto wall = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    const auto steady = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto steady =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     return wall ^ Rotl(steady, 32) ^ (counter.fetch_add(1) * 0xD1B54A32D192ED03ull);
 }
 } // namespace
 
-Random::Random() { SeedFromClock(); }
+Random::Random()
+{
+    SeedFromClock();
+}
 
-Random::Random(std::int64_t seed) { Seed(seed); }
+Random::Random(std::int64_t seed)
+{
+    Seed(seed);
+}
 
 void Random::Seed(std::int64_t seed)
 {
@@ -40,7 +50,10 @@ void Random::Seed(std::int64_t seed)
         w = SplitMix64(x);
 }
 
-void Random::SeedFromClock() { Seed(static_cast<std::int64_t>(ClockSeed())); }
+void Random::SeedFromClock()
+{
+    Seed(static_cast<std::int64_t>(ClockSeed()));
+}
 
 void Random::SetState(const State& state)
 {
@@ -64,13 +77,17 @@ std::uint64_t Random::NextUInt64()
     return result;
 }
 
-std::uint32_t Random::NextUInt32() { return static_cast<std::uint32_t>(NextUInt64() >> 32); }
+std::uint32_t Random::NextUInt32()
+{
+    return static_cast<std::uint32_t>(NextUInt64() >> 32);
+}
 
 std::int64_t Random::NextInt64(std::int64_t minInclusive, std::int64_t maxExclusive)
 {
     if (maxExclusive <= minInclusive)
         return minInclusive;
-    const std::uint64_t range = static_cast<std::uint64_t>(maxExclusive) - static_cast<std::uint64_t>(minInclusive);
+    const std::uint64_t range =
+        static_cast<std::uint64_t>(maxExclusive) - static_cast<std::uint64_t>(minInclusive);
     // Rejection from the top: the largest multiple of range below 2^64.
     const std::uint64_t limit = range * (UINT64_MAX / range);
     std::uint64_t x;
@@ -85,9 +102,15 @@ int Random::Next(int minInclusive, int maxExclusive)
     return static_cast<int>(NextInt64(minInclusive, maxExclusive));
 }
 
-double Random::NextDouble() { return static_cast<double>(NextUInt64() >> 11) * 0x1.0p-53; }
+double Random::NextDouble()
+{
+    return static_cast<double>(NextUInt64() >> 11) * 0x1.0p-53;
+}
 
-float Random::Value() { return static_cast<float>(NextUInt32() >> 8) / 16777215.0f; }
+float Random::Value()
+{
+    return static_cast<float>(NextUInt32() >> 8) / 16777215.0f;
+}
 
 float Random::Range(float min, float max)
 {

@@ -101,7 +101,10 @@ std::optional<fs::path> Locate(std::string_view resourcePath)
     return std::nullopt;
 }
 
-bool Exists(std::string_view resourcePath) { return Locate(resourcePath).has_value(); }
+bool Exists(std::string_view resourcePath)
+{
+    return Locate(resourcePath).has_value();
+}
 
 std::optional<Bytes> LoadBytes(std::string_view resourcePath)
 {

@@ -40,7 +40,8 @@ std::vector<std::string> SplitKey(std::string_view key)
     while (true)
     {
         size_t dot = key.find('.', start);
-        parts.emplace_back(key.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        parts.emplace_back(
+            key.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos)
             break;
         start = dot + 1;
@@ -99,7 +100,8 @@ void LoadLocked(SettingsState& s)
     if (std::optional<Json> base = Resources::LoadJson("config/settings"); base && base->is_object())
         merged = *base;
     else
-        Log::Warning("settings: the resource config/settings is missing or not a JSON object; using defaults");
+        Log::Warning(
+            "settings: the resource config/settings is missing or not a JSON object; using defaults");
 
     const std::filesystem::path user = UserFileLocked(s);
     if (std::optional<std::string> text = Files::ReadText(user))
@@ -160,7 +162,10 @@ std::optional<Json> Get(std::string_view key)
     return std::nullopt;
 }
 
-bool Has(std::string_view key) { return Get(key).has_value(); }
+bool Has(std::string_view key)
+{
+    return Get(key).has_value();
+}
 
 std::string GetString(std::string_view key, std::string_view defaultValue)
 {

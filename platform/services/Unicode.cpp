@@ -39,8 +39,8 @@ char32_t DecodeOne(std::string_view s, size_t& i)
         }
         cp = (cp << 6) | (cc & 0x3F);
     }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) ||
+        (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
     {
         ++i;
         return kReplacement;
@@ -83,7 +83,8 @@ icu::UnicodeString ToIcu(std::string_view utf8)
 
 std::string FromIcu(const icu::UnicodeString& s)
 {
-    return ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(s.getBuffer()), static_cast<size_t>(s.length())));
+    return ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(s.getBuffer()),
+                                      static_cast<size_t>(s.length())));
 }
 
 icu::Locale LocaleOf(std::string_view locale)
@@ -190,14 +191,38 @@ std::string ToLower(std::string_view utf8, std::string_view locale)
     return FromIcu(s);
 }
 
-bool IsLetter(char32_t c) { return u_isalpha(static_cast<UChar32>(c)); }
-bool IsDigit(char32_t c) { return u_isdigit(static_cast<UChar32>(c)); }
-bool IsLetterOrDigit(char32_t c) { return u_isalnum(static_cast<UChar32>(c)); }
-bool IsWhiteSpace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
-bool IsPunctuation(char32_t c) { return u_ispunct(static_cast<UChar32>(c)); }
-bool IsUpper(char32_t c) { return u_isupper(static_cast<UChar32>(c)); }
-bool IsLower(char32_t c) { return u_islower(static_cast<UChar32>(c)); }
-bool IsControl(char32_t c) { return u_iscntrl(static_cast<UChar32>(c)); }
+bool IsLetter(char32_t c)
+{
+    return u_isalpha(static_cast<UChar32>(c));
+}
+bool IsDigit(char32_t c)
+{
+    return u_isdigit(static_cast<UChar32>(c));
+}
+bool IsLetterOrDigit(char32_t c)
+{
+    return u_isalnum(static_cast<UChar32>(c));
+}
+bool IsWhiteSpace(char32_t c)
+{
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
+}
+bool IsPunctuation(char32_t c)
+{
+    return u_ispunct(static_cast<UChar32>(c));
+}
+bool IsUpper(char32_t c)
+{
+    return u_isupper(static_cast<UChar32>(c));
+}
+bool IsLower(char32_t c)
+{
+    return u_islower(static_cast<UChar32>(c));
+}
+bool IsControl(char32_t c)
+{
+    return u_iscntrl(static_cast<UChar32>(c));
+}
 
 bool IsSymbol(char32_t c)
 {
@@ -262,9 +287,9 @@ std::string MonthName(int month, bool abbreviated, std::string_view locale)
         UErrorCode status = U_ZERO_ERROR;
         icu::DateFormatSymbols symbols(LocaleOf(locale), status);
         int32_t count = 0;
-        const icu::UnicodeString* names =
-            symbols.getMonths(count, icu::DateFormatSymbols::FORMAT,
-                              abbreviated ? icu::DateFormatSymbols::ABBREVIATED : icu::DateFormatSymbols::WIDE);
+        const icu::UnicodeString* names = symbols.getMonths(count, icu::DateFormatSymbols::FORMAT,
+                                                            abbreviated ? icu::DateFormatSymbols::ABBREVIATED
+                                                                        : icu::DateFormatSymbols::WIDE);
         if (U_SUCCESS(status) && names && count >= month)
             return FromIcu(names[month - 1]);
     }
@@ -282,9 +307,9 @@ std::string DayName(int dayOfWeek, bool abbreviated, std::string_view locale)
         icu::DateFormatSymbols symbols(LocaleOf(locale), status);
         int32_t count = 0;
         // ICU numbers days from 1 = Sunday; index 0 is unused.
-        const icu::UnicodeString* names =
-            symbols.getWeekdays(count, icu::DateFormatSymbols::FORMAT,
-                                abbreviated ? icu::DateFormatSymbols::ABBREVIATED : icu::DateFormatSymbols::WIDE);
+        const icu::UnicodeString* names = symbols.getWeekdays(
+            count, icu::DateFormatSymbols::FORMAT,
+            abbreviated ? icu::DateFormatSymbols::ABBREVIATED : icu::DateFormatSymbols::WIDE);
         if (U_SUCCESS(status) && names && count > dayOfWeek + 1)
             return FromIcu(names[dayOfWeek + 1]);
     }

@@ -26,7 +26,8 @@ std::string FromCodePoint(char32_t codePoint);
 std::size_t Utf16Length(std::string_view utf8);
 // The code units [start, start + length) as UTF-8, clamped to the text; a
 // surrogate pair cut in half leaves U+FFFD. npos takes the rest.
-std::string Utf16Substring(std::string_view utf8, std::size_t start, std::size_t length = std::u16string::npos);
+std::string Utf16Substring(std::string_view utf8, std::size_t start,
+                           std::size_t length = std::u16string::npos);
 
 // Case mapping by ICU. An empty locale is the root (language-neutral) rules;
 // "tr" gives Turkish dotted/dotless i, and so on.

@@ -37,8 +37,14 @@ void RenderRequest::Fail()
         completed(*this);
 }
 
-int Camera::targetWidth() const { return m_Target ? m_Target->width() : Screen::width(); }
-int Camera::targetHeight() const { return m_Target ? m_Target->height() : Screen::height(); }
+int Camera::targetWidth() const
+{
+    return m_Target ? m_Target->width() : Screen::width();
+}
+int Camera::targetHeight() const
+{
+    return m_Target ? m_Target->height() : Screen::height();
+}
 
 Rect Camera::pixelRect() const
 {
@@ -88,8 +94,14 @@ Vec3 Camera::ScreenToViewportPoint(Vec3 s) const
     return {r.width != 0 ? (s.x - r.x) / r.width : 0, r.height != 0 ? (s.y - r.y) / r.height : 0, s.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const
+{
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const
+{
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Rect Camera::WorldViewRect() const
 {
@@ -128,14 +140,18 @@ std::vector<std::shared_ptr<RenderRequest>> Camera::TakeRenderRequests()
     return pending;
 }
 
-size_t Camera::PendingRenderRequestCount() { return Requests().size(); }
+size_t Camera::PendingRenderRequestCount()
+{
+    return Requests().size();
+}
 
 void Camera::OnDestroy()
 {
     auto& list = Requests();
     auto copy = list;
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [this](const std::shared_ptr<RenderRequest>& r) { return r->camera.raw() == this; }),
+                              [this](const std::shared_ptr<RenderRequest>& r)
+                              { return r->camera.raw() == this; }),
                list.end());
     for (auto& r : copy)
         if (r->camera.raw() == this)
@@ -160,7 +176,8 @@ std::vector<Camera*> Camera::allCameras()
     for (auto* c : Engine::Current().FindObjectsOfType<Camera>())
         if (c->isActiveAndEnabled())
             out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
     return out;
 }
 

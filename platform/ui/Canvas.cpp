@@ -1,8 +1,8 @@
 #include "platform/ui/Canvas.h"
 
-#include "platform/ui/ComponentCast.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/ComponentCast.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Screen.h"
@@ -87,7 +87,8 @@ void Canvas::UpdatePlacement()
         return;
     if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled())
     {
-        float s = scaler->ComputeScaleFactor(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+        float s = scaler->ComputeScaleFactor(static_cast<float>(Screen::width()),
+                                             static_cast<float>(Screen::height()));
         if (s > 0)
             m_ScaleFactor = s;
     }
@@ -134,7 +135,8 @@ std::vector<Ref<Canvas>>& Registry()
 void Unregister(const Canvas* c)
 {
     auto& r = Registry();
-    r.erase(std::remove_if(r.begin(), r.end(), [c](const Ref<Canvas>& x) { return !x || x.raw() == c; }), r.end());
+    r.erase(std::remove_if(r.begin(), r.end(), [c](const Ref<Canvas>& x) { return !x || x.raw() == c; }),
+            r.end());
 }
 
 // Where an object sits in scene order: its scene, then the sibling index of
@@ -175,8 +177,14 @@ void Canvas::OnEnable()
     UpdatePlacement();
 }
 
-void Canvas::OnDisable() { Unregister(this); }
-void Canvas::OnDestroy() { Unregister(this); }
+void Canvas::OnDisable()
+{
+    Unregister(this);
+}
+void Canvas::OnDestroy()
+{
+    Unregister(this);
+}
 
 void Canvas::ForceUpdateCanvases()
 {
@@ -389,7 +397,8 @@ Rect RectMask2D::clipRect() const
 {
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect();
-    return Rect::MinMax(r.xMin() + m_Padding.x, r.yMin() + m_Padding.y, r.xMax() - m_Padding.z, r.yMax() - m_Padding.w);
+    return Rect::MinMax(r.xMin() + m_Padding.x, r.yMin() + m_Padding.y, r.xMax() - m_Padding.z,
+                        r.yMax() - m_Padding.w);
 }
 
 GameObject* CreateCanvas(std::string name, int sortingOrder)

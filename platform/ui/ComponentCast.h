@@ -39,7 +39,8 @@ template <class T> T* FastCast(Component* c)
         if (it == cache.end())
         {
             T* t = dynamic_cast<T*>(c);
-            it = cache.emplace(key, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNone).first;
+            it =
+                cache.emplace(key, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNone).first;
         }
         off = it->second;
         slot.type = key;
@@ -50,7 +51,10 @@ template <class T> T* FastCast(Component* c)
     return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + off);
 }
 
-template <class T> const T* FastCast(const Component* c) { return FastCast<T>(const_cast<Component*>(c)); }
+template <class T> const T* FastCast(const Component* c)
+{
+    return FastCast<T>(const_cast<Component*>(c));
+}
 
 // Calls f(T*) for each component of the object that is a T (destroyed ones
 // skipped), in component order.

@@ -1,8 +1,8 @@
 #include "platform/ui/DrawList.h"
 
-#include "platform/ui/ComponentCast.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ComponentCast.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
@@ -74,7 +74,8 @@ void Walk(GameObject* g, const Affine2D& worldToTarget, std::optional<Rect> clip
     std::optional<Rect> childClip = clip;
     for (auto* m : UIDetail::All<RectMask2D>(g))
         if (m->isActiveAndEnabled())
-            childClip = Intersect(childClip, Bounds(worldToTarget * m->transform()->localToWorld(), m->clipRect()));
+            childClip =
+                Intersect(childClip, Bounds(worldToTarget * m->transform()->localToWorld(), m->clipRect()));
     for (auto* m : UIDetail::All<Mask>(g))
         if (m->isActiveAndEnabled())
         {

@@ -37,7 +37,7 @@ struct DrawItem
     Affine2D localToTarget;
     Color tint;
     std::shared_ptr<Texture> texture;
-    Rect rect; // the graphic's rect in local space
+    Rect rect;                // the graphic's rect in local space
     std::optional<Rect> clip; // target pixels
 };
 

@@ -92,10 +92,12 @@ void Dropdown::Show()
     brt->Stretch();
     blocker->AddComponent<Image>()->SetColor(Color::clear());
     Ref<Dropdown> self(this);
-    blocker->AddComponent<Button>()->onClick().AddListener([self] {
-        if (self)
-            self->Hide();
-    });
+    blocker->AddComponent<Button>()->onClick().AddListener(
+        [self]
+        {
+            if (self)
+                self->Hide();
+        });
     m_Blocker = Ref<GameObject>(blocker);
 
     // The list hangs below the drop-down, as wide as it.
@@ -120,12 +122,14 @@ void Dropdown::Show()
         auto* bg = item->AddComponent<Image>();
         bg->SetColor(static_cast<int>(i) == m_Value ? Color(0.85f, 0.85f, 0.85f, 1) : Color::white());
         int index = static_cast<int>(i);
-        item->AddComponent<Button>()->onClick().AddListener([self, index] {
-            if (!self)
-                return;
-            self->Hide();
-            self->SetValue(index);
-        });
+        item->AddComponent<Button>()->onClick().AddListener(
+            [self, index]
+            {
+                if (!self)
+                    return;
+                self->Hide();
+                self->SetValue(index);
+            });
         GameObject* label = CreateUIObject("Item Label", item);
         dynamic_cast<RectTransform*>(label->transform())->Stretch();
         auto* t = label->AddComponent<Text>();
@@ -161,8 +165,14 @@ void Dropdown::OnPointerClick(PointerEventData& d)
     Show();
 }
 
-void Dropdown::OnSubmit(BaseEventData&) { Show(); }
-void Dropdown::OnCancel(BaseEventData&) { Hide(); }
+void Dropdown::OnSubmit(BaseEventData&)
+{
+    Show();
+}
+void Dropdown::OnCancel(BaseEventData&)
+{
+    Hide();
+}
 
 void Dropdown::OnDisable()
 {
@@ -170,6 +180,9 @@ void Dropdown::OnDisable()
     Selectable::OnDisable();
 }
 
-void Dropdown::OnDestroy() { Hide(); }
+void Dropdown::OnDestroy()
+{
+    Hide();
+}
 
 } // namespace Platform

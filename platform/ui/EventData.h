@@ -118,13 +118,13 @@ struct IEventSystemHandler
     virtual bool HandlesEvent(EventTriggerType) const { return true; }
 };
 
-#define PLATFORM_UI_HANDLER(Name, Method, Kind, DataType)                                                              \
-    struct Name : virtual IEventSystemHandler                                                                          \
-    {                                                                                                                  \
-        static constexpr EventTriggerType kType = EventTriggerType::Kind;                                              \
-        using Data = DataType;                                                                                         \
-        virtual void Method(DataType& eventData) = 0;                                                                  \
-        static void Dispatch(Name* h, BaseEventData& d) { h->Method(static_cast<DataType&>(d)); }                      \
+#define PLATFORM_UI_HANDLER(Name, Method, Kind, DataType)                                                    \
+    struct Name : virtual IEventSystemHandler                                                                \
+    {                                                                                                        \
+        static constexpr EventTriggerType kType = EventTriggerType::Kind;                                    \
+        using Data = DataType;                                                                               \
+        virtual void Method(DataType& eventData) = 0;                                                        \
+        static void Dispatch(Name* h, BaseEventData& d) { h->Method(static_cast<DataType&>(d)); }            \
     };
 
 PLATFORM_UI_HANDLER(IPointerEnterHandler, OnPointerEnter, PointerEnter, PointerEventData)

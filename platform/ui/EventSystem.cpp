@@ -1,10 +1,10 @@
 #include "platform/ui/EventSystem.h"
 
-#include "platform/ui/ComponentCast.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ComponentCast.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 
@@ -22,7 +22,10 @@ GameObject* BaseEventData::selectedObject() const
     return es ? es->currentSelectedGameObject() : nullptr;
 }
 
-EventSystem* EventSystem::current() { return s_Current; }
+EventSystem* EventSystem::current()
+{
+    return s_Current;
+}
 
 EventSystem& EventSystem::Ensure()
 {
@@ -58,7 +61,8 @@ void EventSystem::Install()
     Ref<EventSystem> self(this);
     m_BeforeHook = e.AddFrameHook(
         FramePhase::BeforeUpdate,
-        [self] {
+        [self]
+        {
             if (EventSystem* es = self.get())
             {
                 es->UpdateUI();
@@ -69,7 +73,8 @@ void EventSystem::Install()
         -1000);
     m_AfterHook = e.AddFrameHook(
         FramePhase::AfterLateUpdate,
-        [self] {
+        [self]
+        {
             if (EventSystem* es = self.get())
             {
                 Graphic::UpdateCrossFades(Time::deltaTime(), Time::unscaledDeltaTime());
@@ -79,9 +84,15 @@ void EventSystem::Install()
         -100);
 }
 
-void EventSystem::OnDestroy() { Uninstall(); }
+void EventSystem::OnDestroy()
+{
+    Uninstall();
+}
 
-EventSystem::~EventSystem() { Uninstall(); }
+EventSystem::~EventSystem()
+{
+    Uninstall();
+}
 
 void EventSystem::Uninstall()
 {
@@ -98,7 +109,10 @@ void EventSystem::Uninstall()
     TouchScreenKeyboard::CloseAll();
 }
 
-void EventSystem::UpdateUI() { Canvas::ForceUpdateCanvases(); }
+void EventSystem::UpdateUI()
+{
+    Canvas::ForceUpdateCanvases();
+}
 
 // ---- selection ----
 
@@ -146,7 +160,8 @@ struct Walk
 
 bool InsideMask(const GameObject* g, const Walk& w)
 {
-    auto test = [&](const RectTransform* rt, const Rect& r) {
+    auto test = [&](const RectTransform* rt, const Rect& r)
+    {
         Affine2D m = rt->localToWorld();
         if (m.a * m.d - m.b * m.c == 0)
             return false;
@@ -162,7 +177,8 @@ bool InsideMask(const GameObject* g, const Walk& w)
     return true;
 }
 
-void WalkTree(GameObject* g, Walk& w, bool raycasterOn, bool blocked, const Canvas* sortCanvas, bool ignoreReversed)
+void WalkTree(GameObject* g, Walk& w, bool raycasterOn, bool blocked, const Canvas* sortCanvas,
+              bool ignoreReversed)
 {
     if (!g->activeSelf() || g->IsDestroyRequested())
         return;
@@ -212,7 +228,8 @@ void WalkTree(GameObject* g, Walk& w, bool raycasterOn, bool blocked, const Canv
         h.result.depth = depth;
         h.result.sortingOrder = sortCanvas ? sortCanvas->sortingOrder() : 0;
         const Canvas* root = sortCanvas ? sortCanvas->rootCanvas() : nullptr;
-        bool overlay = !root || root->renderMode() == Canvas::RenderMode::ScreenSpaceOverlay || !root->worldCamera();
+        bool overlay =
+            !root || root->renderMode() == Canvas::RenderMode::ScreenSpaceOverlay || !root->worldCamera();
         h.overlay = overlay ? 1 : 0;
         h.cameraDepth = overlay ? 0.0f : root->worldCamera()->depth();
         h.sortingOrder = h.result.sortingOrder;
@@ -252,17 +269,19 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vec2 screenPoint) const
         bool blocked = !CanvasGroup::BlocksRaycastsAt(c->gameObject()->parent());
         WalkTree(c->gameObject(), w, on, blocked, c, r ? r->ignoreReversedGraphics() : true);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        if (a.overlay != b.overlay)
-            return a.overlay > b.overlay;
-        if (a.cameraDepth != b.cameraDepth)
-            return a.cameraDepth > b.cameraDepth;
-        if (a.sortingOrder != b.sortingOrder)
-            return a.sortingOrder > b.sortingOrder;
-        if (a.canvasIndex != b.canvasIndex)
-            return a.canvasIndex > b.canvasIndex;
-        return a.result.depth > b.result.depth;
-    });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Hit& a, const Hit& b)
+                     {
+                         if (a.overlay != b.overlay)
+                             return a.overlay > b.overlay;
+                         if (a.cameraDepth != b.cameraDepth)
+                             return a.cameraDepth > b.cameraDepth;
+                         if (a.sortingOrder != b.sortingOrder)
+                             return a.sortingOrder > b.sortingOrder;
+                         if (a.canvasIndex != b.canvasIndex)
+                             return a.canvasIndex > b.canvasIndex;
+                         return a.result.depth > b.result.depth;
+                     });
     std::vector<RaycastResult> out;
     out.reserve(hits.size());
     for (auto& h : hits)
@@ -400,8 +419,9 @@ void EventSystem::HandlePointerExitAndEnter(PointerEventData& data, GameObject* 
         {
             ExecuteEvents::Execute<IPointerExitHandler>(t, data);
             auto& hv = data.hovered;
-            hv.erase(std::remove_if(hv.begin(), hv.end(), [t](const Ref<GameObject>& r) { return r.raw() == t; }),
-                     hv.end());
+            hv.erase(
+                std::remove_if(hv.begin(), hv.end(), [t](const Ref<GameObject>& r) { return r.raw() == t; }),
+                hv.end());
         }
     data.pointerEnter = Ref<GameObject>(newEnter);
     Ref<GameObject> target(newEnter);

@@ -147,7 +147,10 @@ class EventTrigger : public UIBehaviour,
     void OnPointerDown(PointerEventData& d) override { Fire(EventTriggerType::PointerDown, d); }
     void OnPointerUp(PointerEventData& d) override { Fire(EventTriggerType::PointerUp, d); }
     void OnPointerClick(PointerEventData& d) override { Fire(EventTriggerType::PointerClick, d); }
-    void OnInitializePotentialDrag(PointerEventData& d) override { Fire(EventTriggerType::InitializePotentialDrag, d); }
+    void OnInitializePotentialDrag(PointerEventData& d) override
+    {
+        Fire(EventTriggerType::InitializePotentialDrag, d);
+    }
     void OnBeginDrag(PointerEventData& d) override { Fire(EventTriggerType::BeginDrag, d); }
     void OnDrag(PointerEventData& d) override { Fire(EventTriggerType::Drag, d); }
     void OnEndDrag(PointerEventData& d) override { Fire(EventTriggerType::EndDrag, d); }

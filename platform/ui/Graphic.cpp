@@ -1,7 +1,7 @@
 #include "platform/ui/Graphic.h"
 
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
 
 #include <algorithm>
 
@@ -49,8 +49,9 @@ void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale,
     if (useAlpha)
         to.a = target.a;
     auto& fades = Fades();
-    fades.erase(std::remove_if(fades.begin(), fades.end(), [this](const Fade& f) { return f.graphic.raw() == this; }),
-                fades.end());
+    fades.erase(
+        std::remove_if(fades.begin(), fades.end(), [this](const Fade& f) { return f.graphic.raw() == this; }),
+        fades.end());
     if (duration <= 0 || !isActiveAndEnabled())
     {
         m_Tint = to;
@@ -111,9 +112,15 @@ std::shared_ptr<Texture> Graphic::mainTexture() const
     return m ? m->mainTexture() : nullptr;
 }
 
-Canvas* Graphic::canvas() const { return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr; }
+Canvas* Graphic::canvas() const
+{
+    return gameObject() ? gameObject()->GetComponentInParent<Canvas>() : nullptr;
+}
 
-float Graphic::inheritedAlpha() const { return CanvasGroup::AlphaAt(gameObject()); }
+float Graphic::inheritedAlpha() const
+{
+    return CanvasGroup::AlphaAt(gameObject());
+}
 
 Color Graphic::renderTint() const
 {
@@ -167,7 +174,10 @@ void Graphic::OnPopulateMesh(VertexHelper& vh)
     vh.AddUIVertexQuad(q);
 }
 
-void Graphic::UpdateMaterial() { m_RendererMaterials = {materialForRendering()}; }
+void Graphic::UpdateMaterial()
+{
+    m_RendererMaterials = {materialForRendering()};
+}
 
 bool Graphic::Raycast(Vec2 screenPoint, const Camera* eventCamera) const
 {
@@ -184,6 +194,9 @@ bool Graphic::Raycast(Vec2 screenPoint, const Camera* eventCamera) const
     return IsRaycastLocationValid(screenPoint, eventCamera);
 }
 
-bool Graphic::IsRaycastLocationValid(Vec2, const Camera*) const { return true; }
+bool Graphic::IsRaycastLocationValid(Vec2, const Camera*) const
+{
+    return true;
+}
 
 } // namespace Platform

@@ -109,13 +109,17 @@ class Graphic : public UIBehaviour, public IColorTarget
 
     // Material slots of the graphic's renderer (filled by UpdateMaterial).
     const std::vector<std::shared_ptr<Material>>& rendererMaterials() const { return m_RendererMaterials; }
-    void SetRendererMaterials(std::vector<std::shared_ptr<Material>> m) { m_RendererMaterials = std::move(m); }
+    void SetRendererMaterials(std::vector<std::shared_ptr<Material>> m)
+    {
+        m_RendererMaterials = std::move(m);
+    }
 
     // The nearest canvas above (or on) this object.
     Canvas* canvas() const;
 
     // Transitions: fades the tint the renderer applies on top of the colour.
-    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB = true);
+    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha,
+                        bool useRGB = true);
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
     Color crossFadeColor() const { return m_Tint; }
     // Advances every running cross-fade (called once per frame by the UI).

@@ -11,7 +11,10 @@ namespace
 {
 constexpr float kPi = 3.14159265358979323846f;
 
-Vec4 UvOf(const std::shared_ptr<Sprite>& s) { return s ? s->uvRect() : Vec4{0, 0, 1, 1}; }
+Vec4 UvOf(const std::shared_ptr<Sprite>& s)
+{
+    return s ? s->uvRect() : Vec4{0, 0, 1, 1};
+}
 
 Vec2 UvAt(Vec2 p, const Rect& r, const Vec4& uv)
 {
@@ -37,7 +40,8 @@ Vec2 RayExit(Vec2 c, float angle, const Rect& r)
     float dx = std::cos(angle), dy = std::sin(angle);
     const float eps = 1e-6f;
     float t = -1;
-    auto consider = [&](float v) {
+    auto consider = [&](float v)
+    {
         if (v > eps && (t < 0 || v < t))
             t = v;
     };
@@ -167,7 +171,10 @@ void Image::SetSpriteByPath(const std::string& path)
     m_RequestedPath = path;
 }
 
-std::string Image::GetSpritePath() const { return m_Sprite ? m_Sprite->path() : std::string(); }
+std::string Image::GetSpritePath() const
+{
+    return m_Sprite ? m_Sprite->path() : std::string();
+}
 
 std::shared_ptr<Texture> Image::mainTexture() const
 {
@@ -183,8 +190,8 @@ Rect Image::GetDrawingRect() const
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect();
     auto& s = activeSprite();
-    if (!m_PreserveAspect || !s || (m_Type != Type::Simple && m_Type != Type::Filled) || s->rect().height <= 0 ||
-        r.height <= 0 || r.width <= 0)
+    if (!m_PreserveAspect || !s || (m_Type != Type::Simple && m_Type != Type::Filled) ||
+        s->rect().height <= 0 || r.height <= 0 || r.width <= 0)
         return r;
     float spriteRatio = s->rect().width / s->rect().height;
     float rectRatio = r.width / r.height;
@@ -267,7 +274,8 @@ void Image::GenerateSliced(VertexHelper& vh, Rect r) const
                 continue;
             if (xs[x + 1] - xs[x] <= 0 || ys[y + 1] - ys[y] <= 0)
                 continue;
-            AddQuad(vh, {xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, m_Color);
+            AddQuad(vh, {xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]},
+                    m_Color);
         }
 }
 
@@ -453,7 +461,10 @@ void RawImage::SetNativeSize()
                       static_cast<float>(m_Texture->height()) * m_UVRect.height});
 }
 
-std::shared_ptr<Texture> RawImage::mainTexture() const { return m_Texture ? m_Texture : Graphic::mainTexture(); }
+std::shared_ptr<Texture> RawImage::mainTexture() const
+{
+    return m_Texture ? m_Texture : Graphic::mainTexture();
+}
 
 void RawImage::OnPopulateMesh(VertexHelper& vh)
 {
@@ -462,7 +473,8 @@ void RawImage::OnPopulateMesh(VertexHelper& vh)
     if (!rt)
         return;
     Rect r = rt->rect();
-    AddQuad(vh, r.min(), r.max(), {m_UVRect.xMin(), m_UVRect.yMin()}, {m_UVRect.xMax(), m_UVRect.yMax()}, m_Color);
+    AddQuad(vh, r.min(), r.max(), {m_UVRect.xMin(), m_UVRect.yMin()}, {m_UVRect.xMax(), m_UVRect.yMax()},
+            m_Color);
 }
 
 } // namespace Platform

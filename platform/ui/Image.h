@@ -72,7 +72,10 @@ class Image : public Graphic, public ISpriteTarget, public ILayoutElement
     const std::shared_ptr<Sprite>& overrideSprite() const { return m_OverrideSprite; }
     void SetOverrideSprite(std::shared_ptr<Sprite> s);
     // The sprite drawn: the override when set, else the sprite.
-    const std::shared_ptr<Sprite>& activeSprite() const { return m_OverrideSprite ? m_OverrideSprite : m_Sprite; }
+    const std::shared_ptr<Sprite>& activeSprite() const
+    {
+        return m_OverrideSprite ? m_OverrideSprite : m_Sprite;
+    }
 
     Type type() const { return m_Type; }
     void SetType(Type t);

@@ -46,7 +46,10 @@ void InputQueue::PointerUp(Vec2 position, int pointerId)
 {
     Push(PointerEvent(InputEvent::Type::PointerUp, position, pointerId));
 }
-void InputQueue::PointerLeave(int pointerId) { Push(PointerEvent(InputEvent::Type::PointerLeave, {}, pointerId)); }
+void InputQueue::PointerLeave(int pointerId)
+{
+    Push(PointerEvent(InputEvent::Type::PointerLeave, {}, pointerId));
+}
 void InputQueue::Tap(Vec2 position, int pointerId)
 {
     PointerDown(position, pointerId);
@@ -60,8 +63,14 @@ void InputQueue::Scroll(Vec2 position, Vec2 delta)
     e.scrollDelta = delta;
     Push(e);
 }
-void InputQueue::KeyDown(KeyCode key) { Push(KeyEvent(InputEvent::Type::KeyDown, key)); }
-void InputQueue::KeyUp(KeyCode key) { Push(KeyEvent(InputEvent::Type::KeyUp, key)); }
+void InputQueue::KeyDown(KeyCode key)
+{
+    Push(KeyEvent(InputEvent::Type::KeyDown, key));
+}
+void InputQueue::KeyUp(KeyCode key)
+{
+    Push(KeyEvent(InputEvent::Type::KeyUp, key));
+}
 void InputQueue::KeyPress(KeyCode key)
 {
     KeyDown(key);
@@ -129,11 +138,26 @@ InputQueue& Input::queue()
     return q;
 }
 
-bool Input::GetKey(KeyCode key) { return State().held.count(key) > 0; }
-bool Input::GetKeyDown(KeyCode key) { return State().down.count(key) > 0; }
-bool Input::GetKeyUp(KeyCode key) { return State().up.count(key) > 0; }
-bool Input::anyKeyDown() { return !State().down.empty() || State().mouseDown; }
-const std::string& Input::inputString() { return State().text; }
+bool Input::GetKey(KeyCode key)
+{
+    return State().held.count(key) > 0;
+}
+bool Input::GetKeyDown(KeyCode key)
+{
+    return State().down.count(key) > 0;
+}
+bool Input::GetKeyUp(KeyCode key)
+{
+    return State().up.count(key) > 0;
+}
+bool Input::anyKeyDown()
+{
+    return !State().down.empty() || State().mouseDown;
+}
+const std::string& Input::inputString()
+{
+    return State().text;
+}
 
 int Input::touchCount()
 {
@@ -166,9 +190,18 @@ bool Input::GetMouseButton(int button)
             return true;
     return false;
 }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && State().mouseDown; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && State().mouseUp; }
-Vec2 Input::mousePosition() { return State().lastPosition; }
+bool Input::GetMouseButtonDown(int button)
+{
+    return button == 0 && State().mouseDown;
+}
+bool Input::GetMouseButtonUp(int button)
+{
+    return button == 0 && State().mouseUp;
+}
+Vec2 Input::mousePosition()
+{
+    return State().lastPosition;
+}
 
 void Input::BeginFrame()
 {
@@ -203,7 +236,10 @@ void Input::ApplyKey(KeyCode key, bool down)
         s.up.insert(key);
 }
 
-void Input::ApplyText(const std::string& text) { State().text += text; }
+void Input::ApplyText(const std::string& text)
+{
+    State().text += text;
+}
 
 void Input::ApplyPointer(const InputEvent& e)
 {

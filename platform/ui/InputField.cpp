@@ -9,8 +9,14 @@ namespace Platform
 {
 namespace
 {
-bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char32_t c)
+{
+    return c >= '0' && c <= '9';
+}
 bool IsLetter(char32_t c)
 {
     // Letters beyond ASCII (accented names) count as letters; controls,
@@ -58,7 +64,8 @@ char32_t InputField::Validate(CharacterValidation v, const std::u32string& text,
     {
         if (IsLetter(ch))
             return ch;
-        char32_t prev = pos > 0 && pos <= static_cast<int>(text.size()) ? text[static_cast<size_t>(pos - 1)] : 0;
+        char32_t prev =
+            pos > 0 && pos <= static_cast<int>(text.size()) ? text[static_cast<size_t>(pos - 1)] : 0;
         char32_t next = pos < static_cast<int>(text.size()) ? text[static_cast<size_t>(pos)] : 0;
         // Single spaces and apostrophes between letters.
         if (ch == ' ' || ch == '\'')
@@ -82,7 +89,8 @@ char32_t InputField::Validate(CharacterValidation v, const std::u32string& text,
             return ch;
         if (ch == '.')
         {
-            char32_t prev = pos > 0 && pos <= static_cast<int>(text.size()) ? text[static_cast<size_t>(pos - 1)] : 0;
+            char32_t prev =
+                pos > 0 && pos <= static_cast<int>(text.size()) ? text[static_cast<size_t>(pos - 1)] : 0;
             char32_t next = pos < static_cast<int>(text.size()) ? text[static_cast<size_t>(pos)] : 0;
             return (prev != '.' && next != '.') ? ch : 0;
         }
@@ -94,14 +102,18 @@ char32_t InputField::Validate(CharacterValidation v, const std::u32string& text,
 
 // ---- InputField ----
 
-int InputField::length() const { return static_cast<int>(Utf8ToU32(m_Text).size()); }
+int InputField::length() const
+{
+    return static_cast<int>(Utf8ToU32(m_Text).size());
+}
 
 void InputField::SetTextInternal(std::string t, bool notify)
 {
     std::u32string chars = Cut(Utf8ToU32(t), m_CharacterLimit);
     if (m_LineType == LineType::SingleLine)
-        chars.erase(std::remove_if(chars.begin(), chars.end(), [](char32_t c) { return c == '\n' || c == '\r'; }),
-                    chars.end());
+        chars.erase(
+            std::remove_if(chars.begin(), chars.end(), [](char32_t c) { return c == '\n' || c == '\r'; }),
+            chars.end());
     std::string value = U32ToUtf8(chars);
     if (value == m_Text)
         return;
@@ -154,7 +166,8 @@ bool InputField::Append(char32_t ch)
     if (m_CharacterLimit > 0 && static_cast<int>(chars.size()) >= m_CharacterLimit)
         return false;
     int pos = static_cast<int>(chars.size());
-    char32_t c = m_OnValidateInput ? m_OnValidateInput(m_Text, pos, ch) : Validate(m_Validation, chars, pos, ch);
+    char32_t c =
+        m_OnValidateInput ? m_OnValidateInput(m_Text, pos, ch) : Validate(m_Validation, chars, pos, ch);
     if (c == 0)
         return false;
     chars.push_back(c);
@@ -256,7 +269,8 @@ void InputField::ActivateInputField()
     if (m_ReadOnly || !isActiveAndEnabled() || !IsInteractable())
         return;
     m_Focused = true;
-    if (auto* es = EventSystem::current(); es && es->currentSelectedGameObject() != gameObject() && !es->alreadySelecting())
+    if (auto* es = EventSystem::current();
+        es && es->currentSelectedGameObject() != gameObject() && !es->alreadySelecting())
         es->SetSelectedGameObject(gameObject());
 }
 
@@ -310,8 +324,9 @@ std::vector<std::weak_ptr<TouchScreenKeyboard>>& Keyboards()
 }
 } // namespace
 
-std::shared_ptr<TouchScreenKeyboard> TouchScreenKeyboard::Open(const std::string& text, Type type, bool, bool multiline,
-                                                               bool secure, bool, const std::string& placeholder,
+std::shared_ptr<TouchScreenKeyboard> TouchScreenKeyboard::Open(const std::string& text, Type type, bool,
+                                                               bool multiline, bool secure, bool,
+                                                               const std::string& placeholder,
                                                                int characterLimit)
 {
     auto kb = std::make_shared<TouchScreenKeyboard>();
@@ -328,15 +343,20 @@ std::shared_ptr<TouchScreenKeyboard> TouchScreenKeyboard::Open(const std::string
 std::shared_ptr<TouchScreenKeyboard> TouchScreenKeyboard::current()
 {
     auto& list = Keyboards();
-    list.erase(std::remove_if(list.begin(), list.end(), [](const std::weak_ptr<TouchScreenKeyboard>& w) {
-                   auto k = w.lock();
-                   return !k || !k->active();
-               }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const std::weak_ptr<TouchScreenKeyboard>& w)
+                              {
+                                  auto k = w.lock();
+                                  return !k || !k->active();
+                              }),
                list.end());
     return list.empty() ? nullptr : list.back().lock();
 }
 
-bool TouchScreenKeyboard::visible() { return current() != nullptr; }
+bool TouchScreenKeyboard::visible()
+{
+    return current() != nullptr;
+}
 
 void TouchScreenKeyboard::CloseAll()
 {
@@ -346,7 +366,10 @@ void TouchScreenKeyboard::CloseAll()
     Keyboards().clear();
 }
 
-void TouchScreenKeyboard::SetText(const std::string& t) { m_Text = U32ToUtf8(Cut(Utf8ToU32(t), m_CharacterLimit)); }
+void TouchScreenKeyboard::SetText(const std::string& t)
+{
+    m_Text = U32ToUtf8(Cut(Utf8ToU32(t), m_CharacterLimit));
+}
 
 void TouchScreenKeyboard::SetActive(bool on)
 {

@@ -20,7 +20,10 @@ namespace Platform
 
 class Text;
 
-class InputField : public Selectable, public IPointerClickHandler, public ISubmitHandler, public ITextInputReceiver
+class InputField : public Selectable,
+                   public IPointerClickHandler,
+                   public ISubmitHandler,
+                   public ITextInputReceiver
 {
   public:
     enum class CharacterValidation
@@ -146,7 +149,8 @@ class TouchScreenKeyboard : public std::enable_shared_from_this<TouchScreenKeybo
     static std::shared_ptr<TouchScreenKeyboard> Open(const std::string& text, Type type = Type::Default,
                                                      bool autocorrection = true, bool multiline = false,
                                                      bool secure = false, bool alert = false,
-                                                     const std::string& placeholder = "", int characterLimit = 0);
+                                                     const std::string& placeholder = "",
+                                                     int characterLimit = 0);
     // The keyboard typing goes to (null when none is visible).
     static std::shared_ptr<TouchScreenKeyboard> current();
     static bool visible();

@@ -10,8 +10,14 @@ namespace Platform
 {
 namespace
 {
-float Get(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
-void Put(Vec2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
+float Get(Vec2 v, int axis)
+{
+    return axis == 0 ? v.x : v.y;
+}
+void Put(Vec2& v, int axis, float value)
+{
+    (axis == 0 ? v.x : v.y) = value;
+}
 
 template <class F> float GetLayoutProperty(const RectTransform* rt, F property, float defaultValue)
 {
@@ -65,7 +71,8 @@ void SetLayouts(GameObject* g, int axis)
     if (!g->activeInHierarchy())
         return;
     auto controllers = UIDetail::AllWithOwner<ILayoutController>(g);
-    auto run = [axis](Component* owner, ILayoutController* c) {
+    auto run = [axis](Component* owner, ILayoutController* c)
+    {
         if (!owner->isActiveAndEnabled())
             return;
         if (axis == 0)
@@ -86,23 +93,31 @@ void SetLayouts(GameObject* g, int axis)
 
 float LayoutUtility::GetMinSize(const RectTransform* rt, int axis)
 {
-    return axis == 0 ? GetLayoutProperty(rt, [](const ILayoutElement* e) { return e->minWidth(); }, 0)
-                     : GetLayoutProperty(rt, [](const ILayoutElement* e) { return e->minHeight(); }, 0);
+    return axis == 0 ? GetLayoutProperty(
+                           rt, [](const ILayoutElement* e) { return e->minWidth(); }, 0)
+                     : GetLayoutProperty(
+                           rt, [](const ILayoutElement* e) { return e->minHeight(); }, 0);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform* rt, int axis)
 {
     if (axis == 0)
-        return std::max(GetLayoutProperty(rt, [](const ILayoutElement* e) { return e->minWidth(); }, 0),
-                        GetLayoutProperty(rt, [](const ILayoutElement* e) { return e->preferredWidth(); }, 0));
-    return std::max(GetLayoutProperty(rt, [](const ILayoutElement* e) { return e->minHeight(); }, 0),
-                    GetLayoutProperty(rt, [](const ILayoutElement* e) { return e->preferredHeight(); }, 0));
+        return std::max(GetLayoutProperty(
+                            rt, [](const ILayoutElement* e) { return e->minWidth(); }, 0),
+                        GetLayoutProperty(
+                            rt, [](const ILayoutElement* e) { return e->preferredWidth(); }, 0));
+    return std::max(GetLayoutProperty(
+                        rt, [](const ILayoutElement* e) { return e->minHeight(); }, 0),
+                    GetLayoutProperty(
+                        rt, [](const ILayoutElement* e) { return e->preferredHeight(); }, 0));
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform* rt, int axis)
 {
-    return axis == 0 ? GetLayoutProperty(rt, [](const ILayoutElement* e) { return e->flexibleWidth(); }, 0)
-                     : GetLayoutProperty(rt, [](const ILayoutElement* e) { return e->flexibleHeight(); }, 0);
+    return axis == 0 ? GetLayoutProperty(
+                           rt, [](const ILayoutElement* e) { return e->flexibleWidth(); }, 0)
+                     : GetLayoutProperty(
+                           rt, [](const ILayoutElement* e) { return e->flexibleHeight(); }, 0);
 }
 
 bool LayoutUtility::IgnoresLayout(const GameObject* g)
@@ -163,7 +178,8 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const
 {
-    float required = requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? m_Padding.horizontal() : m_Padding.vertical());
+    float required = requiredSpaceWithoutPadding +
+                     static_cast<float>(axis == 0 ? m_Padding.horizontal() : m_Padding.vertical());
     float available = Get(ownSize(), axis);
     float surplus = available - required;
     float alignment = GetAlignmentOnAxis(axis);
@@ -187,7 +203,8 @@ void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rt, int axis, float 
     SetChildAlongAxisWithScale(rt, axis, pos, Get(rt->sizeDelta(), axis), scaleFactor);
 }
 
-void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rt, int axis, float pos, float size, float scaleFactor) const
+void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rt, int axis, float pos, float size,
+                                             float scaleFactor) const
 {
     if (!rt)
         return;
@@ -207,8 +224,9 @@ void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rt, int axis, float 
 
 // ---- Horizontal / vertical ----
 
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand,
-                                                    float& min, float& preferred, float& flexible) const
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize,
+                                                    bool forceExpand, float& min, float& preferred,
+                                                    float& flexible) const
 {
     if (!controlSize)
     {
@@ -281,19 +299,20 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     int start = m_Reverse ? count - 1 : 0;
     int end = m_Reverse ? -1 : count;
     int step = m_Reverse ? -1 : 1;
-    auto scaleOf = [&](RectTransform* c) {
-        return useScale ? (axis == 0 ? c->localScale().x : c->localScale().y) : 1.0f;
-    };
+    auto scaleOf = [&](RectTransform* c)
+    { return useScale ? (axis == 0 ? c->localScale().x : c->localScale().y) : 1.0f; };
 
     if (alongOtherAxis)
     {
-        float innerSize = size - static_cast<float>(axis == 0 ? m_Padding.horizontal() : m_Padding.vertical());
+        float innerSize =
+            size - static_cast<float>(axis == 0 ? m_Padding.horizontal() : m_Padding.vertical());
         for (auto* child : children)
         {
             float min, preferred, flexible;
             GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
             float scale = scaleOf(child);
-            float requiredSpace = std::clamp(innerSize, min, flexible > 0 ? std::max(min, size) : std::max(min, preferred));
+            float requiredSpace =
+                std::clamp(innerSize, min, flexible > 0 ? std::max(min, size) : std::max(min, preferred));
             float startOffset = GetStartOffset(axis, requiredSpace * scale);
             if (controlSize)
                 SetChildAlongAxisWithScale(child, axis, startOffset, requiredSpace, scale);
@@ -312,14 +331,16 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     if (surplus > 0)
     {
         if (GetTotalFlexibleSize(axis) == 0)
-            pos = GetStartOffset(axis, GetTotalPreferredSize(axis) -
-                                           static_cast<float>(axis == 0 ? m_Padding.horizontal() : m_Padding.vertical()));
+            pos = GetStartOffset(
+                axis, GetTotalPreferredSize(axis) -
+                          static_cast<float>(axis == 0 ? m_Padding.horizontal() : m_Padding.vertical()));
         else if (GetTotalFlexibleSize(axis) > 0)
             itemFlexibleMultiplier = surplus / GetTotalFlexibleSize(axis);
     }
     float minMaxLerp = 0;
     if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))
-        minMaxLerp = Clamp01((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
+        minMaxLerp =
+            Clamp01((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
 
     for (int i = start; i != end; i += step)
     {
@@ -344,18 +365,36 @@ void HorizontalLayoutGroup::CalculateLayoutInputHorizontal()
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(0, false);
 }
-void HorizontalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, false); }
-void HorizontalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, false); }
-void HorizontalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, false); }
+void HorizontalLayoutGroup::CalculateLayoutInputVertical()
+{
+    CalcAlongAxis(1, false);
+}
+void HorizontalLayoutGroup::SetLayoutHorizontal()
+{
+    SetChildrenAlongAxis(0, false);
+}
+void HorizontalLayoutGroup::SetLayoutVertical()
+{
+    SetChildrenAlongAxis(1, false);
+}
 
 void VerticalLayoutGroup::CalculateLayoutInputHorizontal()
 {
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(0, true);
 }
-void VerticalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, true); }
-void VerticalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, true); }
-void VerticalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, true); }
+void VerticalLayoutGroup::CalculateLayoutInputVertical()
+{
+    CalcAlongAxis(1, true);
+}
+void VerticalLayoutGroup::SetLayoutHorizontal()
+{
+    SetChildrenAlongAxis(0, true);
+}
+void VerticalLayoutGroup::SetLayoutVertical()
+{
+    SetChildrenAlongAxis(1, true);
+}
 
 // ---- Grid ----
 
@@ -367,16 +406,17 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal()
     if (m_Constraint == Constraint::FixedColumnCount)
         minColumns = preferredColumns = m_ConstraintCount;
     else if (m_Constraint == Constraint::FixedRowCount)
-        minColumns = preferredColumns =
-            static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(m_ConstraintCount) - 0.001f));
+        minColumns = preferredColumns = static_cast<int>(
+            std::ceil(static_cast<float>(count) / static_cast<float>(m_ConstraintCount) - 0.001f));
     else
     {
         minColumns = 1;
         preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
     }
     float pad = static_cast<float>(m_Padding.horizontal());
-    SetLayoutInputForAxis(pad + (m_CellSize.x + m_Spacing.x) * static_cast<float>(minColumns) - m_Spacing.x,
-                          pad + (m_CellSize.x + m_Spacing.x) * static_cast<float>(preferredColumns) - m_Spacing.x, -1, 0);
+    SetLayoutInputForAxis(
+        pad + (m_CellSize.x + m_Spacing.x) * static_cast<float>(minColumns) - m_Spacing.x,
+        pad + (m_CellSize.x + m_Spacing.x) * static_cast<float>(preferredColumns) - m_Spacing.x, -1, 0);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical()
@@ -384,24 +424,32 @@ void GridLayoutGroup::CalculateLayoutInputVertical()
     int count = static_cast<int>(rectChildren().size());
     int minRows;
     if (m_Constraint == Constraint::FixedColumnCount)
-        minRows = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(m_ConstraintCount) - 0.001f));
+        minRows = static_cast<int>(
+            std::ceil(static_cast<float>(count) / static_cast<float>(m_ConstraintCount) - 0.001f));
     else if (m_Constraint == Constraint::FixedRowCount)
         minRows = m_ConstraintCount;
     else
     {
         float width = ownSize().x;
-        int cellCountX = std::max(1, static_cast<int>(std::floor((width - static_cast<float>(m_Padding.horizontal()) +
-                                                                  m_Spacing.x + 0.001f) /
-                                                                 (m_CellSize.x + m_Spacing.x))));
+        int cellCountX =
+            std::max(1, static_cast<int>(std::floor(
+                            (width - static_cast<float>(m_Padding.horizontal()) + m_Spacing.x + 0.001f) /
+                            (m_CellSize.x + m_Spacing.x))));
         minRows = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(cellCountX)));
     }
-    float minSpace = static_cast<float>(m_Padding.vertical()) + (m_CellSize.y + m_Spacing.y) * static_cast<float>(minRows) -
-                     m_Spacing.y;
+    float minSpace = static_cast<float>(m_Padding.vertical()) +
+                     (m_CellSize.y + m_Spacing.y) * static_cast<float>(minRows) - m_Spacing.y;
     SetLayoutInputForAxis(minSpace, minSpace, -1, 1);
 }
 
-void GridLayoutGroup::SetLayoutHorizontal() { SetCellsAlongAxis(0); }
-void GridLayoutGroup::SetLayoutVertical() { SetCellsAlongAxis(1); }
+void GridLayoutGroup::SetLayoutHorizontal()
+{
+    SetCellsAlongAxis(0);
+}
+void GridLayoutGroup::SetLayoutVertical()
+{
+    SetCellsAlongAxis(1);
+}
 
 void GridLayoutGroup::SetCellsAlongAxis(int axis)
 {
@@ -441,15 +489,17 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis)
         if (m_CellSize.x + m_Spacing.x <= 0)
             cellCountX = INT_MAX;
         else
-            cellCountX = std::max(1, static_cast<int>(std::floor((width - static_cast<float>(m_Padding.horizontal()) +
-                                                                  m_Spacing.x + 0.001f) /
-                                                                 (m_CellSize.x + m_Spacing.x))));
+            cellCountX =
+                std::max(1, static_cast<int>(std::floor(
+                                (width - static_cast<float>(m_Padding.horizontal()) + m_Spacing.x + 0.001f) /
+                                (m_CellSize.x + m_Spacing.x))));
         if (m_CellSize.y + m_Spacing.y <= 0)
             cellCountY = INT_MAX;
         else
-            cellCountY = std::max(1, static_cast<int>(std::floor((height - static_cast<float>(m_Padding.vertical()) +
-                                                                  m_Spacing.y + 0.001f) /
-                                                                 (m_CellSize.y + m_Spacing.y))));
+            cellCountY =
+                std::max(1, static_cast<int>(std::floor(
+                                (height - static_cast<float>(m_Padding.vertical()) + m_Spacing.y + 0.001f) /
+                                (m_CellSize.y + m_Spacing.y))));
     }
     int cornerX = static_cast<int>(m_StartCorner) % 2;
     int cornerY = static_cast<int>(m_StartCorner) / 2;
@@ -458,18 +508,22 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis)
     {
         cellsPerMainAxis = cellCountX;
         actualCellCountX = std::clamp(cellCountX, 1, count);
-        actualCellCountY = std::clamp(cellCountY, 1,
-                                      static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
+        actualCellCountY = std::clamp(
+            cellCountY, 1,
+            static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
     }
     else
     {
         cellsPerMainAxis = cellCountY;
         actualCellCountY = std::clamp(cellCountY, 1, count);
-        actualCellCountX = std::clamp(cellCountX, 1,
-                                      static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
+        actualCellCountX = std::clamp(
+            cellCountX, 1,
+            static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
     }
-    Vec2 required(static_cast<float>(actualCellCountX) * m_CellSize.x + static_cast<float>(actualCellCountX - 1) * m_Spacing.x,
-                  static_cast<float>(actualCellCountY) * m_CellSize.y + static_cast<float>(actualCellCountY - 1) * m_Spacing.y);
+    Vec2 required(static_cast<float>(actualCellCountX) * m_CellSize.x +
+                      static_cast<float>(actualCellCountX - 1) * m_Spacing.x,
+                  static_cast<float>(actualCellCountY) * m_CellSize.y +
+                      static_cast<float>(actualCellCountY - 1) * m_Spacing.y);
     Vec2 startOffset(GetStartOffset(0, required.x), GetStartOffset(1, required.y));
     for (int i = 0; i < count; ++i)
     {
@@ -489,8 +543,10 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis)
         if (cornerY == 1)
             positionY = actualCellCountY - 1 - positionY;
         RectTransform* rt = children[static_cast<size_t>(i)];
-        SetChildAlongAxis(rt, 0, startOffset.x + (m_CellSize.x + m_Spacing.x) * static_cast<float>(positionX), m_CellSize.x);
-        SetChildAlongAxis(rt, 1, startOffset.y + (m_CellSize.y + m_Spacing.y) * static_cast<float>(positionY), m_CellSize.y);
+        SetChildAlongAxis(rt, 0, startOffset.x + (m_CellSize.x + m_Spacing.x) * static_cast<float>(positionX),
+                          m_CellSize.x);
+        SetChildAlongAxis(rt, 1, startOffset.y + (m_CellSize.y + m_Spacing.y) * static_cast<float>(positionY),
+                          m_CellSize.y);
     }
 }
 
@@ -502,9 +558,11 @@ void ContentSizeFitter::Fit(int axis)
     if (fit == FitMode::Unconstrained)
         return;
     RectTransform* rt = rectTransform();
-    float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
+    float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis)
+                                         : LayoutUtility::GetPreferredSize(rt, axis);
     if (Get(rt->rect().size(), axis) != size)
-        rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+        rt->SetSizeWithCurrentAnchors(
+            axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }
 
 void AspectRatioFitter::SetLayoutHorizontal()

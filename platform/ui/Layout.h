@@ -148,7 +148,8 @@ class LayoutGroup : public UIBehaviour, public ILayoutElement, public ILayoutGro
     void SetChildAlongAxis(RectTransform* rt, int axis, float pos) const;
     void SetChildAlongAxis(RectTransform* rt, int axis, float pos, float size) const;
     void SetChildAlongAxisWithScale(RectTransform* rt, int axis, float pos, float scaleFactor) const;
-    void SetChildAlongAxisWithScale(RectTransform* rt, int axis, float pos, float size, float scaleFactor) const;
+    void SetChildAlongAxisWithScale(RectTransform* rt, int axis, float pos, float size,
+                                    float scaleFactor) const;
     Vec2 ownSize() const;
 
     RectOffset m_Padding;
@@ -186,8 +187,8 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup
     void SetChildrenAlongAxis(int axis, bool isVertical);
 
   private:
-    void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min, float& preferred,
-                       float& flexible) const;
+    void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min,
+                       float& preferred, float& flexible) const;
     float m_Spacing = 0;
     bool m_ForceExpandWidth = true;
     bool m_ForceExpandHeight = true;

@@ -11,8 +11,14 @@ Vec2 Normalized(Vec2 v)
     float l = v.Length();
     return l > 0 ? v / l : Vec2();
 }
-Vec2 Perp(Vec2 d) { return {-d.y, d.x}; }
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+Vec2 Perp(Vec2 d)
+{
+    return {-d.y, d.x};
+}
+float Dot(Vec2 a, Vec2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
 
 void Quad(VertexHelper& vh, Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col)
 {
@@ -92,7 +98,8 @@ void UILineRenderer::OnPopulateMesh(VertexHelper& vh)
     {
         Vec2 ni = normals[i];
         // Offsets at the start (shared with the previous segment's end).
-        auto offsetAt = [&](size_t point, bool start, Vec2& left, Vec2& right, bool& bevel) {
+        auto offsetAt = [&](size_t point, bool start, Vec2& left, Vec2& right, bool& bevel)
+        {
             bevel = false;
             Vec2 p = pts[point];
             bool endpoint = start ? point == 0 : point == n - 1;

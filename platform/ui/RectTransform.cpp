@@ -1,8 +1,8 @@
 #include "platform/ui/RectTransform.h"
 
-#include "platform/ui/ComponentCast.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/ComponentCast.h"
 
 namespace Platform
 {
@@ -10,7 +10,10 @@ namespace
 {
 constexpr int kMaxNotifyDepth = 32;
 
-bool SameXY(Vec3 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
+bool SameXY(Vec3 a, Vec2 b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 } // namespace
 
 // ---- placement ----
@@ -22,9 +25,15 @@ Rect RectTransform::ParentRectValue() const
     return {};
 }
 
-RectTransform* RectTransform::parentRect() const { return UIDetail::FastCast<RectTransform>(parent()); }
+RectTransform* RectTransform::parentRect() const
+{
+    return UIDetail::FastCast<RectTransform>(parent());
+}
 
-Vec2 RectTransform::GetParentSize() const { return ParentRectValue().size(); }
+Vec2 RectTransform::GetParentSize() const
+{
+    return ParentRectValue().size();
+}
 
 Vec2 RectTransform::ReferencePoint(const Rect& p) const
 {
@@ -179,8 +188,14 @@ void RectTransform::SetPivot(Vec2 v)
     Recalculate();
 }
 
-Vec2 RectTransform::offsetMin() const { return m_AnchoredPosition - Vec2::Scale(m_SizeDelta, m_Pivot); }
-Vec2 RectTransform::offsetMax() const { return m_AnchoredPosition + Vec2::Scale(m_SizeDelta, Vec2::one() - m_Pivot); }
+Vec2 RectTransform::offsetMin() const
+{
+    return m_AnchoredPosition - Vec2::Scale(m_SizeDelta, m_Pivot);
+}
+Vec2 RectTransform::offsetMax() const
+{
+    return m_AnchoredPosition + Vec2::Scale(m_SizeDelta, Vec2::one() - m_Pivot);
+}
 
 void RectTransform::SetOffsetMin(Vec2 v)
 {
@@ -295,8 +310,8 @@ Vec3 RectTransformUtility::ScreenToWorldPoint(const Camera* cam, Vec2 screen)
     return {w.x, w.y, 0};
 }
 
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rt, Vec2 screen, const Camera* cam,
-                                                              Vec3& world)
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rt, Vec2 screen,
+                                                              const Camera* cam, Vec3& world)
 {
     if (!rt)
         return false;
@@ -306,8 +321,8 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rt, Vec2 screen, const Camera* cam,
-                                                              Vec2& local)
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rt, Vec2 screen,
+                                                              const Camera* cam, Vec2& local)
 {
     Vec3 world;
     if (!ScreenPointToWorldPointInRectangle(rt, screen, cam, world))
@@ -320,7 +335,8 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rt, Vec2 screen, const Camera* cam)
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rt, Vec2 screen,
+                                                        const Camera* cam)
 {
     Vec2 local;
     if (!ScreenPointToLocalPointInRectangle(rt, screen, cam, local))

@@ -53,7 +53,10 @@ class RectTransform : public Transform
     void SetAnchors(Vec2 min, Vec2 max);
     Vec2 anchoredPosition() const { return m_AnchoredPosition; }
     void SetAnchoredPosition(Vec2 v);
-    Vec3 anchoredPosition3D() const { return {m_AnchoredPosition.x, m_AnchoredPosition.y, m_LocalPosition.z}; }
+    Vec3 anchoredPosition3D() const
+    {
+        return {m_AnchoredPosition.x, m_AnchoredPosition.y, m_LocalPosition.z};
+    }
     void SetAnchoredPosition3D(Vec3 v);
     Vec2 sizeDelta() const { return m_SizeDelta; }
     void SetSizeDelta(Vec2 v);
@@ -91,7 +94,10 @@ class RectTransform : public Transform
     RectTransform* parentRect() const;
 
     // Size-changed callbacks (called after the new size is in place).
-    int AddSizeChangedListener(std::function<void(RectTransform&)> fn) { return m_SizeChanged.AddListener(std::move(fn)); }
+    int AddSizeChangedListener(std::function<void(RectTransform&)> fn)
+    {
+        return m_SizeChanged.AddListener(std::move(fn));
+    }
     void RemoveSizeChangedListener(int id) { m_SizeChanged.RemoveListener(id); }
 
     // Recomputes this rectangle from the parent (and the descendants' when it
@@ -142,9 +148,12 @@ struct RectTransformUtility
     static Vec2 WorldToScreenPoint(const Camera* cam, Vec3 world);
     static Vec3 ScreenToWorldPoint(const Camera* cam, Vec2 screen);
     // The screen point in the rectangle's local space (pivot at the origin).
-    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rt, Vec2 screen, const Camera* cam, Vec2& local);
-    static bool ScreenPointToWorldPointInRectangle(const RectTransform* rt, Vec2 screen, const Camera* cam, Vec3& world);
-    static bool RectangleContainsScreenPoint(const RectTransform* rt, Vec2 screen, const Camera* cam = nullptr);
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rt, Vec2 screen, const Camera* cam,
+                                                   Vec2& local);
+    static bool ScreenPointToWorldPointInRectangle(const RectTransform* rt, Vec2 screen, const Camera* cam,
+                                                   Vec3& world);
+    static bool RectangleContainsScreenPoint(const RectTransform* rt, Vec2 screen,
+                                             const Camera* cam = nullptr);
     // The rectangle's corners projected to the screen (bottom-left, top-left,
     // top-right, bottom-right).
     static std::array<Vec2, 4> WorldCornersToScreen(const RectTransform* rt, const Camera* cam);

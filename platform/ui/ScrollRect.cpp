@@ -10,7 +10,8 @@
 namespace Platform
 {
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime)
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                 float deltaTime)
 {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
@@ -35,8 +36,14 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 namespace
 {
-float& At(Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float At(const Vec2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& At(Vec2& v, int axis)
+{
+    return axis == 0 ? v.x : v.y;
+}
+float At(const Vec2& v, int axis)
+{
+    return axis == 0 ? v.x : v.y;
+}
 } // namespace
 
 void ScrollRect::SetContent(RectTransform* rt)
@@ -45,7 +52,10 @@ void ScrollRect::SetContent(RectTransform* rt)
     m_HasPrev = false;
 }
 
-RectTransform* ScrollRect::viewRect() const { return m_Viewport ? m_Viewport.get() : rectTransform(); }
+RectTransform* ScrollRect::viewRect() const
+{
+    return m_Viewport ? m_Viewport.get() : rectTransform();
+}
 
 void ScrollRect::UpdateBounds()
 {
@@ -91,7 +101,8 @@ Rect ScrollRect::contentBounds() const
 {
     auto* self = const_cast<ScrollRect*>(this);
     self->UpdateBounds();
-    return Rect::MinMax(m_ContentBounds.min.x, m_ContentBounds.min.y, m_ContentBounds.max.x, m_ContentBounds.max.y);
+    return Rect::MinMax(m_ContentBounds.min.x, m_ContentBounds.min.y, m_ContentBounds.max.x,
+                        m_ContentBounds.max.y);
 }
 
 Rect ScrollRect::viewBounds() const
@@ -181,7 +192,8 @@ void ScrollRect::OnDrag(PointerEventData& d)
     if (!m_Dragging || d.button != PointerEventData::InputButton::Left || !isActiveAndEnabled() || !m_Content)
         return;
     Vec2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), d.position, d.pressEventCamera(), local))
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), d.position,
+                                                                  d.pressEventCamera(), local))
         return;
     UpdateBounds();
     Vec2 pointerDelta = local - m_PointerStartLocalCursor;
@@ -253,9 +265,10 @@ void ScrollRect::LateUpdate()
                 float smoothTime = m_Elasticity;
                 if (m_Scrolling)
                     smoothTime *= 3.0f;
-                At(position, axis) = SmoothDamp(At(content->anchoredPosition(), axis),
-                                                At(content->anchoredPosition(), axis) + At(offset, axis), speed,
-                                                smoothTime, std::numeric_limits<float>::infinity(), dt);
+                At(position, axis) =
+                    SmoothDamp(At(content->anchoredPosition(), axis),
+                               At(content->anchoredPosition(), axis) + At(offset, axis), speed, smoothTime,
+                               std::numeric_limits<float>::infinity(), dt);
                 if (std::fabs(speed) < 1)
                     speed = 0;
                 At(m_Velocity, axis) = speed;
@@ -282,9 +295,10 @@ void ScrollRect::LateUpdate()
         Vec2 newVelocity = (content->anchoredPosition() - m_PrevPosition) / dt;
         m_Velocity = Vec2::Lerp(m_Velocity, newVelocity, std::min(1.0f, dt * 10));
     }
-    bool moved = !m_HasPrev || !(m_ViewBounds.min == m_PrevViewBounds.min) || !(m_ViewBounds.max == m_PrevViewBounds.max) ||
-                 !(m_ContentBounds.min == m_PrevContentBounds.min) || !(m_ContentBounds.max == m_PrevContentBounds.max) ||
-                 !(content->anchoredPosition() == m_PrevPosition);
+    bool moved =
+        !m_HasPrev || !(m_ViewBounds.min == m_PrevViewBounds.min) ||
+        !(m_ViewBounds.max == m_PrevViewBounds.max) || !(m_ContentBounds.min == m_PrevContentBounds.min) ||
+        !(m_ContentBounds.max == m_PrevContentBounds.max) || !(content->anchoredPosition() == m_PrevPosition);
     if (moved)
     {
         UpdatePrevData();
@@ -346,7 +360,10 @@ void ScrollRect::SetNormalizedPositionOnAxis(float value, int axis)
     }
 }
 
-void ScrollRect::OnEnable() { m_HasPrev = false; }
+void ScrollRect::OnEnable()
+{
+    m_HasPrev = false;
+}
 
 void ScrollRect::OnDisable()
 {

@@ -124,6 +124,7 @@ class ScrollRect : public UIBehaviour,
 
 // The spring of elastic scrolling: moves current toward target, critically
 // damped, in smoothTime seconds; velocity is kept between calls.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                 float deltaTime);
 
 } // namespace Platform

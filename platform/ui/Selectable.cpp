@@ -1,7 +1,7 @@
 #include "platform/ui/Selectable.h"
 
-#include "platform/ui/ComponentCast.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ComponentCast.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 
@@ -34,7 +34,10 @@ void Selectable::SetInteractable(bool on)
     EvaluateAndTransition(false);
 }
 
-bool Selectable::IsInteractable() const { return m_Interactable && CanvasGroup::InteractableAt(gameObject()); }
+bool Selectable::IsInteractable() const
+{
+    return m_Interactable && CanvasGroup::InteractableAt(gameObject());
+}
 
 void Selectable::SetTransition(Transition t)
 {
@@ -57,7 +60,10 @@ void Selectable::SetTargetGraphic(Graphic* g)
     EvaluateAndTransition(true);
 }
 
-Image* Selectable::image() const { return dynamic_cast<Image*>(m_TargetGraphic.get()); }
+Image* Selectable::image() const
+{
+    return dynamic_cast<Image*>(m_TargetGraphic.get());
+}
 
 Selectable::SelectionState Selectable::currentSelectionState() const
 {
@@ -116,8 +122,8 @@ void Selectable::DoStateTransition(SelectionState state, bool instant)
     {
         if (Graphic* g = m_TargetGraphic.get())
         {
-            Color c(tint.r * m_Colors.colorMultiplier, tint.g * m_Colors.colorMultiplier, tint.b * m_Colors.colorMultiplier,
-                    tint.a * m_Colors.colorMultiplier);
+            Color c(tint.r * m_Colors.colorMultiplier, tint.g * m_Colors.colorMultiplier,
+                    tint.b * m_Colors.colorMultiplier, tint.a * m_Colors.colorMultiplier);
             g->CrossFadeColor(c, instant ? 0 : m_Colors.fadeDuration, true, true);
         }
     }
@@ -205,7 +211,10 @@ std::function<void(Button&)>& ClickSoundHook()
 }
 } // namespace
 
-void Button::SetClickSoundHook(std::function<void(Button&)> hook) { ClickSoundHook() = std::move(hook); }
+void Button::SetClickSoundHook(std::function<void(Button&)> hook)
+{
+    ClickSoundHook() = std::move(hook);
+}
 
 void Button::Press()
 {
@@ -225,7 +234,10 @@ void Button::OnPointerClick(PointerEventData& d)
     Press();
 }
 
-void Button::OnSubmit(BaseEventData&) { Press(); }
+void Button::OnSubmit(BaseEventData&)
+{
+    Press();
+}
 
 // ---- Toggle ----
 
@@ -287,7 +299,10 @@ void Toggle::OnPointerClick(PointerEventData& d)
     InternalToggle();
 }
 
-void Toggle::OnSubmit(BaseEventData&) { InternalToggle(); }
+void Toggle::OnSubmit(BaseEventData&)
+{
+    InternalToggle();
+}
 
 void Toggle::OnEnable()
 {
@@ -445,7 +460,10 @@ float Slider::normalizedValue() const
     return Clamp01((m_Value - m_Min) / (m_Max - m_Min));
 }
 
-void Slider::SetNormalizedValue(float v) { SetValue(Lerp(m_Min, m_Max, Clamp01(v))); }
+void Slider::SetNormalizedValue(float v)
+{
+    SetValue(Lerp(m_Min, m_Max, Clamp01(v)));
+}
 
 void Slider::Set(float input, bool sendCallback)
 {
@@ -494,7 +512,8 @@ void Slider::UpdateDrag(const PointerEventData& d)
     if (!area)
         area = rectTransform();
     Vec2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(area, d.position, d.pressEventCamera(), local))
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(area, d.position, d.pressEventCamera(),
+                                                                  local))
         return;
     Rect r = area->rect();
     int ax = axis();

@@ -242,8 +242,14 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
 
   private:
     void UpdateDrag(const PointerEventData& d);
-    int axis() const { return m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft ? 0 : 1; }
-    bool reverse() const { return m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom; }
+    int axis() const
+    {
+        return m_Direction == Direction::LeftToRight || m_Direction == Direction::RightToLeft ? 0 : 1;
+    }
+    bool reverse() const
+    {
+        return m_Direction == Direction::RightToLeft || m_Direction == Direction::TopToBottom;
+    }
     float m_Min = 0;
     float m_Max = 1;
     bool m_WholeNumbers = false;

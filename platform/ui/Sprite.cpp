@@ -24,8 +24,8 @@ uint64_t Texture::NextId()
 
 // ---- Sprite ----
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot, float pixelsPerUnit,
-                                       Vec4 border)
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot,
+                                       float pixelsPerUnit, Vec4 border)
 {
     auto s = std::make_shared<Sprite>();
     s->m_Texture = std::move(texture);
@@ -38,7 +38,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture)
 {
-    Rect r(0, 0, texture ? static_cast<float>(texture->width()) : 0, texture ? static_cast<float>(texture->height()) : 0);
+    Rect r(0, 0, texture ? static_cast<float>(texture->width()) : 0,
+           texture ? static_cast<float>(texture->height()) : 0);
     return Create(std::move(texture), r);
 }
 
@@ -102,7 +103,8 @@ void WarnOnce(SpriteStore& s, const std::string& path, const std::string& text)
         Log::Warning(text);
 }
 
-std::shared_ptr<Texture> LoadTextureFile(SpriteStore& s, const std::string& resourcePath, const fs::path& file)
+std::shared_ptr<Texture> LoadTextureFile(SpriteStore& s, const std::string& resourcePath,
+                                         const fs::path& file)
 {
     auto it = s.textures.find(resourcePath);
     if (it != s.textures.end())
@@ -136,25 +138,26 @@ bool LoadSheet(SpriteStore& s, const std::string& sheetPath, const fs::path& roo
     nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_array())
     {
-        WarnOnce(s, sheetPath + ".sprites.json", "Sprites: unreadable sprite sheet description " + json.string());
+        WarnOnce(s, sheetPath + ".sprites.json",
+                 "Sprites: unreadable sprite sheet description " + json.string());
         return false;
     }
     for (auto& e : doc["sprites"])
     {
         if (!e.is_object() || !e.contains("name") || !e["name"].is_string())
             continue;
-        auto num = [&](const char* key, float def) {
-            return e.contains(key) && e[key].is_number() ? e[key].get<float>() : def;
-        };
+        auto num = [&](const char* key, float def)
+        { return e.contains(key) && e[key].is_number() ? e[key].get<float>() : def; };
         float x = num("x", 0), y = num("y", 0), w = num("w", 0), h = num("h", 0);
         if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > tex->width() || y + h > tex->height())
         {
-            Log::Warning("Sprites: sprite '" + e["name"].get<std::string>() + "' lies outside its sheet " + png.string());
+            Log::Warning("Sprites: sprite '" + e["name"].get<std::string>() + "' lies outside its sheet " +
+                         png.string());
             continue;
         }
         Vec2 pivot{0.5f, 0.5f};
-        if (e.contains("pivot") && e["pivot"].is_array() && e["pivot"].size() == 2 && e["pivot"][0].is_number() &&
-            e["pivot"][1].is_number())
+        if (e.contains("pivot") && e["pivot"].is_array() && e["pivot"].size() == 2 &&
+            e["pivot"][0].is_number() && e["pivot"][1].is_number())
             pivot = {e["pivot"][0].get<float>(), e["pivot"][1].get<float>()};
         Vec4 border;
         if (e.contains("border") && e["border"].is_array() && e["border"].size() == 4)
@@ -369,9 +372,11 @@ const std::string& Font::PathFor(Style style) const
 
 std::shared_ptr<Font> Font::Default()
 {
-    static std::shared_ptr<Font> s_Default = [] {
+    static std::shared_ptr<Font> s_Default = []
+    {
         const std::string dir = "/usr/share/fonts/truetype/dejavu/";
-        auto pick = [&](const char* f) {
+        auto pick = [&](const char* f)
+        {
             std::error_code ec;
             std::string p = dir + f;
             return fs::is_regular_file(p, ec) ? p : std::string();
@@ -380,8 +385,8 @@ std::shared_ptr<Font> Font::Default()
         std::error_code ec;
         if (!fs::is_regular_file(regular, ec))
             Log::Warning("Font: DejaVu Sans not found at " + regular + " (install fonts-dejavu-core)");
-        return std::make_shared<Font>("DejaVu Sans", regular, pick("DejaVuSans-Bold.ttf"), pick("DejaVuSans-Oblique.ttf"),
-                                      pick("DejaVuSans-BoldOblique.ttf"));
+        return std::make_shared<Font>("DejaVu Sans", regular, pick("DejaVuSans-Bold.ttf"),
+                                      pick("DejaVuSans-Oblique.ttf"), pick("DejaVuSans-BoldOblique.ttf"));
     }();
     return s_Default;
 }

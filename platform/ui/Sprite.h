@@ -31,7 +31,10 @@ namespace Platform
 class Texture
 {
   public:
-    Texture(std::string path, int width, int height) : m_Path(std::move(path)), m_Width(width), m_Height(height) {}
+    Texture(std::string path, int width, int height)
+        : m_Path(std::move(path)), m_Width(width), m_Height(height)
+    {
+    }
     virtual ~Texture() = default;
 
     // File the texture comes from (empty for generated and render textures).
@@ -43,7 +46,11 @@ class Texture
     // RGBA pixels, bottom row first, when a decoder or code supplied them.
     const std::vector<uint8_t>& pixels() const { return m_Pixels; }
     bool hasPixels() const { return !m_Pixels.empty(); }
-    void SetPixels(std::vector<uint8_t> rgba) { m_Pixels = std::move(rgba); ++m_Version; }
+    void SetPixels(std::vector<uint8_t> rgba)
+    {
+        m_Pixels = std::move(rgba);
+        ++m_Version;
+    }
     // Bumped whenever the pixels change.
     uint64_t version() const { return m_Version; }
     virtual bool isRenderTexture() const { return false; }
@@ -79,8 +86,9 @@ class Sprite
 {
   public:
     // A sprite over a rectangle of the texture (pixels, from the bottom-left).
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect, Vec2 pivot = {0.5f, 0.5f},
-                                          float pixelsPerUnit = 100, Vec4 border = {});
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, Rect rect,
+                                          Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
+                                          Vec4 border = {});
     // A sprite over the whole texture.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture);
 
@@ -142,7 +150,8 @@ class Sprites
     using Loader = std::function<std::shared_ptr<Sprite>(const std::string& resourcePath)>;
     static void SetLoader(Loader loader);
     // Optional pixel decoder used for every file texture loaded.
-    using PixelDecoder = std::function<std::optional<std::vector<uint8_t>>(const std::filesystem::path& file, int w, int h)>;
+    using PixelDecoder =
+        std::function<std::optional<std::vector<uint8_t>>(const std::filesystem::path& file, int w, int h)>;
     static void SetPixelDecoder(PixelDecoder decoder);
 
     // Width and height from a PNG file's header; nullopt when it is not a PNG.
@@ -161,8 +170,8 @@ class Font
         Italic,
         BoldAndItalic
     };
-    explicit Font(std::string name, std::string regularPath, std::string boldPath = "", std::string italicPath = "",
-                  std::string boldItalicPath = "");
+    explicit Font(std::string name, std::string regularPath, std::string boldPath = "",
+                  std::string italicPath = "", std::string boldItalicPath = "");
     const std::string& name() const { return m_Name; }
     // File of the face for a style (the regular file when that style has none).
     const std::string& PathFor(Style style) const;

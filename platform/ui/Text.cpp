@@ -32,11 +32,13 @@ std::optional<Color> ParseColor(std::string v)
         return Color::FromBytes(byte(0), byte(2), byte(4), hex.size() == 8 ? byte(6) : 255);
     }
     static const std::map<std::string, Color> names = {
-        {"black", Color(0, 0, 0)},        {"white", Color(1, 1, 1)},      {"red", Color(1, 0, 0)},
-        {"green", Color(0, 0.5f, 0)},     {"lime", Color(0, 1, 0)},       {"blue", Color(0, 0, 1)},
-        {"yellow", Color(1, 1, 0)},       {"cyan", Color(0, 1, 1)},       {"magenta", Color(1, 0, 1)},
-        {"grey", Color(0.5f, 0.5f, 0.5f)}, {"gray", Color(0.5f, 0.5f, 0.5f)}, {"orange", Color(1, 0.65f, 0)},
-        {"purple", Color(0.5f, 0, 0.5f)}, {"brown", Color(0.65f, 0.16f, 0.16f)}};
+        {"black", Color(0, 0, 0)},         {"white", Color(1, 1, 1)},
+        {"red", Color(1, 0, 0)},           {"green", Color(0, 0.5f, 0)},
+        {"lime", Color(0, 1, 0)},          {"blue", Color(0, 0, 1)},
+        {"yellow", Color(1, 1, 0)},        {"cyan", Color(0, 1, 1)},
+        {"magenta", Color(1, 0, 1)},       {"grey", Color(0.5f, 0.5f, 0.5f)},
+        {"gray", Color(0.5f, 0.5f, 0.5f)}, {"orange", Color(1, 0.65f, 0)},
+        {"purple", Color(0.5f, 0, 0.5f)},  {"brown", Color(0.65f, 0.16f, 0.16f)}};
     std::string lower;
     for (char ch : v)
         lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
@@ -59,7 +61,8 @@ std::vector<TextRun> Text::ParseRichText(const std::string& text)
     } st;
     std::vector<TextRun> runs;
     std::string current;
-    auto flush = [&] {
+    auto flush = [&]
+    {
         if (current.empty())
             return;
         TextRun r;
@@ -121,8 +124,10 @@ std::vector<TextRun> Text::ParseRichText(const std::string& text)
                 else if (tag.rfind("size=", 0) == 0)
                 {
                     std::string v = tag.substr(5);
-                    bool digits = !v.empty() && v.size() < 5 &&
-                                  std::all_of(v.begin(), v.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
+                    bool digits =
+                        !v.empty() && v.size() < 5 &&
+                        std::all_of(v.begin(), v.end(),
+                                    [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); });
                     if (digits)
                     {
                         flush();
@@ -180,7 +185,8 @@ Vec2 TextMetrics::Estimate(const TextMeasureRequest& req)
     float lineWidth = 0, lineSize = 0;
     float wordWidth = 0;
     bool any = false;
-    auto endLine = [&] {
+    auto endLine = [&]
+    {
         maxWidth = std::max(maxWidth, lineWidth);
         float size = lineSize > 0 ? lineSize : static_cast<float>(req.fontSize);
         y += size * lineHeight * req.lineSpacing;
@@ -190,7 +196,10 @@ Vec2 TextMetrics::Estimate(const TextMeasureRequest& req)
     for (auto& run : req.runs)
     {
         float size = static_cast<float>(run.size.value_or(req.fontSize));
-        float w = size * advance * ((run.bold || req.style == Font::Style::Bold || req.style == Font::Style::BoldAndItalic) ? 1.08f : 1.0f);
+        float w =
+            size * advance *
+            ((run.bold || req.style == Font::Style::Bold || req.style == Font::Style::BoldAndItalic) ? 1.08f
+                                                                                                     : 1.0f);
         for (char32_t ch : Utf8ToU32(run.text))
         {
             any = true;
@@ -246,7 +255,10 @@ uint64_t TextMetrics::generation()
 
 // ---- Text ----
 
-void Text::Changed() { SetVerticesDirty(); }
+void Text::Changed()
+{
+    SetVerticesDirty();
+}
 
 void Text::SetText(std::string t)
 {
@@ -330,7 +342,10 @@ Vec2 Text::MeasureCached(float wrapWidth) const
     return c.size;
 }
 
-float Text::preferredWidth() const { return MeasureCached(0).x; }
+float Text::preferredWidth() const
+{
+    return MeasureCached(0).x;
+}
 
 float Text::preferredHeight() const
 {

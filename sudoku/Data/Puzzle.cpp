@@ -113,7 +113,8 @@ std::optional<Puzzle> Puzzle::LoadFromJSON(std::string_view json)
         return reject("no data text");
 
     std::string reason;
-    std::optional<std::vector<int>> tokens = PuzzleText::ParseSignedTokens(data->get_ref<const std::string&>(), &reason);
+    std::optional<std::vector<int>> tokens =
+        PuzzleText::ParseSignedTokens(data->get_ref<const std::string&>(), &reason);
     if (!tokens)
         return reject(reason);
     if (tokens->size() != static_cast<std::size_t>(NUM_GRID_CELLS))
@@ -183,7 +184,8 @@ std::optional<Puzzle> Puzzle::FromRecordJson(const Platform::Json& json)
     {
         if (!data->is_array())
         {
-            EngineLog::Error(LOG_CHANNEL, "puzzle record " + std::to_string(record.m_Id) + ": m_Data is not a list");
+            EngineLog::Error(LOG_CHANNEL,
+                             "puzzle record " + std::to_string(record.m_Id) + ": m_Data is not a list");
             return std::nullopt;
         }
         bytes.reserve(data->size());

@@ -11,35 +11,42 @@
 
 #include "sudoku/libsud/Puzzle.h"
 
-namespace libsud {
+namespace libsud
+{
 
-class Config {
-public:
-    struct Counter {
+class Config
+{
+  public:
+    struct Counter
+    {
         std::uint32_t mask = 0;
         std::int64_t min = -1;
         std::int64_t max = -1;
     };
 
-    struct Generator {
+    struct Generator
+    {
         int numIterations = 200;
         bool symmetric = true;
     };
 
-    struct PuzzleConfig {
+    struct PuzzleConfig
+    {
         std::vector<Counter> counters;
         // A strategy id set: bit i is strategy id i.
         std::uint32_t strategies = 0;
         Generator generator;
 
-        Puzzle::StrategyMask strategyMask() const {
+        Puzzle::StrategyMask strategyMask() const
+        {
             Puzzle::StrategyMask m;
             m.Set(strategies);
             return m;
         }
     };
 
-    struct StrategyConfig {
+    struct StrategyConfig
+    {
         int id = 0;
         std::int64_t rating = 0;
         bool allowMultipleResults = false;
@@ -78,4 +85,4 @@ std::optional<std::string> LoadResource(const std::string& name);
 // The assets folder the default loader reads.
 std::string DefaultAssetsDir();
 
-}  // namespace libsud
+} // namespace libsud

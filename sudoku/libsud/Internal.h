@@ -11,7 +11,8 @@
 #include "sudoku/libsud/PuzzleSolver.h"
 #include "sudoku/libsud/Tables.h"
 
-namespace libsud::detail {
+namespace libsud::detail
+{
 
 using Options = PuzzleSolver::Options;
 using Result = PuzzleSolver::Result;
@@ -24,71 +25,99 @@ inline constexpr int BLOCK = Puzzle::BLOCK;
 
 // Bit counts of 9-bit sets by table: without a popcount instruction in the
 // baseline target, std::popcount is a library call.
-struct PopcountTable {
+struct PopcountTable
+{
     std::uint8_t v[512];
 };
-constexpr PopcountTable MakePopcountTable() {
+constexpr PopcountTable MakePopcountTable()
+{
     PopcountTable t{};
-    for (int i = 1; i < 512; ++i) t.v[i] = static_cast<std::uint8_t>(t.v[i >> 1] + (i & 1));
+    for (int i = 1; i < 512; ++i)
+        t.v[i] = static_cast<std::uint8_t>(t.v[i >> 1] + (i & 1));
     return t;
 }
 inline constexpr PopcountTable kPopcount9 = MakePopcountTable();
 
 // Bit count of a 9-bit set (digit or position set).
-inline int Popcount(std::uint32_t v) { return kPopcount9.v[v & 0x1FF] + (v > 0x1FF ? std::popcount(v >> 9) : 0); }
+inline int Popcount(std::uint32_t v)
+{
+    return kPopcount9.v[v & 0x1FF] + (v > 0x1FF ? std::popcount(v >> 9) : 0);
+}
 // Bit count of a 27-bit word.
-inline int Popcount27(std::uint32_t v) {
+inline int Popcount27(std::uint32_t v)
+{
     return kPopcount9.v[v & 0x1FF] + kPopcount9.v[(v >> 9) & 0x1FF] + kPopcount9.v[(v >> 18) & 0x1FF];
 }
-inline int LowestBit(std::uint32_t v) { return std::countr_zero(v); }  // v != 0
+inline int LowestBit(std::uint32_t v)
+{
+    return std::countr_zero(v);
+} // v != 0
 
-inline void Record(Result* r, Action::Type type, int cell, std::uint16_t value) {
-    if (r) {
-        if (r->actions.empty()) r->actions.reserve(Result::ACTIONS_DEFAULT_CAPACITY);
+inline void Record(Result* r, Action::Type type, int cell, std::uint16_t value)
+{
+    if (r)
+    {
+        if (r->actions.empty())
+            r->actions.reserve(Result::ACTIONS_DEFAULT_CAPACITY);
         r->actions.push_back(Action{type, static_cast<std::uint16_t>(cell), value});
     }
 }
 
 // Removes the digit set from every cell of the unit outside the skip set.
-inline int Exclude(Puzzle& p, Result* r, bool modify, int t, int u, std::uint16_t digits, std::uint16_t skip) {
+inline int Exclude(Puzzle& p, Result* r, bool modify, int t, int u, std::uint16_t digits, std::uint16_t skip)
+{
     int n = 0;
-    for (int k = 0; k < 9; ++k) {
-        if ((skip >> k) & 1u) continue;
+    for (int k = 0; k < 9; ++k)
+    {
+        if ((skip >> k) & 1u)
+            continue;
         const int x = Cell(t, u, k);
-        if (p.mask[x] & digits) {
+        if (p.mask[x] & digits)
+        {
             Record(r, Action::Type::EXCLUDE, x, digits);
-            if (modify) p.mask[x] = static_cast<std::uint16_t>(p.mask[x] & ~digits);
+            if (modify)
+                p.mask[x] = static_cast<std::uint16_t>(p.mask[x] & ~digits);
             ++n;
         }
     }
     return n;
 }
 
-inline int ExcludeInCell(Puzzle& p, Result* r, bool modify, int x, std::uint16_t digits) {
-    if ((p.mask[x] & digits) == 0) return 0;
+inline int ExcludeInCell(Puzzle& p, Result* r, bool modify, int x, std::uint16_t digits)
+{
+    if ((p.mask[x] & digits) == 0)
+        return 0;
     Record(r, Action::Type::EXCLUDE, x, digits);
-    if (modify) p.mask[x] = static_cast<std::uint16_t>(p.mask[x] & ~digits);
+    if (modify)
+        p.mask[x] = static_cast<std::uint16_t>(p.mask[x] & ~digits);
     return 1;
 }
 
-inline int ApplyInCell(Puzzle& p, Result* r, bool modify, int x, std::uint16_t digits) {
-    if (p.mask[x] == digits) return 0;
+inline int ApplyInCell(Puzzle& p, Result* r, bool modify, int x, std::uint16_t digits)
+{
+    if (p.mask[x] == digits)
+        return 0;
     Record(r, Action::Type::APPLY, x, digits);
-    if (modify) p.mask[x] = static_cast<std::uint16_t>(p.mask[x] & digits);
+    if (modify)
+        p.mask[x] = static_cast<std::uint16_t>(p.mask[x] & digits);
     return 1;
 }
 
 inline int ExcludeOrApply(Puzzle& p, Result* r, bool modify, int t, int u, std::uint16_t digits,
-                          std::uint16_t narrow) {
+                          std::uint16_t narrow)
+{
     int n = 0;
-    for (int k = 0; k < 9; ++k) {
+    for (int k = 0; k < 9; ++k)
+    {
         const int x = Cell(t, u, k);
         const bool inNarrow = ((narrow >> k) & 1u) != 0;
         const std::uint16_t now = p.mask[x];
         const std::uint16_t next = static_cast<std::uint16_t>(inNarrow ? (now & digits) : (now & ~digits));
-        if (next != now) {
+        if (next != now)
+        {
             Record(r, inNarrow ? Action::Type::APPLY : Action::Type::EXCLUDE, x, digits);
-            if (modify) p.mask[x] = next;
+            if (modify)
+                p.mask[x] = next;
             ++n;
         }
     }
@@ -97,33 +126,42 @@ inline int ExcludeOrApply(Puzzle& p, Result* r, bool modify, int t, int u, std::
 
 // Places digit index d in cell x and removes it from the cell's peers, unit
 // type by unit type.
-inline int FillCell(Puzzle& p, Result* r, bool modify, int x, int d) {
-    if (modify) {
+inline int FillCell(Puzzle& p, Result* r, bool modify, int x, int d)
+{
+    if (modify)
+    {
         p.data[x] = static_cast<std::uint8_t>(d + 1);
         p.mask[x] = 0;
     }
     Record(r, Action::Type::FILL, x, static_cast<std::uint16_t>(d));
     const std::uint16_t bit = static_cast<std::uint16_t>(1u << d);
     for (int t = 0; t < 3; ++t)
-        Exclude(p, r, modify, t, kTables.unitOf[x][t], bit, static_cast<std::uint16_t>(1u << kTables.posIn[x][t]));
+        Exclude(p, r, modify, t, kTables.unitOf[x][t], bit,
+                static_cast<std::uint16_t>(1u << kTables.posIn[x][t]));
     return 1;
 }
 
 // For a 9-bit digit set m, digit d's bit of m moved to bit 0 of lane d:
 // lanes 0-5 (9 bits each) in lo, lanes 6-8 in hi.
-struct Spread {
+struct Spread
+{
     std::uint64_t lo, hi;
 };
-struct SpreadTable {
+struct SpreadTable
+{
     Spread v[512];
 };
-constexpr SpreadTable MakeSpreadTable() {
+constexpr SpreadTable MakeSpreadTable()
+{
     SpreadTable t{};
-    for (int m = 0; m < 512; ++m) {
+    for (int m = 0; m < 512; ++m)
+    {
         for (int d = 0; d < 6; ++d)
-            if ((m >> d) & 1) t.v[m].lo |= std::uint64_t{1} << (9 * d);
+            if ((m >> d) & 1)
+                t.v[m].lo |= std::uint64_t{1} << (9 * d);
         for (int d = 6; d < 9; ++d)
-            if ((m >> d) & 1) t.v[m].hi |= std::uint64_t{1} << (9 * (d - 6));
+            if ((m >> d) & 1)
+                t.v[m].hi |= std::uint64_t{1} << (9 * (d - 6));
     }
     return t;
 }
@@ -131,35 +169,46 @@ inline constexpr SpreadTable kSpread = MakeSpreadTable();
 
 // The position set of each digit index in one unit: the unit's nine masks
 // transposed, lane by lane, without branches.
-inline void NumCellMask(const Puzzle& p, int t, int u, std::uint16_t out[9]) {
+inline void NumCellMask(const Puzzle& p, int t, int u, std::uint16_t out[9])
+{
     std::uint64_t lo = 0, hi = 0;
-    for (int k = 0; k < 9; ++k) {
+    for (int k = 0; k < 9; ++k)
+    {
         const Spread& s = kSpread.v[p.mask[Cell(t, u, k)] & Puzzle::MASK];
         lo |= s.lo << k;
         hi |= s.hi << k;
     }
-    for (int d = 0; d < 6; ++d) out[d] = static_cast<std::uint16_t>((lo >> (9 * d)) & Puzzle::MASK);
-    for (int d = 0; d < 3; ++d) out[6 + d] = static_cast<std::uint16_t>((hi >> (9 * d)) & Puzzle::MASK);
+    for (int d = 0; d < 6; ++d)
+        out[d] = static_cast<std::uint16_t>((lo >> (9 * d)) & Puzzle::MASK);
+    for (int d = 0; d < 3; ++d)
+        out[6 + d] = static_cast<std::uint16_t>((hi >> (9 * d)) & Puzzle::MASK);
 }
 
 // The position set of one digit in one unit.
-inline std::uint16_t DigitPositions(const Puzzle& p, int t, int u, std::uint16_t bit) {
+inline std::uint16_t DigitPositions(const Puzzle& p, int t, int u, std::uint16_t bit)
+{
     std::uint16_t s = 0;
     for (int k = 0; k < 9; ++k)
-        if (p.mask[Cell(t, u, k)] & bit) s = static_cast<std::uint16_t>(s | (1u << k));
+        if (p.mask[Cell(t, u, k)] & bit)
+            s = static_cast<std::uint16_t>(s | (1u << k));
     return s;
 }
 
-inline bool Ignored(const Options& o, const Result& r) {
+inline bool Ignored(const Options& o, const Result& r)
+{
     return o.ignoreResults && !o.ignoreResults->empty() && PuzzleSolver::IgnoreResult(&o, &r);
 }
 
 // Moves a counted finding into the caller's list.
-template <class R>
-inline void Append(ResultList* results, R&& r) {
-    if (results) results->push_back(std::make_shared<std::decay_t<R>>(std::forward<R>(r)));
+template <class R> inline void Append(ResultList* results, R&& r)
+{
+    if (results)
+        results->push_back(std::make_shared<std::decay_t<R>>(std::forward<R>(r)));
 }
 
-inline bool Tracing(const Options& o) { return o.verbose >= 1; }
+inline bool Tracing(const Options& o)
+{
+    return o.verbose >= 1;
+}
 
-}  // namespace libsud::detail
+} // namespace libsud::detail

@@ -7,7 +7,8 @@
 #include <iosfwd>
 #include <string>
 
-namespace libsud {
+namespace libsud
+{
 
 // Replaces the trace stream; returns the previous one. nullptr silences.
 std::ostream* SetTraceStream(std::ostream* stream);
@@ -23,4 +24,4 @@ void LogLine(const std::string& line);
 // Replaces the "{0}", "{1}", ... placeholders of a format with the arguments.
 std::string FormatText(const std::string& format, std::initializer_list<std::string> args);
 
-}  // namespace libsud
+} // namespace libsud

@@ -12,44 +12,62 @@
 
 #include "sudoku/libsud/Random.h"
 
-namespace libsud {
+namespace libsud
+{
 
-class Puzzle {
-public:
-    static constexpr int ORD = 3;                 // a block is ORD x ORD
-    static constexpr int DIM = 9;                 // cells in a unit, digits in use
-    static constexpr int TOT = 81;                // cells in the grid
-    static constexpr std::uint16_t MASK = 0x1FF;  // every digit
+class Puzzle
+{
+  public:
+    static constexpr int ORD = 3;                // a block is ORD x ORD
+    static constexpr int DIM = 9;                // cells in a unit, digits in use
+    static constexpr int TOT = 81;               // cells in the grid
+    static constexpr std::uint16_t MASK = 0x1FF; // every digit
 
     // Unit types, in the order the solver visits them. CELL shares the value
     // of NUM and marks results that carry no unit.
-    enum UnitType : int { COLUMN = 0, ROW = 1, BLOCK = 2, NUM = 3, CELL = 3 };
+    enum UnitType : int
+    {
+        COLUMN = 0,
+        ROW = 1,
+        BLOCK = 2,
+        NUM = 3,
+        CELL = 3
+    };
 
     // Name of a unit type as printed in trace lines and result texts.
     static const char* UnitTypeName(int t);
 
     // A set of strategy ids; id i is bit i % 32 of word i / 32.
-    class StrategyMask {
-    public:
-        enum class Type : int { NONE = 0, ALL = 1 };
+    class StrategyMask
+    {
+      public:
+        enum class Type : int
+        {
+            NONE = 0,
+            ALL = 1
+        };
 
-        class Ref {
-        public:
+        class Ref
+        {
+          public:
             Ref(StrategyMask& s, int id) : m_Set(s), m_Id(id) {}
             operator bool() const { return m_Set.Contains(m_Id); }
-            Ref& operator=(bool on) {
+            Ref& operator=(bool on)
+            {
                 m_Set.SetId(m_Id, on);
                 return *this;
             }
 
-        private:
+          private:
             StrategyMask& m_Set;
             int m_Id;
         };
 
         StrategyMask() = default;
-        explicit StrategyMask(Type type) {
-            if (type == Type::ALL) m[0] = 0xFFFFFFFFu;
+        explicit StrategyMask(Type type)
+        {
+            if (type == Type::ALL)
+                m[0] = 0xFFFFFFFFu;
         }
 
         // Read or write the membership of one id (0 to 31; others are out of range).
@@ -70,8 +88,9 @@ public:
     };
 
     // The outcome of a rated solve.
-    class Rating {
-    public:
+    class Rating
+    {
+      public:
         static constexpr int NUM_COUNTS = 15;
         Rating() : strategyCounts(NUM_COUNTS, 0) {}
 
@@ -96,7 +115,8 @@ public:
     // A new puzzle whose data is a copy of the first 81 bytes; masks all 0.
     // Fewer than 81 bytes is an out-of-range error.
     static Puzzle LoadFromBytes(const std::uint8_t* bytes, std::size_t size);
-    static Puzzle LoadFromBytes(const std::vector<std::uint8_t>& bytes) {
+    static Puzzle LoadFromBytes(const std::vector<std::uint8_t>& bytes)
+    {
         return LoadFromBytes(bytes.data(), bytes.size());
     }
 
@@ -116,4 +136,4 @@ public:
     std::array<std::uint16_t, 81> mask{};
 };
 
-}  // namespace libsud
+} // namespace libsud

@@ -16,10 +16,12 @@
 
 #include "sudoku/libsud/Puzzle.h"
 
-namespace libsud {
+namespace libsud
+{
 
-class PuzzleSolver {
-public:
+class PuzzleSolver
+{
+  public:
     class Result;
     using ResultPtr = std::shared_ptr<Result>;
     using ResultList = std::vector<ResultPtr>;
@@ -30,7 +32,8 @@ public:
     static constexpr std::array<std::uint16_t, 3> BLOCK_ROW_PATTERNS{0x007, 0x038, 0x1C0};
     static constexpr std::array<std::uint16_t, 3> BLOCK_COLUMN_PATTERNS{0x049, 0x092, 0x124};
 
-    struct Options {
+    struct Options
+    {
         int verbose = 0;
         // Absent: every strategy may run.
         std::optional<Puzzle::StrategyMask> strategyMask;
@@ -42,7 +45,8 @@ public:
         std::shared_ptr<ResultList> ignoreResults;
     };
 
-    struct Strategy {
+    struct Strategy
+    {
         using Func = std::function<int(Puzzle&, ResultList*, const Options&)>;
 
         int id() const { return m_Id; }
@@ -61,8 +65,9 @@ public:
 
     // Up to nine cell indices held inline (the largest finding, a swordfish,
     // lists nine), so building a finding never allocates.
-    class CellList {
-    public:
+    class CellList
+    {
+      public:
         static constexpr std::size_t CAPACITY = 9;
         CellList() = default;
         CellList(std::initializer_list<int> cells);
@@ -76,17 +81,24 @@ public:
         const std::uint16_t* end() const { return m_Cells.data() + m_Size; }
         bool operator==(const CellList& o) const;
 
-    private:
+      private:
         std::array<std::uint16_t, CAPACITY> m_Cells{};
         std::uint8_t m_Size = 0;
     };
 
-    class Result {
-    public:
+    class Result
+    {
+      public:
         static constexpr int ACTIONS_DEFAULT_CAPACITY = 8;
 
-        struct Action {
-            enum class Type : int { FILL = 0, EXCLUDE = 1, APPLY = 2 };
+        struct Action
+        {
+            enum class Type : int
+            {
+                FILL = 0,
+                EXCLUDE = 1,
+                APPLY = 2
+            };
 
             // The mask entry after the action, touching no puzzle: without the
             // set for EXCLUDE, ANDed with it for the other types.
@@ -97,7 +109,8 @@ public:
             std::string ToString() const;
             static const char* TypeName(Type t);
 
-            bool operator==(const Action& o) const {
+            bool operator==(const Action& o) const
+            {
                 return type == o.type && index == o.index && value == o.value;
             }
 
@@ -108,7 +121,14 @@ public:
             std::uint16_t value = 0;
         };
 
-        enum class Kind : int { FILL, BASIC, POINTING, WING, CHAIN };
+        enum class Kind : int
+        {
+            FILL,
+            BASIC,
+            POINTING,
+            WING,
+            CHAIN
+        };
 
         virtual ~Result() = default;
 
@@ -128,22 +148,25 @@ public:
         std::uint16_t strategy;
         std::vector<Action> actions;
 
-    protected:
+      protected:
         Result(std::uint16_t strategyId, Kind kind) : strategy(strategyId), m_Kind(kind) {}
         Result(const Result&) = default;
         Result(Result&&) = default;
         Result& operator=(const Result&) = default;
         Result& operator=(Result&&) = default;
 
-    private:
+      private:
         Kind m_Kind;
     };
     using Action = Result::Action;
 
-    class FillResult final : public Result {
-    public:
+    class FillResult final : public Result
+    {
+      public:
         FillResult(std::uint16_t strategyId, int cell, int number)
-            : Result(strategyId, Kind::FILL), cell(cell), number(number) {}
+            : Result(strategyId, Kind::FILL), cell(cell), number(number)
+        {
+        }
         bool Equals(const Result& other) const override;
         int GetHashCode() const override;
         std::vector<int> cells() const override { return {cell}; }
@@ -154,15 +177,15 @@ public:
         int number;
     };
 
-    class BasicResult final : public Result {
-    public:
+    class BasicResult final : public Result
+    {
+      public:
         BasicResult(std::uint16_t strategyId, int unitType, int unitIndex, std::uint16_t cellMask,
                     std::uint16_t numMask)
-            : Result(strategyId, Kind::BASIC),
-              unitType(static_cast<std::uint16_t>(unitType)),
-              unitIndex(static_cast<std::uint16_t>(unitIndex)),
-              cellMask(cellMask),
-              numMask(numMask) {}
+            : Result(strategyId, Kind::BASIC), unitType(static_cast<std::uint16_t>(unitType)),
+              unitIndex(static_cast<std::uint16_t>(unitIndex)), cellMask(cellMask), numMask(numMask)
+        {
+        }
         bool Equals(const Result& other) const override;
         int GetHashCode() const override;
         std::string ToString() const override;
@@ -173,17 +196,17 @@ public:
         std::uint16_t unitType, unitIndex, cellMask, numMask;
     };
 
-    class PointingResult final : public Result {
-    public:
+    class PointingResult final : public Result
+    {
+      public:
         PointingResult(std::uint16_t strategyId, int unitType0, int unitIndex0, int unitType1, int unitIndex1,
                        std::uint16_t cellMask, std::uint16_t numMask)
-            : Result(strategyId, Kind::POINTING),
-              unitType0(static_cast<std::uint16_t>(unitType0)),
+            : Result(strategyId, Kind::POINTING), unitType0(static_cast<std::uint16_t>(unitType0)),
               unitIndex0(static_cast<std::uint16_t>(unitIndex0)),
               unitType1(static_cast<std::uint16_t>(unitType1)),
-              unitIndex1(static_cast<std::uint16_t>(unitIndex1)),
-              cellMask(cellMask),
-              numMask(numMask) {}
+              unitIndex1(static_cast<std::uint16_t>(unitIndex1)), cellMask(cellMask), numMask(numMask)
+        {
+        }
         bool Equals(const Result& other) const override;
         int GetHashCode() const override;
         std::string ToString() const override;
@@ -194,10 +217,13 @@ public:
         std::uint16_t unitType0, unitIndex0, unitType1, unitIndex1, cellMask, numMask;
     };
 
-    class WingResult final : public Result {
-    public:
+    class WingResult final : public Result
+    {
+      public:
         WingResult(std::uint16_t strategyId, CellList cells, std::uint16_t numMask)
-            : Result(strategyId, Kind::WING), cellIndex(cells), numMask(numMask) {}
+            : Result(strategyId, Kind::WING), cellIndex(cells), numMask(numMask)
+        {
+        }
         bool Equals(const Result& other) const override;
         int GetHashCode() const override;
         std::string ToString() const override;
@@ -209,10 +235,13 @@ public:
         std::uint16_t numMask;
     };
 
-    class ChainResult final : public Result {
-    public:
+    class ChainResult final : public Result
+    {
+      public:
         ChainResult(std::uint16_t strategyId, int number, CellList chain)
-            : Result(strategyId, Kind::CHAIN), number(static_cast<std::uint16_t>(number)), chain(chain) {}
+            : Result(strategyId, Kind::CHAIN), number(static_cast<std::uint16_t>(number)), chain(chain)
+        {
+        }
         bool Equals(const Result& other) const override;
         int GetHashCode() const override;
         std::string ToString() const override;
@@ -225,15 +254,18 @@ public:
     };
 
     // A set of cells: cell i is bit i % 27 of word i / 27.
-    class GridMask {
-    public:
+    class GridMask
+    {
+      public:
         GridMask() = default;
         // The cell's 20 peers (its column, row and block without itself).
         explicit GridMask(int cell);
         // Intersection: the cells present in both.
-        GridMask operator-(const GridMask& o) const {
+        GridMask operator-(const GridMask& o) const
+        {
             GridMask r;
-            for (int w = 0; w < 3; ++w) r.m[w] = m[w] & o.m[w];
+            for (int w = 0; w < 3; ++w)
+                r.m[w] = m[w] & o.m[w];
             return r;
         }
         bool operator[](int cell) const { return ((m[cell / 27] >> (cell % 27)) & 1u) != 0; }
@@ -262,7 +294,8 @@ public:
     static int FillPuzzleMask(Puzzle& puzzle, std::uint16_t unused = 0);
     static Options CheckOptions(const Options* options);
     static bool IgnoreResult(const Options* options, const Result* result);
-    static void Print(int level, int verbose, const std::string& format, std::initializer_list<std::string> args);
+    static void Print(int level, int verbose, const std::string& format,
+                      std::initializer_list<std::string> args);
 
     // --- Edit primitives ---------------------------------------------------
 
@@ -270,10 +303,12 @@ public:
     static int FillCell(Puzzle& puzzle, Result* result, const Options& options, int cell, int digit);
     static int Exclude(Puzzle& puzzle, Result* result, const Options& options, int unitType, int unitIndex,
                        std::uint16_t digits, std::uint16_t skip);
-    static int ExcludeInCell(Puzzle& puzzle, Result* result, const Options& options, int cell, std::uint16_t digits);
-    static int ApplyInCell(Puzzle& puzzle, Result* result, const Options& options, int cell, std::uint16_t digits);
-    static int ExcludeOrApply(Puzzle& puzzle, Result* result, const Options& options, int unitType, int unitIndex,
-                              std::uint16_t digits, std::uint16_t narrow);
+    static int ExcludeInCell(Puzzle& puzzle, Result* result, const Options& options, int cell,
+                             std::uint16_t digits);
+    static int ApplyInCell(Puzzle& puzzle, Result* result, const Options& options, int cell,
+                           std::uint16_t digits);
+    static int ExcludeOrApply(Puzzle& puzzle, Result* result, const Options& options, int unitType,
+                              int unitIndex, std::uint16_t digits, std::uint16_t narrow);
 
     // --- Helpers -----------------------------------------------------------
 
@@ -296,24 +331,24 @@ public:
 
     // --- Strategies (ids in comments) --------------------------------------
 
-    static int StrategyHiddenSingles(Puzzle& p, ResultList* results, const Options& o);         // 0
-    static int StrategyNakedSingles(Puzzle& p, ResultList* results, const Options& o);          // 1
-    static int StrategyNakedPairs(Puzzle& p, ResultList* results, const Options& o);            // 2
-    static int StrategyNakedTriples(Puzzle& p, ResultList* results, const Options& o);          // 3
-    static int StrategyHiddenPairs(Puzzle& p, ResultList* results, const Options& o);           // 4
-    static int StrategyHiddenTriples(Puzzle& p, ResultList* results, const Options& o);         // 5
-    static int StrategyNakedQuads(Puzzle& p, ResultList* results, const Options& o);            // 6
-    static int StrategyHiddenQuads(Puzzle& p, ResultList* results, const Options& o);           // 7
-    static int StrategyPointingPairsTriples(Puzzle& p, ResultList* results, const Options& o);  // 8
-    static int StrategyBlockLineReduction(Puzzle& p, ResultList* results, const Options& o);    // 9
-    static int StrategyXWing(Puzzle& p, ResultList* results, const Options& o);                 // 10
-    static int StrategySimpleColouring(Puzzle& p, ResultList* results, const Options& o);       // 11
-    static int StrategyYWing(Puzzle& p, ResultList* results, const Options& o);                 // 12
-    static int StrategySwordfish(Puzzle& p, ResultList* results, const Options& o);             // 13
-    static int StrategyXYZWing(Puzzle& p, ResultList* results, const Options& o);               // 14
+    static int StrategyHiddenSingles(Puzzle& p, ResultList* results, const Options& o);        // 0
+    static int StrategyNakedSingles(Puzzle& p, ResultList* results, const Options& o);         // 1
+    static int StrategyNakedPairs(Puzzle& p, ResultList* results, const Options& o);           // 2
+    static int StrategyNakedTriples(Puzzle& p, ResultList* results, const Options& o);         // 3
+    static int StrategyHiddenPairs(Puzzle& p, ResultList* results, const Options& o);          // 4
+    static int StrategyHiddenTriples(Puzzle& p, ResultList* results, const Options& o);        // 5
+    static int StrategyNakedQuads(Puzzle& p, ResultList* results, const Options& o);           // 6
+    static int StrategyHiddenQuads(Puzzle& p, ResultList* results, const Options& o);          // 7
+    static int StrategyPointingPairsTriples(Puzzle& p, ResultList* results, const Options& o); // 8
+    static int StrategyBlockLineReduction(Puzzle& p, ResultList* results, const Options& o);   // 9
+    static int StrategyXWing(Puzzle& p, ResultList* results, const Options& o);                // 10
+    static int StrategySimpleColouring(Puzzle& p, ResultList* results, const Options& o);      // 11
+    static int StrategyYWing(Puzzle& p, ResultList* results, const Options& o);                // 12
+    static int StrategySwordfish(Puzzle& p, ResultList* results, const Options& o);            // 13
+    static int StrategyXYZWing(Puzzle& p, ResultList* results, const Options& o);              // 14
 
-private:
+  private:
     static void SortStrategies();
 };
 
-}  // namespace libsud
+} // namespace libsud

@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
-namespace libsud {
+namespace libsud
+{
 
-class PuzzleVariator {
-public:
+class PuzzleVariator
+{
+  public:
     using Bytes = std::vector<std::uint8_t>;
     // One symmetry move: a new array of 81 cells from an array of 81 cells.
     using Variator = std::function<Bytes(const Bytes&)>;
@@ -42,20 +44,20 @@ public:
     // DiagonalFlip0, DiagonalFlip1 (the same map as the point mirror), Rotate.
     static const std::vector<Variator>& Variators();
 
-    static Bytes FlipHorizontal(const Bytes& d);  // new (r, c) takes old (r, 8 - c)
-    static Bytes FlipVertical(const Bytes& d);    // new (r, c) takes old (8 - r, c)
-    static Bytes PointMirror(const Bytes& d);     // new (r, c) takes old (8 - r, 8 - c)
-    static Bytes DiagonalFlip0(const Bytes& d);   // new (r, c) takes old (c, r)
-    static Bytes DiagonalFlip1(const Bytes& d);   // new (r, c) takes old (8 - r, 8 - c)
-    static Bytes Rotate(const Bytes& d);          // new (r, c) takes old (c, 8 - r)
+    static Bytes FlipHorizontal(const Bytes& d); // new (r, c) takes old (r, 8 - c)
+    static Bytes FlipVertical(const Bytes& d);   // new (r, c) takes old (8 - r, c)
+    static Bytes PointMirror(const Bytes& d);    // new (r, c) takes old (8 - r, 8 - c)
+    static Bytes DiagonalFlip0(const Bytes& d);  // new (r, c) takes old (c, r)
+    static Bytes DiagonalFlip1(const Bytes& d);  // new (r, c) takes old (8 - r, 8 - c)
+    static Bytes Rotate(const Bytes& d);         // new (r, c) takes old (c, 8 - r)
 
     // The relabelling step: a uniform random permutation of the nine digits
     // applied to every cell, signs kept. Needs a full record (out_of_range
     // otherwise).
     static Bytes RandomiseSolution(const Bytes& d);
 
-private:
+  private:
     static std::vector<Variator> s_Variators;
 };
 
-}  // namespace libsud
+} // namespace libsud

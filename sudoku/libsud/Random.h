@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
-namespace libsud {
+namespace libsud
+{
 
-class Random {
-public:
+class Random
+{
+  public:
     explicit Random(std::uint64_t seed) { Seed(seed); }
 
     void Seed(std::uint64_t seed);
@@ -25,11 +27,11 @@ public:
 
     std::uint64_t NextU64();
 
-private:
+  private:
     // Uniform in [0, bound) for bound >= 1, without modulo bias.
     std::uint64_t Below(std::uint64_t bound);
 
     std::uint64_t m_State[4]{};
 };
 
-}  // namespace libsud
+} // namespace libsud

@@ -3,25 +3,30 @@
 
 #include "sudoku/libsud/Internal.h"
 
-namespace libsud {
+namespace libsud
+{
 
 using namespace detail;
 
-namespace {
+namespace
+{
 
 using ChainResult = PuzzleSolver::ChainResult;
 using WingResult = PuzzleSolver::WingResult;
 using CellList = PuzzleSolver::CellList;
 
 // A set of cells as three 27-bit words (cell c is bit c % 27 of word c / 27).
-struct Cells {
+struct Cells
+{
     std::uint32_t w[3]{};
 
-    static Cells Unit(int t, int u) {
+    static Cells Unit(int t, int u)
+    {
         const auto& m = kTables.unitCells[t][u];
         return Cells{{m[0], m[1], m[2]}};
     }
-    static Cells Peers(int x) {
+    static Cells Peers(int x)
+    {
         const auto& m = kTables.peers[x];
         return Cells{{m[0], m[1], m[2]}};
     }
@@ -30,23 +35,27 @@ struct Cells {
     void Reset(int c) { w[c / 27] &= ~(1u << (c % 27)); }
     bool Any() const { return (w[0] | w[1] | w[2]) != 0; }
     int Count() const { return Popcount27(w[0]) + Popcount27(w[1]) + Popcount27(w[2]); }
-    int First() const {
+    int First() const
+    {
         for (int i = 0; i < 3; ++i)
-            if (w[i]) return 27 * i + LowestBit(w[i]);
+            if (w[i])
+                return 27 * i + LowestBit(w[i]);
         return -1;
     }
     Cells operator&(const Cells& o) const { return Cells{{w[0] & o.w[0], w[1] & o.w[1], w[2] & o.w[2]}}; }
     Cells operator|(const Cells& o) const { return Cells{{w[0] | o.w[0], w[1] | o.w[1], w[2] | o.w[2]}}; }
-    Cells operator~() const {
+    Cells operator~() const
+    {
         constexpr std::uint32_t all = (1u << 27) - 1u;
         return Cells{{~w[0] & all, ~w[1] & all, ~w[2] & all}};
     }
     Cells& operator|=(const Cells& o) { return *this = *this | o; }
     Cells& operator&=(const Cells& o) { return *this = *this & o; }
-    template <class F>
-    void ForEach(F f) const {
+    template <class F> void ForEach(F f) const
+    {
         for (int i = 0; i < 3; ++i)
-            for (std::uint32_t b = w[i]; b; b &= b - 1u) f(27 * i + LowestBit(b));
+            for (std::uint32_t b = w[i]; b; b &= b - 1u)
+                f(27 * i + LowestBit(b));
     }
 };
 
@@ -54,14 +63,15 @@ struct Cells {
 // state byte, kept as a cell set: visited by some chain of this digit (kept
 // from chain to chain), in the current chain, chain colour 1, seen from the
 // chain, colour of the first chain cell that saw it, seen by both colours.
-struct Colouring {
+struct Colouring
+{
     Colouring(Puzzle& puzzle, const PuzzleSolver::Options& options) : p(puzzle), o(options) {}
 
     Puzzle& p;
     const PuzzleSolver::Options& o;
     int n = 0;
     std::uint16_t bit = 0;
-    Cells digitCells;  // cells whose candidates hold the digit
+    Cells digitCells; // cells whose candidates hold the digit
     // Per unit, its two candidate cells when the digit has exactly two there
     // (a conjugate pair), else -1.
     std::int8_t pairCell[3][9][2]{};
@@ -76,23 +86,31 @@ struct Colouring {
     // only when the digit has exactly one candidate cell besides x there (a
     // conjugate pair); a unit holding the digit in two or more other cells
     // is no link, even when one of them is the cell x was reached from.
-    void Visit(int x, int c) {
-        if (inChain.Test(x)) return;
+    void Visit(int x, int c)
+    {
+        if (inChain.Test(x))
+            return;
         visited.Set(x);
         inChain.Set(x);
-        if (c) colour1.Set(x);
-        if (invalid == 0) {
+        if (c)
+            colour1.Set(x);
+        if (invalid == 0)
+        {
             const Cells same = inChain & (c ? colour1 : ~colour1) & Cells::Peers(x);
-            if (same.Any()) {
-                if (Tracing(o)) {
+            if (same.Any())
+            {
+                if (Tracing(o))
+                {
                     for (int t = 0; t < 3; ++t)
-                        for (int k = 0; k < 9; ++k) {
+                        for (int k = 0; k < 9; ++k)
+                        {
                             const int y = Cell(t, kTables.unitOf[x][t], k);
                             if (y != x && same.Test(y))
-                                PuzzleSolver::Print(1, o.verbose,
-                                                    "[SimpleColouring] Invalid colour:{0}: multiple endpoint with "
-                                                    "same colour cell[{1}] and cell[{2}",
-                                                    {std::to_string(c), PuzzleSolver::I(x), PuzzleSolver::I(y)});
+                                PuzzleSolver::Print(
+                                    1, o.verbose,
+                                    "[SimpleColouring] Invalid colour:{0}: multiple endpoint with "
+                                    "same colour cell[{1}] and cell[{2}",
+                                    {std::to_string(c), PuzzleSolver::I(x), PuzzleSolver::I(y)});
                         }
                 }
                 invalid = static_cast<std::uint8_t>(c * 4 + 1);
@@ -101,17 +119,21 @@ struct Colouring {
         // x holds the digit, so a unit has exactly one other candidate cell
         // when it holds the digit exactly twice.
         bool link[3] = {false, false, false};
-        for (int t = 0; t < 3; ++t) {
+        for (int t = 0; t < 3; ++t)
+        {
             const auto& pc = pairCell[t][kTables.unitOf[x][t]];
-            if (pc[0] < 0) continue;
+            if (pc[0] < 0)
+                continue;
             link[t] = true;
             Visit(pc[0] == x ? pc[1] : pc[0], 1 - c);
         }
-        if (invalid != 0) return;
+        if (invalid != 0)
+            return;
         // Sightings from the units that are no link.
         Cells area;
         for (int t = 0; t < 3; ++t)
-            if (!link[t]) area |= Cells::Unit(t, kTables.unitOf[x][t]);
+            if (!link[t])
+                area |= Cells::Unit(t, kTables.unitOf[x][t]);
         area = area & digitCells & ~inChain;
         const Cells otherColour = area & seen & (c ? ~seenColour1 : seenColour1);
         seenBoth |= otherColour;
@@ -123,36 +145,44 @@ struct Colouring {
             seenColour1 &= ~first;
     }
 
-    int CheckState(PuzzleSolver::Result* rec) {
+    int CheckState(PuzzleSolver::Result* rec)
+    {
         int removed = 0;
-        if (invalid != 0) {
+        if (invalid != 0)
+        {
             // Colour wrap: every chain cell of the invalid colour loses the digit.
             const bool invalid1 = ((invalid - 1) / 4) != 0;
-            (inChain & (invalid1 ? colour1 : ~colour1)).ForEach([&](int x) {
-                removed += detail::ExcludeInCell(p, rec, o.modify, x, bit);
-            });
+            (inChain & (invalid1 ? colour1 : ~colour1))
+                .ForEach([&](int x) { removed += detail::ExcludeInCell(p, rec, o.modify, x, bit); });
             return removed;
         }
         // Colour trap: cells seen by both colours lose the digit.
-        (seen & seenBoth).ForEach([&](int x) {
-            removed += detail::ExcludeInCell(p, rec, o.modify, x, bit);
-            if (Tracing(o))
-                PuzzleSolver::Print(1, o.verbose,
-                                    "[SimpleColouring] cell[{0}] visible from multiple endpoints with different "
-                                    "colours for number {1}",
-                                    {PuzzleSolver::I(x), std::to_string(n + 1)});
-        });
+        (seen & seenBoth)
+            .ForEach(
+                [&](int x)
+                {
+                    removed += detail::ExcludeInCell(p, rec, o.modify, x, bit);
+                    if (Tracing(o))
+                        PuzzleSolver::Print(
+                            1, o.verbose,
+                            "[SimpleColouring] cell[{0}] visible from multiple endpoints with different "
+                            "colours for number {1}",
+                            {PuzzleSolver::I(x), std::to_string(n + 1)});
+                });
         return removed;
     }
 };
 
 // Removes the digits from every cell of the area, in cell order.
 int ExcludeInArea(Puzzle& p, PuzzleSolver::Result* rec, bool modify, const PuzzleSolver::GridMask& area,
-                  std::uint16_t digits) {
+                  std::uint16_t digits)
+{
     int changed = 0;
-    for (int w = 0; w < 3; ++w) {
+    for (int w = 0; w < 3; ++w)
+    {
         std::uint32_t bits = area.m[static_cast<std::size_t>(w)];
-        while (bits) {
+        while (bits)
+        {
             const int x = 27 * w + LowestBit(bits);
             bits &= bits - 1u;
             changed += detail::ExcludeInCell(p, rec, modify, x, digits);
@@ -161,43 +191,57 @@ int ExcludeInArea(Puzzle& p, PuzzleSolver::Result* rec, bool modify, const Puzzl
     return changed;
 }
 
-}  // namespace
+} // namespace
 
-int PuzzleSolver::StrategySimpleColouring(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategySimpleColouring(Puzzle& p, ResultList* results, const Options& o)
+{
     Colouring col(p, o);
     // Nothing changes while the digits are scanned (a counted finding
     // returns at once), so every unit's position sets are taken once.
     std::uint16_t pos[3][9][9];
     for (int t = 0; t < 3; ++t)
-        for (int u = 0; u < 9; ++u) NumCellMask(p, t, u, pos[t][u]);
-    for (int n = 0; n < 9; ++n) {
+        for (int u = 0; u < 9; ++u)
+            NumCellMask(p, t, u, pos[t][u]);
+    for (int n = 0; n < 9; ++n)
+    {
         col.n = n;
         col.bit = static_cast<std::uint16_t>(1u << n);
         col.ClearState();
         col.digitCells = Cells{};
-        for (int r = 0; r < 9; ++r) col.digitCells.w[r / 3] |= static_cast<std::uint32_t>(pos[ROW][r][n]) << (9 * (r % 3));
-        for (int t = 0; t < 3; ++t) {
-            for (int u = 0; u < 9; ++u) {
+        for (int r = 0; r < 9; ++r)
+            col.digitCells.w[r / 3] |= static_cast<std::uint32_t>(pos[ROW][r][n]) << (9 * (r % 3));
+        for (int t = 0; t < 3; ++t)
+        {
+            for (int u = 0; u < 9; ++u)
+            {
                 const std::uint16_t P = pos[t][u][n];
                 auto& pc = col.pairCell[t][u];
                 pc[0] = pc[1] = -1;
-                if (Popcount(P) != 2) continue;
+                if (Popcount(P) != 2)
+                    continue;
                 pc[0] = static_cast<std::int8_t>(Cell(t, u, LowestBit(P)));
                 pc[1] = static_cast<std::int8_t>(Cell(t, u, LowestBit(P & (P - 1u))));
             }
         }
-        for (int t = 0; t < 3; ++t) {
-            for (int u = 0; u < 9; ++u) {
+        for (int t = 0; t < 3; ++t)
+        {
+            for (int u = 0; u < 9; ++u)
+            {
                 const auto& pc = col.pairCell[t][u];
-                if (pc[0] < 0) continue;
-                for (int x : pc) {
-                    if (col.visited.Test(x)) continue;
+                if (pc[0] < 0)
+                    continue;
+                for (int x : pc)
+                {
+                    if (col.visited.Test(x))
+                        continue;
                     ChainResult res(11, n, CellList{x});
                     col.invalid = 0;
                     col.CleanState();
                     col.Visit(x, 0);
-                    if (Ignored(o, res)) continue;
-                    if (col.CheckState(results ? &res : nullptr) > 0) {
+                    if (Ignored(o, res))
+                        continue;
+                    if (col.CheckState(results ? &res : nullptr) > 0)
+                    {
                         Append(results, std::move(res));
                         return 1;
                     }
@@ -208,32 +252,45 @@ int PuzzleSolver::StrategySimpleColouring(Puzzle& p, ResultList* results, const 
     return 0;
 }
 
-int PuzzleSolver::StrategyYWing(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategyYWing(Puzzle& p, ResultList* results, const Options& o)
+{
     int count = 0;
-    for (int i = 0; i < 81; ++i) {
-        if (Popcount(p.mask[i]) != 2) continue;
-        for (int t1 = COLUMN; t1 <= ROW; ++t1) {
+    for (int i = 0; i < 81; ++i)
+    {
+        if (Popcount(p.mask[i]) != 2)
+            continue;
+        for (int t1 = COLUMN; t1 <= ROW; ++t1)
+        {
             const int u1 = kTables.unitOf[i][t1];
-            for (int k1 = 0; k1 < 9; ++k1) {
+            for (int k1 = 0; k1 < 9; ++k1)
+            {
                 const int w1 = Cell(t1, u1, k1);
-                if (w1 == i || Popcount(p.mask[w1]) != 2 || Popcount(p.mask[i] | p.mask[w1]) != 3) continue;
-                for (int t2 = t1 + 1; t2 <= BLOCK; ++t2) {
+                if (w1 == i || Popcount(p.mask[w1]) != 2 || Popcount(p.mask[i] | p.mask[w1]) != 3)
+                    continue;
+                for (int t2 = t1 + 1; t2 <= BLOCK; ++t2)
+                {
                     const int u2 = kTables.unitOf[i][t2];
-                    for (int k2 = 0; k2 < 9; ++k2) {
+                    for (int k2 = 0; k2 < 9; ++k2)
+                    {
                         const int w2 = Cell(t2, u2, k2);
                         const std::uint16_t pair = static_cast<std::uint16_t>(p.mask[i] ^ p.mask[w1]);
-                        if (p.mask[w2] != pair) continue;
+                        if (p.mask[w2] != pair)
+                            continue;
                         const GridMask area = GridMask(w1) - GridMask(w2);
                         WingResult res(12, CellList{i, w1, w2},
                                        static_cast<std::uint16_t>(p.mask[i] | p.mask[w1] | p.mask[w2]));
-                        if (Ignored(o, res)) continue;
+                        if (Ignored(o, res))
+                            continue;
                         const std::uint16_t z = static_cast<std::uint16_t>(pair & p.mask[w1]);
-                        if (ExcludeInArea(p, results ? &res : nullptr, o.modify, area, z) == 0) continue;
+                        if (ExcludeInArea(p, results ? &res : nullptr, o.modify, area, z) == 0)
+                            continue;
                         Append(results, std::move(res));
                         if (Tracing(o))
-                            Print(1, o.verbose, "[YWing] found cell[{0}], cell[{1}], cell[{2}]", {I(i), I(w1), I(w2)});
+                            Print(1, o.verbose, "[YWing] found cell[{0}], cell[{1}], cell[{2}]",
+                                  {I(i), I(w1), I(w2)});
                         ++count;
-                        if (!o.allResultsForStrategy) return count;
+                        if (!o.allResultsForStrategy)
+                            return count;
                     }
                 }
             }
@@ -242,34 +299,46 @@ int PuzzleSolver::StrategyYWing(Puzzle& p, ResultList* results, const Options& o
     return count;
 }
 
-int PuzzleSolver::StrategyXYZWing(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategyXYZWing(Puzzle& p, ResultList* results, const Options& o)
+{
     int count = 0;
-    for (int pv = 0; pv < 81; ++pv) {
-        if (Popcount(p.mask[pv]) != 3) continue;
-        for (int t1 = COLUMN; t1 <= ROW; ++t1) {
+    for (int pv = 0; pv < 81; ++pv)
+    {
+        if (Popcount(p.mask[pv]) != 3)
+            continue;
+        for (int t1 = COLUMN; t1 <= ROW; ++t1)
+        {
             const int u1 = kTables.unitOf[pv][t1];
-            for (int k1 = 0; k1 < 9; ++k1) {
+            for (int k1 = 0; k1 < 9; ++k1)
+            {
                 const int w1 = Cell(t1, u1, k1);
-                if (w1 == pv || Popcount(p.mask[w1]) != 2 || (p.mask[w1] & ~p.mask[pv]) != 0) continue;
-                for (int t2 = t1 + 1; t2 <= BLOCK; ++t2) {
+                if (w1 == pv || Popcount(p.mask[w1]) != 2 || (p.mask[w1] & ~p.mask[pv]) != 0)
+                    continue;
+                for (int t2 = t1 + 1; t2 <= BLOCK; ++t2)
+                {
                     const int u2 = kTables.unitOf[pv][t2];
-                    for (int k2 = 0; k2 < 9; ++k2) {
+                    for (int k2 = 0; k2 < 9; ++k2)
+                    {
                         const int w2 = Cell(t2, u2, k2);
                         const std::uint16_t y = static_cast<std::uint16_t>(p.mask[pv] ^ p.mask[w1]);
-                        if (w2 == pv || Popcount(p.mask[w2]) != 2 || !(p.mask[w2] & y) || !(p.mask[w2] & p.mask[w1]))
+                        if (w2 == pv || Popcount(p.mask[w2]) != 2 || !(p.mask[w2] & y) ||
+                            !(p.mask[w2] & p.mask[w1]))
                             continue;
                         const GridMask area = GridMask(pv) - GridMask(w1) - GridMask(w2);
                         WingResult res(14, CellList{pv, w1, w2},
                                        static_cast<std::uint16_t>(p.mask[pv] | p.mask[w1] | p.mask[w2]));
-                        if (Ignored(o, res)) continue;
+                        if (Ignored(o, res))
+                            continue;
                         const std::uint16_t common = static_cast<std::uint16_t>(p.mask[w1] & p.mask[w2]);
-                        if (ExcludeInArea(p, results ? &res : nullptr, o.modify, area, common) == 0) continue;
+                        if (ExcludeInArea(p, results ? &res : nullptr, o.modify, area, common) == 0)
+                            continue;
                         Append(results, std::move(res));
                         if (Tracing(o))
                             Print(1, o.verbose, "[XYZWing] {0} vs {1}: found cell[{2}], cell[{3}], cell[{4}]",
                                   {Puzzle::UnitTypeName(t1), Puzzle::UnitTypeName(t2), I(pv), I(w1), I(w2)});
                         ++count;
-                        if (!o.allResultsForStrategy) return count;
+                        if (!o.allResultsForStrategy)
+                            return count;
                     }
                 }
             }
@@ -278,4 +347,4 @@ int PuzzleSolver::StrategyXYZWing(Puzzle& p, ResultList* results, const Options&
     return count;
 }
 
-}  // namespace libsud
+} // namespace libsud

@@ -4,11 +4,13 @@
 
 #include "sudoku/libsud/Internal.h"
 
-namespace libsud {
+namespace libsud
+{
 
 using namespace detail;
 
-namespace {
+namespace
+{
 
 using PointingResult = PuzzleSolver::PointingResult;
 using WingResult = PuzzleSolver::WingResult;
@@ -17,12 +19,16 @@ using CellList = PuzzleSolver::CellList;
 constexpr auto BRP = PuzzleSolver::BLOCK_ROW_PATTERNS;
 constexpr auto BCP = PuzzleSolver::BLOCK_COLUMN_PATTERNS;
 
-bool Within(std::uint16_t set, std::uint16_t pattern) { return (set & ~pattern) == 0; }
+bool Within(std::uint16_t set, std::uint16_t pattern)
+{
+    return (set & ~pattern) == 0;
+}
 
 // Shared tail of pointing and block-line reduction: ignore check, the
 // exclusion from the other unit, bookkeeping. Returns true when the caller
 // must return (a counted finding with one finding per call).
-struct IntersectionScan {
+struct IntersectionScan
+{
     Puzzle& p;
     PuzzleSolver::ResultList* results;
     const PuzzleSolver::Options& o;
@@ -32,51 +38,66 @@ struct IntersectionScan {
     bool changed = false;
 
     template <class Trace>
-    bool Try(PointingResult res, int excludeType, int excludeUnit, std::uint16_t skip, Trace trace) {
-        if (Ignored(o, res)) return false;
-        const int n =
-            detail::Exclude(p, results ? &res : nullptr, o.modify, excludeType, excludeUnit, res.numMask, skip);
-        if (n == 0) return false;
+    bool Try(PointingResult res, int excludeType, int excludeUnit, std::uint16_t skip, Trace trace)
+    {
+        if (Ignored(o, res))
+            return false;
+        const int n = detail::Exclude(p, results ? &res : nullptr, o.modify, excludeType, excludeUnit,
+                                      res.numMask, skip);
+        if (n == 0)
+            return false;
         changed = o.modify;
         Append(results, std::move(res));
-        if (Tracing(o)) trace();
+        if (Tracing(o))
+            trace();
         ++count;
         return !o.allResultsForStrategy;
     }
 };
 
-}  // namespace
+} // namespace
 
-int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, const Options& o)
+{
     IntersectionScan scan{p, results, o};
-    for (int b = 0; b < 9; ++b) {
+    for (int b = 0; b < 9; ++b)
+    {
         // Position sets of every digit in the block, taken again after a change.
         std::uint16_t pos[9];
         NumCellMask(p, BLOCK, b, pos);
-        for (int d = 0; d < 9; ++d) {
-            if (scan.changed) {
+        for (int d = 0; d < 9; ++d)
+        {
+            if (scan.changed)
+            {
                 NumCellMask(p, BLOCK, b, pos);
                 scan.changed = false;
             }
             const std::uint16_t bit = static_cast<std::uint16_t>(1u << d);
             const std::uint16_t P = pos[d];
             const int t = Popcount(P);
-            if (t == 0 || t > 3) continue;
+            if (t == 0 || t > 3)
+                continue;
             const char* name = t == 2 ? "PointingPairs" : "PointingTriples";
-            for (int j = 0; j < 3; ++j) {
-                if (Within(P, BRP[static_cast<std::size_t>(j)])) {
+            for (int j = 0; j < 3; ++j)
+            {
+                if (Within(P, BRP[static_cast<std::size_t>(j)]))
+                {
                     const int r = 3 * (b / 3) + j;
                     PointingResult res(8, BLOCK, b, ROW, r, P, bit);
-                    auto trace = [&] {
+                    auto trace = [&]
+                    {
                         Print(1, o.verbose, "[{0}] found {1} for {2}[{3}]",
                               {name, M(bit), Puzzle::UnitTypeName(ROW), std::to_string(r + 1)});
                     };
-                    if (scan.Try(std::move(res), ROW, r, BRP[static_cast<std::size_t>(b % 3)], trace)) return scan.count;
+                    if (scan.Try(std::move(res), ROW, r, BRP[static_cast<std::size_t>(b % 3)], trace))
+                        return scan.count;
                 }
-                if (Within(P, BCP[static_cast<std::size_t>(j)])) {
+                if (Within(P, BCP[static_cast<std::size_t>(j)]))
+                {
                     const int c = 3 * (b % 3) + j;
                     PointingResult res(8, BLOCK, b, COLUMN, c, P, bit);
-                    auto trace = [&] {
+                    auto trace = [&]
+                    {
                         Print(1, o.verbose, "[{0}] found {1} for {2}[{3}]",
                               {name, M(bit), Puzzle::UnitTypeName(COLUMN), std::to_string(c + 1)});
                     };
@@ -89,16 +110,20 @@ int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, c
     return scan.count;
 }
 
-int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, const Options& o)
+{
     IntersectionScan scan{p, results, o};
-    for (int a = 0; a < 9; ++a) {
+    for (int a = 0; a < 9; ++a)
+    {
         // Position sets of every digit in row a and column a, taken again
         // after a change; both sets of one digit are taken before its findings.
         std::uint16_t rowPos[9], colPos[9];
         NumCellMask(p, ROW, a, rowPos);
         NumCellMask(p, COLUMN, a, colPos);
-        for (int d = 0; d < 9; ++d) {
-            if (scan.changed) {
+        for (int d = 0; d < 9; ++d)
+        {
+            if (scan.changed)
+            {
                 NumCellMask(p, ROW, a, rowPos);
                 NumCellMask(p, COLUMN, a, colPos);
                 scan.changed = false;
@@ -106,12 +131,16 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
             const std::uint16_t bit = static_cast<std::uint16_t>(1u << d);
             const std::uint16_t R = rowPos[d];
             const std::uint16_t C = colPos[d];
-            if (R != 0 && Popcount(R) <= 3) {
-                for (int j = 0; j < 3; ++j) {
-                    if (!Within(R, BRP[static_cast<std::size_t>(j)])) continue;
+            if (R != 0 && Popcount(R) <= 3)
+            {
+                for (int j = 0; j < 3; ++j)
+                {
+                    if (!Within(R, BRP[static_cast<std::size_t>(j)]))
+                        continue;
                     const int B = 3 * (a / 3) + j;
                     PointingResult res(9, ROW, a, BLOCK, B, R, bit);
-                    auto trace = [&] {
+                    auto trace = [&]
+                    {
                         Print(1, o.verbose, "[BoxLineReduction] found {0} for {1}[{2}]",
                               {M(bit), Puzzle::UnitTypeName(BLOCK), std::to_string(B + 1)});
                     };
@@ -119,12 +148,16 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
                         return scan.count;
                 }
             }
-            if (C != 0 && Popcount(C) <= 3) {
-                for (int j = 0; j < 3; ++j) {
-                    if (!Within(C, BRP[static_cast<std::size_t>(j)])) continue;
+            if (C != 0 && Popcount(C) <= 3)
+            {
+                for (int j = 0; j < 3; ++j)
+                {
+                    if (!Within(C, BRP[static_cast<std::size_t>(j)]))
+                        continue;
                     const int B = a / 3 + 3 * j;
                     PointingResult res(9, COLUMN, a, BLOCK, B, C, bit);
-                    auto trace = [&] {
+                    auto trace = [&]
+                    {
                         Print(1, o.verbose, "[BoxLineReduction] found {0} for {1}[{2}]",
                               {M(bit), Puzzle::UnitTypeName(BLOCK), std::to_string(B + 1)});
                     };
@@ -137,38 +170,51 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
     return scan.count;
 }
 
-int PuzzleSolver::StrategyXWing(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategyXWing(Puzzle& p, ResultList* results, const Options& o)
+{
     int count = 0;
     const int baseTypes[2] = {ROW, COLUMN};
-    for (int base : baseTypes) {
+    for (int base : baseTypes)
+    {
         const int cover = base == ROW ? COLUMN : ROW;
         // T[u][d]: the position set of digit d in base unit u, built once.
         std::uint16_t T[9][9];
-        for (int u = 0; u < 9; ++u) NumCellMask(p, base, u, T[u]);
-        for (int d = 0; d < 9; ++d) {
+        for (int u = 0; u < 9; ++u)
+            NumCellMask(p, base, u, T[u]);
+        for (int d = 0; d < 9; ++d)
+        {
             const std::uint16_t bit = static_cast<std::uint16_t>(1u << d);
-            for (int i = 0; i < 8; ++i) {
+            for (int i = 0; i < 8; ++i)
+            {
                 const std::uint16_t si = T[i][d];
-                if (Popcount(si) != 2) continue;
-                for (int u = i + 1; u < 9; ++u) {
-                    if (T[u][d] != si) continue;
+                if (Popcount(si) != 2)
+                    continue;
+                for (int u = i + 1; u < 9; ++u)
+                {
+                    if (T[u][d] != si)
+                        continue;
                     const int pp = LowestBit(si);
                     const int q = LowestBit(si & (si - 1u));
-                    WingResult res(10, CellList{Cell(base, i, pp), Cell(base, i, q), Cell(base, u, pp), Cell(base, u, q)},
-                                   bit);
-                    if (Ignored(o, res)) continue;
+                    WingResult res(
+                        10,
+                        CellList{Cell(base, i, pp), Cell(base, i, q), Cell(base, u, pp), Cell(base, u, q)},
+                        bit);
+                    if (Ignored(o, res))
+                        continue;
                     Result* rec = results ? &res : nullptr;
                     const std::uint16_t skip = static_cast<std::uint16_t>((1u << i) | (1u << u));
                     int changed = detail::Exclude(p, rec, o.modify, cover, pp, bit, skip);
                     changed += detail::Exclude(p, rec, o.modify, cover, q, bit, skip);
-                    if (changed == 0) continue;
+                    if (changed == 0)
+                        continue;
                     Append(results, std::move(res));
                     if (Tracing(o))
                         Print(1, o.verbose, "[XWing] found {0} for {1}[{2}] and {3}[{4}]",
-                              {M(bit), Puzzle::UnitTypeName(cover), std::to_string(pp + 1), Puzzle::UnitTypeName(cover),
-                               std::to_string(q + 1)});
+                              {M(bit), Puzzle::UnitTypeName(cover), std::to_string(pp + 1),
+                               Puzzle::UnitTypeName(cover), std::to_string(q + 1)});
                     ++count;
-                    if (!o.allResultsForStrategy) return count;
+                    if (!o.allResultsForStrategy)
+                        return count;
                 }
             }
         }
@@ -176,33 +222,47 @@ int PuzzleSolver::StrategyXWing(Puzzle& p, ResultList* results, const Options& o
     return count;
 }
 
-int PuzzleSolver::StrategySwordfish(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategySwordfish(Puzzle& p, ResultList* results, const Options& o)
+{
     int count = 0;
     const int baseTypes[2] = {ROW, COLUMN};
-    for (int base : baseTypes) {
+    for (int base : baseTypes)
+    {
         const int cover = base == ROW ? COLUMN : ROW;
         // pos[u][d]: the position set of digit d in base unit u; taken again
         // after a change, so each digit's sets are those when its scan starts.
         std::uint16_t pos[9][9];
         bool stale = true;
-        for (int d = 0; d < 9; ++d) {
-            if (stale) {
-                for (int u = 0; u < 9; ++u) NumCellMask(p, base, u, pos[u]);
+        for (int d = 0; d < 9; ++d)
+        {
+            if (stale)
+            {
+                for (int u = 0; u < 9; ++u)
+                    NumCellMask(p, base, u, pos[u]);
                 stale = false;
             }
             const std::uint16_t bit = static_cast<std::uint16_t>(1u << d);
             std::uint16_t S[9];
-            for (int u = 0; u < 9; ++u) S[u] = pos[u][d];
-            for (int c = 0; c < 7; ++c) {
-                if (S[c] == 0 || Popcount(S[c]) > 3) continue;
-                for (int k = c + 1; k < 8; ++k) {
-                    if (S[k] == 0) continue;
+            for (int u = 0; u < 9; ++u)
+                S[u] = pos[u][d];
+            for (int c = 0; c < 7; ++c)
+            {
+                if (S[c] == 0 || Popcount(S[c]) > 3)
+                    continue;
+                for (int k = c + 1; k < 8; ++k)
+                {
+                    if (S[k] == 0)
+                        continue;
                     const std::uint16_t ck = static_cast<std::uint16_t>(S[c] | S[k]);
-                    if (Popcount(ck) > 3) continue;
-                    for (int g = k + 1; g < 9; ++g) {
-                        if (S[g] == 0) continue;
+                    if (Popcount(ck) > 3)
+                        continue;
+                    for (int g = k + 1; g < 9; ++g)
+                    {
+                        if (S[g] == 0)
+                            continue;
                         const std::uint16_t all = static_cast<std::uint16_t>(ck | S[g]);
-                        if (Popcount(all) != 3) continue;
+                        if (Popcount(all) != 3)
+                            continue;
                         const int p0 = LowestBit(all);
                         const int p1 = LowestBit(all & (all - 1u));
                         const int p2 = 31 - std::countl_zero(static_cast<std::uint32_t>(all));
@@ -211,23 +271,28 @@ int PuzzleSolver::StrategySwordfish(Puzzle& p, ResultList* results, const Option
                                                 Cell(base, k, p0), Cell(base, k, p1), Cell(base, k, p2),
                                                 Cell(base, g, p0), Cell(base, g, p1), Cell(base, g, p2)},
                                        bit);
-                        if (Ignored(o, res)) continue;
+                        if (Ignored(o, res))
+                            continue;
                         Result* rec = results ? &res : nullptr;
-                        const std::uint16_t skip = static_cast<std::uint16_t>((1u << c) | (1u << k) | (1u << g));
+                        const std::uint16_t skip =
+                            static_cast<std::uint16_t>((1u << c) | (1u << k) | (1u << g));
                         int changed = detail::Exclude(p, rec, o.modify, cover, p0, bit, skip);
                         changed += detail::Exclude(p, rec, o.modify, cover, p1, bit, skip);
                         changed += detail::Exclude(p, rec, o.modify, cover, p2, bit, skip);
-                        if (changed == 0) continue;
+                        if (changed == 0)
+                            continue;
                         stale = stale || o.modify;
                         Append(results, std::move(res));
-                        if (Tracing(o)) {
+                        if (Tracing(o))
+                        {
                             const char* bn = Puzzle::UnitTypeName(base);
                             Print(1, o.verbose, "[Swordfish] found {0} for {1}[{2}] {1}[{3}] {1}[{4}]",
                                   {std::to_string(d + 1), bn, std::to_string(c + 1), std::to_string(k + 1),
                                    std::to_string(g + 1)});
                         }
                         ++count;
-                        if (!o.allResultsForStrategy) return count;
+                        if (!o.allResultsForStrategy)
+                            return count;
                     }
                 }
             }
@@ -236,4 +301,4 @@ int PuzzleSolver::StrategySwordfish(Puzzle& p, ResultList* results, const Option
     return count;
 }
 
-}  // namespace libsud
+} // namespace libsud

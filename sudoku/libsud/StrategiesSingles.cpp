@@ -4,21 +4,26 @@
 
 #include "sudoku/libsud/Internal.h"
 
-namespace libsud {
+namespace libsud
+{
 
 using namespace detail;
 
-namespace {
+namespace
+{
 
 using BasicResult = PuzzleSolver::BasicResult;
 using FillResult = PuzzleSolver::FillResult;
 
 // Digits that an empty cell of the unit can take in exactly one position.
-std::uint32_t UnitHiddenSingles(const Puzzle& p, int t, int u) {
+std::uint32_t UnitHiddenSingles(const Puzzle& p, int t, int u)
+{
     std::uint32_t once = 0, twice = 0;
-    for (int k = 0; k < 9; ++k) {
+    for (int k = 0; k < 9; ++k)
+    {
         const int x = Cell(t, u, k);
-        if (p.data[x] != 0) continue;
+        if (p.data[x] != 0)
+            continue;
         const std::uint32_t m = p.mask[x] & Puzzle::MASK;
         twice |= once & m;
         once |= m;
@@ -27,7 +32,8 @@ std::uint32_t UnitHiddenSingles(const Puzzle& p, int t, int u) {
 }
 
 // One member of the subset family: N cells (naked) or N digits (hidden).
-struct SubsetScan {
+struct SubsetScan
+{
     Puzzle& p;
     PuzzleSolver::ResultList* results;
     const PuzzleSolver::Options& o;
@@ -44,66 +50,89 @@ struct SubsetScan {
     int count = 0;
     bool stop = false;
 
-    bool UnionPasses(std::uint16_t uni) const {
+    bool UnionPasses(std::uint16_t uni) const
+    {
         const int size = Popcount(uni);
         return n == 2 ? size == 2 : size <= n;
     }
 
-    void Found(std::uint16_t uni, std::uint16_t chosen) {
+    void Found(std::uint16_t uni, std::uint16_t chosen)
+    {
         const std::uint16_t cellMask = hidden ? uni : chosen;
         const std::uint16_t numMask = hidden ? chosen : uni;
         BasicResult res(static_cast<std::uint16_t>(id), t, u, cellMask, numMask);
-        if (Ignored(o, res)) return;
+        if (Ignored(o, res))
+            return;
         PuzzleSolver::Result* rec = results ? &res : nullptr;
         const int changed = hidden ? ExcludeOrApply(p, rec, o.modify, t, u, numMask, cellMask)
                                    : Exclude(p, rec, o.modify, t, u, numMask, cellMask);
-        if (changed == 0) return;
+        if (changed == 0)
+            return;
         Append(results, std::move(res));
         if (Tracing(o))
             PuzzleSolver::Print(1, o.verbose, std::string("[") + traceName + "] found {0} for {1}[{2}]",
                                 {PuzzleSolver::M(numMask), Puzzle::UnitTypeName(t), std::to_string(u + 1)});
         ++count;
-        if (!o.allResultsForStrategy) stop = true;
+        if (!o.allResultsForStrategy)
+            stop = true;
     }
 
     // Combinations in increasing index order; a partial union that is already
     // too large cannot pass, so its extensions are not tried.
-    void Combine(int start, int depth, std::uint16_t uni, std::uint16_t chosen) {
-        for (int e = start; e < numElems && !stop; ++e) {
+    void Combine(int start, int depth, std::uint16_t uni, std::uint16_t chosen)
+    {
+        for (int e = start; e < numElems && !stop; ++e)
+        {
             const std::uint16_t nu = static_cast<std::uint16_t>(uni | elem[e]);
-            if (Popcount(nu) > n) continue;
+            if (Popcount(nu) > n)
+                continue;
             const std::uint16_t nc = static_cast<std::uint16_t>(chosen | (1u << elemIndex[e]));
-            if (depth + 1 == n) {
-                if (UnionPasses(nu)) Found(nu, nc);
-            } else {
+            if (depth + 1 == n)
+            {
+                if (UnionPasses(nu))
+                    Found(nu, nc);
+            }
+            else
+            {
                 Combine(e + 1, depth + 1, nu, nc);
             }
         }
     }
 
-    int Run() {
-        for (t = 0; t < 3 && !stop; ++t) {
-            for (u = 0; u < 9 && !stop; ++u) {
+    int Run()
+    {
+        for (t = 0; t < 3 && !stop; ++t)
+        {
+            for (u = 0; u < 9 && !stop; ++u)
+            {
                 numElems = 0;
-                if (hidden) {
+                if (hidden)
+                {
                     std::uint16_t pos[9];
                     NumCellMask(p, t, u, pos);
-                    for (int d = 0; d < 9; ++d) {
-                        if (pos[d] == 0) continue;
+                    for (int d = 0; d < 9; ++d)
+                    {
+                        if (pos[d] == 0)
+                            continue;
                         elem[numElems] = pos[d];
                         elemIndex[numElems++] = static_cast<std::uint8_t>(d);
                     }
-                } else {
-                    for (int k = 0; k < 9; ++k) {
+                }
+                else
+                {
+                    for (int k = 0; k < 9; ++k)
+                    {
                         const std::uint16_t m = p.mask[Cell(t, u, k)];
                         const int size = Popcount(m);
                         const bool passes = n == 2 ? size == 2 : (size >= 1 && size <= n);
-                        if (!passes) continue;
+                        if (!passes)
+                            continue;
                         elem[numElems] = m;
                         elemIndex[numElems++] = static_cast<std::uint8_t>(k);
                     }
                 }
-                if (numElems >= n) Combine(0, 0, 0, 0);
+                if (numElems >= n)
+                    Combine(0, 0, 0, 0);
             }
         }
         return count;
@@ -111,32 +140,43 @@ struct SubsetScan {
 };
 
 int RunSubsets(Puzzle& p, PuzzleSolver::ResultList* results, const PuzzleSolver::Options& o, int id, int n,
-               bool hidden, const char* name) {
+               bool hidden, const char* name)
+{
     SubsetScan scan{p, results, o, id, n, hidden, name};
     return scan.Run();
 }
 
-}  // namespace
+} // namespace
 
-int PuzzleSolver::StrategyHiddenSingles(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategyHiddenSingles(Puzzle& p, ResultList* results, const Options& o)
+{
     int count = 0;
-    for (int t = 0; t < 3; ++t) {
-        for (int u = 0; u < 9; ++u) {
+    for (int t = 0; t < 3; ++t)
+    {
+        for (int u = 0; u < 9; ++u)
+        {
             std::uint32_t singles = UnitHiddenSingles(p, t, u);
-            while (singles) {
+            while (singles)
+            {
                 const int d = LowestBit(singles);
                 const std::uint32_t bit = 1u << d;
                 singles &= ~bit;
                 int k = 0;
-                while (p.data[Cell(t, u, k)] != 0 || !(p.mask[Cell(t, u, k)] & bit)) ++k;
+                while (p.data[Cell(t, u, k)] != 0 || !(p.mask[Cell(t, u, k)] & bit))
+                    ++k;
                 const int x = Cell(t, u, k);
-                BasicResult res(0, t, u, static_cast<std::uint16_t>(1u << k), static_cast<std::uint16_t>(bit));
-                if (Ignored(o, res)) continue;
+                BasicResult res(0, t, u, static_cast<std::uint16_t>(1u << k),
+                                static_cast<std::uint16_t>(bit));
+                if (Ignored(o, res))
+                    continue;
                 detail::FillCell(p, results ? &res : nullptr, o.modify, x, d);
                 Append(results, std::move(res));
-                if (Tracing(o)) Print(1, o.verbose, "[HiddenSingles] found {0} for cell[{1}]", {std::to_string(d + 1), I(x)});
+                if (Tracing(o))
+                    Print(1, o.verbose, "[HiddenSingles] found {0} for cell[{1}]",
+                          {std::to_string(d + 1), I(x)});
                 ++count;
-                if (!o.allResultsForStrategy) return count;
+                if (!o.allResultsForStrategy)
+                    return count;
                 // The placing changed the unit: look again, at the later digits only.
                 singles = UnitHiddenSingles(p, t, u) & ~((bit << 1) - 1u);
             }
@@ -145,50 +185,65 @@ int PuzzleSolver::StrategyHiddenSingles(Puzzle& p, ResultList* results, const Op
     return count;
 }
 
-int PuzzleSolver::StrategyNakedSingles(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategyNakedSingles(Puzzle& p, ResultList* results, const Options& o)
+{
     int count = 0;
-    for (int t = 0; t < 3; ++t) {
-        for (int u = 0; u < 9; ++u) {
-            for (int k = 0; k < 9; ++k) {
+    for (int t = 0; t < 3; ++t)
+    {
+        for (int u = 0; u < 9; ++u)
+        {
+            for (int k = 0; k < 9; ++k)
+            {
                 const int x = Cell(t, u, k);
                 const std::uint32_t m = p.mask[x];
-                if (m == 0 || (m & (m - 1)) != 0) continue;
+                if (m == 0 || (m & (m - 1)) != 0)
+                    continue;
                 const int d = LowestBit(m);
                 FillResult res(1, x, d);
-                if (Ignored(o, res)) continue;
+                if (Ignored(o, res))
+                    continue;
                 detail::FillCell(p, results ? &res : nullptr, o.modify, x, d);
-                if (Tracing(o)) Print(1, o.verbose, "[NakedSingles] found {0} for cell[{1}]", {std::to_string(d + 1), I(x)});
+                if (Tracing(o))
+                    Print(1, o.verbose, "[NakedSingles] found {0} for cell[{1}]",
+                          {std::to_string(d + 1), I(x)});
                 Append(results, std::move(res));
                 ++count;
-                if (!o.allResultsForStrategy) return count;
+                if (!o.allResultsForStrategy)
+                    return count;
             }
         }
     }
     return count;
 }
 
-int PuzzleSolver::StrategyNakedPairs(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategyNakedPairs(Puzzle& p, ResultList* results, const Options& o)
+{
     return RunSubsets(p, results, o, 2, 2, false, "NakedPairs");
 }
 
-int PuzzleSolver::StrategyNakedTriples(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategyNakedTriples(Puzzle& p, ResultList* results, const Options& o)
+{
     return RunSubsets(p, results, o, 3, 3, false, "NakedTriples");
 }
 
-int PuzzleSolver::StrategyHiddenPairs(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategyHiddenPairs(Puzzle& p, ResultList* results, const Options& o)
+{
     return RunSubsets(p, results, o, 4, 2, true, "HiddenPairs");
 }
 
-int PuzzleSolver::StrategyHiddenTriples(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategyHiddenTriples(Puzzle& p, ResultList* results, const Options& o)
+{
     return RunSubsets(p, results, o, 5, 3, true, "HiddenTriples");
 }
 
-int PuzzleSolver::StrategyNakedQuads(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategyNakedQuads(Puzzle& p, ResultList* results, const Options& o)
+{
     return RunSubsets(p, results, o, 6, 4, false, "NakedQuads");
 }
 
-int PuzzleSolver::StrategyHiddenQuads(Puzzle& p, ResultList* results, const Options& o) {
+int PuzzleSolver::StrategyHiddenQuads(Puzzle& p, ResultList* results, const Options& o)
+{
     return RunSubsets(p, results, o, 7, 4, true, "HiddenQuads");
 }
 
-}  // namespace libsud
+} // namespace libsud

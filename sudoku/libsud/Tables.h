@@ -5,9 +5,11 @@
 #include <array>
 #include <cstdint>
 
-namespace libsud::detail {
+namespace libsud::detail
+{
 
-struct Tables {
+struct Tables
+{
     // indices[t][9u + k]: cell at position k of unit u of type t
     // (t: 0 column, 1 row, 2 block).
     std::uint8_t indices[3][81]{};
@@ -22,17 +24,21 @@ struct Tables {
     std::uint32_t unitCells[3][9][3]{};
 };
 
-constexpr Tables MakeTables() {
+constexpr Tables MakeTables()
+{
     Tables tb{};
-    for (int u = 0; u < 9; ++u) {
-        for (int k = 0; k < 9; ++k) {
+    for (int u = 0; u < 9; ++u)
+    {
+        for (int k = 0; k < 9; ++k)
+        {
             tb.indices[0][9 * u + k] = static_cast<std::uint8_t>(9 * k + u);
             tb.indices[1][9 * u + k] = static_cast<std::uint8_t>(9 * u + k);
             tb.indices[2][9 * u + k] =
                 static_cast<std::uint8_t>(27 * (u / 3) + 3 * (u % 3) + 9 * (k / 3) + k % 3);
         }
     }
-    for (int i = 0; i < 81; ++i) {
+    for (int i = 0; i < 81; ++i)
+    {
         const int r = i / 9, c = i % 9;
         tb.unitOf[i][0] = static_cast<std::uint8_t>(c);
         tb.unitOf[i][1] = static_cast<std::uint8_t>(r);
@@ -43,16 +49,21 @@ constexpr Tables MakeTables() {
     }
     for (int t = 0; t < 3; ++t)
         for (int u = 0; u < 9; ++u)
-            for (int k = 0; k < 9; ++k) {
+            for (int k = 0; k < 9; ++k)
+            {
                 const int c = tb.indices[t][9 * u + k];
                 tb.unitCells[t][u][c / 27] |= 1u << (c % 27);
             }
-    for (int i = 0; i < 81; ++i) {
-        for (int j = 0; j < 81; ++j) {
-            if (i == j) continue;
+    for (int i = 0; i < 81; ++i)
+    {
+        for (int j = 0; j < 81; ++j)
+        {
+            if (i == j)
+                continue;
             const bool peer = tb.unitOf[i][0] == tb.unitOf[j][0] || tb.unitOf[i][1] == tb.unitOf[j][1] ||
                               tb.unitOf[i][2] == tb.unitOf[j][2];
-            if (peer) tb.peers[i][j / 27] |= 1u << (j % 27);
+            if (peer)
+                tb.peers[i][j / 27] |= 1u << (j % 27);
         }
     }
     return tb;
@@ -62,6 +73,9 @@ inline constexpr Tables kTables = MakeTables();
 
 inline constexpr const std::uint8_t (&INDICES)[3][81] = kTables.indices;
 
-inline constexpr int Cell(int t, int u, int k) { return kTables.indices[t][9 * u + k]; }
+inline constexpr int Cell(int t, int u, int k)
+{
+    return kTables.indices[t][9 * u + k];
+}
 
-}  // namespace libsud::detail
+} // namespace libsud::detail

@@ -95,8 +95,8 @@ std::vector<PuzzleDatabase::Record> MakeRecords(int n, std::uint64_t seed)
     return out;
 }
 
-Platform::Bytes MakeDatabase(const std::vector<int>& counts, std::vector<std::vector<PuzzleDatabase::Record>>* records,
-                             std::uint64_t seed)
+Platform::Bytes MakeDatabase(const std::vector<int>& counts,
+                             std::vector<std::vector<PuzzleDatabase::Record>>* records, std::uint64_t seed)
 {
     int total = 0;
     for (int c : counts)
@@ -107,7 +107,8 @@ Platform::Bytes MakeDatabase(const std::vector<int>& counts, std::vector<std::ve
     for (int c : counts)
     {
         categories.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(next),
-                                all.begin() + static_cast<std::ptrdiff_t>(next + static_cast<std::size_t>(c)));
+                                all.begin() +
+                                    static_cast<std::ptrdiff_t>(next + static_cast<std::size_t>(c)));
         next += static_cast<std::size_t>(c);
     }
     if (records)

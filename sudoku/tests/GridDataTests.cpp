@@ -15,7 +15,10 @@ using namespace Sudoku::Tests;
 
 namespace
 {
-constexpr int Index(int row, int col) { return 9 * row + col; }
+constexpr int Index(int row, int col)
+{
+    return 9 * row + col;
+}
 } // namespace
 
 TEST(GridModel, BuiltFromPuzzle)
@@ -152,11 +155,11 @@ TEST(GridModel, SavedGridArrays)
         std::uint16_t notes;
     };
     const Row rows[] = {
-        {Index(0, 0), 0, 0},        // a given
-        {Index(0, 2), -4, 0},       // revealed 4: byte 0xFC
-        {Index(0, 3), 7, 0x012},    // 7 with notes {2, 5}
-        {Index(0, 5), 0, 0x101},    // empty with notes {1, 9}
-        {Index(8, 8), 0, 0},        // a given
+        {Index(0, 0), 0, 0},     // a given
+        {Index(0, 2), -4, 0},    // revealed 4: byte 0xFC
+        {Index(0, 3), 7, 0x012}, // 7 with notes {2, 5}
+        {Index(0, 5), 0, 0x101}, // empty with notes {1, 9}
+        {Index(8, 8), 0, 0},     // a given
     };
     for (const Row& row : rows)
     {
@@ -259,10 +262,10 @@ TEST(GridModel, StringReprRoundTripAndRefusals)
     EXPECT_EQ(back(4, 4).notes(), 0x084u);
 
     Platform::LogCapture log;
-    for (const std::string& bad : {text.substr(0, text.size() - 1),           // no trailing ";"
-                                   text + "1,0;",                             // 82 entries
-                                   std::string("x,0;") + text.substr(4),      // a bad number
-                                   std::string("12,0;") + text.substr(4)})    // not a digit
+    for (const std::string& bad : {text.substr(0, text.size() - 1),        // no trailing ";"
+                                   text + "1,0;",                          // 82 entries
+                                   std::string("x,0;") + text.substr(4),   // a bad number
+                                   std::string("12,0;") + text.substr(4)}) // not a digit
     {
         GridData untouched(puzzle);
         untouched.LoadStringRepr(bad);

@@ -16,7 +16,8 @@ namespace
 using G = GridGenerators;
 using Grid = G::Grid;
 
-constexpr const char* kSolution = "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+constexpr const char* kSolution =
+    "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
 
 Grid FromText(const std::string& text)
 {
@@ -37,7 +38,8 @@ TEST(GridGenerators, BaseGridFollowsItsFormula)
     Grid flat{};
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 9; ++c)
-            flat[static_cast<std::size_t>(9 * r + c)] = base[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+            flat[static_cast<std::size_t>(9 * r + c)] =
+                base[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
     EXPECT_TRUE(IsValidSolution(flat));
 }
 
@@ -70,7 +72,8 @@ TEST(GridGenerators, EveryTransformKeepsAGridValid)
             Grid flat{};
             for (int r = 0; r < 9; ++r)
                 for (int c = 0; c < 9; ++c)
-                    flat[static_cast<std::size_t>(9 * r + c)] = out[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                    flat[static_cast<std::size_t>(9 * r + c)] =
+                        out[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
             ASSERT_TRUE(IsValidSolution(flat));
         }
 }
@@ -253,7 +256,8 @@ TEST(GridGenerators, HardeningKeepsTheHardestOrStopsAtTheTarget)
 TEST(GridGenerators, ScopedRandomMakesGenerationRepeatable)
 {
     Platform::LogCapture log;
-    auto make = [](std::int64_t seed) {
+    auto make = [](std::int64_t seed)
+    {
         Platform::Random rng(seed);
         G::ScopedRandom scope(rng);
         Grid puzzle{};

@@ -12,7 +12,10 @@ using Level = GridValidators::Level;
 
 namespace
 {
-constexpr int Index(int row, int col) { return 9 * row + col; }
+constexpr int Index(int row, int col)
+{
+    return 9 * row + col;
+}
 
 // The fixture's givens with (6, 7) blank as well, so that the rectangle
 // (1, 7), (1, 8), (6, 7), (6, 8) of the digits 4 and 8 is all blank cells.
@@ -41,21 +44,40 @@ struct GridCase
 
 const GridCase kGridCases[] = {
     {"puzzle as given", false, false, {}, "{}", "{}", "{}"},
-    {"two 5s in one row and block", false, false, {{0, 2, 5}},
-     "{BLOCK 0 {CELL[0 (0,0) 0x010], CELL[2 (0,2) 0x010]}}", "{CELL[0 (0,0) 0x010], CELL[2 (0,2) 0x010]}",
+    {"two 5s in one row and block",
+     false,
+     false,
+     {{0, 2, 5}},
+     "{BLOCK 0 {CELL[0 (0,0) 0x010], CELL[2 (0,2) 0x010]}}",
+     "{CELL[0 (0,0) 0x010], CELL[2 (0,2) 0x010]}",
      "{CELL[2 (0,2) 0x010]}"},
-    {"two 5s in one row, different blocks", false, false, {{0, 6, 5}},
-     "{ROW 0 {CELL[0 (0,0) 0x010], CELL[6 (0,6) 0x010]}}", "{CELL[0 (0,0) 0x010], CELL[6 (0,6) 0x010]}",
+    {"two 5s in one row, different blocks",
+     false,
+     false,
+     {{0, 6, 5}},
+     "{ROW 0 {CELL[0 (0,0) 0x010], CELL[6 (0,6) 0x010]}}",
+     "{CELL[0 (0,0) 0x010], CELL[6 (0,6) 0x010]}",
      "{CELL[6 (0,6) 0x010]}"},
-    {"two 4s in one column, different blocks", false, false, {{0, 3, 4}},
-     "{COL 3 {CELL[3 (0,3) 0x008], CELL[66 (7,3) 0x008]}}", "{CELL[3 (0,3) 0x008], CELL[66 (7,3) 0x008]}",
+    {"two 4s in one column, different blocks",
+     false,
+     false,
+     {{0, 3, 4}},
+     "{COL 3 {CELL[3 (0,3) 0x008], CELL[66 (7,3) 0x008]}}",
+     "{CELL[3 (0,3) 0x008], CELL[66 (7,3) 0x008]}",
      "{CELL[3 (0,3) 0x008]}"},
-    {"an 8 repeated in a row and a column", false, false, {{8, 2, 8}},
+    {"an 8 repeated in a row and a column",
+     false,
+     false,
+     {{8, 2, 8}},
      "{ROW 8 {CELL[74 (8,2) 0x080], CELL[76 (8,4) 0x080]}}",
-     "{CELL[74 (8,2) 0x080], CELL[76 (8,4) 0x080], CELL[20 (2,2) 0x080]}", "{CELL[74 (8,2) 0x080]}"},
+     "{CELL[74 (8,2) 0x080], CELL[76 (8,4) 0x080], CELL[20 (2,2) 0x080]}",
+     "{CELL[74 (8,2) 0x080]}"},
     // The 3 at (4, 1) repeats in its row and column but not its block: while
     // block 0 has an issue, rows and columns are not reported.
-    {"blocks reported before rows", false, false, {{0, 2, 5}, {4, 1, 3}},
+    {"blocks reported before rows",
+     false,
+     false,
+     {{0, 2, 5}, {4, 1, 3}},
      "{BLOCK 0 {CELL[0 (0,0) 0x010], CELL[2 (0,2) 0x010]}}",
      "{CELL[0 (0,0) 0x010], CELL[2 (0,2) 0x010], CELL[37 (4,1) 0x004], CELL[41 (4,5) 0x004], CELL[1 (0,1) "
      "0x004]}",
@@ -63,10 +85,19 @@ const GridCase kGridCases[] = {
     {"solved", true, false, {}, "{}", "{}", "{}"},
     // Two valid full grids differ in at least four cells: swapping the digits
     // of a rectangle over two blocks keeps every unit valid.
-    {"valid full grid, rectangle swapped", true, true, {{1, 7, 8}, {1, 8, 4}, {6, 7, 4}, {6, 8, 8}}, "{}", "{}",
+    {"valid full grid, rectangle swapped",
+     true,
+     true,
+     {{1, 7, 8}, {1, 8, 4}, {6, 7, 4}, {6, 8, 8}},
+     "{}",
+     "{}",
      "{CELL[16 (1,7) 0x080], CELL[17 (1,8) 0x008], CELL[61 (6,7) 0x008], CELL[62 (6,8) 0x080]}"},
-    {"full grid, two cells swapped in a row", true, false, {{0, 2, 6}, {0, 3, 4}},
-     "{BLOCK 0 {CELL[2 (0,2) 0x020], CELL[9 (1,0) 0x020]}, BLOCK 1 {CELL[3 (0,3) 0x008], CELL[22 (2,4) 0x008]}}",
+    {"full grid, two cells swapped in a row",
+     true,
+     false,
+     {{0, 2, 6}, {0, 3, 4}},
+     "{BLOCK 0 {CELL[2 (0,2) 0x020], CELL[9 (1,0) 0x020]}, BLOCK 1 {CELL[3 (0,3) 0x008], CELL[22 (2,4) "
+     "0x008]}}",
      "{CELL[2 (0,2) 0x020], CELL[38 (4,2) 0x020], CELL[3 (0,3) 0x008], CELL[66 (7,3) 0x008], CELL[9 (1,0) "
      "0x020], CELL[22 (2,4) 0x008]}",
      "{CELL[2 (0,2) 0x020], CELL[3 (0,3) 0x008]}"},
@@ -216,7 +247,8 @@ TEST(GridIssueSets, OrderedWithoutDuplicates)
     other.Add(GridCellIssue(T::CELL, 9, 0x001));
     other.Add(GridCellIssue(T::CELL, 4, 0x010));
     GridIssues sum = set + other;
-    EXPECT_EQ(sum.ToString(), "{CELL[4 (0,4) 0x010], CELL[4 (0,4) 0x020], NOTE[4 (0,4) 0x020], CELL[9 (1,0) 0x001]}");
+    EXPECT_EQ(sum.ToString(),
+              "{CELL[4 (0,4) 0x010], CELL[4 (0,4) 0x020], NOTE[4 (0,4) 0x020], CELL[9 (1,0) 0x001]}");
     EXPECT_EQ(set.Count(), 3); // the operands are unchanged
     set.Add(set);
     EXPECT_EQ(set.Count(), 3);

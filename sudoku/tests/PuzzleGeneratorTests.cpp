@@ -108,7 +108,8 @@ TEST_F(PuzzleGeneratorTest, RecordsSitWhereTheCountsSay)
         const auto record = DB::ReadRecord(s_Db, *header, 2, idx);
         ASSERT_TRUE(record);
         EXPECT_EQ(*record, s_Records[2][idx]);
-        EXPECT_TRUE(std::equal(record->begin(), record->end(), s_Db.begin() + static_cast<std::ptrdiff_t>(434 + 81 * idx)));
+        EXPECT_TRUE(std::equal(record->begin(), record->end(),
+                               s_Db.begin() + static_cast<std::ptrdiff_t>(434 + 81 * idx)));
     }
 }
 
@@ -166,12 +167,14 @@ TEST_F(PuzzleGeneratorTest, SuccessCallsTheCallbackWithTheReturnedPuzzleInsideTh
     int calls = 0;
     PG::PuzzlePtr seen;
     bool returned = false;
-    const auto p = PG::Generate(2, [&](int code, PG::PuzzlePtr puzzle) {
-        ++calls;
-        EXPECT_EQ(code, 0);
-        EXPECT_FALSE(returned);
-        seen = puzzle;
-    });
+    const auto p = PG::Generate(2,
+                                [&](int code, PG::PuzzlePtr puzzle)
+                                {
+                                    ++calls;
+                                    EXPECT_EQ(code, 0);
+                                    EXPECT_FALSE(returned);
+                                    seen = puzzle;
+                                });
     returned = true;
     ASSERT_TRUE(p);
     EXPECT_EQ(calls, 1);
@@ -187,8 +190,10 @@ TEST_F(PuzzleGeneratorTest, UnreadableDatabasesAreRefusedWithoutCallback)
         int level;
         const char* error;
     };
-    auto patched = [](std::function<void(Platform::Bytes&)> f) {
-        return [f] {
+    auto patched = [](std::function<void(Platform::Bytes&)> f)
+    {
+        return [f]
+        {
             Platform::Bytes b = s_Db;
             f(b);
             return b;
@@ -197,16 +202,27 @@ TEST_F(PuzzleGeneratorTest, UnreadableDatabasesAreRefusedWithoutCallback)
     const std::vector<Case> cases = {
         {"wrong magic", patched([](Platform::Bytes& b) { b[3] = 'Q'; }), 0, "unable to read puzzle database"},
         {"version 1", patched([](Platform::Bytes& b) { b[4] = 1; }), 0, "unable to read puzzle database"},
-        {"empty category", [] { return MakeDatabase({2, 0, 1, 1, 1}, nullptr, 5); }, 1,
-         "unable to read puzzle database"},
-        {"too few categories", [] { return MakeDatabase({1, 1, 1}, nullptr, 6); }, 4, "unable to read puzzle database"},
+        {"empty category",
+         [] {
+             return MakeDatabase({2, 0, 1, 1, 1}, nullptr, 5);
+         },
+         1, "unable to read puzzle database"},
+        {"too few categories",
+         [] {
+             return MakeDatabase({1, 1, 1}, nullptr, 6);
+         },
+         4, "unable to read puzzle database"},
         {"cut short", patched([](Platform::Bytes& b) { b.resize(b.size() - 40); }), 0,
          "unable to read puzzle database"},
-        {"header cut short", patched([](Platform::Bytes& b) { b.resize(11); }), 0, "unable to read puzzle database"},
+        {"header cut short", patched([](Platform::Bytes& b) { b.resize(11); }), 0,
+         "unable to read puzzle database"},
         {"nothing at all", [] { return Platform::Bytes{}; }, 0, "unable to read puzzle database"},
         {"negative level", [] { return s_Db; }, -1, "unable to read puzzle database"},
-        {"zero byte in the record", [] { return MakeDatabase({1, 1, 1, 1, 1}, nullptr, 8); }, 2,
-         "unable to read puzzle database"},
+        {"zero byte in the record",
+         [] {
+             return MakeDatabase({1, 1, 1, 1, 1}, nullptr, 8);
+         },
+         2, "unable to read puzzle database"},
     };
     for (const Case& k : cases)
     {
@@ -265,7 +281,8 @@ TEST_F(PuzzleGeneratorTest, PuzzleRatingIsTheScoreToThePowerPointFourOrZero)
     EXPECT_NEAR(std::pow(1024.0f, 0.4f), 16.0f, 1e-4f);
 
     // A puzzle beyond the fifteen strategies rates 0.
-    const std::string hard = "1....7.9..3..2...8..96..5....53..9...1..8...26....4...3......1..4......7..7...3..";
+    const std::string hard =
+        "1....7.9..3..2...8..96..5....53..9...1..8...26....4...3......1..4......7..7...3..";
     const std::string hardSolution =
         "162857493534129678789643521475312986913586742628794135356478219241935867897261354";
     std::vector<std::uint8_t> stuck(81);
@@ -278,7 +295,8 @@ TEST_F(PuzzleGeneratorTest, PuzzleRatingIsTheScoreToThePowerPointFourOrZero)
     for (auto& b : q.data)
         if (b >= 128)
             b = 0;
-    ASSERT_EQ(libsud::PuzzleSolver::Solve(q, rating, nullptr, PG::STRATEGY_MASK(), 0), 2) << "fixture is stuck";
+    ASSERT_EQ(libsud::PuzzleSolver::Solve(q, rating, nullptr, PG::STRATEGY_MASK(), 0), 2)
+        << "fixture is stuck";
     EXPECT_EQ(PG::PuzzleRating(stuck), 0.0f);
 
     // A record without data rates 0 instead of failing.
@@ -305,22 +323,26 @@ TEST_F(PuzzleGeneratorTest, BackgroundDrawIsDeliveredByUpdateAfterTheWorkerEnded
     bool delivered = false;
     int code = -1;
     PG::PuzzlePtr result;
-    PG::GenerateAsync(3, [&](int c, PG::PuzzlePtr p) {
-        delivered = true;
-        code = c;
-        result = p;
-        EXPECT_FALSE(PG::IsGenerating()) << "the worker is gone before the callback";
-    });
+    PG::GenerateAsync(3,
+                      [&](int c, PG::PuzzlePtr p)
+                      {
+                          delivered = true;
+                          code = c;
+                          result = p;
+                          EXPECT_FALSE(PG::IsGenerating()) << "the worker is gone before the callback";
+                      });
     EXPECT_FALSE(delivered) << "nothing is delivered inside GenerateAsync";
 
     // A second request while one is recorded is refused at once.
     Platform::LogCapture log;
     int refusedCode = -1;
     bool refusedWithPuzzle = true;
-    PG::GenerateAsync(1, [&](int c, PG::PuzzlePtr p) {
-        refusedCode = c;
-        refusedWithPuzzle = p != nullptr;
-    });
+    PG::GenerateAsync(1,
+                      [&](int c, PG::PuzzlePtr p)
+                      {
+                          refusedCode = c;
+                          refusedWithPuzzle = p != nullptr;
+                      });
     EXPECT_EQ(refusedCode, 1);
     EXPECT_FALSE(refusedWithPuzzle);
     EXPECT_TRUE(log.Contains("[PuzzleGenerator] Another Generator Thread is already running..."));
@@ -341,11 +363,13 @@ TEST_F(PuzzleGeneratorTest, FailedBackgroundDrawReportsFailure)
     int code = -1;
     PG::PuzzlePtr result;
     Platform::LogCapture log;
-    PG::GenerateAsync(1, [&](int c, PG::PuzzlePtr p) {
-        delivered = true;
-        code = c;
-        result = p;
-    });
+    PG::GenerateAsync(1,
+                      [&](int c, PG::PuzzlePtr p)
+                      {
+                          delivered = true;
+                          code = c;
+                          result = p;
+                      });
     PumpUntilDelivered(delivered);
     ASSERT_TRUE(delivered);
     EXPECT_EQ(code, 1);
@@ -361,11 +385,13 @@ TEST_F(PuzzleGeneratorTest, AbortDiscardsTheDrawAndReportsCancelled)
     int calls = 0;
     int code = -1;
     PG::PuzzlePtr result;
-    PG::GenerateAsync(2, [&](int c, PG::PuzzlePtr p) {
-        ++calls;
-        code = c;
-        result = p;
-    });
+    PG::GenerateAsync(2,
+                      [&](int c, PG::PuzzlePtr p)
+                      {
+                          ++calls;
+                          code = c;
+                          result = p;
+                      });
     PG::AbortGenerateAsync();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(code, 1);
@@ -376,11 +402,13 @@ TEST_F(PuzzleGeneratorTest, AbortDiscardsTheDrawAndReportsCancelled)
 
     // A new draw can start afterwards.
     bool delivered = false;
-    PG::GenerateAsync(0, [&](int c, PG::PuzzlePtr p) {
-        delivered = true;
-        EXPECT_EQ(c, 0);
-        EXPECT_TRUE(p);
-    });
+    PG::GenerateAsync(0,
+                      [&](int c, PG::PuzzlePtr p)
+                      {
+                          delivered = true;
+                          EXPECT_EQ(c, 0);
+                          EXPECT_TRUE(p);
+                      });
     PumpUntilDelivered(delivered);
     EXPECT_TRUE(delivered);
 }

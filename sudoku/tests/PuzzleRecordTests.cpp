@@ -21,13 +21,14 @@ namespace
 {
 // The fixture puzzle in both text forms and its hash, computed independently
 // (SHA-1 of the 81 bytes, first 8 bytes little-endian).
-constexpr const char* kSignedText =
-    "+5+3-4-6+7-8-9-1-2+6-7-2+1+9+5-3-4-8-1+9+8-3-4-2-5+6-7+8-5-9-7+6-1-4-2+3+4-2-6+8-5+3-7-9+1+7-1-3-9+2-4-8-5+6"
-    "-9+6-1-5-3-7+2+8-4-2-8-7+4+1+9-6-3+5-3-4-5-2+8-6-1+7+9";
-constexpr const char* kRecordText =
-    "+5+3+252+250+7+248+247+255+254+6+249+254+1+9+5+253+252+248+255+9+8+253+252+254+251+6+249+8+251+247+249+6+255"
-    "+252+254+3+4+254+250+8+251+3+249+247+1+7+255+253+247+2+252+248+251+6+247+6+255+251+253+249+2+8+252+254+248"
-    "+249+4+1+9+250+253+5+253+252+251+254+8+250+255+7+9";
+constexpr const char* kSignedText = "+5+3-4-6+7-8-9-1-2+6-7-2+1+9+5-3-4-8-1+9+8-3-4-2-5+6-7+8-5-9-7+6-1-4-2+"
+                                    "3+4-2-6+8-5+3-7-9+1+7-1-3-9+2-4-8-5+6"
+                                    "-9+6-1-5-3-7+2+8-4-2-8-7+4+1+9-6-3+5-3-4-5-2+8-6-1+7+9";
+constexpr const char* kRecordText = "+5+3+252+250+7+248+247+255+254+6+249+254+1+9+5+253+252+248+255+9+8+253+"
+                                    "252+254+251+6+249+8+251+247+249+6+255"
+                                    "+252+254+3+4+254+250+8+251+3+249+247+1+7+255+253+247+2+252+248+251+6+"
+                                    "247+6+255+251+253+249+2+8+252+254+248"
+                                    "+249+4+1+9+250+253+5+253+252+251+254+8+250+255+7+9";
 constexpr std::uint64_t kFixtureHash = 17964516950940739106ull; // 0xF94EC8FC9E4E6622, above 2^53
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
@@ -56,10 +57,10 @@ TEST(PuzzleText, TokenTable)
     };
     const Case cases[] = {
         {"+5-9-1", {5, -9, -1}},
-        {"+5+247+255", {5, -9, -1}},     // the record text of the same cells
-        {"-9+247", {-9, -9}},            // both forms of a blank with solution 9
-        {"0+5-3", {0, 5, -3}},           // a leading zero token stands alone
-        {"+50-3", {50, -3}},             // a later "0" joins the token before it
+        {"+5+247+255", {5, -9, -1}},                        // the record text of the same cells
+        {"-9+247", {-9, -9}},                               // both forms of a blank with solution 9
+        {"0+5-3", {0, 5, -3}},                              // a leading zero token stands alone
+        {"+50-3", {50, -3}},                                // a later "0" joins the token before it
         {"+1000", {static_cast<std::int8_t>(1000 & 0xFF)}}, // low 8 bits kept
     };
     for (const Case& c : cases)
@@ -131,7 +132,8 @@ TEST(PuzzleDataText, TextAssetRowsAndErrors)
     const Case cases[] = {
         {nine + "1 2 3 4 5 6 7 8 9\n", "[PuzzleData] invalid p:9: too many rows detected"},
         {"1 2 3\n", "[PuzzleData] invalid p:0: 3 number of columns found while 9 are expected"},
-        {"1 2 3 4 5 6 7 8 9\n1 2 3 4 x 6 7 8 9\n", "[PuzzleData] invalid p:1: unable to parse token x to integer"},
+        {"1 2 3 4 5 6 7 8 9\n1 2 3 4 x 6 7 8 9\n",
+         "[PuzzleData] invalid p:1: unable to parse token x to integer"},
     };
     for (const Case& c : cases)
     {
@@ -190,14 +192,15 @@ TEST(PuzzleRecord, DrawnPuzzleBecomesARecordWithTheSameCells)
 TEST(PuzzleRecord, ExchangeJsonIsGoldenAndRecomputedOnRead)
 {
     Puzzle record = MakePuzzle();
-    const std::string golden = std::string("{\"difficulty\":2,\"order\":3,\"emptyCells\":51,\"hash\":17964516950940739106,"
-                                           "\"data\":\"") +
-                               kRecordText + "\"}";
+    const std::string golden =
+        std::string("{\"difficulty\":2,\"order\":3,\"emptyCells\":51,\"hash\":17964516950940739106,"
+                    "\"data\":\"") +
+        kRecordText + "\"}";
     EXPECT_EQ(Puzzle::SaveToJSON(record), golden);
 
     // Wrong emptyCells and hash in the text are not used; any spacing reads.
-    std::string wrong = Replace(Replace(golden, "\"emptyCells\":51", "\"emptyCells\" : 3"),
-                                "17964516950940739106", "12");
+    std::string wrong =
+        Replace(Replace(golden, "\"emptyCells\":51", "\"emptyCells\" : 3"), "17964516950940739106", "12");
     std::optional<Puzzle> back = Puzzle::LoadFromJSON(wrong);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->difficulty(), 2);
@@ -220,15 +223,15 @@ TEST(PuzzleRecord, InvalidExchangeJsonYieldsNoRecord)
         "not json",
         "[1,2,3]",
         Replace(good, "\"order\":3", "\"order\":2"),
-        "{\"difficulty\":1,\"order\":3}",                              // no data
-        Replace(good, "\"data\":\"", "\"data\":5,\"x\":\""),          // data not a text
-        Replace(good, kRecordText, cells80),                          // 80 cells
-        Replace(good, kRecordText, std::string(kRecordText) + "+1"),  // 82 cells
-        Replace(good, "\"data\":\"+5", "\"data\":\"0"),               // an empty cell
-        Replace(good, "\"data\":\"+5", "\"data\":\"+10"),             // not a digit
+        "{\"difficulty\":1,\"order\":3}",                            // no data
+        Replace(good, "\"data\":\"", "\"data\":5,\"x\":\""),         // data not a text
+        Replace(good, kRecordText, cells80),                         // 80 cells
+        Replace(good, kRecordText, std::string(kRecordText) + "+1"), // 82 cells
+        Replace(good, "\"data\":\"+5", "\"data\":\"0"),              // an empty cell
+        Replace(good, "\"data\":\"+5", "\"data\":\"+10"),            // not a digit
         Replace(good, "\"data\":\"+5", "\"data\":\"-10"),
-        Replace(good, "\"data\":\"+5", "\"data\":\"+246"),            // byte of -10
-        Replace(good, "\"data\":\"+5", "\"data\":\"+261"),            // low 8 bits would be 5
+        Replace(good, "\"data\":\"+5", "\"data\":\"+246"), // byte of -10
+        Replace(good, "\"data\":\"+5", "\"data\":\"+261"), // low 8 bits would be 5
         Replace(good, "\"data\":\"+5", "\"data\":\"+q"),
     };
     for (const std::string& text : cases)
@@ -248,7 +251,8 @@ TEST(PuzzleRecord, StoreRecordFormKeepsOrderAndIsReadWithoutRecomputing)
     std::vector<std::string> keys;
     for (auto it = json.begin(); it != json.end(); ++it)
         keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"m_Id", "m_Difficulty", "m_Order", "m_Data", "m_EmptyCells", "m_Hash"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"m_Id", "m_Difficulty", "m_Order", "m_Data", "m_EmptyCells",
+                                              "m_Hash"}));
     EXPECT_EQ(json["m_Data"][2], 252); // the blank with solution 4, unsigned
     const std::string text = Platform::ToJsonText(json);
     EXPECT_NE(text.find("\"m_Id\":638000000000000001"), std::string::npos);
@@ -300,7 +304,8 @@ TEST(PuzzleRecord, IdsAreLocalTicksAndStrictlyIncreasing)
 TEST(HintAllowance, UseAndEnabledList)
 {
     using T = Hint::EHintType;
-    EXPECT_EQ(Hint::BuildEnabledHintsList(true, true, true), (std::vector<T>{T::Help, T::AutoNotes, T::SecondChance}));
+    EXPECT_EQ(Hint::BuildEnabledHintsList(true, true, true),
+              (std::vector<T>{T::Help, T::AutoNotes, T::SecondChance}));
     EXPECT_EQ(Hint::BuildEnabledHintsList(false, true, false), (std::vector<T>{T::AutoNotes}));
     EXPECT_TRUE(Hint::BuildEnabledHintsList(false, false, false).empty());
 
@@ -313,6 +318,7 @@ TEST(HintAllowance, UseAndEnabledList)
 
     Hint second(T::SecondChance, true, 2, 1);
     EXPECT_TRUE(second.IsType(T::SecondChance));
-    EXPECT_EQ(Platform::ToJsonText(second.ToJson()), R"({"Type":"SecondChance","Enabled":true,"Count":2,"Used":1})");
+    EXPECT_EQ(Platform::ToJsonText(second.ToJson()),
+              R"({"Type":"SecondChance","Enabled":true,"Count":2,"Used":1})");
     EXPECT_EQ(Hint::FromJson(second.ToJson()), second);
 }

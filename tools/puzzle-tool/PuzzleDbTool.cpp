@@ -73,10 +73,12 @@ template <class F> void ParallelFor(std::size_t n, int threads, F work)
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> pool;
     for (std::size_t t = 0; t < count; ++t)
-        pool.emplace_back([&] {
-            for (std::size_t i; (i = next.fetch_add(1)) < n;)
-                work(i);
-        });
+        pool.emplace_back(
+            [&]
+            {
+                for (std::size_t i; (i = next.fetch_add(1)) < n;)
+                    work(i);
+            });
     for (auto& th : pool)
         th.join();
 }
@@ -91,7 +93,8 @@ struct Attempt
     std::optional<Record> mild;
 };
 
-Attempt MakeAttempt(std::uint64_t seed, std::uint64_t n, int iterations, const libsud::Puzzle::StrategyMask& mask)
+Attempt MakeAttempt(std::uint64_t seed, std::uint64_t n, int iterations,
+                    const libsud::Puzzle::StrategyMask& mask)
 {
     Platform::Random rng(AttemptSeed(seed, n));
     GridGenerators::ScopedRandom scope(rng);
@@ -112,7 +115,8 @@ Attempt MakeAttempt(std::uint64_t seed, std::uint64_t n, int iterations, const l
             for (int i = 0; i <= 40; ++i)
                 if (more[static_cast<std::size_t>(i)] == 0)
                     blanks.push_back(i);
-            const int c = blanks[static_cast<std::size_t>(GridGenerators::Range(0, static_cast<int>(blanks.size())))];
+            const int c =
+                blanks[static_cast<std::size_t>(GridGenerators::Range(0, static_cast<int>(blanks.size())))];
             more[static_cast<std::size_t>(c)] = solution[static_cast<std::size_t>(c)];
             more[static_cast<std::size_t>(80 - c)] = solution[static_cast<std::size_t>(80 - c)];
             givens += c == 40 ? 1 : 2;
@@ -186,20 +190,23 @@ std::vector<std::vector<Record>> Build(const BuildOptions& options, const libsud
     BuildStats& s = stats ? *stats : local;
     s = BuildStats{};
     const auto start = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    auto elapsed = [&]
+    { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     auto lastReport = elapsed();
 
     std::vector<std::vector<Record>> out(NUM_CATEGORIES);
     std::unordered_set<std::string> seen;
     const std::size_t want = static_cast<std::size_t>(std::max(options.perCategory, 0));
     auto full = [&](int cat) { return out[static_cast<std::size_t>(cat)].size() >= want; };
-    auto allFull = [&] {
+    auto allFull = [&]
+    {
         for (int k = 0; k < NUM_CATEGORIES; ++k)
             if (!full(k))
                 return false;
         return true;
     };
-    auto keep = [&](int cat, const Record& r) {
+    auto keep = [&](int cat, const Record& r)
+    {
         if (full(cat))
             return false;
         if (!seen.insert(DB::CanonicalForm(r)).second)
@@ -225,9 +232,9 @@ std::vector<std::vector<Record>> Build(const BuildOptions& options, const libsud
     {
         std::vector<Attempt> attempts(batch);
         const std::uint64_t first = next;
-        ParallelFor(batch, options.threads, [&](std::size_t i) {
-            attempts[i] = MakeAttempt(options.seed, first + i, options.iterations, mask);
-        });
+        ParallelFor(batch, options.threads,
+                    [&](std::size_t i)
+                    { attempts[i] = MakeAttempt(options.seed, first + i, options.iterations, mask); });
         next += batch;
         // Taken in attempt order, so the result does not depend on threads.
         for (const Attempt& a : attempts)
@@ -275,16 +282,17 @@ CheckReport Check(Platform::ByteView database, const libsud::Puzzle::StrategyMas
     }
     report.counts = header->counts;
     if (header->counts.size() < NUM_CATEGORIES)
-        report.errors.push_back("the file has " + std::to_string(header->counts.size()) + " categories, needs " +
-                                std::to_string(NUM_CATEGORIES));
+        report.errors.push_back("the file has " + std::to_string(header->counts.size()) +
+                                " categories, needs " + std::to_string(NUM_CATEGORIES));
     for (std::size_t k = 0; k < header->counts.size() && k < NUM_CATEGORIES; ++k)
         if (header->counts[k] < minPerCategory)
-            report.errors.push_back("category " + std::to_string(k) + " holds " + std::to_string(header->counts[k]) +
-                                    " records, needs at least " + std::to_string(minPerCategory));
+            report.errors.push_back("category " + std::to_string(k) + " holds " +
+                                    std::to_string(header->counts[k]) + " records, needs at least " +
+                                    std::to_string(minPerCategory));
     const std::uint64_t expected = header->RecordsOffset() + DB::RECORD_SIZE * header->TotalRecords();
     if (database.size() != expected)
-        report.errors.push_back("the file holds " + std::to_string(database.size()) + " bytes, its counts make " +
-                                std::to_string(expected));
+        report.errors.push_back("the file holds " + std::to_string(database.size()) +
+                                " bytes, its counts make " + std::to_string(expected));
 
     struct Item
     {
@@ -300,60 +308,66 @@ CheckReport Check(Platform::ByteView database, const libsud::Puzzle::StrategyMas
             if (auto r = DB::ReadRecord(database, *header, static_cast<int>(k), i))
                 items.push_back({static_cast<int>(k), i, *r, {}, {}});
 
-    ParallelFor(items.size(), threads, [&](std::size_t n) {
-        Item& it = items[n];
-        const std::vector<std::uint8_t> bytes(it.record.begin(), it.record.end());
-        std::string why;
-        if (!libsud::PuzzleVariator::IsFullRecord(bytes, &why))
-        {
-            it.error = "not a full record: " + why;
-            return;
-        }
-        Grid givens{}, solution{}, found{};
-        for (std::size_t i = 0; i < 81; ++i)
-        {
-            solution[i] = DB::Digit(it.record[i]);
-            givens[i] = DB::IsGiven(it.record[i]) ? solution[i] : 0;
-        }
-        libsud::Puzzle full;
-        for (std::size_t i = 0; i < 81; ++i)
-            full.data[i] = static_cast<std::uint8_t>(solution[i]);
-        if (libsud::PuzzleSolver::CheckPuzzle(full) != 1)
-        {
-            it.error = "the solution is not a valid grid";
-            return;
-        }
-        int diff = 0;
-        const int count = GridGenerators::Solve(givens, &found, diff);
-        if (count != 0)
-        {
-            it.error = count > 0 ? "the givens have more than one solution" : "the givens have no solution";
-            return;
-        }
-        if (found != solution)
-        {
-            it.error = "the givens' solution differs from the stored one";
-            return;
-        }
-        const Grade g = GradeRecord(it.record, mask);
-        if (g.solveCode != 1)
-        {
-            it.error = "the strategies do not finish it (solve answers " + std::to_string(g.solveCode) + ")";
-            return;
-        }
-        if (g.category != it.cat)
-        {
-            it.error = "belongs in category " + std::to_string(g.category) + " (hardest strategy " +
-                       std::to_string(g.hardest) + ", " + std::to_string(g.givens) + " givens)";
-            return;
-        }
-        it.form = DB::CanonicalForm(it.record);
-    });
+    ParallelFor(items.size(), threads,
+                [&](std::size_t n)
+                {
+                    Item& it = items[n];
+                    const std::vector<std::uint8_t> bytes(it.record.begin(), it.record.end());
+                    std::string why;
+                    if (!libsud::PuzzleVariator::IsFullRecord(bytes, &why))
+                    {
+                        it.error = "not a full record: " + why;
+                        return;
+                    }
+                    Grid givens{}, solution{}, found{};
+                    for (std::size_t i = 0; i < 81; ++i)
+                    {
+                        solution[i] = DB::Digit(it.record[i]);
+                        givens[i] = DB::IsGiven(it.record[i]) ? solution[i] : 0;
+                    }
+                    libsud::Puzzle full;
+                    for (std::size_t i = 0; i < 81; ++i)
+                        full.data[i] = static_cast<std::uint8_t>(solution[i]);
+                    if (libsud::PuzzleSolver::CheckPuzzle(full) != 1)
+                    {
+                        it.error = "the solution is not a valid grid";
+                        return;
+                    }
+                    int diff = 0;
+                    const int count = GridGenerators::Solve(givens, &found, diff);
+                    if (count != 0)
+                    {
+                        it.error = count > 0 ? "the givens have more than one solution"
+                                             : "the givens have no solution";
+                        return;
+                    }
+                    if (found != solution)
+                    {
+                        it.error = "the givens' solution differs from the stored one";
+                        return;
+                    }
+                    const Grade g = GradeRecord(it.record, mask);
+                    if (g.solveCode != 1)
+                    {
+                        it.error = "the strategies do not finish it (solve answers " +
+                                   std::to_string(g.solveCode) + ")";
+                        return;
+                    }
+                    if (g.category != it.cat)
+                    {
+                        it.error = "belongs in category " + std::to_string(g.category) +
+                                   " (hardest strategy " + std::to_string(g.hardest) + ", " +
+                                   std::to_string(g.givens) + " givens)";
+                        return;
+                    }
+                    it.form = DB::CanonicalForm(it.record);
+                });
 
     std::unordered_set<std::string> seen;
     for (const Item& it : items)
     {
-        const std::string where = "record " + std::to_string(it.idx) + " of category " + std::to_string(it.cat) + ": ";
+        const std::string where =
+            "record " + std::to_string(it.idx) + " of category " + std::to_string(it.cat) + ": ";
         if (!it.error.empty())
             report.errors.push_back(where + it.error);
         else if (!seen.insert(it.form).second)
@@ -399,8 +413,8 @@ std::string Usage()
          "\n"
          "The packaged assets/puzzle_db is made with:\n"
          "  puzzle-tool build-db --seed "
-      << PACKAGED_SEED << " --per-category " << PACKAGED_PER_CATEGORY << " --iterations " << DEFAULT_ITERATIONS
-      << " -o assets/puzzle_db\n";
+      << PACKAGED_SEED << " --per-category " << PACKAGED_PER_CATEGORY << " --iterations "
+      << DEFAULT_ITERATIONS << " -o assets/puzzle_db\n";
     return s.str();
 }
 
@@ -427,7 +441,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             out << Usage();
             return 0;
         }
-        auto number = [&](const char* name, std::uint64_t lo, std::uint64_t hi) -> std::optional<std::uint64_t> {
+        auto number = [&](const char* name, std::uint64_t lo,
+                          std::uint64_t hi) -> std::optional<std::uint64_t>
+        {
             std::uint64_t v = 0;
             if (i + 1 >= args.size() || !ParseUnsigned(args[i + 1], v) || v < lo || v > hi)
             {
@@ -506,7 +522,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     {
         if (!seed || !perCategory || output.empty() || !files.empty())
         {
-            err << "puzzle-tool: build-db needs --seed, --per-category and -o, and no other argument\n" << Usage();
+            err << "puzzle-tool: build-db needs --seed, --per-category and -o, and no other argument\n"
+                << Usage();
             return 2;
         }
         options.seed = *seed;
@@ -532,7 +549,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         for (int k = 0; k < NUM_CATEGORIES; ++k)
         {
             const CategoryStats& c = stats.categories[static_cast<std::size_t>(k)];
-            const double perAttempt = stats.attempts ? 1000.0 * static_cast<double>(c.found) / static_cast<double>(stats.attempts) : 0;
+            const double perAttempt =
+                stats.attempts ? 1000.0 * static_cast<double>(c.found) / static_cast<double>(stats.attempts)
+                               : 0;
             const double perSecond = stats.seconds > 0 ? static_cast<double>(c.found) / stats.seconds : 0;
             out << "category " << k << ": " << c.records << " records, full after " << c.filledAfter << " s ("
                 << c.attemptsWhenFilled << " attempts); found " << c.found << " = " << perAttempt

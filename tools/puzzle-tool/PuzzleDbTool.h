@@ -38,10 +38,10 @@ inline constexpr int DEFAULT_ITERATIONS = 40;
 // What the strategies make of a puzzle.
 struct Grade
 {
-    int solveCode = 0;  // 1 when the strategies finish it
-    int hardest = -1;   // the highest strategy id used
+    int solveCode = 0; // 1 when the strategies finish it
+    int hardest = -1;  // the highest strategy id used
     int givens = 0;
-    int category = -1;  // -1 when the puzzle does not belong in the database
+    int category = -1; // -1 when the puzzle does not belong in the database
 };
 
 // The category of a puzzle by the hardest strategy and the givens:
@@ -60,14 +60,14 @@ struct BuildOptions
     int perCategory = PACKAGED_PER_CATEGORY;
     int threads = 1;
     int iterations = DEFAULT_ITERATIONS; // hardening rounds per puzzle
-    int batch = 0; // attempts made between two merges; 0: 32 per thread
+    int batch = 0;                       // attempts made between two merges; 0: 32 per thread
 };
 
 struct CategoryStats
 {
     int records = 0;
-    std::uint64_t found = 0;   // attempts that gave a record of this category
-    double filledAfter = 0;    // seconds until the category was full
+    std::uint64_t found = 0; // attempts that gave a record of this category
+    double filledAfter = 0;  // seconds until the category was full
     std::uint64_t attemptsWhenFilled = 0;
 };
 
@@ -83,8 +83,8 @@ struct BuildStats
 // The records of each category. progress, when given, receives a line now
 // and then.
 std::vector<std::vector<PuzzleDatabase::Record>> Build(const BuildOptions& options,
-                                                       const libsud::Puzzle::StrategyMask& mask, BuildStats* stats,
-                                                       std::ostream* progress);
+                                                       const libsud::Puzzle::StrategyMask& mask,
+                                                       BuildStats* stats, std::ostream* progress);
 
 struct CheckReport
 {

@@ -12,7 +12,8 @@
 #include "sudoku/libsud/Puzzle.h"
 #include "sudoku/libsud/PuzzleSolver.h"
 
-namespace libsud::tool {
+namespace libsud::tool
+{
 
 // A puzzle line: the first 81 characters, '1'-'9' givens, '.' or '0' empty;
 // anything after the 81st character is ignored. Returns nothing and the
@@ -39,4 +40,4 @@ std::string HintLine(const std::string& line, const Puzzle::StrategyMask& mask);
 // Runs the tool; returns the exit status.
 int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
-}  // namespace libsud::tool
+} // namespace libsud::tool

@@ -48,20 +48,25 @@ TEST(Lifecycle, OrderAcrossFramesWithPriorities)
 {
     g_Calls.clear();
     Engine engine;
-    engine.RegisterScene(0, "Test", [](Scene&) {
-        GameObject* g = GameObject::Create("G");
-        g->AddComponent<Recorder>("late", 10);
-        g->AddComponent<Recorder>("early", -10);
-    });
+    engine.RegisterScene(0, "Test",
+                         [](Scene&)
+                         {
+                             GameObject* g = GameObject::Create("G");
+                             g->AddComponent<Recorder>("late", 10);
+                             g->AddComponent<Recorder>("early", -10);
+                         });
     engine.LoadSceneNow(0);
     // Awake and OnEnable of a built scene run in execution order.
-    EXPECT_EQ(Take(), (std::vector<std::string>{"early.Awake", "early.OnEnable", "late.Awake", "late.OnEnable"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"early.Awake", "early.OnEnable", "late.Awake", "late.OnEnable"}));
 
     engine.Tick(0.02);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"early.Start", "late.Start", "early.FixedUpdate", "late.FixedUpdate",
-                                                "early.Update", "late.Update", "early.LateUpdate", "late.LateUpdate"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"early.Start", "late.Start", "early.FixedUpdate",
+                                                "late.FixedUpdate", "early.Update", "late.Update",
+                                                "early.LateUpdate", "late.LateUpdate"}));
     engine.Tick(0.01); // no fixed step fits yet
-    EXPECT_EQ(Take(), (std::vector<std::string>{"early.Update", "late.Update", "early.LateUpdate", "late.LateUpdate"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"early.Update", "late.Update", "early.LateUpdate",
+                                                "late.LateUpdate"}));
     engine.Tick(0.03); // 0.04 s accumulated: two fixed steps
     auto calls = Take();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "early.FixedUpdate"), 2);
@@ -81,7 +86,8 @@ TEST(Lifecycle, ComponentAddedMidFrameStartsBeforeItsFirstUpdate)
     GameObject* g = GameObject::Create("G");
     auto* spawner = g->AddComponent<Recorder>("spawner");
     bool spawned = false;
-    spawner->onUpdate = [&](Recorder& self) {
+    spawner->onUpdate = [&](Recorder& self)
+    {
         if (!spawned)
         {
             spawned = true;
@@ -92,12 +98,12 @@ TEST(Lifecycle, ComponentAddedMidFrameStartsBeforeItsFirstUpdate)
     engine.Tick(0.005);
     auto f1 = Take();
     // Awake and OnEnable at once; no Start or Update in the frame it was added.
-    EXPECT_EQ(f1, (std::vector<std::string>{"spawner.Start", "spawner.Update", "child.Awake", "child.OnEnable",
-                                            "spawner.LateUpdate"}));
+    EXPECT_EQ(f1, (std::vector<std::string>{"spawner.Start", "spawner.Update", "child.Awake",
+                                            "child.OnEnable", "spawner.LateUpdate"}));
     engine.Tick(0.005);
     auto f2 = Take();
-    EXPECT_EQ(f2, (std::vector<std::string>{"child.Start", "spawner.Update", "child.Update", "spawner.LateUpdate",
-                                            "child.LateUpdate"}));
+    EXPECT_EQ(f2, (std::vector<std::string>{"child.Start", "spawner.Update", "child.Update",
+                                            "spawner.LateUpdate", "child.LateUpdate"}));
 }
 
 TEST(Lifecycle, DeactivationDisablesAndReactivationEnables)
@@ -136,7 +142,8 @@ TEST(Lifecycle, DestructionDeferredToFrameEnd)
     r->onUpdate = [](Recorder& self) { Destroy(self.gameObject()); };
     Take();
     engine.Tick(0.01);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Start", "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"r.Start", "r.Update", "r.LateUpdate", "r.OnDisable",
+                                                "r.OnDestroy"}));
     engine.Tick(0.01);
     EXPECT_TRUE(Take().empty());
 }

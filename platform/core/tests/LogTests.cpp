@@ -40,10 +40,12 @@ TEST(Log, ThreadSafeWrites)
     LogCapture cap;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([] {
-            for (int i = 0; i < 200; ++i)
-                Log::Info("line");
-        });
+        threads.emplace_back(
+            []
+            {
+                for (int i = 0; i < 200; ++i)
+                    Log::Info("line");
+            });
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(cap.Count("line"), 800u);

@@ -121,7 +121,8 @@ TEST(Routines, WaitUntilWhileAndForAnotherRoutine)
     auto* host = GameObject::Create("H")->AddComponent<Host>();
     bool flag = false;
     int stage = 0;
-    auto waiter = [&]() -> Routine {
+    auto waiter = [&]() -> Routine
+    {
         co_await WaitUntil([&] { return flag; });
         stage = 1;
         co_await WaitWhile([&] { return flag; });
@@ -140,7 +141,8 @@ TEST(Routines, WaitUntilWhileAndForAnotherRoutine)
 
     double marked = -1;
     bool after = false;
-    auto outer = [&]() -> Routine {
+    auto outer = [&]() -> Routine
+    {
         co_await WaitThenMark(0.1, marked); // nested: started and awaited
         after = true;
     };
@@ -164,7 +166,8 @@ TEST(Routines, EndOfFrameAndExceptions)
     };
     host->gameObject()->AddComponent<LateCounter>(&lateCalls);
     int seenLate = -1;
-    auto eof = [&]() -> Routine {
+    auto eof = [&]() -> Routine
+    {
         co_await WaitEndOfFrame();
         seenLate = lateCalls; // after this frame's LateUpdate
     };
@@ -174,7 +177,8 @@ TEST(Routines, EndOfFrameAndExceptions)
     EXPECT_EQ(seenLate, 2);
 
     LogCapture cap;
-    auto thrower = []() -> Routine {
+    auto thrower = []() -> Routine
+    {
         co_await NextFrame();
         throw std::runtime_error("boom");
     };

@@ -25,12 +25,14 @@ struct Counted : Component
 TEST(Scenes, BackgroundLoadHeldAtNinetyPercentUntilAllowed)
 {
     Engine engine;
-    engine.RegisterScene(0, "Boot", [](Scene&) {
-        GameObject::Create("Splash")->AddComponent<Counted>();
-        GameObject* keeper = GameObject::Create("Keeper");
-        keeper->AddComponent<Counted>();
-        Engine::Current().DontDestroyOnLoad(keeper);
-    });
+    engine.RegisterScene(0, "Boot",
+                         [](Scene&)
+                         {
+                             GameObject::Create("Splash")->AddComponent<Counted>();
+                             GameObject* keeper = GameObject::Create("Keeper");
+                             keeper->AddComponent<Counted>();
+                             Engine::Current().DontDestroyOnLoad(keeper);
+                         });
     engine.RegisterScene(1, "Main", [](Scene&) { GameObject::Create("Root")->AddComponent<Counted>(); });
     Counted::destroyed = 0;
     engine.LoadSceneNow(0);
@@ -63,11 +65,13 @@ TEST(Scenes, BackgroundLoadHeldAtNinetyPercentUntilAllowed)
 TEST(Scenes, TemplatesBuildUnderParentWithSettingsBeforeAwake)
 {
     Engine engine;
-    engine.RegisterTemplate("Row", [](GameObject& root) {
-        auto* c = root.AddComponent<Counted>();
-        c->setting = 7; // a setting made in the builder is seen by Awake
-        GameObject::Create("Label", &root);
-    });
+    engine.RegisterTemplate("Row",
+                            [](GameObject& root)
+                            {
+                                auto* c = root.AddComponent<Counted>();
+                                c->setting = 7; // a setting made in the builder is seen by Awake
+                                GameObject::Create("Label", &root);
+                            });
     GameObject* list = GameObject::Create("List");
     Counted::awoken = 0;
     GameObject* row = engine.Instantiate("Row", list);

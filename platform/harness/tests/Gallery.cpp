@@ -15,10 +15,13 @@ namespace GalleryScene
 
 namespace
 {
-RectTransform* RT(GameObject* g) { return dynamic_cast<RectTransform*>(g->transform()); }
+RectTransform* RT(GameObject* g)
+{
+    return dynamic_cast<RectTransform*>(g->transform());
+}
 
-GameObject* Place(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 pos,
-                  Vec2 size)
+GameObject* Place(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
+                  Vec2 pos, Vec2 size)
 {
     GameObject* g = CreateUIObject(name, parent);
     RectTransform* rt = RT(g);
@@ -42,7 +45,8 @@ GameObject* Fill(const std::string& name, GameObject* parent)
     return g;
 }
 
-Text* Label(GameObject* g, const std::string& text, int size, Color color, TextAnchor align = TextAnchor::MiddleCenter)
+Text* Label(GameObject* g, const std::string& text, int size, Color color,
+            TextAnchor align = TextAnchor::MiddleCenter)
 {
     auto* t = g->AddComponent<Text>();
     t->SetText(text);
@@ -61,8 +65,10 @@ std::shared_ptr<Sprite> RoundBox()
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
         {
-            float cx = std::clamp(static_cast<float>(x) + 0.5f, static_cast<float>(radius), static_cast<float>(n - radius));
-            float cy = std::clamp(static_cast<float>(y) + 0.5f, static_cast<float>(radius), static_cast<float>(n - radius));
+            float cx = std::clamp(static_cast<float>(x) + 0.5f, static_cast<float>(radius),
+                                  static_cast<float>(n - radius));
+            float cy = std::clamp(static_cast<float>(y) + 0.5f, static_cast<float>(radius),
+                                  static_cast<float>(n - radius));
             float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
             float a = Clamp01(static_cast<float>(radius) - d + 0.5f);
             // A darker rim one pixel inside the edge.
@@ -118,7 +124,8 @@ void Build()
     GameObject* root = CreateCanvas("Gallery");
     auto box = RoundBox();
 
-    Label(Top("Title", root, {0, -50}, {1000, 100}), "Widget gallery", 64, kInk)->SetFontStyle(Font::Style::Bold);
+    Label(Top("Title", root, {0, -50}, {1000, 100}), "Widget gallery", 64, kInk)
+        ->SetFontStyle(Font::Style::Bold);
     Text* status = Label(Top("Status", root, {0, -160}, {1000, 70}), "Ready", 44, kAccent);
     root->AddComponent<GalleryKeys>(status);
 
@@ -131,10 +138,12 @@ void Build()
         Label(Fill("Label", b), "Press me", 48, Color::white());
         auto clicks = std::make_shared<int>(0);
         Ref<Text> s(status);
-        button->onClick().AddListener([clicks, s] {
-            if (Text* t = s.get())
-                t->SetText("Clicks: " + std::to_string(++*clicks));
-        });
+        button->onClick().AddListener(
+            [clicks, s]
+            {
+                if (Text* t = s.get())
+                    t->SetText("Clicks: " + std::to_string(++*clicks));
+            });
 
         GameObject* d = Place("Disabled", buttons, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {450, 130});
         Box(d, box, kAccent);
@@ -149,7 +158,8 @@ void Build()
         GameObject* bg = Place("Background", tg, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {90, 90});
         Box(bg, box, Color(0.8f, 0.82f, 0.86f, 1));
         toggle->SetTargetGraphic(bg->GetComponent<Image>());
-        GameObject* check = Place("Checkmark", bg, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {56, 56});
+        GameObject* check =
+            Place("Checkmark", bg, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {56, 56});
         Box(check, box, kAccent);
         toggle->SetGraphic(check->GetComponent<Image>());
         GameObject* labelObject = Place("Label", tg, {0, 0}, {1, 1}, {0, 0.5f}, {120, 0}, {-120, 0});
@@ -161,12 +171,14 @@ void Build()
         note->SetActive(false);
         Ref<Text> l(label);
         Ref<GameObject> n(note);
-        toggle->onValueChanged().AddListener([l, n](bool on) {
-            if (Text* t = l.get())
-                t->SetText(on ? "Sound: on" : "Sound: off");
-            if (GameObject* g = n.get())
-                g->SetActive(on);
-        });
+        toggle->onValueChanged().AddListener(
+            [l, n](bool on)
+            {
+                if (Text* t = l.get())
+                    t->SetText(on ? "Sound: on" : "Sound: off");
+                if (GameObject* g = n.get())
+                    g->SetActive(on);
+            });
     }
 
     // An input field and the label that echoes it.
@@ -177,18 +189,22 @@ void Build()
         GameObject* textObject = Place("Text", in, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, 0});
         Text* text = Label(textObject, "", 44, kInk, TextAnchor::MiddleLeft);
         text->SetSupportRichText(false);
-        GameObject* placeholderObject = Place("Placeholder", in, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, 0});
-        Text* placeholder = Label(placeholderObject, "Type your name", 44, Color(0.55f, 0.57f, 0.6f, 1), TextAnchor::MiddleLeft);
+        GameObject* placeholderObject =
+            Place("Placeholder", in, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, 0});
+        Text* placeholder = Label(placeholderObject, "Type your name", 44, Color(0.55f, 0.57f, 0.6f, 1),
+                                  TextAnchor::MiddleLeft);
         placeholder->SetFontStyle(Font::Style::Italic);
         field->SetTextComponent(text);
         field->SetPlaceholder(placeholder);
         field->SetCharacterLimit(24);
         Text* echo = Label(Top("Echo", root, {0, -690}, {1000, 70}), "", 44, kInk);
         Ref<Text> e(echo);
-        field->onValueChanged().AddListener([e](const std::string& v) {
-            if (Text* t = e.get())
-                t->SetText(v.empty() ? "" : "Hello, " + v);
-        });
+        field->onValueChanged().AddListener(
+            [e](const std::string& v)
+            {
+                if (Text* t = e.get())
+                    t->SetText(v.empty() ? "" : "Hello, " + v);
+            });
     }
 
     // A scroll list of twenty rows.
@@ -216,10 +232,12 @@ void Build()
             GameObject* row = CreateUIObject(name, content);
             row->AddComponent<LayoutElement>()->SetPreferredHeight(100);
             Box(row, box, i % 2 ? Color::white() : Color(0.95f, 0.96f, 0.98f, 1));
-            row->AddComponent<Button>()->onClick().AddListener([s, name] {
-                if (Text* t = s.get())
-                    t->SetText(name);
-            });
+            row->AddComponent<Button>()->onClick().AddListener(
+                [s, name]
+                {
+                    if (Text* t = s.get())
+                        t->SetText(name);
+                });
             GameObject* lo = Place("Label", row, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, 0});
             Label(lo, name, 40, kInk, TextAnchor::MiddleLeft);
         }

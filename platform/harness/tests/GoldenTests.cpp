@@ -24,7 +24,8 @@ constexpr double kMaxDifferentShare = 0.015;
 
 std::filesystem::path GoldenFile(const std::string& name)
 {
-    return std::filesystem::path(LANDORA_SOURCE_DIR) / "platform" / "harness" / "tests" / "golden" / (name + ".png");
+    return std::filesystem::path(LANDORA_SOURCE_DIR) / "platform" / "harness" / "tests" / "golden" /
+           (name + ".png");
 }
 
 bool WritePng(const std::filesystem::path& file, const Bitmap& img)
@@ -60,7 +61,8 @@ void ExpectMatchesGolden(const Bitmap& frame, const std::string& name)
                 same = false;
         different += same ? 0 : 1;
         for (int c = 0; c < 3; ++c)
-            diff.rgba[i * 4 + c] = same ? static_cast<uint8_t>(frame.rgba[i * 4 + c] / 4) : (c == 0 ? 255 : 0);
+            diff.rgba[i * 4 + c] =
+                same ? static_cast<uint8_t>(frame.rgba[i * 4 + c] / 4) : (c == 0 ? 255 : 0);
     }
     double share = static_cast<double>(different) / static_cast<double>(pixels);
     if (share > kMaxDifferentShare)

@@ -82,7 +82,8 @@ TEST_F(Scripts, AFailingLineStopsTheScriptAndNamesItself)
                                 "ui.script");
     EXPECT_EQ(r.outcome, ScriptResult::Outcome::Failed);
     EXPECT_EQ(r.line, 3);
-    EXPECT_EQ(r.message, "ui.script:3: assert-text Gallery/Status: expected \"Clicks: 5\", got \"Clicks: 1\"");
+    EXPECT_EQ(r.message,
+              "ui.script:3: assert-text Gallery/Status: expected \"Clicks: 5\", got \"Clicks: 1\"");
     EXPECT_EQ(Label("Gallery/Status"), "Clicks: 1"); // line 4 never ran
 
     struct Case
@@ -97,7 +98,8 @@ TEST_F(Scripts, AFailingLineStopsTheScriptAndNamesItself)
         {"assert-inactive Gallery/List", "s:1: assert-inactive: Gallery/List is active"},
         {"assert-text Gallery/Missing = x", "s:1: assert-text: no object at Gallery/Missing"},
         {"assert-text Main Camera = x", "s:1: assert-text: no text at Main Camera"},
-        {"screenshot ../outside", "s:1: screenshot: \"../outside\" is not a file name inside the screenshot folder"},
+        {"screenshot ../outside",
+         "s:1: screenshot: \"../outside\" is not a file name inside the screenshot folder"},
         {"screenshot /tmp/elsewhere", "s:1: screenshot: \"/tmp/elsewhere\" is not a file name inside"},
     };
     for (auto& f : failures)
@@ -143,10 +145,18 @@ TEST(ScriptKeys, NamesOfKeys)
     {
         const char* name;
         KeyCode key;
-    } cases[] = {{"7", KeyCode::Alpha7},        {"q", KeyCode::Q},       {"Q", KeyCode::Q},
-                 {"Return", KeyCode::Return},   {"enter", KeyCode::Return}, {"Back", KeyCode::Escape},
-                 {"Backspace", KeyCode::Backspace}, {"F12", KeyCode::F12}, {"f13", KeyCode::None},
-                 {"F0", KeyCode::None},         {"Left", KeyCode::LeftArrow}, {"", KeyCode::None}};
+    } cases[] = {{"7", KeyCode::Alpha7},
+                 {"q", KeyCode::Q},
+                 {"Q", KeyCode::Q},
+                 {"Return", KeyCode::Return},
+                 {"enter", KeyCode::Return},
+                 {"Back", KeyCode::Escape},
+                 {"Backspace", KeyCode::Backspace},
+                 {"F12", KeyCode::F12},
+                 {"f13", KeyCode::None},
+                 {"F0", KeyCode::None},
+                 {"Left", KeyCode::LeftArrow},
+                 {"", KeyCode::None}};
     for (auto& c : cases)
         EXPECT_EQ(ScriptRunner::KeyByName(c.name), c.key) << c.name;
 }
@@ -171,8 +181,9 @@ TEST(Runner, OptionsScriptsAndExitCodes)
 {
     TempFolder folder;
     std::string data = (folder.Path() / "data").string();
-    ASSERT_TRUE(Files::WriteText(folder.Path() / "ok.script", "wait 2\ntap Gallery/Buttons/Primary\n"
-                                                            "assert-text Gallery/Status = Clicks: 1\nscreenshot done\n"));
+    ASSERT_TRUE(Files::WriteText(folder.Path() / "ok.script",
+                                 "wait 2\ntap Gallery/Buttons/Primary\n"
+                                 "assert-text Gallery/Status = Clicks: 1\nscreenshot done\n"));
     ASSERT_TRUE(Files::WriteText(folder.Path() / "bad.script", "wait 1\nwobble\n"));
     ASSERT_TRUE(Files::WriteText(folder.Path() / "fails.script", "assert-text Gallery/Status = Busy\n"));
     auto script = [&](const char* name) { return (folder.Path() / name).string(); };
@@ -181,7 +192,9 @@ TEST(Runner, OptionsScriptsAndExitCodes)
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunGallery({"--headless", "--frames", "3", "--data-dir", data}), 0);
     EXPECT_EQ(RunGallery({"--headless", "--frames", "0", "--data-dir", data}), 0);
-    EXPECT_EQ(RunGallery({"--headless", "--data-dir", data, "--script", script("ok.script"), "--screenshot-dir", shots}), 0);
+    EXPECT_EQ(RunGallery({"--headless", "--data-dir", data, "--script", script("ok.script"),
+                          "--screenshot-dir", shots}),
+              0);
     EXPECT_TRUE(Files::IsFile(folder.Path() / "shots" / "done.png"));
     EXPECT_EQ(RunGallery({"--headless", "--data-dir", data, "--script", script("fails.script")}), 1);
     EXPECT_EQ(RunGallery({"--headless", "--data-dir", data, "--script", script("bad.script")}), 2);
@@ -192,7 +205,8 @@ TEST(Runner, OptionsScriptsAndExitCodes)
     EXPECT_EQ(RunGallery({"--bogus"}), 2);
     EXPECT_EQ(RunGallery({"--headless", "--seconds=0.1", "--size=300x500", "--data-dir", data}), 0);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("fails.script:1: assert-text Gallery/Status: expected \"Busy\", got \"Ready\""), std::string::npos)
+    EXPECT_NE(err.find("fails.script:1: assert-text Gallery/Status: expected \"Busy\", got \"Ready\""),
+              std::string::npos)
         << err;
     EXPECT_NE(err.find("bad.script:2: unknown command \"wobble\""), std::string::npos) << err;
     EXPECT_NE(err.find("unknown option --bogus"), std::string::npos) << err;

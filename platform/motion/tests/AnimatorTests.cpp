@@ -54,13 +54,19 @@ struct HoldThenAct : StateMachineBehaviour
 // Switches its animator's object off when its state is entered.
 struct DeactivateOnEnter : StateMachineBehaviour
 {
-    void OnStateEnter(Animator& a, const AnimatorStateInfo&, int) override { a.gameObject()->SetActive(false); }
+    void OnStateEnter(Animator& a, const AnimatorStateInfo&, int) override
+    {
+        a.gameObject()->SetActive(false);
+    }
 };
 
 struct EventSink : Component, IAnimationEventReceiver
 {
     std::vector<std::pair<std::string, uint64_t>> got;
-    void OnAnimationEvent(const AnimationEvent& e) override { got.emplace_back(e.functionName, Time::frameCount()); }
+    void OnAnimationEvent(const AnimationEvent& e) override
+    {
+        got.emplace_back(e.functionName, Time::frameCount());
+    }
 };
 
 std::shared_ptr<AnimationClip> PanelX(std::string name, AnimationCurve x, bool loop = false)
@@ -112,7 +118,8 @@ TEST_F(AnimatorTest, BoolTransitionsEnterAndExitStatesWithTheirBehaviours)
 {
     ShowHideController();
     Journal heard;
-    int id = anim->AddStateEnterListener([&](const AnimatorStateInfo& i, int) { heard.push_back("+" + i.name); });
+    int id =
+        anim->AddStateEnterListener([&](const AnimatorStateInfo& i, int) { heard.push_back("+" + i.name); });
     anim->AddStateExitListener([&](const AnimatorStateInfo& i, int) { heard.push_back("-" + i.name); });
     EXPECT_EQ(State(), "Hidden"); // before the first step: the default state
     Frames(1);
@@ -266,7 +273,7 @@ TEST_F(AnimatorTest, ClipsAnimateTheTreeThroughTheTargets)
     Frames(1);
     EXPECT_FLOAT_EQ(graphic->color.a, 0.75f);
     EXPECT_FLOAT_EQ(graphic->color.r, 0.5f);
-    EXPECT_FLOAT_EQ(faderGroup->alpha, 0.25f); // the group takes the alpha ...
+    EXPECT_FLOAT_EQ(faderGroup->alpha, 0.25f);   // the group takes the alpha ...
     EXPECT_FLOAT_EQ(faderGraphic->color.a, 1.f); // ... not the graphic under it
     EXPECT_EQ(panel->transform()->localScale(), Vec3(1.25f, 1.25f, 1.25f));
     EXPECT_FLOAT_EQ(root->transform()->localRotationZ(), 22.5f);

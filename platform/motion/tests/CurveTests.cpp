@@ -68,7 +68,7 @@ TEST(AnimationCurve, KeysStaySortedAndUnique)
     EXPECT_EQ(c.MoveKey(0, Keyframe(3, 30)), 2);
     EXPECT_EQ(c[0].time, 1);
     EXPECT_EQ(c.MoveKey(0, Keyframe(2, 1)), -1);
-    c.RemoveKey(5); // ignored
+    c.RemoveKey(5);      // ignored
     c.SmoothTangents(1); // neighbours (1,10) and (3,30): slope 10
     EXPECT_FLOAT_EQ(c[1].inTangent, 10);
     EXPECT_FLOAT_EQ(c[1].outTangent, 10);

@@ -91,9 +91,9 @@ TEST_F(TweenTest, EasingShapesTheValue)
     Tween::Value(obj, 0.f, 100.f, 1.f).SetEase(Ease::OutQuad).SetOnUpdate([&](float x) { v = x; });
     Frames(2);
     EXPECT_FLOAT_EQ(v, 75.f);
-    Tween::Value(obj, 0.f, 100.f, 1.f).SetEase(AnimationCurve::EaseInOut(0, 0, 1, 1)).SetOnUpdate([&](float x) {
-        v = x;
-    });
+    Tween::Value(obj, 0.f, 100.f, 1.f)
+        .SetEase(AnimationCurve::EaseInOut(0, 0, 1, 1))
+        .SetOnUpdate([&](float x) { v = x; });
     Frames(1);
     EXPECT_FLOAT_EQ(v, 15.625f);
 }
@@ -161,9 +161,8 @@ TEST_F(TweenTest, ClampLoopRestartsAndEndlessLoopsNeverComplete)
 
     // Endless rotation, 4 s per turn: after 5 s a quarter of the second turn.
     bool completed = false;
-    TweenHandle spin = Tween::RotateZ(obj, -360.f, 4.f).SetFrom(0.f).SetLoopClamp().SetOnComplete([&] {
-        completed = true;
-    });
+    TweenHandle spin =
+        Tween::RotateZ(obj, -360.f, 4.f).SetFrom(0.f).SetLoopClamp().SetOnComplete([&] { completed = true; });
     Frames(20);
     EXPECT_NEAR(obj->transform()->localRotationZ(), -90.f, 1e-3);
     EXPECT_TRUE(spin.IsTweening());
@@ -211,16 +210,21 @@ TEST_F(TweenTest, CallbacksMayCancelAndStartTweens)
     int selfUpdates = 0;
     int selfId = 0;
     selfId = Tween::Value(obj, 0.f, 1.f, 1.f)
-                 .SetOnUpdate([&](float) {
-                     ++selfUpdates;
-                     Tween::Cancel(selfId);
-                 })
+                 .SetOnUpdate(
+                     [&](float)
+                     {
+                         ++selfUpdates;
+                         Tween::Cancel(selfId);
+                     })
                  .id();
     std::vector<double> ends;
-    Tween::Value(obj, 0.f, 1.f, 0.5f).SetOnComplete([&] {
-        ends.push_back(Time::time());
-        Tween::Value(obj, 0.f, 1.f, 0.5f).SetOnComplete([&] { ends.push_back(Time::time()); });
-    });
+    Tween::Value(obj, 0.f, 1.f, 0.5f)
+        .SetOnComplete(
+            [&]
+            {
+                ends.push_back(Time::time());
+                Tween::Value(obj, 0.f, 1.f, 0.5f).SetOnComplete([&] { ends.push_back(Time::time()); });
+            });
     Frames(6);
     EXPECT_EQ(selfUpdates, 1);
     EXPECT_EQ(ends, (std::vector<double>{0.5, 1.0}));
@@ -245,7 +249,9 @@ TEST_F(TweenTest, CancelEverythingOnAnObject)
 TEST_F(TweenTest, DestroyedObjectStopsItsTweensWithoutCallbacks)
 {
     int updates = 0, completed = 0, calls = 0;
-    Tween::Value(obj, 0.f, 1.f, 1.f).SetOnUpdate([&](float) { ++updates; }).SetOnComplete([&] { ++completed; });
+    Tween::Value(obj, 0.f, 1.f, 1.f)
+        .SetOnUpdate([&](float) { ++updates; })
+        .SetOnComplete([&] { ++completed; });
     Tween::DelayedCall(obj, 0.5f, [&] { ++calls; });
     int freeCalls = 0;
     Tween::DelayedCall(0.5f, [&] { ++freeCalls; });
@@ -368,17 +374,23 @@ TEST_F(TweenTest, PopupIntroRestartsWhenShownAgain)
     GameObject* panel = GameObject::Create("Popup", obj);
     int tweenId = 0;
     int completions = 0;
-    auto show = [&] {
+    auto show = [&]
+    {
         if (tweenId)
             Tween::Cancel(tweenId);
         panel->transform()->SetLocalScale({0, 0, 0});
         tweenId = Tween::Value(obj, 0.f, 1.f, 0.33f)
                       .SetEase(Ease::OutBack)
-                      .SetOnUpdate([panel](float v) { panel->transform()->SetLocalScale({v, v, v}); })
-                      .SetOnComplete([&, panel] {
-                          panel->transform()->SetLocalScale({1, 1, 1});
-                          ++completions;
-                      })
+                      .SetOnUpdate(
+                          [panel](float v) {
+                              panel->transform()->SetLocalScale({v, v, v});
+                          })
+                      .SetOnComplete(
+                          [&, panel]
+                          {
+                              panel->transform()->SetLocalScale({1, 1, 1});
+                              ++completions;
+                          })
                       .id();
     };
     show();

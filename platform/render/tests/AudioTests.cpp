@@ -18,11 +18,13 @@ void WriteWav(const std::filesystem::path& file, double seconds, int rate = 8000
     auto samples = static_cast<uint32_t>(seconds * rate);
     uint32_t dataBytes = samples * 2;
     std::vector<uint8_t> b;
-    auto u32 = [&](uint32_t v) {
+    auto u32 = [&](uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             b.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
-    auto u16 = [&](uint16_t v) {
+    auto u16 = [&](uint16_t v)
+    {
         b.push_back(static_cast<uint8_t>(v));
         b.push_back(static_cast<uint8_t>(v >> 8));
     };
@@ -73,7 +75,9 @@ class Sound : public ::testing::Test
         std::vector<std::string> out;
         for (auto& e : Audio::played())
         {
-            const char* kind = e.kind == AudioEvent::Kind::Play ? "play" : e.kind == AudioEvent::Kind::Stop ? "stop" : "shot";
+            const char* kind = e.kind == AudioEvent::Kind::Play   ? "play"
+                               : e.kind == AudioEvent::Kind::Stop ? "stop"
+                                                                  : "shot";
             char vol[16];
             std::snprintf(vol, sizeof vol, "%.2f", e.volume);
             out.push_back(std::string(kind) + " " + e.clip + " " + vol + (e.loop ? " loop" : ""));
@@ -119,9 +123,9 @@ TEST_F(Sound, TheSilentBackendRecordsWhatWouldBeHeard)
     EXPECT_FALSE(source->isPlaying());
     source->PlayOneShot(nullptr); // nothing to play, nothing recorded
 
-    std::vector<std::string> expected = {"play Sounds/Theme 0.80",      "stop Sounds/Theme 0.80",
-                                         "play Sounds/Theme 0.80",      "shot Sounds/Beep 0.40",
-                                         "shot Sounds/Beep 0.80",       "play Sounds/Theme 0.80 loop",
+    std::vector<std::string> expected = {"play Sounds/Theme 0.80",     "stop Sounds/Theme 0.80",
+                                         "play Sounds/Theme 0.80",     "shot Sounds/Beep 0.40",
+                                         "shot Sounds/Beep 0.80",      "play Sounds/Theme 0.80 loop",
                                          "stop Sounds/Theme 0.80 loop"};
     EXPECT_EQ(Played(), expected);
 }

@@ -26,7 +26,8 @@ struct Pixel
 
 inline Pixel PixelAt(const Bitmap& img, int x, int y)
 {
-    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p =
+        &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -35,7 +36,10 @@ inline bool Near(Pixel p, int r, int g, int b, int tolerance = 3)
     return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
 }
 
-inline RectTransform* RT(GameObject* g) { return dynamic_cast<RectTransform*>(g->transform()); }
+inline RectTransform* RT(GameObject* g)
+{
+    return dynamic_cast<RectTransform*>(g->transform());
+}
 
 class Fixture : public ::testing::Test
 {
@@ -44,7 +48,8 @@ class Fixture : public ::testing::Test
     {
         Input::Reset();
         canvasObject = CreateCanvas("Canvas");
-        canvasObject->GetComponent<CanvasScaler>()->SetUIScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize);
+        canvasObject->GetComponent<CanvasScaler>()->SetUIScaleMode(
+            CanvasScaler::ScaleMode::ConstantPixelSize);
         GameObject* camObject = GameObject::Create("Main Camera");
         camObject->SetTag("MainCamera");
         camera = camObject->AddComponent<Camera>();

@@ -302,8 +302,8 @@ TEST_F(WindowEvents, MouseTouchKeysTextFocusAndClose)
         switch (ev.type)
         {
         case InputEvent::Type::PointerDown:
-            seen.push_back("down " + std::to_string(ev.pointerId) + " " + std::to_string(int(ev.position.x)) + "," +
-                           std::to_string(int(ev.position.y)));
+            seen.push_back("down " + std::to_string(ev.pointerId) + " " + std::to_string(int(ev.position.x)) +
+                           "," + std::to_string(int(ev.position.y)));
             break;
         case InputEvent::Type::PointerUp:
             seen.push_back("up " + std::to_string(ev.pointerId));
@@ -321,8 +321,8 @@ TEST_F(WindowEvents, MouseTouchKeysTextFocusAndClose)
             break;
         }
     }
-    std::vector<std::string> expected = {"down 0 10,370", "up 0",  "down 1 150,300", "up 1",    "leave 1",
-                                         "key 27",        "key 27", "key 53",        "key 8", "text é5"};
+    std::vector<std::string> expected = {"down 0 10,370", "up 0",   "down 1 150,300", "up 1",  "leave 1",
+                                         "key 27",        "key 27", "key 53",         "key 8", "text é5"};
     EXPECT_EQ(seen, expected);
     EXPECT_FALSE(engine.hasFocus());
     EXPECT_TRUE(engine.isPaused());
@@ -339,10 +339,18 @@ TEST(KeyMap, KeysTheAppKnows)
     {
         SDL_Keycode sdl;
         KeyCode key;
-    } cases[] = {{SDLK_0, KeyCode::Alpha0},   {SDLK_9, KeyCode::Alpha9},       {SDLK_KP_7, KeyCode::Alpha7},
-                 {SDLK_KP_0, KeyCode::Alpha0}, {SDLK_a, KeyCode::A},           {SDLK_z, KeyCode::Z},
-                 {SDLK_RETURN, KeyCode::Return}, {SDLK_KP_ENTER, KeyCode::KeypadEnter}, {SDLK_AC_BACK, KeyCode::Escape},
-                 {SDLK_DELETE, KeyCode::Delete}, {SDLK_F12, KeyCode::F12},     {SDLK_LEFT, KeyCode::LeftArrow},
+    } cases[] = {{SDLK_0, KeyCode::Alpha0},
+                 {SDLK_9, KeyCode::Alpha9},
+                 {SDLK_KP_7, KeyCode::Alpha7},
+                 {SDLK_KP_0, KeyCode::Alpha0},
+                 {SDLK_a, KeyCode::A},
+                 {SDLK_z, KeyCode::Z},
+                 {SDLK_RETURN, KeyCode::Return},
+                 {SDLK_KP_ENTER, KeyCode::KeypadEnter},
+                 {SDLK_AC_BACK, KeyCode::Escape},
+                 {SDLK_DELETE, KeyCode::Delete},
+                 {SDLK_F12, KeyCode::F12},
+                 {SDLK_LEFT, KeyCode::LeftArrow},
                  {SDLK_CAPSLOCK, KeyCode::None}};
     for (auto& c : cases)
         EXPECT_EQ(KeyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);

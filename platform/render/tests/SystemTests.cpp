@@ -34,10 +34,12 @@ TEST(OpenUrl, OnlyWebAddressesReachTheDesktop)
         EXPECT_EQ(IsWebAddress(c.url), c.web) << c.url;
 
     std::vector<std::string> opened;
-    SetUrlLauncherForTests([&](const std::string& u) {
-        opened.push_back(u);
-        return true;
-    });
+    SetUrlLauncherForTests(
+        [&](const std::string& u)
+        {
+            opened.push_back(u);
+            return true;
+        });
     LogCapture log;
     EXPECT_TRUE(OpenURL("https://example.com/page?token=secret"));
     EXPECT_FALSE(OpenURL("file:///etc/passwd?token=secret"));

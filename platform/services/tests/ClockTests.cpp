@@ -43,7 +43,7 @@ TEST(DateTimeTicks, EpochAndCalendarConversions)
     const std::int64_t t = *TicksFromCivil(2024, 3, 5, 14, 7, 9, 123);
     EXPECT_EQ(EpochMillisFromTicks(t), 1709647629123);
     EXPECT_EQ(TicksFromEpochMillis(1709647629123), t);
-    EXPECT_EQ(EpochMillisFromTicks(t + 9999), 1709647629123); // sub-millisecond dropped
+    EXPECT_EQ(EpochMillisFromTicks(t + 9999), 1709647629123);   // sub-millisecond dropped
     EXPECT_EQ(EpochMillisFromTicks(kUnixEpochTicks - 9999), 0); // toward zero before the epoch too
 
     const CivilTime c = CivilFromTicks(t + 4567);
@@ -61,7 +61,8 @@ TEST(DateTimeTicks, EpochAndCalendarConversions)
     EXPECT_FALSE(TicksFromCivil(2024, 13, 1));
     EXPECT_FALSE(TicksFromCivil(0, 1, 1));
 
-    const TimeSpan span = TimeSpan::FromTicks(-(1 * kTicksPerDay + 3 * kTicksPerHour + 4 * kTicksPerMinute + 5 * kTicksPerSecond));
+    const TimeSpan span = TimeSpan::FromTicks(
+        -(1 * kTicksPerDay + 3 * kTicksPerHour + 4 * kTicksPerMinute + 5 * kTicksPerSecond));
     EXPECT_EQ(span.Days(), -1);
     EXPECT_EQ(span.Hours(), -3);
     EXPECT_EQ(span.Seconds(), -5);
@@ -79,8 +80,8 @@ TEST(DateTimeTicks, ParsesIsoDates)
     EXPECT_EQ(zoned->offset, 2 * kTicksPerHour);
     EXPECT_EQ(ParseIsoDateTime("2024-03-05T14:07Z")->offset, 0);
     EXPECT_EQ(ParseIsoDateTime("2024-03-05")->ticks, *TicksFromCivil(2024, 3, 5));
-    for (const char* bad : {"", "2024-3-5", "2024-02-30", "2024-03-05T25:00", "2024-03-05T10:00:00+", "yesterday",
-                            "2024-03-05T10:00:00 junk"})
+    for (const char* bad : {"", "2024-3-5", "2024-02-30", "2024-03-05T25:00", "2024-03-05T10:00:00+",
+                            "yesterday", "2024-03-05T10:00:00 junk"})
         EXPECT_FALSE(ParseIsoDateTime(bad)) << bad;
 }
 
@@ -94,7 +95,8 @@ TEST(Clock, LocalOffsetFollowsTheZoneAndItsSummerTime)
     EXPECT_EQ(Clock::UtcToLocal(summer), summer + 2 * kTicksPerHour);
     EXPECT_EQ(Clock::LocalToUtc(summer + 2 * kTicksPerHour), summer);
     // 02:30 on 2024-03-31 does not exist in Berlin: the winter offset is used.
-    EXPECT_EQ(Clock::LocalToUtc(*TicksFromCivil(2024, 3, 31, 2, 30, 0)), *TicksFromCivil(2024, 3, 31, 1, 30, 0));
+    EXPECT_EQ(Clock::LocalToUtc(*TicksFromCivil(2024, 3, 31, 2, 30, 0)),
+              *TicksFromCivil(2024, 3, 31, 1, 30, 0));
     // The epoch in a zone west of UTC.
     ScopedTimeZone ny("America/New_York");
     EXPECT_EQ(Clock::UtcToLocal(kUnixEpochTicks), kUnixEpochTicks - 5 * kTicksPerHour);

@@ -69,12 +69,14 @@ TEST(Files, CrashBetweenTemporaryWriteAndRenameLeavesTheOldFileWhole)
     ASSERT_TRUE(Files::WriteText(f, "old contents"));
 
     fs::path seenTemp;
-    Files::SetWriteFaultHookForTests([&](const fs::path& temp, const fs::path& target) {
-        seenTemp = temp;
-        EXPECT_EQ(target, f);
-        EXPECT_EQ(Files::ReadText(temp), "new contents that never land"); // complete before the rename
-        return true;
-    });
+    Files::SetWriteFaultHookForTests(
+        [&](const fs::path& temp, const fs::path& target)
+        {
+            seenTemp = temp;
+            EXPECT_EQ(target, f);
+            EXPECT_EQ(Files::ReadText(temp), "new contents that never land"); // complete before the rename
+            return true;
+        });
     EXPECT_FALSE(Files::WriteText(f, "new contents that never land"));
     Files::SetWriteFaultHookForTests(nullptr);
 

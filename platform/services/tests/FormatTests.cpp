@@ -15,7 +15,8 @@ TEST(Format, CompositeItemsAndBraces)
 {
     EXPECT_EQ(Format("{0} of {1}", 3, 9), "3 of 9");
     EXPECT_EQ(Format("[{0}] {1}", "Game", "started"), "[Game] started");
-    EXPECT_EQ(Format("Url '{0}' returned error: '{1}'", "http://x", "timeout"), "Url 'http://x' returned error: 'timeout'");
+    EXPECT_EQ(Format("Url '{0}' returned error: '{1}'", "http://x", "timeout"),
+              "Url 'http://x' returned error: 'timeout'");
     EXPECT_EQ(Format("{0};{1};", 2, 3), "2;3;");
     EXPECT_EQ(Format("{0}={1}", "a", 1), "a=1");
     EXPECT_EQ(Format("{1}{0}{1}", 'x', std::string("y")), "yxy");
@@ -24,7 +25,8 @@ TEST(Format, CompositeItemsAndBraces)
     EXPECT_EQ(Format("{0,3}", "\xC3\xA9"), "  \xC3\xA9"); // width counts UTF-16 units, not bytes
     EXPECT_EQ(Format("{0} {1}", true, false), "True False");
     EXPECT_EQ(Format("{0}", nullptr), "");
-    EXPECT_EQ(FormatAny("{0} of {1} {2}", {std::any(3), std::any(std::string("nine")), std::any(2.5f)}), "3 of nine 2.5");
+    EXPECT_EQ(FormatAny("{0} of {1} {2}", {std::any(3), std::any(std::string("nine")), std::any(2.5f)}),
+              "3 of nine 2.5");
 
     // Bad items are written as they stand, never thrown.
     std::string out;
@@ -72,7 +74,8 @@ TEST(Format, NumberFormats)
         {-42, "D", "-42"},
         {12345.678, "F0", "12346"},
         {12345.678, "E2", "1.23E+004"},
-        {1234.5, "0.0##E+00", "1.235E+03"}, {1200.0, "0.0##E+00", "1.2E+03"},
+        {1234.5, "0.0##E+00", "1.235E+03"},
+        {1200.0, "0.0##E+00", "1.2E+03"},
         {0.1 + 0.2, "", "0.3"},
         {0.1 + 0.2, "R", "0.30000000000000004"},
         {1.0 / 3.0, "", "0.333333333333333"},
@@ -121,7 +124,8 @@ TEST(Format, DatesAndSpans)
         EXPECT_EQ(FormatDate(DateTime{date.ticks, DateKind::Local}, "z"), "-5");
     }
 
-    const TimeSpan span = TimeSpan::FromTicks(1 * kTicksPerDay + 3 * kTicksPerHour + 4 * kTicksPerMinute + 5 * kTicksPerSecond);
+    const TimeSpan span =
+        TimeSpan::FromTicks(1 * kTicksPerDay + 3 * kTicksPerHour + 4 * kTicksPerMinute + 5 * kTicksPerSecond);
     EXPECT_EQ(FormatTimeSpan(span, "dd\\:hh\\:mm\\:ss"), "01:03:04:05");
     EXPECT_EQ(Format("{0:hh\\:mm\\:ss}", TimeSpan::FromMinutes(123)), "02:03:00");
     EXPECT_EQ(FormatTimeSpan(TimeSpan::FromSeconds(45), "mm\\:ss"), "00:45");

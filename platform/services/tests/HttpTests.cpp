@@ -36,30 +36,34 @@ class HttpTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        m_Server.Get("/text", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("hello from the loopback", "text/plain");
-        });
-        m_Server.Get("/picture", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(m_Png.begin(), m_Png.end()), "image/png");
-        });
-        m_Server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 404;
-            res.set_content("nope", "text/plain");
-        });
-        m_Server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock<std::mutex> lock(m_Mutex);
-            m_Release.wait_for(lock, std::chrono::seconds(5), [this] { return m_Released; });
-            res.set_content("late", "text/plain");
-        });
-        m_Server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
-        });
-        m_Server.Put("/upload", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Uploaded = req.body;
-            m_UploadType = req.get_header_value("Content-Type");
-            res.status = 200;
-        });
+        m_Server.Get("/text", [](const httplib::Request&, httplib::Response& res)
+                     { res.set_content("hello from the loopback", "text/plain"); });
+        m_Server.Get("/picture", [this](const httplib::Request&, httplib::Response& res)
+                     { res.set_content(std::string(m_Png.begin(), m_Png.end()), "image/png"); });
+        m_Server.Get("/missing",
+                     [](const httplib::Request&, httplib::Response& res)
+                     {
+                         res.status = 404;
+                         res.set_content("nope", "text/plain");
+                     });
+        m_Server.Get("/slow",
+                     [this](const httplib::Request&, httplib::Response& res)
+                     {
+                         std::unique_lock<std::mutex> lock(m_Mutex);
+                         m_Release.wait_for(lock, std::chrono::seconds(5), [this] { return m_Released; });
+                         res.set_content("late", "text/plain");
+                     });
+        m_Server.Post(
+            "/echo", [](const httplib::Request& req, httplib::Response& res)
+            { res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain"); });
+        m_Server.Put("/upload",
+                     [this](const httplib::Request& req, httplib::Response& res)
+                     {
+                         std::lock_guard<std::mutex> lock(m_Mutex);
+                         m_Uploaded = req.body;
+                         m_UploadType = req.get_header_value("Content-Type");
+                         res.status = 200;
+                     });
         m_Server.set_keep_alive_max_count(1); // no idle connections to wait for at stop
         m_Port = m_Server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(m_Port, 0);
@@ -83,7 +87,10 @@ class HttpTest : public ::testing::Test
         Http::SetReachabilityOverride(std::nullopt);
     }
 
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }
+    std::string Url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_Port) + path;
+    }
 
     // Waits for the worker, then delivers on this thread.
     void Deliver()
@@ -107,10 +114,12 @@ TEST_F(HttpTest, GetTextAndBytesDeliveredOnlyThroughPoll)
 {
     std::optional<Http::Response> text, picture;
     const std::thread::id self = std::this_thread::get_id();
-    Http::Get(Url("/text"), [&](const Http::Response& r) {
-        EXPECT_EQ(std::this_thread::get_id(), self);
-        text = r;
-    });
+    Http::Get(Url("/text"),
+              [&](const Http::Response& r)
+              {
+                  EXPECT_EQ(std::this_thread::get_id(), self);
+                  text = r;
+              });
     Http::Get(Url("/picture"), [&](const Http::Response& r) { picture = r; });
     ASSERT_TRUE(Http::WaitIdle(10));
     EXPECT_FALSE(text); // nothing runs before Poll
@@ -146,7 +155,8 @@ TEST_F(HttpTest, FailuresAreReportedAsFailures)
 {
     std::optional<Http::Response> missing, refused, timedOut, badScheme;
     Http::Get(Url("/missing"), [&](const Http::Response& r) { missing = r; });
-    Http::Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", [&](const Http::Response& r) { refused = r; });
+    Http::Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x",
+              [&](const Http::Response& r) { refused = r; });
     Http::Request slow;
     slow.url = Url("/slow");
     slow.timeoutSeconds = 0.2;

@@ -13,8 +13,8 @@ TEST(Json, RoundTripKeepsKeyOrderAnd64BitIntegers)
 {
     Json record = Json::object();
     record["m_Id"] = std::int64_t{638412345678901234};         // ticks, above 2^53
-    record["m_Hash"] = std::uint64_t{18446744073709551557ull};  // above 2^63
-    record["b_second"] = -9007199254740993LL;                   // -(2^53 + 1)
+    record["m_Hash"] = std::uint64_t{18446744073709551557ull}; // above 2^63
+    record["b_second"] = -9007199254740993LL;                  // -(2^53 + 1)
     record["a_third"] = 0.1;
     record["m_Null"] = nullptr;
     record["m_Big"] = std::numeric_limits<std::int64_t>::min();
@@ -57,7 +57,8 @@ TEST(Json, BadInputAnswersNothingWithALoggedReason)
 
 TEST(Json, WritingInvalidUtf8DoesNotThrow)
 {
-    Json j = {{"name", std::string("ab\xff" "cd")}};
+    Json j = {{"name", std::string("ab\xff"
+                                   "cd")}};
     std::string text;
     EXPECT_NO_THROW(text = ToJsonText(j));
     EXPECT_NE(text.find("ab"), std::string::npos);
@@ -65,7 +66,8 @@ TEST(Json, WritingInvalidUtf8DoesNotThrow)
 
 TEST(Json, TypedReadsFallBackOnMissingOrWrongKinds)
 {
-    Json j = *ParseJson(R"({"i":5,"neg":-3,"u":18446744073709551615,"d":2.0,"f":2.5,"s":"x","b":true,"n":null})");
+    Json j =
+        *ParseJson(R"({"i":5,"neg":-3,"u":18446744073709551615,"d":2.0,"f":2.5,"s":"x","b":true,"n":null})");
     EXPECT_EQ(JsonGetInt(j, "i"), 5);
     EXPECT_EQ(JsonGetInt(j, "d"), 2);
     EXPECT_EQ(JsonGetInt(j, "f", -1), -1);

@@ -30,11 +30,12 @@ class LocalisationTest : public ::testing::Test
         Files::WriteText(folder / "languages.json", R"({"languages":[
             {"name":"English","code":"en-GB"},{"name":"Italian","code":"it"},
             {"name":"German","code":"de"},{"name":"Klingon","code":"tlh","enabled":false}]})");
-        Files::WriteText(folder / "a.csv", "\xEF\xBB\xBFTerm,en-GB,it,de,Notes\r\n"
-                                           "Popups/Text/FirstPlace,st,°,.,ordinal\r\n"
-                                           "Game/Text/Quote,\"He said \"\"hi\"\", then\nleft\",\"Ciao\",,x\r\n"
-                                           "\r\n"
-                                           "Only/English/Term,Hello\r\n");
+        Files::WriteText(folder / "a.csv",
+                         "\xEF\xBB\xBFTerm,en-GB,it,de,Notes\r\n"
+                         "Popups/Text/FirstPlace,st,°,.,ordinal\r\n"
+                         "Game/Text/Quote,\"He said \"\"hi\"\", then\nleft\",\"Ciao\",,x\r\n"
+                         "\r\n"
+                         "Only/English/Term,Hello\r\n");
         Files::WriteText(folder / "b.csv", "Term,de,xx\nPopups/Text/FirstPlace,erster,?\n");
     }
     void TearDown() override

@@ -93,8 +93,15 @@ TEST_F(SettingsTest, DamagedUserFileIsIgnoredWithAWarning)
 TEST_F(SettingsTest, CommandLineOptions)
 {
     const std::string dataDir = (m_Tmp / "cli-data").string();
-    const char* argv[] = {"landora", "--data-dir", dataDir.c_str(), "--set", "device.language=it-IT", "--level=3",
-                          "--set=device.region=ch", "puzzle", "--set"};
+    const char* argv[] = {"landora",
+                          "--data-dir",
+                          dataDir.c_str(),
+                          "--set",
+                          "device.language=it-IT",
+                          "--level=3",
+                          "--set=device.region=ch",
+                          "puzzle",
+                          "--set"};
     std::vector<std::string> rest = Settings::ApplyCommandLine(9, argv);
     EXPECT_EQ(rest, (std::vector<std::string>{"--level=3", "puzzle"}));
     EXPECT_EQ(Files::DataFolder(), m_Tmp / "cli-data");

@@ -7,8 +7,8 @@ using namespace Platform::Strings;
 TEST(Unicode, Utf16LengthsAndSubstrings)
 {
     EXPECT_EQ(Utf16Length("Alexander"), 9u);
-    EXPECT_EQ(Utf16Length("Jos\xC3\xA9"), 4u);           // é is one unit
-    EXPECT_EQ(Utf16Length("\xF0\x9F\x98\x80!"), 3u);     // an emoji is two
+    EXPECT_EQ(Utf16Length("Jos\xC3\xA9"), 4u);       // é is one unit
+    EXPECT_EQ(Utf16Length("\xF0\x9F\x98\x80!"), 3u); // an emoji is two
     EXPECT_EQ(Utf16Substring("Jos\xC3\xA9 Luis", 0, 4), "Jos\xC3\xA9");
     EXPECT_EQ(Utf16Substring("ab\xF0\x9F\x98\x80", 2, 1), "\xEF\xBF\xBD"); // half a pair
     EXPECT_EQ(Utf16Substring("abc", 5, 2), "");
@@ -22,7 +22,9 @@ TEST(Unicode, Utf16LengthsAndSubstrings)
 
 TEST(Unicode, CaseCategoriesAndComparison)
 {
-    EXPECT_EQ(ToUpper("stra\xC3\x9F" "e"), "STRASSE");
+    EXPECT_EQ(ToUpper("stra\xC3\x9F"
+                      "e"),
+              "STRASSE");
     EXPECT_EQ(ToUpper("\xC3\xA9t\xC3\xA9"), "\xC3\x89T\xC3\x89");
     EXPECT_EQ(ToUpper("i", "tr"), "\xC4\xB0");
     EXPECT_EQ(ToLower("\xC3\x89T\xC3\x89"), "\xC3\xA9t\xC3\xA9");
@@ -37,7 +39,10 @@ TEST(Unicode, CaseCategoriesAndComparison)
     EXPECT_EQ(Trim("\xC2\xA0 name \t"), "name");
     EXPECT_TRUE(IsNullOrWhiteSpace(" \t\xC2\xA0"));
     EXPECT_LT(Compare("apple", "Banana"), 0); // not byte order
-    EXPECT_LT(Compare("\xC3\xA9" "clair", "f"), 0);
+    EXPECT_LT(Compare("\xC3\xA9"
+                      "clair",
+                      "f"),
+              0);
     EXPECT_EQ(Compare("same", "same"), 0);
     EXPECT_GT(Compare("\xC3\xA4", "z", "sv"), 0); // ä sorts after z in Swedish
     EXPECT_LT(Compare("\xC3\xA4", "z", "de"), 0);

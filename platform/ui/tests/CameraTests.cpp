@@ -64,7 +64,8 @@ TEST_F(Cameras, RoundTripsThroughScreenAndViewport)
         if (c.targetW)
         {
             cam->SetTargetTexture(std::make_shared<RenderTexture>(c.targetW, c.targetH));
-            EXPECT_EQ(cam->pixelRect(), Rect(0, 0, static_cast<float>(c.targetW), static_cast<float>(c.targetH)));
+            EXPECT_EQ(cam->pixelRect(),
+                      Rect(0, 0, static_cast<float>(c.targetW), static_cast<float>(c.targetH)));
         }
         for (Vec3 p : points)
         {
@@ -115,10 +116,12 @@ TEST_F(Cameras, RenderRequestsAwaitTheRenderer)
 {
     Camera* cam = MakeCamera({0, 0, -10}, 5);
     int called = 0;
-    auto req = cam->RequestRender([&](RenderRequest& r) {
-        ++called;
-        EXPECT_EQ(r.status, RenderRequest::Status::Done);
-    });
+    auto req = cam->RequestRender(
+        [&](RenderRequest& r)
+        {
+            ++called;
+            EXPECT_EQ(r.status, RenderRequest::Status::Done);
+        });
     EXPECT_EQ(req->width, 1080);
     EXPECT_EQ(req->height, 1920);
     EXPECT_EQ(Camera::PendingRenderRequestCount(), 1u);

@@ -233,10 +233,12 @@ TEST_F(EventDelivery, ButtonsListenersInteractabilityAndClickSound)
     int first = button->onClick().AddListener([&] { got.push_back("first"); });
     button->onClick().AddListener([&] { got.push_back("second"); });
     int sounds = 0;
-    Button::SetClickSoundHook([&](Button& b) {
-        EXPECT_EQ(&b, button);
-        ++sounds;
-    });
+    Button::SetClickSoundHook(
+        [&](Button& b)
+        {
+            EXPECT_EQ(&b, button);
+            ++sounds;
+        });
     input().Tap({50, 50});
     Frame();
     EXPECT_EQ(got, (std::vector<std::string>{"first", "second"}));
@@ -284,10 +286,12 @@ TEST(EventSystemLife, WorksFromTemplatesAndAcrossSceneLoads)
     Engine engine;
     Screen::Reset();
     int clicks = 0;
-    engine.RegisterTemplate("Menu", [&](GameObject& root) {
-        EventSystem::Ensure();
-        BuildMenu(root, &clicks);
-    });
+    engine.RegisterTemplate("Menu",
+                            [&](GameObject& root)
+                            {
+                                EventSystem::Ensure();
+                                BuildMenu(root, &clicks);
+                            });
     engine.RegisterScene(1, "One", [&](Scene&) { engine.Instantiate("Menu"); });
     engine.RegisterScene(2, "Two", [&](Scene&) { engine.Instantiate("Menu"); });
     engine.LoadSceneNow(1);

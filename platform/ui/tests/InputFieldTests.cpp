@@ -106,12 +106,14 @@ TEST_F(InputFields, CharacterLimitCountsCharactersNotBytes)
 TEST_F(InputFields, ValidationCallbackCanReplaceOrRefuse)
 {
     std::vector<int> positions;
-    field->SetOnValidateInput([&](const std::string&, int pos, char32_t c) -> char32_t {
-        positions.push_back(pos);
-        if (c >= '0' && c <= '9')
-            return 0;
-        return c < 128 ? static_cast<char32_t>(std::toupper(static_cast<int>(c))) : c;
-    });
+    field->SetOnValidateInput(
+        [&](const std::string&, int pos, char32_t c) -> char32_t
+        {
+            positions.push_back(pos);
+            if (c >= '0' && c <= '9')
+                return 0;
+            return c < 128 ? static_cast<char32_t>(std::toupper(static_cast<int>(c))) : c;
+        });
     field->SetCharacterLimit(4);
     Focus();
     input().Text("a1b2cde");
@@ -165,7 +167,8 @@ TEST_F(InputFields, PasswordFieldsShowStarsAndPlaceholdersShowWhenEmpty)
 
 TEST_F(InputFields, TouchKeyboardTakesTextWhenNoFieldIsFocused)
 {
-    auto kb = TouchScreenKeyboard::Open("", TouchScreenKeyboard::Type::Default, false, false, false, false, "", 15);
+    auto kb =
+        TouchScreenKeyboard::Open("", TouchScreenKeyboard::Type::Default, false, false, false, false, "", 15);
     EXPECT_TRUE(TouchScreenKeyboard::visible());
     input().Text("A very long display name");
     input().KeyPress(KeyCode::Backspace);

@@ -105,10 +105,14 @@ struct GridCase
 TEST_F(LayoutGroups, GridLayoutTable)
 {
     const GridCase cases[] = {
-        {"first, upper left", GridLayoutGroup::Corner::UpperLeft, TextAnchor::UpperLeft, 0, Rect::MinMax(10, 105, 95, 190)},
-        {"second row", GridLayoutGroup::Corner::UpperLeft, TextAnchor::UpperLeft, 7, Rect::MinMax(105, 10, 190, 95)},
-        {"centred", GridLayoutGroup::Corner::UpperLeft, TextAnchor::MiddleCenter, 0, Rect::MinMax(70, 105, 155, 190)},
-        {"from lower right", GridLayoutGroup::Corner::LowerRight, TextAnchor::UpperLeft, 0, Rect::MinMax(485, 10, 570, 95)},
+        {"first, upper left", GridLayoutGroup::Corner::UpperLeft, TextAnchor::UpperLeft, 0,
+         Rect::MinMax(10, 105, 95, 190)},
+        {"second row", GridLayoutGroup::Corner::UpperLeft, TextAnchor::UpperLeft, 7,
+         Rect::MinMax(105, 10, 190, 95)},
+        {"centred", GridLayoutGroup::Corner::UpperLeft, TextAnchor::MiddleCenter, 0,
+         Rect::MinMax(70, 105, 155, 190)},
+        {"from lower right", GridLayoutGroup::Corner::LowerRight, TextAnchor::UpperLeft, 0,
+         Rect::MinMax(485, 10, 570, 95)},
     };
     for (const auto& c : cases)
     {

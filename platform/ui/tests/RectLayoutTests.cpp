@@ -35,14 +35,19 @@ struct SizeWatcher : UIBehaviour
 
 TEST_F(RectLayout, AnchorsPivotsAndStretchTable)
 {
-    GameObject* parent = Make("Parent", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
+    GameObject* parent =
+        Make("Parent", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
     const AnchorCase cases[] = {
-        {"centre", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, Rect::MinMax(150, 75, 250, 125)},
+        {"centre",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}},
+         Rect::MinMax(150, 75, 250, 125)},
         {"bottom-left", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {30, 40}}, Rect::MinMax(10, 20, 40, 60)},
         {"top-right", {{1, 1}, {1, 1}, {1, 1}, {-5, -5}, {50, 50}}, Rect::MinMax(345, 145, 395, 195)},
         {"stretch inset", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10}}, Rect::MinMax(10, 5, 390, 195)},
         {"top strip", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 30}}, Rect::MinMax(0, 160, 400, 190)},
-        {"partial anchors", {{0.25f, 0.5f}, {0.75f, 0.5f}, {0, 0.5f}, {0, 0}, {0, 20}}, Rect::MinMax(100, 90, 300, 110)},
+        {"partial anchors",
+         {{0.25f, 0.5f}, {0.75f, 0.5f}, {0, 0.5f}, {0, 0}, {0, 20}},
+         Rect::MinMax(100, 90, 300, 110)},
         {"top-left pivot", {{0, 1}, {0, 1}, {0, 1}, {12, -8}, {20, 10}}, Rect::MinMax(12, 182, 32, 192)},
     };
     for (const auto& c : cases)
@@ -56,7 +61,8 @@ TEST_F(RectLayout, AnchorsPivotsAndStretchTable)
 
 TEST_F(RectLayout, OffsetsInsetsAndSizesWithAnchors)
 {
-    GameObject* parent = Make("Parent", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
+    GameObject* parent =
+        Make("Parent", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
     RectTransform* rt = RT(Make("Child", parent, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}));
 
     rt->SetOffsetMin({10, 20});
@@ -87,8 +93,10 @@ TEST_F(RectLayout, OffsetsInsetsAndSizesWithAnchors)
 // whole units.
 TEST_F(RectLayout, BoardCellsLandExactlyOnAThreeHundredTwentyUnitGrid)
 {
-    GameObject* gridView = Make("GridView", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {320, 320}});
-    GameObject* cells = Make("Cells", gridView, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {314, 314}});
+    GameObject* gridView =
+        Make("GridView", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {320, 320}});
+    GameObject* cells =
+        Make("Cells", gridView, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {314, 314}});
     const float G = 10, B = 6, C = 2, S = 30, P = C + S, D = B - C;
     auto layerTopLeft = RT(cells)->GetWorldCorners()[1];
     EXPECT_EQ(layerTopLeft, Vec3(540 - 157, 960 + 157, 0));
@@ -114,7 +122,8 @@ TEST_F(RectLayout, BoardCellsLandExactlyOnAThreeHundredTwentyUnitGrid)
 
 TEST_F(RectLayout, SizeChangeCallbacksFireOnlyForRealSizeChanges)
 {
-    GameObject* parent = Make("Parent", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
+    GameObject* parent =
+        Make("Parent", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
     GameObject* child = Make("Child", parent, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     auto* watcher = child->AddComponent<SizeWatcher>();
     std::vector<Vec2> sizes;
@@ -135,7 +144,8 @@ TEST_F(RectLayout, SizeChangeCallbacksFireOnlyForRealSizeChanges)
 
 TEST_F(RectLayout, LocalPositionChangesMoveTheAnchoredPosition)
 {
-    GameObject* parent = Make("Parent", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
+    GameObject* parent =
+        Make("Parent", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
     RectTransform* rt = RT(Make("Child", parent, {{0, 0}, {0, 0}, {0.5f, 0.5f}, {50, 50}, {20, 20}}));
     // Moved the way a tween moves it: to the parent's centre.
     rt->SetLocalPosition({0, 0, 0});

@@ -46,7 +46,10 @@ class Scrolling : public Fixture
     GameObject* content = nullptr;
 };
 
-float Rubber(float over, float view) { return (1 - 1 / (std::fabs(over) * 0.55f / view + 1)) * view; }
+float Rubber(float over, float view)
+{
+    return (1 - 1 / (std::fabs(over) * 0.55f / view + 1)) * view;
+}
 } // namespace
 
 TEST_F(Scrolling, NormalisedPositionRunsFromTopToBottom)

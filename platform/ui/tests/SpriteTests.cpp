@@ -101,11 +101,13 @@ TEST_F(Sprites_, MissingBrokenAndOutsidePathsAreWarningsNotCrashes)
     EXPECT_EQ(log.Count("refused resource path"), 2u);
 
     // A loader set by another part (asset packs) is asked first.
-    Sprites::SetLoader([](const std::string& p) -> std::shared_ptr<Sprite> {
-        if (p != "Packed/Thing")
-            return nullptr;
-        return Sprite::Create(std::make_shared<Texture>("", 4, 4));
-    });
+    Sprites::SetLoader(
+        [](const std::string& p) -> std::shared_ptr<Sprite>
+        {
+            if (p != "Packed/Thing")
+                return nullptr;
+            return Sprite::Create(std::make_shared<Texture>("", 4, 4));
+        });
     auto packed = Sprites::Load("Packed/Thing");
     ASSERT_NE(packed, nullptr);
     EXPECT_EQ(packed->path(), "Packed/Thing");

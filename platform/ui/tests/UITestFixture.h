@@ -20,7 +20,10 @@ struct Placement
     Vec2 size{100, 100};
 };
 
-inline RectTransform* RT(GameObject* g) { return dynamic_cast<RectTransform*>(g->transform()); }
+inline RectTransform* RT(GameObject* g)
+{
+    return dynamic_cast<RectTransform*>(g->transform());
+}
 
 class Fixture : public ::testing::Test
 {
@@ -85,8 +88,8 @@ class Recorder : public UIBehaviour,
     explicit Recorder(std::vector<std::string>* log, bool drags = true) : m_Log(log), m_Drags(drags) {}
     bool HandlesEvent(EventTriggerType t) const override
     {
-        bool drag = t == EventTriggerType::BeginDrag || t == EventTriggerType::Drag || t == EventTriggerType::EndDrag ||
-                    t == EventTriggerType::Drop;
+        bool drag = t == EventTriggerType::BeginDrag || t == EventTriggerType::Drag ||
+                    t == EventTriggerType::EndDrag || t == EventTriggerType::Drop;
         return m_Drags || !drag;
     }
     void OnPointerEnter(PointerEventData&) override { Note("enter"); }

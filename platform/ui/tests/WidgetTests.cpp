@@ -33,7 +33,8 @@ float MeshArea(const UIMesh& m)
 std::shared_ptr<Sprite> TestSprite(int w, int h, float ppu = 100, Vec4 border = {})
 {
     auto tex = std::make_shared<Texture>("", w, h);
-    return Sprite::Create(tex, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), {0.5f, 0.5f}, ppu, border);
+    return Sprite::Create(tex, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), {0.5f, 0.5f}, ppu,
+                          border);
 }
 
 bool HasVertex(const UIMesh& m, Vec2 p)
@@ -125,7 +126,8 @@ TEST_F(Widgets, MissingSpriteIsAWarningAndAPlainImage)
 
 TEST_F(Widgets, RichTextRuns)
 {
-    auto runs = Text::ParseRichText("<b>Bold</b> <color=#FF000080>red <size=20>big</size></color><i>it</i> a<b and <x>");
+    auto runs = Text::ParseRichText(
+        "<b>Bold</b> <color=#FF000080>red <size=20>big</size></color><i>it</i> a<b and <x>");
     ASSERT_EQ(runs.size(), 6u);
     EXPECT_EQ(runs[0].text, "Bold");
     EXPECT_TRUE(runs[0].bold);
@@ -145,9 +147,8 @@ TEST_F(Widgets, RichTextRuns)
     t->SetSupportRichText(false);
     EXPECT_EQ(t->plainText(), "<color=red>Hi</color> there");
     // The renderer's metrics replace the estimate.
-    TextMetrics::SetMeasurer([](const TextMeasureRequest& r) {
-        return Vec2(static_cast<float>(r.runs.size()) * 1000, 7);
-    });
+    TextMetrics::SetMeasurer([](const TextMeasureRequest& r)
+                             { return Vec2(static_cast<float>(r.runs.size()) * 1000, 7); });
     EXPECT_EQ(t->preferredWidth(), 1000);
     TextMetrics::SetMeasurer(nullptr);
 }
@@ -162,7 +163,8 @@ TEST_F(Widgets, ToggleGroupKeepsOneOn)
         GameObject* g = Panel("Toggle" + std::to_string(i), nullptr, {i * 100.0f, 0, 90, 90});
         auto* t = g->AddComponent<Toggle>();
         t->SetGroup(group);
-        t->onValueChanged().AddListener([&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        t->onValueChanged().AddListener([&changes, i](bool on)
+                                        { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
         toggles.push_back(t);
     }
     Frame(); // the group's start turns the first one on
@@ -221,7 +223,9 @@ TEST_F(Widgets, DropdownOpensChoosesAndCloses)
     auto* dd = g->AddComponent<Dropdown>();
     GameObject* caption = Make("Label", g, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     dd->SetCaptionText(caption->AddComponent<Text>());
-    dd->AddOptions(std::vector<std::string>{"English", "Deutsch", "Fran\xC3\xA7" "ais"});
+    dd->AddOptions(std::vector<std::string>{"English", "Deutsch",
+                                            "Fran\xC3\xA7"
+                                            "ais"});
     EXPECT_EQ(dd->captionText()->text(), "English");
     int chosen = -1;
     dd->onValueChanged().AddListener([&](int v) { chosen = v; });
@@ -234,7 +238,8 @@ TEST_F(Widgets, DropdownOpensChoosesAndCloses)
     Frame();
     Frame();
     EXPECT_EQ(chosen, 2);
-    EXPECT_EQ(dd->captionText()->text(), "Fran\xC3\xA7" "ais");
+    EXPECT_EQ(dd->captionText()->text(), "Fran\xC3\xA7"
+                                         "ais");
     EXPECT_FALSE(dd->IsExpanded());
 
     // A tap outside closes the list without a choice.

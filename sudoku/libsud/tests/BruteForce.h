@@ -8,19 +8,22 @@
 #include <string>
 #include <vector>
 
-namespace libsud::testing {
+namespace libsud::testing
+{
 
 using Grid = std::array<std::uint8_t, 81>;
 
 // Counts the solutions of the grid (0 for empty cells) up to limit; the first
 // one found is stored in solution when given. forbidCell/forbidDigit, when
 // set, excludes that digit from that empty cell.
-int CountSolutions(const Grid& grid, int limit, Grid* solution = nullptr, int forbidCell = -1, int forbidDigit = 0);
+int CountSolutions(const Grid& grid, int limit, Grid* solution = nullptr, int forbidCell = -1,
+                   int forbidDigit = 0);
 
 // A random complete valid grid.
 Grid RandomSolution(std::mt19937_64& rng);
 
-struct GeneratedPuzzle {
+struct GeneratedPuzzle
+{
     Grid puzzle{};
     Grid solution{};
 };
@@ -34,4 +37,4 @@ GeneratedPuzzle GeneratePuzzle(std::mt19937_64& rng, int targetGivens, bool symm
 Grid ParseGrid(const std::string& text);
 std::string GridText(const Grid& grid);
 
-}  // namespace libsud::testing
+} // namespace libsud::testing

@@ -8,22 +8,26 @@
 using namespace libsud;
 using namespace libsud::testing;
 
-namespace {
+namespace
+{
 
-const Solver::BasicResult* FindBasic(const ResultList& results, int strategy, int t, int u, std::uint16_t cellMask,
-                                     std::uint16_t numMask) {
-    for (const auto& r : results) {
+const Solver::BasicResult* FindBasic(const ResultList& results, int strategy, int t, int u,
+                                     std::uint16_t cellMask, std::uint16_t numMask)
+{
+    for (const auto& r : results)
+    {
         const auto* b = As<Solver::BasicResult>(r);
-        if (b && b->strategy == strategy && b->unitType == t && b->unitIndex == u && b->cellMask == cellMask &&
-            b->numMask == numMask)
+        if (b && b->strategy == strategy && b->unitType == t && b->unitIndex == u &&
+            b->cellMask == cellMask && b->numMask == numMask)
             return b;
     }
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
-TEST(Singles, HiddenSingleSkipsFilledCellsAndPrefersColumns) {
+TEST(Singles, HiddenSingleSkipsFilledCellsAndPrefersColumns)
+{
     // Cell 0 is filled but still carries a stale 3; the 3 of row 0 can only
     // go to cell 1. Column 1 is scanned before row 0, so it reports it.
     Puzzle p = MasksOnly({{0, "3"}, {1, "34"}, {2, "46"}});
@@ -39,7 +43,7 @@ TEST(Singles, HiddenSingleSkipsFilledCellsAndPrefersColumns) {
     EXPECT_EQ(r->numMask, D("3"));
     EXPECT_EQ(r->actions.front(), (Action{AType::FILL, 1, 2}));
     EXPECT_EQ(p.data[1], 3);
-    EXPECT_EQ(p.data[0], 5);  // the filled cell's stale 3 never counted
+    EXPECT_EQ(p.data[0], 5); // the filled cell's stale 3 never counted
 
     // A digit whose only candidate cell is filled is no hidden single.
     Puzzle q = MasksOnly({{0, "3"}});
@@ -47,7 +51,8 @@ TEST(Singles, HiddenSingleSkipsFilledCellsAndPrefersColumns) {
     EXPECT_EQ(Solver::StrategyHiddenSingles(q, nullptr, Opts(true, true)), 0);
 }
 
-TEST(Singles, HiddenSingleInColumnAndBlockIsReportedForTheColumn) {
+TEST(Singles, HiddenSingleInColumnAndBlockIsReportedForTheColumn)
+{
     Puzzle p = MasksOnly({{0, "56"}, {5, "56"}});
     ResultList results;
     EXPECT_EQ(Solver::StrategyHiddenSingles(p, &results, Opts(false)), 1);
@@ -57,15 +62,18 @@ TEST(Singles, HiddenSingleInColumnAndBlockIsReportedForTheColumn) {
     EXPECT_EQ(r->numMask, D("5"));
 }
 
-TEST(Singles, NakedSingleIsMetThreeTimesWithModifyOff) {
+TEST(Singles, NakedSingleIsMetThreeTimesWithModifyOff)
+{
     Puzzle p = MasksOnly({{40, "8"}, {41, "178"}});
     ResultList results;
     EXPECT_EQ(Solver::StrategyNakedSingles(p, &results, Opts(false, true)), 3);
     ASSERT_EQ(results.size(), 3u);
-    for (const auto& r : results) {
+    for (const auto& r : results)
+    {
         EXPECT_TRUE(r->Equals(Solver::FillResult(1, 40, 7)));
-        EXPECT_EQ(r->actions, (std::vector<Action>{{AType::FILL, 40, 7}, {AType::EXCLUDE, 41, D("8")},
-                                                   {AType::EXCLUDE, 41, D("8")}}));
+        EXPECT_EQ(r->actions,
+                  (std::vector<Action>{
+                      {AType::FILL, 40, 7}, {AType::EXCLUDE, 41, D("8")}, {AType::EXCLUDE, 41, D("8")}}));
     }
     ResultList once;
     EXPECT_EQ(Solver::StrategyNakedSingles(p, &once, Opts(true, true)), 1);
@@ -73,7 +81,8 @@ TEST(Singles, NakedSingleIsMetThreeTimesWithModifyOff) {
     EXPECT_EQ(p.mask[41], D("17"));
 }
 
-TEST(Subsets, NakedPairLeavesTheThirdCellItsOwnDigit) {
+TEST(Subsets, NakedPairLeavesTheThirdCellItsOwnDigit)
+{
     // Row 4, positions 1, 5 and 7: {1,2}, {1,2}, {1,2,3}.
     Puzzle p = MasksOnly({{37, "12"}, {41, "12"}, {43, "123"}});
     ResultList results;
@@ -88,14 +97,15 @@ TEST(Subsets, NakedPairLeavesTheThirdCellItsOwnDigit) {
     EXPECT_EQ(r->actions, (std::vector<Action>{{AType::EXCLUDE, 43, 0x003}}));
 }
 
-TEST(Subsets, NakedPairInARowAndABlock) {
+TEST(Subsets, NakedPairInARowAndABlock)
+{
     // Cells 0 and 1 share row 0 and block 0.
     {
         Puzzle p = MasksOnly({{0, "45"}, {1, "45"}, {5, "46"}, {10, "59"}});
         ResultList results;
         EXPECT_EQ(Solver::StrategyNakedPairs(p, &results, Opts(true)), 1);
         const auto* r = As<Solver::BasicResult>(results.at(0));
-        EXPECT_EQ(r->unitType, Puzzle::ROW);  // removes from cell 5 in the row
+        EXPECT_EQ(r->unitType, Puzzle::ROW); // removes from cell 5 in the row
         EXPECT_EQ(p.mask[5], D("6"));
         EXPECT_EQ(p.mask[10], D("59"));
     }
@@ -104,14 +114,15 @@ TEST(Subsets, NakedPairInARowAndABlock) {
         ResultList results;
         EXPECT_EQ(Solver::StrategyNakedPairs(p, &results, Opts(true)), 1);
         const auto* r = As<Solver::BasicResult>(results.at(0));
-        EXPECT_EQ(r->unitType, Puzzle::BLOCK);  // nothing in the row: the block reports it
+        EXPECT_EQ(r->unitType, Puzzle::BLOCK); // nothing in the row: the block reports it
         EXPECT_EQ(r->unitIndex, 0);
         EXPECT_EQ(r->cellMask, 0x003);
         EXPECT_EQ(p.mask[10], D("9"));
     }
 }
 
-TEST(Subsets, APairThatRemovesNothingIsDroppedAndTheScanGoesOn) {
+TEST(Subsets, APairThatRemovesNothingIsDroppedAndTheScanGoesOn)
+{
     // Row 0: {1,2} at 0 and 1 removes nothing; {3,4} at 3 and 4 removes 3 from cell 6.
     Puzzle p = MasksOnly({{0, "12"}, {1, "12"}, {3, "34"}, {4, "34"}, {6, "38"}});
     ResultList results;
@@ -120,7 +131,8 @@ TEST(Subsets, APairThatRemovesNothingIsDroppedAndTheScanGoesOn) {
     EXPECT_TRUE(results[0]->Equals(Solver::BasicResult(2, Puzzle::ROW, 0, 0x018, D("34"))));
 }
 
-TEST(Subsets, IgnoredNakedPairYieldsTheNextInScanOrder) {
+TEST(Subsets, IgnoredNakedPairYieldsTheNextInScanOrder)
+{
     Puzzle p = MasksOnly({{0, "12"}, {9, "12"}, {18, "15"}, {3, "67"}, {12, "67"}, {21, "68"}});
     Options o = Opts(false);
     ResultList first;
@@ -132,8 +144,10 @@ TEST(Subsets, IgnoredNakedPairYieldsTheNextInScanOrder) {
     EXPECT_TRUE(next[0]->Equals(Solver::BasicResult(2, Puzzle::COLUMN, 3, 0x003, D("67"))));
 }
 
-TEST(Subsets, NakedTriplesAcceptPartialCells) {
-    struct Case {
+TEST(Subsets, NakedTriplesAcceptPartialCells)
+{
+    struct Case
+    {
         const char* a;
         const char* b;
         const char* c;
@@ -142,10 +156,11 @@ TEST(Subsets, NakedTriplesAcceptPartialCells) {
         std::uint16_t numMask;
     };
     const Case cases[] = {
-        {"12", "23", "13", "1234", "4", D("123")},  // three digits over three two-digit cells
-        {"1", "12", "2", "15", "5", D("12")},       // a union of two digits
+        {"12", "23", "13", "1234", "4", D("123")}, // three digits over three two-digit cells
+        {"1", "12", "2", "15", "5", D("12")},      // a union of two digits
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Puzzle p = MasksOnly({{0, c.a}, {3, c.b}, {6, c.c}, {8, c.other}});
         ResultList results;
         EXPECT_EQ(Solver::StrategyNakedTriples(p, &results, Opts(true)), 1) << c.a << c.b << c.c;
@@ -158,7 +173,8 @@ TEST(Subsets, NakedTriplesAcceptPartialCells) {
     EXPECT_EQ(Solver::StrategyNakedPairs(p, nullptr, Opts(true, true)), 0);
 }
 
-TEST(Subsets, HiddenPairNarrowsItsCellsOnlyByApply) {
+TEST(Subsets, HiddenPairNarrowsItsCellsOnlyByApply)
+{
     // Block 4: 4 and 7 only at positions 2 (cell 32) and 6 (cell 48); cell 40
     // (position 4) holds the 1 and the 9 elsewhere in the block.
     Puzzle p = MasksOnly({{32, "147"}, {48, "479"}, {40, "19"}});
@@ -176,7 +192,8 @@ TEST(Subsets, HiddenPairNarrowsItsCellsOnlyByApply) {
     EXPECT_EQ(p.mask[40], D("19"));
 }
 
-TEST(Subsets, PublishedNakedTripleInARow) {
+TEST(Subsets, PublishedNakedTripleInARow)
+{
     // A candidate grid from a solving forum: row 4 holds the naked triple
     // {2,4,9} in columns 4, 6 and 7, which removes 4 and 9 from r4c1, 4 from
     // r4c2 and 4 and 9 from r4c8.
@@ -199,7 +216,8 @@ TEST(Subsets, PublishedNakedTripleInARow) {
                                                {AType::EXCLUDE, RC(4, 8), D("249")}}));
 }
 
-TEST(Subsets, PublishedNakedAndHiddenTripleInOneRow) {
+TEST(Subsets, PublishedNakedAndHiddenTripleInOneRow)
+{
     // A row from a solving forum, its filled cells holding 2, 4 and 7:
     // (3689) 2 (3589) (136) 4 (136) (1359) 7 (16). {1,3,6} is a naked triple
     // in columns 4, 6 and 9; {5,8,9} a hidden triple in columns 1, 3 and 7.
@@ -220,20 +238,23 @@ TEST(Subsets, PublishedNakedAndHiddenTripleInOneRow) {
     EXPECT_GT(Solver::StrategyHiddenTriples(p, &hidden, Opts(false, true)), 0);
     const auto* h = FindBasic(hidden, 5, Puzzle::ROW, 0, 0x045, D("589"));
     ASSERT_TRUE(h);
-    EXPECT_EQ(h->actions, (std::vector<Action>{{AType::APPLY, 0, D("589")},
-                                               {AType::APPLY, 2, D("589")},
-                                               {AType::APPLY, 6, D("589")}}));
+    EXPECT_EQ(h->actions,
+              (std::vector<Action>{
+                  {AType::APPLY, 0, D("589")}, {AType::APPLY, 2, D("589")}, {AType::APPLY, 6, D("589")}}));
     // Applied, the two agree: r1c1 {8,9}, r1c3 {5,8,9}, r1c7 {5,9}.
-    for (const Action& a : h->actions) a.Do(p);
+    for (const Action& a : h->actions)
+        a.Do(p);
     EXPECT_EQ(p.mask[0], D("89"));
     EXPECT_EQ(p.mask[2], D("589"));
     EXPECT_EQ(p.mask[6], D("59"));
 }
 
-TEST(Subsets, NakedQuadInABlock) {
+TEST(Subsets, NakedQuadInABlock)
+{
     // Block 8: {1,5} {1,5,8} {5,8,9} {1,9} lock 1, 5, 8 and 9; the other
     // cells of the block lose them.
-    Puzzle p = MasksOnly({{60, "15"}, {61, "158"}, {70, "589"}, {80, "19"}, {62, "1234"}, {71, "378"}, {78, "56"}});
+    Puzzle p =
+        MasksOnly({{60, "15"}, {61, "158"}, {70, "589"}, {80, "19"}, {62, "1234"}, {71, "378"}, {78, "56"}});
     ResultList results;
     EXPECT_GT(Solver::StrategyNakedQuads(p, &results, Opts(false, true)), 0);
     const auto* r = FindBasic(results, 6, Puzzle::BLOCK, 8, 0x113, D("1589"));
@@ -243,11 +264,17 @@ TEST(Subsets, NakedQuadInABlock) {
                                                {AType::EXCLUDE, 78, D("1589")}}));
 }
 
-TEST(Subsets, HiddenQuadInAColumn) {
+TEST(Subsets, HiddenQuadInAColumn)
+{
     // Column 4: 1, 4, 6 and 9 occur only in rows 0, 2, 5 and 8, among other
     // candidates; those four cells are narrowed to the quad's digits.
-    Puzzle p = MasksOnly({{RC(1, 5), "1237"}, {RC(3, 5), "4678"}, {RC(6, 5), "1389"}, {RC(9, 5), "4679"},
-                          {RC(2, 5), "237"}, {RC(4, 5), "358"}, {RC(5, 5), "25"}});
+    Puzzle p = MasksOnly({{RC(1, 5), "1237"},
+                          {RC(3, 5), "4678"},
+                          {RC(6, 5), "1389"},
+                          {RC(9, 5), "4679"},
+                          {RC(2, 5), "237"},
+                          {RC(4, 5), "358"},
+                          {RC(5, 5), "25"}});
     ResultList results;
     EXPECT_GT(Solver::StrategyHiddenQuads(p, &results, Opts(false, true)), 0);
     const auto* r = FindBasic(results, 7, Puzzle::COLUMN, 4, 0x125, D("1469"));
@@ -256,18 +283,20 @@ TEST(Subsets, HiddenQuadInAColumn) {
                                                {AType::APPLY, RC(3, 5), D("1469")},
                                                {AType::APPLY, RC(6, 5), D("1469")},
                                                {AType::APPLY, RC(9, 5), D("1469")}}));
-    for (const Action& a : r->actions) a.Do(p);
+    for (const Action& a : r->actions)
+        a.Do(p);
     EXPECT_EQ(p.mask[RC(1, 5)], D("1"));
     EXPECT_EQ(p.mask[RC(3, 5)], D("46"));
     EXPECT_EQ(p.mask[RC(9, 5)], D("469"));
 }
 
-TEST(Subsets, TraceLines) {
+TEST(Subsets, TraceLines)
+{
     Puzzle p = MasksOnly({{37, "12"}, {41, "12"}, {43, "123"}});
     TraceCapture trace;
     Solver::StrategyNakedPairs(p, nullptr, Opts(true, false, 1));
     Puzzle q = MasksOnly({{32, "147"}, {48, "479"}, {40, "19"}});
     Solver::StrategyHiddenPairs(q, nullptr, Opts(true, false, 1));
-    EXPECT_EQ(trace.Lines(),
-              (std::vector<std::string>{"[NakedPairs] found 1,2 for ROW[5]", "[HiddenPairs] found 4,7 for BLOCK[5]"}));
+    EXPECT_EQ(trace.Lines(), (std::vector<std::string>{"[NakedPairs] found 1,2 for ROW[5]",
+                                                       "[HiddenPairs] found 4,7 for BLOCK[5]"}));
 }

@@ -8,30 +8,49 @@
 using namespace libsud;
 using namespace libsud::testing;
 
-namespace {
+namespace
+{
 
 // A classic puzzle that hidden and naked singles finish, and its solution.
-const char* kSinglesPuzzle = "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
-const char* kSinglesSolution = "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+const char* kSinglesPuzzle =
+    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
+const char* kSinglesSolution =
+    "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
 // Needs naked pairs after the singles.
-const char* kPairsPuzzle = ".473.......51...4...8..7....5..6.9..97...1.6.....3.8..2...1.59..3..........49..38";
+const char* kPairsPuzzle =
+    ".473.......51...4...8..7....5..6.9..97...1.6.....3.8..2...1.59..3..........49..38";
 
-Puzzle::StrategyMask MaskOf(std::uint32_t word) {
+Puzzle::StrategyMask MaskOf(std::uint32_t word)
+{
     Puzzle::StrategyMask m;
     m.Set(word);
     return m;
 }
 
-}  // namespace
+} // namespace
 
-TEST(SolverFrame, StrategyTableAndTriedOrder) {
-    const char* codes[] = {"h1", "n1", "n2", "n3", "h2", "h3", "n4", "h4", "ppt", "blr", "xw", "sc", "yw", "sf", "xyzw"};
-    const char* names[] = {"HiddenSingles",        "NakedSingles",       "NakedPairs", "NakedTriples",
-                           "HiddenPairs",          "HiddenTriples",      "NakedQuads", "HiddenQuads",
-                           "PointingPairsTriples", "BlockLineReduction", "XWing",      "SimpleColouring",
-                           "YWing",                "Swordfish",          "XYZWing"};
+TEST(SolverFrame, StrategyTableAndTriedOrder)
+{
+    const char* codes[] = {"h1",  "n1",  "n2", "n3", "h2", "h3", "n4",  "h4",
+                           "ppt", "blr", "xw", "sc", "yw", "sf", "xyzw"};
+    const char* names[] = {"HiddenSingles",
+                           "NakedSingles",
+                           "NakedPairs",
+                           "NakedTriples",
+                           "HiddenPairs",
+                           "HiddenTriples",
+                           "NakedQuads",
+                           "HiddenQuads",
+                           "PointingPairsTriples",
+                           "BlockLineReduction",
+                           "XWing",
+                           "SimpleColouring",
+                           "YWing",
+                           "Swordfish",
+                           "XYZWing"};
     ASSERT_EQ(Solver::Strategies().size(), 15u);
-    for (int id = 0; id < 15; ++id) {
+    for (int id = 0; id < 15; ++id)
+    {
         const auto& s = Solver::GetStrategy(id);
         EXPECT_EQ(s.id(), id);
         EXPECT_EQ(s.code(), codes[id]);
@@ -48,27 +67,28 @@ TEST(SolverFrame, StrategyTableAndTriedOrder) {
     EXPECT_EQ(bare.fullName(), "zz");
 }
 
-TEST(SolverFrame, CheckPuzzleCodes) {
+TEST(SolverFrame, CheckPuzzleCodes)
+{
     Puzzle empty;
     EXPECT_EQ(Solver::CheckPuzzle(empty), 0);
     EXPECT_EQ(Solver::CheckPuzzle(FromText(kSinglesSolution)), 1);
 
-    Puzzle row;  // two 5s in row 0, different columns and blocks
+    Puzzle row; // two 5s in row 0, different columns and blocks
     row.data[0] = 5;
     row.data[8] = 5;
     EXPECT_EQ(Solver::CheckPuzzle(row), -2);
 
-    Puzzle colBlock;  // same column and block: columns are checked first
+    Puzzle colBlock; // same column and block: columns are checked first
     colBlock.data[0] = 7;
     colBlock.data[9] = 7;
     EXPECT_EQ(Solver::CheckPuzzle(colBlock), -1);
 
-    Puzzle block;  // block only
+    Puzzle block; // block only
     block.data[0] = 3;
     block.data[10] = 3;
     EXPECT_EQ(Solver::CheckPuzzle(block), -3);
 
-    Puzzle wrap;  // value 33 takes the bit of 1: a duplicate; no shift past 31
+    Puzzle wrap; // value 33 takes the bit of 1: a duplicate; no shift past 31
     wrap.data[0] = 1;
     wrap.data[1] = 33;
     EXPECT_EQ(Solver::CheckPuzzle(wrap), -2);
@@ -76,30 +96,36 @@ TEST(SolverFrame, CheckPuzzleCodes) {
     EXPECT_EQ(Solver::CheckPuzzle(wrap), 0);
 
     Puzzle full = FromText(kSinglesSolution);
-    full.data[40] = 10;  // no duplicate, but not the nine digits
+    full.data[40] = 10; // no duplicate, but not the nine digits
     EXPECT_EQ(Solver::CheckPuzzle(full), 0);
 }
 
-TEST(SolverFrame, FillPuzzleMaskComputesCandidates) {
+TEST(SolverFrame, FillPuzzleMaskComputesCandidates)
+{
     Puzzle p = FromText(kSinglesPuzzle);
     p.mask.fill(0x1234);
     EXPECT_EQ(Solver::FillPuzzleMask(p, 511), 0);
-    EXPECT_EQ(p.mask[0], 0);  // filled
+    EXPECT_EQ(p.mask[0], 0); // filled
     // Row 0 has 5,3,7; column 2 has 8; block 0 has 5,3,6,9,8: cell 2 keeps 1,2,4.
     EXPECT_EQ(p.mask[2], D("124"));
-    for (int i = 0; i < 81; ++i) {
-        if (p.data[i]) continue;
-        for (int d = 1; d <= 9; ++d) {
+    for (int i = 0; i < 81; ++i)
+    {
+        if (p.data[i])
+            continue;
+        for (int d = 1; d <= 9; ++d)
+        {
             bool clash = false;
             for (int j = 0; j < 81; ++j)
-                if (j != i && p.data[j] == d && (j / 9 == i / 9 || j % 9 == i % 9 || (j / 27 == i / 27 && j % 9 / 3 == i % 9 / 3)))
+                if (j != i && p.data[j] == d &&
+                    (j / 9 == i / 9 || j % 9 == i % 9 || (j / 27 == i / 27 && j % 9 / 3 == i % 9 / 3)))
                     clash = true;
             EXPECT_EQ(((p.mask[i] >> (d - 1)) & 1) != 0, !clash) << "cell " << i << " digit " << d;
         }
     }
 }
 
-TEST(SolverFrame, SolveEdgeCases) {
+TEST(SolverFrame, SolveEdgeCases)
+{
     Puzzle::Rating rating;
     rating.score = 99;
 
@@ -110,7 +136,7 @@ TEST(SolverFrame, SolveEdgeCases) {
     EXPECT_EQ(rating.strategyCounts.size(), 15u);
 
     Puzzle dup = FromText(kSinglesPuzzle);
-    dup.data[2] = 5;  // a second 5 in row 0 and block 0, not in a column
+    dup.data[2] = 5; // a second 5 in row 0 and block 0, not in a column
     const Puzzle before = dup;
     EXPECT_EQ(Solver::Solve(dup, rating, nullptr), -2);
     EXPECT_EQ(dup.data, before.data);
@@ -118,35 +144,39 @@ TEST(SolverFrame, SolveEdgeCases) {
 
     Puzzle pairs = FromText(kPairsPuzzle);
     EXPECT_EQ(Solver::Solve(pairs, rating, nullptr, MaskOf(0x3)), 2);
-    EXPECT_EQ(rating.score, 0u);  // stuck: the rating stays empty
-    EXPECT_NE(pairs.data, FromText(kPairsPuzzle).data);  // the progress made is kept
+    EXPECT_EQ(rating.score, 0u);                        // stuck: the rating stays empty
+    EXPECT_NE(pairs.data, FromText(kPairsPuzzle).data); // the progress made is kept
     pairs = FromText(kPairsPuzzle);
     EXPECT_EQ(Solver::Solve(pairs, rating, nullptr, MaskOf(0x7)), 1);
     EXPECT_TRUE(rating.strategies[2]);
 }
 
-TEST(SolverFrame, SinglesOnlyRatingIsHiddenPlusTwiceNaked) {
+TEST(SolverFrame, SinglesOnlyRatingIsHiddenPlusTwiceNaked)
+{
     Puzzle p = FromText(kSinglesPuzzle);
     Puzzle::Rating rating;
     Solver::ResultList results;
     ASSERT_EQ(Solver::Solve(p, rating, &results), 1);
     std::string solved(81, '.');
-    for (int i = 0; i < 81; ++i) solved[static_cast<std::size_t>(i)] = static_cast<char>('0' + p.data[i]);
+    for (int i = 0; i < 81; ++i)
+        solved[static_cast<std::size_t>(i)] = static_cast<char>('0' + p.data[i]);
     EXPECT_EQ(solved, kSinglesSolution);
 
     int hidden = 0, naked = 0;
-    for (const auto& r : results) {
+    for (const auto& r : results)
+    {
         ASSERT_LE(r->strategy, 1);
         (r->strategy == 0 ? hidden : naked)++;
     }
-    EXPECT_EQ(hidden + naked, 51);  // one finding per empty cell
+    EXPECT_EQ(hidden + naked, 51); // one finding per empty cell
     EXPECT_EQ(rating.strategyCounts[0], hidden);
     EXPECT_EQ(rating.strategyCounts[1], naked);
     EXPECT_EQ(rating.score, static_cast<std::uint32_t>(hidden + 2 * naked));
     EXPECT_EQ(rating.strategies.Get(), naked > 0 ? 0x3u : 0x1u);
 }
 
-TEST(SolverFrame, SolveStepWithModifyOffAndTheIgnoreList) {
+TEST(SolverFrame, SolveStepWithModifyOffAndTheIgnoreList)
+{
     Puzzle p = FromText(kSinglesPuzzle);
     Solver::FillPuzzleMask(p);
     const Puzzle before = p;
@@ -178,7 +208,8 @@ TEST(SolverFrame, SolveStepWithModifyOffAndTheIgnoreList) {
     EXPECT_FALSE(Solver::IgnoreResult(nullptr, next[0].get()));
 }
 
-TEST(SolverFrame, SolveStepAllResultsLeavesTheRatingAlone) {
+TEST(SolverFrame, SolveStepAllResultsLeavesTheRatingAlone)
+{
     Puzzle p = FromText(kSinglesPuzzle);
     Solver::FillPuzzleMask(p);
     Options o = Opts(false);
@@ -186,9 +217,10 @@ TEST(SolverFrame, SolveStepAllResultsLeavesTheRatingAlone) {
     Puzzle::Rating rating;
     ResultList results;
     EXPECT_EQ(Solver::SolveStep(p, rating, &results, &o), 0);
-    EXPECT_GE(results.size(), 2u);  // a hidden and a naked single at least
+    EXPECT_GE(results.size(), 2u); // a hidden and a naked single at least
     EXPECT_EQ(rating.strategies.Get(), 0u);
-    for (auto c : rating.strategyCounts) EXPECT_EQ(c, 0);
+    for (auto c : rating.strategyCounts)
+        EXPECT_EQ(c, 0);
 
     // Nothing allowed finds anything: stuck. Singles alone stop on the pairs
     // puzzle; from there, only the other strategies may run.
@@ -200,7 +232,8 @@ TEST(SolverFrame, SolveStepAllResultsLeavesTheRatingAlone) {
     EXPECT_TRUE(none.empty());
 }
 
-TEST(SolverFrame, SolveStepCountsAreCappedAndSolvingIsReported) {
+TEST(SolverFrame, SolveStepCountsAreCappedAndSolvingIsReported)
+{
     Puzzle p = FromText(kSinglesPuzzle);
     Solver::FillPuzzleMask(p);
     Options o = Opts(false, true);
@@ -216,13 +249,14 @@ TEST(SolverFrame, SolveStepCountsAreCappedAndSolvingIsReported) {
     last.data[40] = 0;
     Solver::FillPuzzleMask(last);
     EXPECT_EQ(Solver::SolveStep(last, rating, nullptr), 1);
-    EXPECT_EQ(Solver::SolveStep(last, rating, nullptr), 1);  // already solved
+    EXPECT_EQ(Solver::SolveStep(last, rating, nullptr), 1); // already solved
     Puzzle broken = last;
-    broken.data[1] = broken.data[0];  // repeats in row 0, block 0 and column 1
+    broken.data[1] = broken.data[0]; // repeats in row 0, block 0 and column 1
     EXPECT_EQ(Solver::SolveStep(broken, rating, nullptr), -1);
 }
 
-TEST(SolverFrame, FillCellWithModifyOffRecordsPeersOnly) {
+TEST(SolverFrame, FillCellWithModifyOffRecordsPeersOnly)
+{
     // Cell 10 (column 1, row 1, block 0) takes digit index 3 (4); the peers
     // holding 4 are cells 1 and 19 (column and block) and 13 (row).
     Puzzle p = MasksOnly({{10, "34"}, {1, "4"}, {13, "48"}, {19, "14"}, {20, "9"}, {50, "4"}});
@@ -234,12 +268,9 @@ TEST(SolverFrame, FillCellWithModifyOffRecordsPeersOnly) {
         EXPECT_EQ(p.mask, before.mask);
         // Column pass: cells 1 and 19; row pass: cell 13; block pass: cells 1
         // and 19 again, since nothing was removed.
-        const std::vector<Action> expected = {{AType::FILL, 10, 3},
-                                              {AType::EXCLUDE, 1, D("4")},
-                                              {AType::EXCLUDE, 19, D("4")},
-                                              {AType::EXCLUDE, 13, D("4")},
-                                              {AType::EXCLUDE, 1, D("4")},
-                                              {AType::EXCLUDE, 19, D("4")}};
+        const std::vector<Action> expected = {{AType::FILL, 10, 3},         {AType::EXCLUDE, 1, D("4")},
+                                              {AType::EXCLUDE, 19, D("4")}, {AType::EXCLUDE, 13, D("4")},
+                                              {AType::EXCLUDE, 1, D("4")},  {AType::EXCLUDE, 19, D("4")}};
         EXPECT_EQ(r.actions, expected);
     }
     Solver::BasicResult r2(0, 0, 0, 0, 0);
@@ -250,10 +281,11 @@ TEST(SolverFrame, FillCellWithModifyOffRecordsPeersOnly) {
     EXPECT_EQ(p.mask[13], D("8"));
     EXPECT_EQ(p.mask[19], D("1"));
     EXPECT_EQ(p.mask[50], D("4"));
-    EXPECT_EQ(r2.actions.size(), 4u);  // each peer once with modify on
+    EXPECT_EQ(r2.actions.size(), 4u); // each peer once with modify on
 }
 
-TEST(SolverFrame, CellPrimitivesRecordOnlyChanges) {
+TEST(SolverFrame, CellPrimitivesRecordOnlyChanges)
+{
     Puzzle p = MasksOnly({{5, "12"}, {6, "47"}});
     Solver::FillResult r(1, 0, 0);
     EXPECT_EQ(Solver::ExcludeInCell(p, &r, Opts(true), 5, D("39")), 0);
@@ -261,10 +293,10 @@ TEST(SolverFrame, CellPrimitivesRecordOnlyChanges) {
     EXPECT_TRUE(r.actions.empty());
     EXPECT_EQ(Solver::ExcludeInCell(p, &r, Opts(true), 5, D("23")), 1);
     EXPECT_EQ(p.mask[5], D("1"));
-    EXPECT_EQ(Solver::ApplyInCell(p, &r, Opts(true), 6, D("478")), 1);  // records, mask unchanged
+    EXPECT_EQ(Solver::ApplyInCell(p, &r, Opts(true), 6, D("478")), 1); // records, mask unchanged
     EXPECT_EQ(p.mask[6], D("47"));
     ASSERT_EQ(r.actions.size(), 2u);
-    EXPECT_EQ(r.actions[0], (Action{AType::EXCLUDE, 5, D("23")}));  // the whole set given
+    EXPECT_EQ(r.actions[0], (Action{AType::EXCLUDE, 5, D("23")})); // the whole set given
     EXPECT_EQ(r.actions[1], (Action{AType::APPLY, 6, D("478")}));
 
     // ExcludeOrApply: narrow positions 0 and 2 of row 0, remove elsewhere.
@@ -280,13 +312,14 @@ TEST(SolverFrame, CellPrimitivesRecordOnlyChanges) {
     EXPECT_EQ(b.actions, expected);
 }
 
-TEST(SolverFrame, ActionDo) {
+TEST(SolverFrame, ActionDo)
+{
     const Action ex{AType::EXCLUDE, 3, D("12")};
     const Action ap{AType::APPLY, 3, D("12")};
     EXPECT_EQ(ex.Do(D("1239")), D("39"));
     EXPECT_EQ(ap.Do(D("1239")), D("12"));
     Puzzle p = WithCandidates(kSinglesPuzzle);
-    const Action fill{AType::FILL, 2, 3};  // 4 into cell 2
+    const Action fill{AType::FILL, 2, 3}; // 4 into cell 2
     fill.Do(p);
     EXPECT_EQ(p.data[2], 4);
     EXPECT_EQ(p.mask[2], 0);
@@ -297,7 +330,8 @@ TEST(SolverFrame, ActionDo) {
     EXPECT_THROW((Action{AType::FILL, 0, 40}.Do(p)), std::out_of_range);
 }
 
-TEST(SolverFrame, TextFormsOfDigitsAndCells) {
+TEST(SolverFrame, TextFormsOfDigitsAndCells)
+{
     EXPECT_EQ(Solver::I(10), "2,2");
     EXPECT_EQ(Solver::I(9), "1,2");
     EXPECT_EQ(Solver::I(80), "9,9");
@@ -324,7 +358,8 @@ TEST(SolverFrame, TextFormsOfDigitsAndCells) {
     EXPECT_EQ(Solver::BitNumber(0x100), 8);
 }
 
-TEST(SolverFrame, ResultTextsAreGolden) {
+TEST(SolverFrame, ResultTextsAreGolden)
+{
     EXPECT_EQ(Solver::FillResult(1, 10, 4).ToString(), "NakedSingles");
     EXPECT_EQ(Solver::BasicResult(2, Puzzle::ROW, 0, 0x003, 0x003).ToString(),
               "NakedPairs: Found number 1,2 for cell[1,12,1] in ROW[1]");
@@ -347,7 +382,8 @@ TEST(SolverFrame, ResultTextsAreGolden) {
     EXPECT_THROW((void)Solver::BasicResult(2, Puzzle::CELL, 0, 0x1, 0x1).ToString(), std::out_of_range);
 }
 
-TEST(SolverFrame, ResultEqualityAndHash) {
+TEST(SolverFrame, ResultEqualityAndHash)
+{
     Solver::BasicResult a(2, 1, 3, 0x11, 0x06);
     Solver::BasicResult b(2, 1, 3, 0x11, 0x06);
     b.actions.push_back(Action{AType::EXCLUDE, 5, 0x06});
@@ -369,7 +405,7 @@ TEST(SolverFrame, ResultEqualityAndHash) {
     const Solver::WingResult w(10, {11, 15, 65, 69}, 0x4);
     EXPECT_TRUE(w.Equals(Solver::WingResult(10, {11, 15, 65, 69}, 0x4)));
     EXPECT_FALSE(w.Equals(Solver::WingResult(10, {11, 15, 65}, 0x4)));     // length
-    EXPECT_FALSE(w.Equals(Solver::WingResult(10, {15, 11, 65, 69}, 0x4)));  // order
+    EXPECT_FALSE(w.Equals(Solver::WingResult(10, {15, 11, 65, 69}, 0x4))); // order
     EXPECT_EQ(w.GetHashCode(), 10 ^ 11 ^ 15 ^ 65 ^ 69 ^ 0x4);
     const Solver::ChainResult c(11, 2, {7});
     EXPECT_TRUE(c.Equals(Solver::ChainResult(11, 2, {7})));
@@ -381,10 +417,11 @@ TEST(SolverFrame, ResultEqualityAndHash) {
     EXPECT_EQ(Solver::BasicResult(2, Puzzle::BLOCK, 4, 0x101, 0x0A).numbers(), (std::vector<int>{1, 3}));
 }
 
-TEST(SolverFrame, TraceLinesAreGoldenAndSwitchable) {
+TEST(SolverFrame, TraceLinesAreGoldenAndSwitchable)
+{
     // A row with one empty cell: the hidden single is found in column 4 first.
     Puzzle p = FromText(kSinglesSolution);
-    p.data[RC(1, 5)] = 0;  // solution digit 7
+    p.data[RC(1, 5)] = 0; // solution digit 7
     Solver::FillPuzzleMask(p);
     {
         TraceCapture trace;
@@ -425,7 +462,8 @@ TEST(SolverFrame, TraceLinesAreGoldenAndSwitchable) {
     }
 }
 
-TEST(SolverFrame, SolveTraceOfASinglesPuzzle) {
+TEST(SolverFrame, SolveTraceOfASinglesPuzzle)
+{
     TraceCapture trace;
     Puzzle p = FromText(kSinglesPuzzle);
     Puzzle::Rating rating;
@@ -434,10 +472,12 @@ TEST(SolverFrame, SolveTraceOfASinglesPuzzle) {
     const auto lines = trace.Lines();
     ASSERT_EQ(lines.size(), results.size());
     // Every line names the digit and cell of its finding.
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
         const auto& a = results[i]->actions.front();
         const std::string name = results[i]->strategy == 0 ? "HiddenSingles" : "NakedSingles";
-        EXPECT_EQ(lines[i], "[" + name + "] found " + std::to_string(a.value + 1) + " for cell[" + Solver::I(a.index) + "]");
+        EXPECT_EQ(lines[i], "[" + name + "] found " + std::to_string(a.value + 1) + " for cell[" +
+                                Solver::I(a.index) + "]");
     }
     // Column 0 lacks 1, 2, 3 and 9; only row 6 of it can take the 9.
     EXPECT_EQ(lines.front(), "[HiddenSingles] found 9 for cell[1,7]");

@@ -9,24 +9,31 @@
 using namespace libsud;
 using namespace libsud::testing;
 
-class SoundnessCorpus : public ::testing::TestWithParam<int> {};
+class SoundnessCorpus : public ::testing::TestWithParam<int>
+{
+};
 
-TEST_P(SoundnessCorpus, EveryStepAgreesWithTheSolution) {
+TEST_P(SoundnessCorpus, EveryStepAgreesWithTheSolution)
+{
     TraceSilence silence;
     const int shard = GetParam();
     std::mt19937_64 rng(0x5EED0000u + static_cast<unsigned>(shard));
     SoundnessStats stats;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000; ++i)
+    {
         const GeneratedPuzzle g = MixedPuzzle(rng);
         CheckPuzzleSoundness(g, i % 2 == 0, stats);
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
     }
     // The mix reaches beyond the singles.
     EXPECT_GT(stats.solved, 700);
     EXPECT_GT(stats.stuck, 0);
-    for (int id : {2, 8, 11, 12}) EXPECT_GT(stats.findings[id], 0) << "strategy " << id;
+    for (int id : {2, 8, 11, 12})
+        EXPECT_GT(stats.findings[id], 0) << "strategy " << id;
     std::string used;
-    for (int id = 0; id < 15; ++id) used += " " + std::to_string(stats.findings[id]);
+    for (int id = 0; id < 15; ++id)
+        used += " " + std::to_string(stats.findings[id]);
     RecordProperty("findings", used);
     RecordProperty("solved", stats.solved);
 }

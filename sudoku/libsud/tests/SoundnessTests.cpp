@@ -6,22 +6,26 @@
 using namespace libsud;
 using namespace libsud::testing;
 
-TEST(Soundness, GeneratedPuzzlesAreSolvedSoundly) {
+TEST(Soundness, GeneratedPuzzlesAreSolvedSoundly)
+{
     TraceSilence silence;
     std::mt19937_64 rng(20240611);
     SoundnessStats stats;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 200; ++i)
+    {
         const GeneratedPuzzle g = MixedPuzzle(rng);
         ASSERT_EQ(CountSolutions(g.puzzle, 2), 1);
         CheckPuzzleSoundness(g, true, stats);
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
     }
     EXPECT_GT(stats.solved, 100);
     EXPECT_GT(stats.findings[0], 0);
-    EXPECT_GT(stats.findings[2], 0);  // some puzzles need subsets
+    EXPECT_GT(stats.findings[2], 0); // some puzzles need subsets
 }
 
-TEST(Soundness, PublishedPuzzles) {
+TEST(Soundness, PublishedPuzzles)
+{
     TraceSilence silence;
     const char* puzzles[] = {
         "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79",
@@ -30,7 +34,8 @@ TEST(Soundness, PublishedPuzzles) {
         "8..........36......7..9.2...5...7.......457.....1...3...1....68..85...1..9....4..",
     };
     SoundnessStats stats;
-    for (const char* text : puzzles) {
+    for (const char* text : puzzles)
+    {
         GeneratedPuzzle g;
         g.puzzle = ParseGrid(text);
         ASSERT_EQ(CountSolutions(g.puzzle, 2, &g.solution), 1) << text;

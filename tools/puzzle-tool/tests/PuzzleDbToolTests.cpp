@@ -47,7 +47,8 @@ libsud::Puzzle::StrategyMask Mask()
 // on first use.
 const std::vector<std::vector<DB::Record>>& Small()
 {
-    static const std::vector<std::vector<DB::Record>> s_Small = [] {
+    static const std::vector<std::vector<DB::Record>> s_Small = []
+    {
         Quiet quiet;
         Tool::BuildOptions options;
         options.seed = kSmallSeed;
@@ -59,7 +60,10 @@ const std::vector<std::vector<DB::Record>>& Small()
     return s_Small;
 }
 
-Platform::Bytes SmallDb() { return DB::Write(Small()); }
+Platform::Bytes SmallDb()
+{
+    return DB::Write(Small());
+}
 
 class PuzzleDbToolTest : public ::testing::Test
 {
@@ -74,8 +78,9 @@ TEST(PuzzleDbToolRule, CategoryFollowsTheHardestStrategyAndTheGivens)
         int hardest, givens, category;
     };
     const Case cases[] = {
-        {0, 30, 0}, {1, 36, 0}, {1, 29, 1}, {0, 22, 1},  {2, 35, 1},  {7, 26, 1},  {8, 30, 2},  {9, 24, 2},
-        {10, 31, 3}, {11, 25, 3}, {12, 27, 3}, {13, 30, 4}, {14, 24, 4}, {15, 30, -1}, {-1, 30, -1},
+        {0, 30, 0},  {1, 36, 0},  {1, 29, 1},  {0, 22, 1},   {2, 35, 1},
+        {7, 26, 1},  {8, 30, 2},  {9, 24, 2},  {10, 31, 3},  {11, 25, 3},
+        {12, 27, 3}, {13, 30, 4}, {14, 24, 4}, {15, 30, -1}, {-1, 30, -1},
     };
     for (const Case& k : cases)
         EXPECT_EQ(Tool::CategoryFor(k.hardest, k.givens), k.category) << k.hardest << "/" << k.givens;
@@ -116,50 +121,60 @@ TEST_F(PuzzleDbToolTest, CheckPassesABuiltDatabaseAndFindsEveryKindOfFault)
         std::function<Platform::Bytes()> make;
         const char* error;
     };
-    auto with = [](std::function<void(std::vector<std::vector<DB::Record>>&)> f) {
-        return [f] {
+    auto with = [](std::function<void(std::vector<std::vector<DB::Record>>&)> f)
+    {
+        return [f]
+        {
             auto c = Small();
             f(c);
             return DB::Write(c);
         };
     };
     const std::vector<Case> cases = {
-        {"record in the wrong category", with([](auto& c) { std::swap(c[0][0], c[4][0]); }), "belongs in category"},
+        {"record in the wrong category", with([](auto& c) { std::swap(c[0][0], c[4][0]); }),
+         "belongs in category"},
         {"a disguised copy of another record",
-         with([](auto& c) {
-             libsud::Puzzle::SeedRandom(5);
-             const auto v = libsud::PuzzleVariator::Variate({c[3][0].begin(), c[3][0].end()}, 25);
-             c[3][1] = ToRecord(v);
-         }),
+         with(
+             [](auto& c)
+             {
+                 libsud::Puzzle::SeedRandom(5);
+                 const auto v = libsud::PuzzleVariator::Variate({c[3][0].begin(), c[3][0].end()}, 25);
+                 c[3][1] = ToRecord(v);
+             }),
          "repeats an earlier record"},
         {"zero byte", with([](auto& c) { c[2][1][17] = 0; }), "not a full record"},
         {"several solutions",
-         with([](auto& c) {
-             // Blank every given of one record.
-             for (auto& b : c[1][0])
-                 if (DB::IsGiven(b))
-                     b = static_cast<std::uint8_t>(256 - b);
-         }),
+         with(
+             [](auto& c)
+             {
+                 // Blank every given of one record.
+                 for (auto& b : c[1][0])
+                     if (DB::IsGiven(b))
+                         b = static_cast<std::uint8_t>(256 - b);
+             }),
          "more than one solution"},
         {"solution not a valid grid", with([](auto& c) { std::swap(c[2][0][0], c[2][0][1]); }), ""},
         {"too few categories", with([](auto& c) { c.pop_back(); }), "categories, needs 5"},
         {"an empty category", with([](auto& c) { c[2].clear(); }), "category 2 holds 0 records"},
         {"cut short",
-         [] {
+         []
+         {
              auto b = SmallDb();
              b.pop_back();
              return b;
          },
          "unreadable"},
         {"trailing bytes",
-         [] {
+         []
+         {
              auto b = SmallDb();
              b.push_back(1);
              return b;
          },
          "its counts make"},
         {"version 1",
-         [] {
+         []
+         {
              auto b = SmallDb();
              b[4] = 1;
              return b;
@@ -210,7 +225,8 @@ TEST_F(PuzzleDbToolTest, CommandLineExitCodes)
     std::swap(broken[0][0], broken[4][0]);
     ASSERT_TRUE(Platform::Files::WriteBytes(bad, DB::Write(broken)));
 
-    auto run = [](std::vector<std::string> args, std::string* output = nullptr) {
+    auto run = [](std::vector<std::string> args, std::string* output = nullptr)
+    {
         std::ostringstream out, err;
         const int code = Tool::Run(args, out, err);
         if (output)
@@ -250,8 +266,8 @@ TEST(PuzzleDbTool, PackagedDatabasePassesTheCheck)
     const auto bytes = Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
     ASSERT_TRUE(bytes) << "assets/puzzle_db is missing";
     const auto report = Tool::Check(*bytes, Mask(), 8, 1000);
-    EXPECT_TRUE(report.ok()) << report.errors.size() << " problems, first: "
-                             << (report.errors.empty() ? "" : report.errors.front());
+    EXPECT_TRUE(report.ok()) << report.errors.size()
+                             << " problems, first: " << (report.errors.empty() ? "" : report.errors.front());
     ASSERT_EQ(report.counts.size(), 5u);
     for (std::uint32_t c : report.counts)
         EXPECT_GE(c, 1000u);

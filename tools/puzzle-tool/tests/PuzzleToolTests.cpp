@@ -10,33 +10,39 @@
 using namespace libsud;
 using namespace libsud::tool;
 
-namespace {
+namespace
+{
 
 const char* kSingles = "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
 const char* kSolution = "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
 
-struct RunResult {
+struct RunResult
+{
     int status;
     std::string out, err;
 };
 
-RunResult RunTool(const std::vector<std::string>& args, const std::string& input) {
+RunResult RunTool(const std::vector<std::string>& args, const std::string& input)
+{
     std::istringstream in(input);
     std::ostringstream out, err;
     const int status = Run(args, in, out, err);
     return {status, out.str(), err.str()};
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> Lines(const std::string& text)
+{
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
     return lines;
 }
 
-}  // namespace
+} // namespace
 
-TEST(PuzzleTool, ParsesPuzzleLines) {
+TEST(PuzzleTool, ParsesPuzzleLines)
+{
     std::string error;
     auto p = ParsePuzzleLine(std::string(kSingles) + "   trailing notes", &error);
     ASSERT_TRUE(p);
@@ -44,7 +50,8 @@ TEST(PuzzleTool, ParsesPuzzleLines) {
     EXPECT_EQ(p->data[2], 0);
     std::string zeros(kSingles);
     for (char& c : zeros)
-        if (c == '.') c = '0';
+        if (c == '.')
+            c = '0';
     EXPECT_EQ(ParsePuzzleLine(zeros + "\r", &error)->data, p->data);
     EXPECT_FALSE(ParsePuzzleLine("123", &error));
     EXPECT_EQ(error, "line has 3 characters, needs 81");
@@ -54,7 +61,8 @@ TEST(PuzzleTool, ParsesPuzzleLines) {
     EXPECT_EQ(error, "bad character at position 11");
 }
 
-TEST(PuzzleTool, SolveBlocksKeepInputOrderAndReportErrorsInPlace) {
+TEST(PuzzleTool, SolveBlocksKeepInputOrderAndReportErrorsInPlace)
+{
     const std::string input = std::string(kSingles) + "\nshort\n" + kSolution + "\n";
     const RunResult r = RunTool({"solve", "--mask", "3"}, input);
     EXPECT_EQ(r.status, 0);
@@ -67,24 +75,30 @@ TEST(PuzzleTool, SolveBlocksKeepInputOrderAndReportErrorsInPlace) {
 
     // The same lines on eight threads give the same output.
     std::string many;
-    for (int i = 0; i < 40; ++i) many += (i % 3 == 1 ? std::string("bad") : std::string(i % 2 ? kSingles : kSolution)) + "\n";
-    EXPECT_EQ(RunTool({"solve", "--threads", "8", "--steps"}, many).out, RunTool({"solve", "--steps"}, many).out);
+    for (int i = 0; i < 40; ++i)
+        many += (i % 3 == 1 ? std::string("bad") : std::string(i % 2 ? kSingles : kSolution)) + "\n";
+    EXPECT_EQ(RunTool({"solve", "--threads", "8", "--steps"}, many).out,
+              RunTool({"solve", "--steps"}, many).out);
 }
 
-TEST(PuzzleTool, StepsReplayToTheSolution) {
+TEST(PuzzleTool, StepsReplayToTheSolution)
+{
     const RunResult r = RunTool({"solve", "--steps"}, std::string(kSingles) + "\n");
     const auto lines = Lines(r.out);
     ASSERT_GT(lines.size(), 2u);
     // Replaying the FILL actions gives the final grid; every step line is well formed.
     std::string grid(kSingles);
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    {
         const std::string& l = lines[i];
         ASSERT_TRUE(l.rfind("step h1 ", 0) == 0 || l.rfind("step n1 ", 0) == 0) << l;
         std::istringstream items(l.substr(8));
-        for (std::string item; std::getline(items, item, ';');) {
+        for (std::string item; std::getline(items, item, ';');)
+        {
             ASSERT_FALSE(item.empty()) << l;
             ASSERT_TRUE(item[0] == 'F' || item[0] == 'X') << l;
-            if (item[0] == 'F') {
+            if (item[0] == 'F')
+            {
                 const auto eq = item.find('=');
                 grid[static_cast<std::size_t>(std::stoi(item.substr(1, eq - 1)))] = item[eq + 1];
             }
@@ -99,7 +113,8 @@ TEST(PuzzleTool, StepsReplayToTheSolution) {
     EXPECT_FLOAT_EQ(std::stof(rating), std::pow(std::stof(score), 0.4f));
 }
 
-TEST(PuzzleTool, HintShowsTheFirstFindingWithoutApplyingIt) {
+TEST(PuzzleTool, HintShowsTheFirstFindingWithoutApplyingIt)
+{
     const RunResult r = RunTool({"hint"}, std::string(kSingles) + "\n" + kSolution + "\n");
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 2u);
@@ -112,7 +127,8 @@ TEST(PuzzleTool, HintShowsTheFirstFindingWithoutApplyingIt) {
     EXPECT_EQ(lines[0], solveLines[0]);
 }
 
-TEST(PuzzleTool, FormatStepShowsTheDigitsThatChange) {
+TEST(PuzzleTool, FormatStepShowsTheDigitsThatChange)
+{
     // A naked pair removes its set from a cell holding only part of it, and
     // a hidden pair narrows its cells.
     std::array<std::uint16_t, 81> masks{};
@@ -127,11 +143,12 @@ TEST(PuzzleTool, FormatStepShowsTheDigitsThatChange) {
     PuzzleSolver::BasicResult hidden(4, Puzzle::BLOCK, 4, 0x044, 0x048);
     hidden.actions.push_back({PuzzleSolver::Action::Type::APPLY, 32, 0x048});
     hidden.actions.push_back({PuzzleSolver::Action::Type::APPLY, 48, 0x048});
-    hidden.actions.push_back({PuzzleSolver::Action::Type::APPLY, 48, 0x048});  // no change: left out
+    hidden.actions.push_back({PuzzleSolver::Action::Type::APPLY, 48, 0x048}); // no change: left out
     EXPECT_EQ(FormatStep(hidden, masks), "step h2 A32=47;A48=47");
 }
 
-TEST(PuzzleTool, UsageAndInputErrors) {
+TEST(PuzzleTool, UsageAndInputErrors)
+{
     EXPECT_EQ(RunTool({}, "").status, 2);
     EXPECT_EQ(RunTool({"frobnicate"}, "").status, 2);
     EXPECT_EQ(RunTool({"solve", "--mask", "xyz"}, "").status, 2);
@@ -142,8 +159,10 @@ TEST(PuzzleTool, UsageAndInputErrors) {
     EXPECT_EQ(RunTool({"help"}, "").status, 0);
 }
 
-TEST(PuzzleTool, SolvesSwordfishAndXYZWingPuzzlesEndToEnd) {
-    struct Case {
+TEST(PuzzleTool, SolvesSwordfishAndXYZWingPuzzlesEndToEnd)
+{
+    struct Case
+    {
         const char* puzzle;
         const char* solution;
         const char* code;
@@ -154,13 +173,15 @@ TEST(PuzzleTool, SolvesSwordfishAndXYZWingPuzzlesEndToEnd) {
         {".1.....9.6.....4.......4..7....46..89...8.5..82.95...643..9..2.2....7....8.3.....",
          "514872693672539481398164257153246978946783512827951346431698725265417839789325164", "xyzw"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const auto lines = Lines(RunTool({"solve", "--steps"}, std::string(c.puzzle) + "\n").out);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().rfind("result 1 ", 0), 0u) << lines.back();
         EXPECT_NE(lines.back().find(std::string(" grid ") + c.solution), std::string::npos) << lines.back();
         int uses = 0;
-        for (const auto& l : lines) uses += l.rfind(std::string("step ") + c.code + " X", 0) == 0;
+        for (const auto& l : lines)
+            uses += l.rfind(std::string("step ") + c.code + " X", 0) == 0;
         EXPECT_GE(uses, 1) << c.code;
     }
     // With the strategy left out of the set, the same puzzle ends stuck.
