@@ -11,7 +11,7 @@ landora_library(shell
     DeferredInitializer.cpp
     ConnectionManager.cpp
     OfflineOverlay.cpp
-  DEPS online board data foundation platform_ui platform_motion)
+  DEPS online board shell_kit data foundation_ui foundation platform_ui platform_motion)
 
 landora_test(shell_tests
   SOURCES
