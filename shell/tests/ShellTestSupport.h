@@ -1,74 +1,68 @@
 #pragma once
-// Shared set-up of the shell's logic tests: a fresh preference store and data
-// folder in a temporary folder, the logger, a capture of the log, a fresh
-// engine on the virtual clock with a live event bus, and singletons reset.
+// Shared set-up of the shell tests: the engine test of the foundation with
+// a live event bus, and a recorder of bus events.
 
-#include "foundation/Analytics.h"
 #include "foundation/EventManager.h"
-#include "foundation/M.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/motion/Tween.h"
-#include "platform/services/Files.h"
-#include "platform/services/Preferences.h"
-#include "platform/services/Settings.h"
-#include "platform/services/tests/TempFolder.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/Screen.h"
+#include "foundation/tests/UITestSupport.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
+#include <any>
+#include <string>
+#include <vector>
 
 namespace Sudoku::Testing
 {
 
-class ShellTest : public ::testing::Test
+// Records every send of the names it listens to, in order.
+class EventRecorder
+{
+  public:
+    struct Sent
+    {
+        std::string name;
+        std::any arg;
+    };
+
+    void Listen(std::string_view name)
+    {
+        std::string n(name);
+        auto l = Zel::Core::EventListener::Plain(this, "record:" + n,
+                                                 [this, n](const std::any& a) {
+                                                     m_Sent.push_back({n, a});
+                                                 });
+        Zel::Core::EventManager::Instance().RegisterListener(name, l);
+    }
+    const std::vector<Sent>& sent() const { return m_Sent; }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> out;
+        for (auto& s : m_Sent)
+            out.push_back(s.name);
+        return out;
+    }
+    size_t Count(std::string_view name) const
+    {
+        size_t n = 0;
+        for (auto& s : m_Sent)
+            n += s.name == name;
+        return n;
+    }
+    void Clear() { m_Sent.clear(); }
+
+  private:
+    std::vector<Sent> m_Sent;
+};
+
+template <class... Singletons> class ShellTest : public Zel::Testing::EngineTest<Singletons...>
 {
   protected:
     void SetUp() override
     {
-        Platform::Files::SetDataFolder(m_Temp.Path());
-        Platform::Prefs::UseFile(m_Temp.Path() / "preferences.json");
-        Platform::Settings::ResetForTests();
-        Zel::Debugging::M::ResetForTests();
-        Zel::Debugging::M::Init("");
-        Zel::Analytics::AnalyticsSystem::ResetForTests();
-        Platform::Screen::Reset();
-        Platform::Input::Reset();
-        m_Engine = std::make_unique<Platform::Engine>();
+        Zel::Testing::EngineTest<Singletons...>::SetUp();
         Platform::GameObject* bus = Platform::GameObject::Create("EventManager");
         m_Bus = bus->AddComponent<Zel::Core::EventManager>();
         m_Bus->Init();
-        m_Log.Clear();
-    }
-    void TearDown() override
-    {
-        Platform::Tween::CancelAll();
-        m_Engine.reset();
-        Zel::Analytics::AnalyticsSystem::ResetForTests();
-        Zel::Debugging::M::ResetForTests();
-        Platform::Settings::ResetForTests();
-        Platform::Prefs::UseFile({});
-        Platform::Files::SetDataFolder({});
-    }
-    void Frame(double dt = 1.0 / 60.0) { m_Engine->Tick(dt); }
-    void Frames(int n, double dt = 1.0 / 60.0)
-    {
-        for (int i = 0; i < n; ++i)
-            Frame(dt);
-    }
-    // Steps frames of 1/60 s until `seconds` of clock time have passed.
-    void Seconds(double seconds)
-    {
-        const double end = m_Engine->time().time + seconds - 1e-9;
-        while (m_Engine->time().time < end)
-            Frame();
     }
 
-    Platform::Testing::TempFolder m_Temp;
-    Platform::LogCapture m_Log;
-    std::unique_ptr<Platform::Engine> m_Engine;
     Zel::Core::EventManager* m_Bus = nullptr;
 };
 
