@@ -5,6 +5,7 @@
 #include "foundation/M.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Preferences.h"
+#include "shell/AppController.h"
 #include "shell/consent/GDPRController.h"
 #include "shell/consent/Popups.h"
 
@@ -236,14 +237,18 @@ void GDPRPopupController::OnPrivacyPolicyAccept()
 
 void GDPRPopupController::StartBackend()
 {
-    IConsentBackend* backend = s_Backend ? s_Backend() : nullptr;
+    Sudoku::IServiceProvider* backend = nullptr;
+    if (s_Backend)
+        backend = s_Backend();
+    else if (Sudoku::AppController* root = Sudoku::AppController::Instance())
+        backend = root->ChilliConnectService();
     if (!backend)
         return; // no application root: the root starts the backend itself
     // A second Init would build a new client and register its listeners
     // again, and a logged-in facade would lose its account: start only what
     // is not running yet.
     if (!backend->IsInitialized())
-        backend->Init();
+        backend->Init(nullptr);
     if (!backend->IsAuthenticated())
         backend->StartInit();
 }

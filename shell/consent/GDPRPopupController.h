@@ -24,9 +24,9 @@
 // SetUserConsent and SetParentNeed; first run: the two preference keys) ->
 // the granted continuation when UserConsent -> the declined one when not ->
 // both cleared -> Done = done -> review only: "GDPRConsentUpdate" with this
-// controller. After an accepted review the backend is started through the
-// registered backend (the application root registers it): Init only while
-// it is not initialised, StartInit only while it is not authenticated.
+// controller. After an accepted review, while the application root is live,
+// its backend facade is started: Init (no callback) only while it is not
+// initialised, StartInit only while it is not authenticated.
 //
 // Queue: OpenPopup(popup, hideCurrent) closes the head first when asked
 // (never the popup being opened) and appends the popup unless it is queued
@@ -36,6 +36,8 @@
 // before its head is read.
 
 #include "shell/consent/Popup.h"
+
+#include "online/IServiceProvider.h"
 
 #include <deque>
 #include <functional>
@@ -47,18 +49,6 @@
 namespace Zel::GDPR
 {
 
-// The backend start a granted review asks for (the facade's Init without a
-// callback, then its login).
-class IConsentBackend
-{
-  public:
-    virtual ~IConsentBackend() = default;
-    virtual bool IsInitialized() const = 0;
-    virtual bool IsAuthenticated() const = 0;
-    virtual void Init() = 0;
-    virtual void StartInit() = 0;
-};
-
 class GDPRPopupController : public Platform::Component
 {
   public:
@@ -68,9 +58,10 @@ class GDPRPopupController : public Platform::Component
     // The live controller, or nullptr.
     static GDPRPopupController* Instance();
 
-    // The backend of the running app while its root is live (nullptr when
-    // there is no root). Set from app/.
-    using BackendProvider = std::function<IConsentBackend*()>;
+    // The backend facade a granted review starts: by default the
+    // application root's while the root is live (nullptr without a root).
+    // Tests install their own; nullptr restores the default.
+    using BackendProvider = std::function<Sudoku::IServiceProvider*()>;
     static void SetBackendProvider(BackendProvider provider);
 
     // Templates by popup kind ("the first one of a kind" is used).

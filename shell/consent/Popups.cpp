@@ -1,5 +1,6 @@
 #include "shell/consent/Popups.h"
 
+#include "shell/audio/EAudioFile.h"
 #include "shell/consent/GDPRPopupController.h"
 #include "shell/consent/Keypad.h"
 
@@ -12,8 +13,6 @@ using namespace Platform;
 
 namespace
 {
-std::function<void()> s_GenericClickSound;
-
 // The arguments as the popup's own kind, or null.
 template <class A> std::shared_ptr<A> As(const std::shared_ptr<PoupupArgs>& args)
 {
@@ -75,11 +74,6 @@ void ParentalConsentPopup::Setup()
 
 // ---- generic message ----
 
-void GenericGDPRPopup::SetClickSound(std::function<void()> play)
-{
-    s_GenericClickSound = std::move(play);
-}
-
 void GenericGDPRPopup::Setup()
 {
     Popup::Setup();
@@ -90,8 +84,7 @@ void GenericGDPRPopup::Setup()
     m_ConfirmButton->onClick().AddListener(
         [this]
         {
-            if (s_GenericClickSound)
-                s_GenericClickSound();
+            Sudoku::Audio::Play(Sudoku::EAudioFile::SoundButtonPress);
             auto args = m_GenericArgs;
             Hide();
             if (args && args->callback)

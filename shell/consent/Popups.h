@@ -96,10 +96,6 @@ class GenericGDPRPopup : public PopupOf<GenericGDPRPopup>
     }
     static void Hide() { Close(); }
 
-    // What the confirm button's click plays (the app's button-press sound,
-    // once the audio controller exists; nothing before).
-    static void SetClickSound(std::function<void()> play);
-
   protected:
     void Setup() override;
 

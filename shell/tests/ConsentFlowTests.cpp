@@ -1,8 +1,8 @@
 // The consent procedures and their popup queue, driven by button presses on
 // bare templates.
 #include "shell/consent/GDPRController.h"
+#include "shell/tests/ConsentTestSupport.h"
 #include "shell/tests/ConsentTestTemplates.h"
-#include "shell/tests/ShellTestSupport.h"
 
 #include "foundation/EventNames.h"
 
@@ -15,14 +15,23 @@ using Sudoku::GDPRController;
 namespace
 {
 
-class RecordingBackend : public IConsentBackend
+// A backend facade that records the calls a review makes.
+class RecordingBackend final : public Sudoku::IServiceProvider
 {
   public:
     explicit RecordingBackend(std::vector<std::string>& log) : m_Log(log) {}
     bool IsInitialized() const override { return initialized; }
     bool IsAuthenticated() const override { return authenticated; }
-    void Init() override { m_Log.push_back("Init"); }
+    void Init(InitCallback callback) override { m_Log.push_back(callback ? "Init with callback" : "Init"); }
     void StartInit() override { m_Log.push_back("StartInit"); }
+    Platform::DateTime GetCorrectedServerTime() const override { return {}; }
+    std::optional<Platform::DateTime> serverTimeUTC() const override { return std::nullopt; }
+    void CheckRemoteChallengeListUpdate() override {}
+    Sudoku::IAccountSystem* AccountSystem() const override { return nullptr; }
+    Sudoku::IMatchSystem* MatchSystem() const override { return nullptr; }
+    Sudoku::ICatalogSystem* CatalogSystem() const override { return nullptr; }
+    void SetDependencies(std::vector<Sudoku::IInitDependency*>) override {}
+    std::vector<Sudoku::IInitDependency*> GetDependencies() const override { return {}; }
     bool initialized = false;
     bool authenticated = false;
 
@@ -49,12 +58,12 @@ class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
     std::vector<std::string>& m_Log;
 };
 
-class ConsentFlow : public Sudoku::Testing::ShellTest
+class ConsentFlow : public Sudoku::Testing::ConsentTest
 {
   protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        ConsentTest::SetUp();
         m_Controller = Sudoku::Testing::MakeTestPopupController(*m_Engine);
         m_Backend = std::make_shared<RecordingBackend>(m_Calls);
         GDPRPopupController::SetBackendProvider(nullptr);
@@ -73,7 +82,7 @@ class ConsentFlow : public Sudoku::Testing::ShellTest
     void TearDown() override
     {
         GDPRPopupController::SetBackendProvider(nullptr);
-        ShellTest::TearDown();
+        ConsentTest::TearDown();
     }
 
     // The main scene's consent state.
@@ -315,7 +324,7 @@ TEST_F(ConsentFlow, AcceptedReviewStartsOnlyTheBackendPartsThatAreNotRunning)
         EXPECT_EQ(m_Calls, c.calls) << c.initialized << c.authenticated;
     }
     // Without an application root nothing is started.
-    GDPRPopupController::SetBackendProvider([] { return static_cast<IConsentBackend*>(nullptr); });
+    GDPRPopupController::SetBackendProvider([] { return static_cast<Sudoku::IServiceProvider*>(nullptr); });
     m_Calls.clear();
     m_Controller->StartReviewProcedure(false, nullptr, nullptr);
     Press("PrivacyPolicyPopup/Panel/Buttons/Confirm");

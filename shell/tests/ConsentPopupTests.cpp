@@ -1,7 +1,8 @@
 // The consent popups on their own: one live instance per kind, the parental
 // question, the keypad and the age gate, the terms popup's scroll view.
+#include "shell/audio/EAudioFile.h"
+#include "shell/tests/ConsentTestSupport.h"
 #include "shell/tests/ConsentTestTemplates.h"
-#include "shell/tests/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,12 @@ using namespace Zel::GDPR;
 namespace
 {
 
-class ConsentPopups : public Sudoku::Testing::ShellTest
+class ConsentPopups : public Sudoku::Testing::ConsentTest
 {
   protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        ConsentTest::SetUp();
         m_Controller = Sudoku::Testing::MakeTestPopupController(*m_Engine);
         Frame();
     }
@@ -155,13 +156,15 @@ TEST_F(ConsentPopups, RightAnswerSucceedsOnceAndTheLastWrongOneFailsThroughTheGe
 TEST_F(ConsentPopups, GenericPopupConfirmPlaysTheClickClosesThenRunsItsCallback)
 {
     std::vector<std::string> order;
-    GenericGDPRPopup::SetClickSound([&] { order.push_back("sound"); });
+    Sudoku::Audio::SetPlayHook(
+        [&](Sudoku::EAudioFile id)
+        { order.push_back(id == Sudoku::EAudioFile::SoundButtonPress ? "sound" : "other sound"); });
     auto args = std::make_shared<GenericGDPRPopupArgs>();
     args->callback = [&]
     { order.push_back(GenericGDPRPopup::Instance() ? "callback (open)" : "callback (closed)"); };
     GenericGDPRPopup* popup = GenericGDPRPopup::Show(args);
     popup->confirmButton()->Press();
-    GenericGDPRPopup::SetClickSound(nullptr);
+    Sudoku::Audio::SetPlayHook(nullptr);
     EXPECT_EQ(order, (std::vector<std::string>{"sound", "callback (closed)"}));
 }
 

@@ -1,5 +1,5 @@
 #include "shell/consent/GDPRController.h"
-#include "shell/tests/ShellTestSupport.h"
+#include "shell/tests/ConsentTestSupport.h"
 
 #include "foundation/EventNames.h"
 
@@ -27,7 +27,7 @@ class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
     std::vector<std::string>& m_Log;
 };
 
-class ConsentState : public Sudoku::Testing::ShellTest
+class ConsentState : public Sudoku::Testing::ConsentTest
 {
   protected:
     GDPRController* Make()
