@@ -16,7 +16,7 @@ namespace Zel::GDPR
 
 using Platform::GameObject;
 using Platform::Ref;
-using Sudoku::GDPRController;
+using ::Sudoku::GDPRController;
 using Zel::Debugging::M;
 
 namespace
@@ -237,10 +237,10 @@ void GDPRPopupController::OnPrivacyPolicyAccept()
 
 void GDPRPopupController::StartBackend()
 {
-    Sudoku::IServiceProvider* backend = nullptr;
+    ::Sudoku::IServiceProvider* backend = nullptr;
     if (s_Backend)
         backend = s_Backend();
-    else if (Sudoku::AppController* root = Sudoku::AppController::Instance())
+    else if (::Sudoku::AppController* root = ::Sudoku::AppController::Instance())
         backend = root->ChilliConnectService();
     if (!backend)
         return; // no application root: the root starts the backend itself
@@ -414,7 +414,7 @@ void GDPRPopupController::SetDone(bool done, bool save)
 
     m_Done = done;
     if (m_IsReview)
-        Zel::Core::EventManager::Instance().SendEvent(Sudoku::EventNames::GDPRConsentUpdate, this);
+        Zel::Core::EventManager::Instance().SendEvent(::Sudoku::EventNames::GDPRConsentUpdate, this);
 }
 
 } // namespace Zel::GDPR

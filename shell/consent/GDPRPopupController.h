@@ -61,7 +61,7 @@ class GDPRPopupController : public Platform::Component
     // The backend facade a granted review starts: by default the
     // application root's while the root is live (nullptr without a root).
     // Tests install their own; nullptr restores the default.
-    using BackendProvider = std::function<Sudoku::IServiceProvider*()>;
+    using BackendProvider = std::function<::Sudoku::IServiceProvider*()>;
     static void SetBackendProvider(BackendProvider provider);
 
     // Templates by popup kind ("the first one of a kind" is used).

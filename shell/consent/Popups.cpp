@@ -84,7 +84,7 @@ void GenericGDPRPopup::Setup()
     m_ConfirmButton->onClick().AddListener(
         [this]
         {
-            Sudoku::Audio::Play(Sudoku::EAudioFile::SoundButtonPress);
+            ::Sudoku::Audio::Play(::Sudoku::EAudioFile::SoundButtonPress);
             auto args = m_GenericArgs;
             Hide();
             if (args && args->callback)

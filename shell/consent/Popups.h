@@ -123,7 +123,7 @@ class ParentNeededPopup : public PopupOf<ParentNeededPopup>
     void OnOptionSelected(Platform::Button* button);
 
     Platform::Random& RandomSource() { return m_Random; }
-    const Sudoku::GDPRController::QuestionsAndAnswer& currentQuestion() const { return m_CurrentQuestion; }
+    const ::Sudoku::GDPRController::QuestionsAndAnswer& currentQuestion() const { return m_CurrentQuestion; }
     int tries() const { return m_Tries; }
     Platform::Text* challengeLabel() const { return m_ChallengeLabel.get(); }
     Platform::Text* correctOptionLabel() const { return m_CorrectOptionLabel.get(); }
@@ -140,7 +140,7 @@ class ParentNeededPopup : public PopupOf<ParentNeededPopup>
     Platform::Ref<Platform::GameObject> m_OptionButtonsContainer;
     std::vector<Platform::Ref<Platform::Button>> m_OptionButtons;
     std::shared_ptr<ParentNeededArgs> m_ParentalConsentArgs;
-    Sudoku::GDPRController::QuestionsAndAnswer m_CurrentQuestion;
+    ::Sudoku::GDPRController::QuestionsAndAnswer m_CurrentQuestion;
     int m_Tries = 0;
     Platform::Random m_Random;
 };
