@@ -96,7 +96,8 @@ int main(int argc, char** argv)
         }
         else if (a == "--clock-offset")
         {
-            if (!value(v) || !ParseInt(v, clockOffset) || clockOffset < -3153600000LL || clockOffset > 3153600000LL)
+            if (!value(v) || !ParseInt(v, clockOffset) || clockOffset < -3153600000LL ||
+                clockOffset > 3153600000LL)
                 return Usage("--clock-offset needs a whole number of seconds");
         }
         else if (a == "--latency-ms")
@@ -105,7 +106,8 @@ int main(int argc, char** argv)
                 return Usage("--latency-ms needs A or A-B");
             std::size_t dash = v.find('-');
             long long lo = 0, hi = 0;
-            if (!ParseInt(v.substr(0, dash), lo) || (dash != std::string::npos && !ParseInt(v.substr(dash + 1), hi)))
+            if (!ParseInt(v.substr(0, dash), lo) ||
+                (dash != std::string::npos && !ParseInt(v.substr(dash + 1), hi)))
                 return Usage("--latency-ms needs A or A-B");
             if (dash == std::string::npos)
                 hi = lo;

@@ -58,7 +58,8 @@ class Worker
         std::unique_lock lock(m_Mutex);
         while (true)
         {
-            m_Wake.wait_for(lock, std::chrono::milliseconds(250), [this] { return m_Stop || !m_Jobs.empty(); });
+            m_Wake.wait_for(lock, std::chrono::milliseconds(250),
+                            [this] { return m_Stop || !m_Jobs.empty(); });
             while (!m_Jobs.empty())
             {
                 auto job = std::move(m_Jobs.front());
@@ -208,8 +209,9 @@ Client::Client(ClientOptions options)
             m_Options.connectEndpoint.pop_back();
         m_EndpointOk = IsLoopbackEndpoint(m_Options.connectEndpoint);
         if (!m_EndpointOk)
-            Log::Error("backend: backend.connectEndpoint must be an http address of 127.0.0.1, ::1 or localhost; "
-                       "calls will fail");
+            Log::Error(
+                "backend: backend.connectEndpoint must be an http address of 127.0.0.1, ::1 or localhost; "
+                "calls will fail");
     }
     else
     {
@@ -358,14 +360,17 @@ void Client::Send(const std::string& name, const Json& params, ResultCallback on
                        if (code == 0)
                            code = static_cast<int>(ErrorCode::InvalidReply);
                        const Json* data = JsonFind(*parsed, "Data");
-                       error = Error::Of(code, JsonGetString(*parsed, "Description"), data ? *data : Json(nullptr));
+                       error = Error::Of(code, JsonGetString(*parsed, "Description"),
+                                         data ? *data : Json(nullptr));
                    }
                    else
                    {
                        code = static_cast<int>(ErrorCode::ConnectionFailed);
-                       error = Error::Of(code, "broken reply from the backend (HTTP " + std::to_string(response.status) + ")");
+                       error = Error::Of(code, "broken reply from the backend (HTTP " +
+                                                   std::to_string(response.status) + ")");
                    }
-                   inbox->Push(Clock::SteadyNanos(), [finish, code, result = std::move(result), error = std::move(error)]() mutable
+                   inbox->Push(Clock::SteadyNanos(),
+                               [finish, code, result = std::move(result), error = std::move(error)]() mutable
                                { finish(code, std::move(result), std::move(error)); });
                });
 }
@@ -379,7 +384,8 @@ std::size_t Client::Pump()
         std::lock_guard lock(m_Inbox->mutex);
         std::int64_t now = Clock::SteadyNanos();
         auto& ready = m_Inbox->ready;
-        auto split = std::stable_partition(ready.begin(), ready.end(), [now](const Inbox::Ready& r) { return r.dueNanos > now; });
+        auto split = std::stable_partition(ready.begin(), ready.end(),
+                                           [now](const Inbox::Ready& r) { return r.dueNanos > now; });
         due.assign(std::make_move_iterator(split), std::make_move_iterator(ready.end()));
         ready.erase(split, ready.end());
     }
@@ -439,7 +445,8 @@ void Client::SetPlayerDetails(const std::string& displayName, ResultCallback onR
     Send("SetPlayerDetails", Json{{"DisplayName", displayName}}, std::move(onResult), std::move(onError));
 }
 
-void Client::SetPlayerData(const std::string& key, const Json& value, ResultCallback onResult, ErrorCallback onError)
+void Client::SetPlayerData(const std::string& key, const Json& value, ResultCallback onResult,
+                           ErrorCallback onError)
 {
     Json p = Json::object();
     p["Key"] = key;
@@ -457,7 +464,8 @@ void Client::QueryCollection(const std::string& collection, const std::string& q
     Send("QueryCollection", p, std::move(onResult), std::move(onError));
 }
 
-void Client::RunScript(const std::string& key, const Json& params, ResultCallback onResult, ErrorCallback onError)
+void Client::RunScript(const std::string& key, const Json& params, ResultCallback onResult,
+                       ErrorCallback onError)
 {
     Json p = Json::object();
     p["Key"] = key;
@@ -465,7 +473,8 @@ void Client::RunScript(const std::string& key, const Json& params, ResultCallbac
     Send("RunScript", p, std::move(onResult), std::move(onError));
 }
 
-void Client::GetPlayerMatches(const std::vector<std::string>& states, ResultCallback onResult, ErrorCallback onError)
+void Client::GetPlayerMatches(const std::vector<std::string>& states, ResultCallback onResult,
+                              ErrorCallback onError)
 {
     Json list = Json::array();
     for (const auto& s : states)
@@ -473,8 +482,9 @@ void Client::GetPlayerMatches(const std::vector<std::string>& states, ResultCall
     Send("GetPlayerMatches", Json{{"States", list}}, std::move(onResult), std::move(onError));
 }
 
-void Client::QueryAvailableMatches(const std::string& matchTypeKey, const std::string& query, const Json& params,
-                                   const Json& sort, ResultCallback onResult, ErrorCallback onError)
+void Client::QueryAvailableMatches(const std::string& matchTypeKey, const std::string& query,
+                                   const Json& params, const Json& sort, ResultCallback onResult,
+                                   ErrorCallback onError)
 {
     Json p = Json::object();
     p["MatchTypeKey"] = matchTypeKey;
@@ -519,7 +529,8 @@ void Client::GetScores(const std::string& leaderboardKey, const std::string& par
 }
 
 void Client::GetScoresAroundPlayer(const std::string& leaderboardKey, const std::string& partition,
-                                   std::optional<std::int64_t> period, ResultCallback onResult, ErrorCallback onError)
+                                   std::optional<std::int64_t> period, ResultCallback onResult,
+                                   ErrorCallback onError)
 {
     Json p = Json::object();
     p["LeaderboardKey"] = leaderboardKey;
@@ -529,8 +540,8 @@ void Client::GetScoresAroundPlayer(const std::string& leaderboardKey, const std:
     Send("GetScoresAroundPlayer", p, std::move(onResult), std::move(onError));
 }
 
-void Client::GetPlayerScore(const std::string& leaderboardKey, const std::string& partition, ResultCallback onResult,
-                            ErrorCallback onError)
+void Client::GetPlayerScore(const std::string& leaderboardKey, const std::string& partition,
+                            ResultCallback onResult, ErrorCallback onError)
 {
     Json p = Json::object();
     p["LeaderboardKey"] = leaderboardKey;

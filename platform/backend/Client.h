@@ -59,18 +59,21 @@ class Client
     Client& operator=(const Client&) = delete;
 
     // ---- accounts ----
-    void DeviceLogin(const std::string& deviceId, const std::string& platform, bool createPlayer, ResultCallback onResult,
-                     ErrorCallback onError);
+    void DeviceLogin(const std::string& deviceId, const std::string& platform, bool createPlayer,
+                     ResultCallback onResult, ErrorCallback onError);
     void GetPlayerDetails(ResultCallback onResult, ErrorCallback onError);
     void SetPlayerDetails(const std::string& displayName, ResultCallback onResult, ErrorCallback onError);
-    void SetPlayerData(const std::string& key, const Json& value, ResultCallback onResult, ErrorCallback onError);
+    void SetPlayerData(const std::string& key, const Json& value, ResultCallback onResult,
+                       ErrorCallback onError);
     void QueryCollection(const std::string& collection, const std::string& query, const Json& params,
                          ResultCallback onResult, ErrorCallback onError);
     // The reply is the script's envelope {"Success","Response"|"Error"}.
-    void RunScript(const std::string& key, const Json& params, ResultCallback onResult, ErrorCallback onError);
+    void RunScript(const std::string& key, const Json& params, ResultCallback onResult,
+                   ErrorCallback onError);
 
     // ---- matches ----
-    void GetPlayerMatches(const std::vector<std::string>& states, ResultCallback onResult, ErrorCallback onError);
+    void GetPlayerMatches(const std::vector<std::string>& states, ResultCallback onResult,
+                          ErrorCallback onError);
     // `sort`: [{"Field": "DateCreated", "Direction": "Desc"}] or empty.
     void QueryAvailableMatches(const std::string& matchTypeKey, const std::string& query, const Json& params,
                                const Json& sort, ResultCallback onResult, ErrorCallback onError);
@@ -83,9 +86,10 @@ class Client
     void GetScores(const std::string& leaderboardKey, const std::string& partition, int page,
                    std::optional<std::int64_t> period, ResultCallback onResult, ErrorCallback onError);
     void GetScoresAroundPlayer(const std::string& leaderboardKey, const std::string& partition,
-                               std::optional<std::int64_t> period, ResultCallback onResult, ErrorCallback onError);
-    void GetPlayerScore(const std::string& leaderboardKey, const std::string& partition, ResultCallback onResult,
-                        ErrorCallback onError);
+                               std::optional<std::int64_t> period, ResultCallback onResult,
+                               ErrorCallback onError);
+    void GetPlayerScore(const std::string& leaderboardKey, const std::string& partition,
+                        ResultCallback onResult, ErrorCallback onError);
 
     // ---- pushes ----
     void FetchPushNotifications(ResultCallback onResult, ErrorCallback onError);

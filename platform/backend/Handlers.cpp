@@ -36,8 +36,8 @@ bool IsIdText(std::string_view s, std::size_t minLen, std::size_t maxLen)
     return std::all_of(s.begin(), s.end(),
                        [](char c)
                        {
-                           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                  c == '_' || c == '-';
+                           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                  (c >= '0' && c <= '9') || c == '_' || c == '-';
                        });
 }
 
@@ -70,14 +70,16 @@ bool BoolParam(const Json& params, std::string_view name, std::optional<bool> fa
     return v->get<bool>();
 }
 
-std::int64_t IntParam(const Json& params, std::string_view name, std::optional<std::int64_t> fallback = std::nullopt)
+std::int64_t IntParam(const Json& params, std::string_view name,
+                      std::optional<std::int64_t> fallback = std::nullopt)
 {
     const Json* v = JsonFind(params, name);
     if (!v && fallback)
         return *fallback;
     if (!v || !v->is_number_integer())
         BadParam(name);
-    if (v->is_number_unsigned() && v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    if (v->is_number_unsigned() &&
+        v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
         BadParam(name, "is out of range");
     return v->get<std::int64_t>();
 }
@@ -217,8 +219,9 @@ std::int64_t CountScores(Sqlite::Database& db, const BoardQuery& q)
 // Ranked records from `offset` (0-based), at most `limit`.
 Json ScoresFrom(Sqlite::Database& db, const BoardQuery& q, std::int64_t offset, std::int64_t limit)
 {
-    auto st = db.Prepare("SELECT player_id, score, data FROM scores WHERE board = ?1 AND partition = ?2 AND "
-                         "season = ?3 ORDER BY score DESC, submitted_ms ASC, player_id ASC LIMIT ?4 OFFSET ?5");
+    auto st =
+        db.Prepare("SELECT player_id, score, data FROM scores WHERE board = ?1 AND partition = ?2 AND "
+                   "season = ?3 ORDER BY score DESC, submitted_ms ASC, player_id ASC LIMIT ?4 OFFSET ?5");
     st.Bind(1, q.board).Bind(2, q.partition).Bind(3, q.season).Bind(4, limit).Bind(5, offset);
     Json list = Json::array();
     std::int64_t rank = offset + 1;
@@ -237,10 +240,16 @@ std::int64_t RankOf(Sqlite::Database& db, const BoardQuery& q, const std::string
         return 0;
     std::int64_t score = own.Int(0);
     std::int64_t at = own.Int(1);
-    auto ahead = db.Prepare("SELECT COUNT(*) FROM scores WHERE board = ?1 AND partition = ?2 AND season = ?3 AND "
-                            "(score > ?4 OR (score = ?4 AND (submitted_ms < ?5 OR (submitted_ms = ?5 AND "
-                            "player_id < ?6))))");
-    ahead.Bind(1, q.board).Bind(2, q.partition).Bind(3, q.season).Bind(4, score).Bind(5, at).Bind(6, playerId);
+    auto ahead =
+        db.Prepare("SELECT COUNT(*) FROM scores WHERE board = ?1 AND partition = ?2 AND season = ?3 AND "
+                   "(score > ?4 OR (score = ?4 AND (submitted_ms < ?5 OR (submitted_ms = ?5 AND "
+                   "player_id < ?6))))");
+    ahead.Bind(1, q.board)
+        .Bind(2, q.partition)
+        .Bind(3, q.season)
+        .Bind(4, score)
+        .Bind(5, at)
+        .Bind(6, playerId);
     ahead.Step();
     return ahead.Int(0) + 1;
 }
@@ -272,9 +281,11 @@ Json BoardIntList(const Json& data, const char* key, std::size_t count)
     Json out = Json::array();
     for (const auto& item : *v)
     {
-        if (!item.is_number_integer() || (item.is_number_unsigned() && item.get<std::uint64_t>() > 0x7fffffffULL) ||
+        if (!item.is_number_integer() ||
+            (item.is_number_unsigned() && item.get<std::uint64_t>() > 0x7fffffffULL) ||
             item.get<std::int64_t>() < 0 || item.get<std::int64_t>() > 0x7fffffff)
-            Refuse(std::string("field ") + key + " must hold " + std::to_string(count) + " integers of at least 0");
+            Refuse(std::string("field ") + key + " must hold " + std::to_string(count) +
+                   " integers of at least 0");
         out.push_back(item.get<std::int64_t>());
     }
     return out;
@@ -308,153 +319,159 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
     static const std::map<std::string, Call, std::less<>> kCalls = []
     {
         std::map<std::string, Call, std::less<>> calls;
-        calls["GetPlayerDetails"] = {false, [](CallContext& c)
-                                     {
-                                         auto doc = PlayerStore::Get(c.db, c.playerId);
-                                         if (!doc)
-                                             throw CallFailure{static_cast<int>(ErrorCode::PlayerNotFound), "no such player"};
-                                         return Json{{"ChilliConnectID", c.playerId},
-                                                     {"UserName", (*doc)["UserName"]},
-                                                     {"DisplayName", (*doc)["DisplayName"]}};
-                                     }};
-        calls["SetPlayerDetails"] = {true, [](CallContext& c)
-                                     {
-                                         const std::string& name = StringParam(c.params, "DisplayName", 512);
-                                         if (!IsDisplayName(name))
-                                             BadParam("DisplayName", "must be 1 to 64 characters without control characters");
-                                         PlayerStore::SetDisplayName(c.db, c.playerId, name);
-                                         return Json::object();
-                                     }};
-        calls["SetPlayerData"] = {true, [](CallContext& c)
-                                  {
-                                      const std::string& key = StringParam(c.params, "Key", 64);
-                                      if (!IsIdText(key, 1, 64))
-                                          BadParam("Key", "must be 1 to 64 letters, digits, '_' or '-'");
-                                      const Json* value = JsonFind(c.params, "Value");
-                                      if (!value)
-                                          BadParam("Value");
-                                      if (key == "Data")
-                                      {
-                                          // The whole "Data" object is never written back from a
-                                          // device copy (that would undo every other field's
-                                          // changes made since): only season-end results marked
-                                          // seen (set to null) are taken.
-                                          if (!value->is_object())
-                                              BadParam("Value", "must be an object for the key Data");
-                                          auto doc = PlayerStore::Get(c.db, c.playerId);
-                                          if (!doc)
-                                              throw CallFailure{static_cast<int>(ErrorCode::PlayerNotFound), "no such player"};
-                                          Json& stored = (*doc)["Data"]["SeasonEndResults"];
-                                          if (!stored.is_object())
-                                              stored = Json::object();
-                                          if (const Json* results = JsonFind(*value, "SeasonEndResults");
-                                              results && results->is_object())
-                                          {
-                                              for (auto it = results->begin(); it != results->end(); ++it)
-                                                  if (it.value().is_null() && stored.contains(it.key()))
-                                                      stored[it.key()] = nullptr;
-                                          }
-                                          PlayerStore::PutDocument(c.db, c.playerId, *doc);
-                                          return Json::object();
-                                      }
-                                      if (ToJsonText(*value).size() > 64 * 1024)
-                                          BadParam("Value", "is larger than 64 KiB");
-                                      PlayerStore::PutData(c.db, c.playerId, key, *value);
-                                      return Json::object();
-                                  }};
-        calls["QueryCollection"] = {false, [](CallContext& c)
-                                    {
-                                        const std::string& collection = StringParam(c.params, "Collection", 64);
-                                        if (collection != "PLAYERDB")
-                                            BadParam("Collection", "names no collection");
-                                        auto terms = ParseEqualsQuery(StringParam(c.params, "Query", 1024), "Value");
-                                        if (!terms)
-                                            BadParam("Query", "must be terms 'Value.<Key> = :<name>' joined by ' AND '");
-                                        const Json& qp = ObjectParam(c.params, "Params");
-                                        Json objects = Json::array();
-                                        for (const auto& id : PlayerStore::AllIds(c.db))
-                                        {
-                                            Json value = Json{{"ChilliConnectID", id}, {"ELO", 0}};
-                                            if (MatchesQuery(value, *terms, qp))
-                                                objects.push_back(Json{{"Value", value}});
-                                            if (objects.size() >= 100)
-                                                break;
-                                        }
-                                        return Json{{"Objects", objects}};
-                                    }};
-        calls["GetPlayerMatches"] = {false, [](CallContext& c)
-                                     {
-                                         std::vector<std::string> states;
-                                         if (const Json* s = JsonFind(c.params, "States"))
-                                         {
-                                             if (!s->is_array())
-                                                 BadParam("States");
-                                             for (const auto& item : *s)
-                                             {
-                                                 if (!item.is_string() || !IsMatchState(item.get<std::string>()))
-                                                     BadParam("States", "holds an unknown state");
-                                                 states.push_back(item.get<std::string>());
-                                             }
-                                         }
-                                         Json matches = Json::array();
-                                         for (const auto& id : MatchStore::ListForPlayer(c.db, c.playerId, states))
-                                             if (auto m = MatchStore::Get(c.db, id))
-                                                 matches.push_back(*m);
-                                         return Json{{"Matches", matches}};
-                                     }};
-        calls["QueryAvailableMatches"] = {false, [](CallContext& c)
-                                          {
-                                              const std::string& type = StringParam(c.params, "MatchTypeKey", 64);
-                                              std::vector<std::pair<std::string, std::string>> terms;
-                                              if (JsonFind(c.params, "Query"))
-                                              {
-                                                  const std::string& query = StringParam(c.params, "Query", 1024);
-                                                  if (!query.empty())
-                                                  {
-                                                      auto parsed = ParseEqualsQuery(query, "Properties");
-                                                      if (!parsed)
-                                                          BadParam("Query", "must be terms 'Properties.<Key> = :<name>' joined by ' AND '");
-                                                      terms = *parsed;
-                                                  }
-                                              }
-                                              Json qp = JsonFind(c.params, "Params") ? ObjectParam(c.params, "Params") : Json::object();
-                                              bool newestFirst = true;
-                                              if (const Json* sort = JsonFind(c.params, "Sort"))
-                                              {
-                                                  if (!sort->is_array() || sort->size() > 1)
-                                                      BadParam("Sort");
-                                                  for (const auto& s : *sort)
-                                                  {
-                                                      if (!s.is_object() || JsonGetString(s, "Field") != "DateCreated")
-                                                          BadParam("Sort", "may only sort by DateCreated");
-                                                      std::string dir = JsonGetString(s, "Direction", "Asc");
-                                                      if (dir != "Asc" && dir != "Desc")
-                                                          BadParam("Sort", "direction must be Asc or Desc");
-                                                      newestFirst = dir == "Desc";
-                                                  }
-                                              }
-                                              Json matches = Json::array();
-                                              auto ids = MatchStore::ListWaiting(c.db, type);
-                                              if (newestFirst)
-                                                  std::reverse(ids.begin(), ids.end());
-                                              for (const auto& id : ids)
-                                              {
-                                                  if (MatchStore::IsJoined(c.db, id, c.playerId))
-                                                      continue;
-                                                  auto m = MatchStore::Get(c.db, id);
-                                                  if (!m)
-                                                      continue;
-                                                  // An open challenge is offered only to the player it names.
-                                                  if (type == "H2HCHALLENGE" && !MatchStore::IsInvited(c.db, id, c.playerId))
-                                                      continue;
-                                                  if (!MatchesQuery((*m)["Properties"], terms, qp))
-                                                      continue;
-                                                  matches.push_back(*m);
-                                                  if (matches.size() >= 100)
-                                                      break;
-                                              }
-                                              return Json{{"Matches", matches}};
-                                          }};
+        calls["GetPlayerDetails"] = {
+            false, [](CallContext& c)
+            {
+                auto doc = PlayerStore::Get(c.db, c.playerId);
+                if (!doc)
+                    throw CallFailure{static_cast<int>(ErrorCode::PlayerNotFound), "no such player"};
+                return Json{{"ChilliConnectID", c.playerId},
+                            {"UserName", (*doc)["UserName"]},
+                            {"DisplayName", (*doc)["DisplayName"]}};
+            }};
+        calls["SetPlayerDetails"] = {
+            true, [](CallContext& c)
+            {
+                const std::string& name = StringParam(c.params, "DisplayName", 512);
+                if (!IsDisplayName(name))
+                    BadParam("DisplayName", "must be 1 to 64 characters without control characters");
+                PlayerStore::SetDisplayName(c.db, c.playerId, name);
+                return Json::object();
+            }};
+        calls["SetPlayerData"] = {
+            true, [](CallContext& c)
+            {
+                const std::string& key = StringParam(c.params, "Key", 64);
+                if (!IsIdText(key, 1, 64))
+                    BadParam("Key", "must be 1 to 64 letters, digits, '_' or '-'");
+                const Json* value = JsonFind(c.params, "Value");
+                if (!value)
+                    BadParam("Value");
+                if (key == "Data")
+                {
+                    // The whole "Data" object is never written back from a
+                    // device copy (that would undo every other field's
+                    // changes made since): only season-end results marked
+                    // seen (set to null) are taken.
+                    if (!value->is_object())
+                        BadParam("Value", "must be an object for the key Data");
+                    auto doc = PlayerStore::Get(c.db, c.playerId);
+                    if (!doc)
+                        throw CallFailure{static_cast<int>(ErrorCode::PlayerNotFound), "no such player"};
+                    Json& stored = (*doc)["Data"]["SeasonEndResults"];
+                    if (!stored.is_object())
+                        stored = Json::object();
+                    if (const Json* results = JsonFind(*value, "SeasonEndResults");
+                        results && results->is_object())
+                    {
+                        for (auto it = results->begin(); it != results->end(); ++it)
+                            if (it.value().is_null() && stored.contains(it.key()))
+                                stored[it.key()] = nullptr;
+                    }
+                    PlayerStore::PutDocument(c.db, c.playerId, *doc);
+                    return Json::object();
+                }
+                if (ToJsonText(*value).size() > 64 * 1024)
+                    BadParam("Value", "is larger than 64 KiB");
+                PlayerStore::PutData(c.db, c.playerId, key, *value);
+                return Json::object();
+            }};
+        calls["QueryCollection"] = {
+            false, [](CallContext& c)
+            {
+                const std::string& collection = StringParam(c.params, "Collection", 64);
+                if (collection != "PLAYERDB")
+                    BadParam("Collection", "names no collection");
+                auto terms = ParseEqualsQuery(StringParam(c.params, "Query", 1024), "Value");
+                if (!terms)
+                    BadParam("Query", "must be terms 'Value.<Key> = :<name>' joined by ' AND '");
+                const Json& qp = ObjectParam(c.params, "Params");
+                Json objects = Json::array();
+                for (const auto& id : PlayerStore::AllIds(c.db))
+                {
+                    Json value = Json{{"ChilliConnectID", id}, {"ELO", 0}};
+                    if (MatchesQuery(value, *terms, qp))
+                        objects.push_back(Json{{"Value", value}});
+                    if (objects.size() >= 100)
+                        break;
+                }
+                return Json{{"Objects", objects}};
+            }};
+        calls["GetPlayerMatches"] = {
+            false, [](CallContext& c)
+            {
+                std::vector<std::string> states;
+                if (const Json* s = JsonFind(c.params, "States"))
+                {
+                    if (!s->is_array())
+                        BadParam("States");
+                    for (const auto& item : *s)
+                    {
+                        if (!item.is_string() || !IsMatchState(item.get<std::string>()))
+                            BadParam("States", "holds an unknown state");
+                        states.push_back(item.get<std::string>());
+                    }
+                }
+                Json matches = Json::array();
+                for (const auto& id : MatchStore::ListForPlayer(c.db, c.playerId, states))
+                    if (auto m = MatchStore::Get(c.db, id))
+                        matches.push_back(*m);
+                return Json{{"Matches", matches}};
+            }};
+        calls["QueryAvailableMatches"] = {
+            false, [](CallContext& c)
+            {
+                const std::string& type = StringParam(c.params, "MatchTypeKey", 64);
+                std::vector<std::pair<std::string, std::string>> terms;
+                if (JsonFind(c.params, "Query"))
+                {
+                    const std::string& query = StringParam(c.params, "Query", 1024);
+                    if (!query.empty())
+                    {
+                        auto parsed = ParseEqualsQuery(query, "Properties");
+                        if (!parsed)
+                            BadParam("Query", "must be terms 'Properties.<Key> = :<name>' joined by ' AND '");
+                        terms = *parsed;
+                    }
+                }
+                Json qp = JsonFind(c.params, "Params") ? ObjectParam(c.params, "Params") : Json::object();
+                bool newestFirst = true;
+                if (const Json* sort = JsonFind(c.params, "Sort"))
+                {
+                    if (!sort->is_array() || sort->size() > 1)
+                        BadParam("Sort");
+                    for (const auto& s : *sort)
+                    {
+                        if (!s.is_object() || JsonGetString(s, "Field") != "DateCreated")
+                            BadParam("Sort", "may only sort by DateCreated");
+                        std::string dir = JsonGetString(s, "Direction", "Asc");
+                        if (dir != "Asc" && dir != "Desc")
+                            BadParam("Sort", "direction must be Asc or Desc");
+                        newestFirst = dir == "Desc";
+                    }
+                }
+                Json matches = Json::array();
+                auto ids = MatchStore::ListWaiting(c.db, type);
+                if (newestFirst)
+                    std::reverse(ids.begin(), ids.end());
+                for (const auto& id : ids)
+                {
+                    if (MatchStore::IsJoined(c.db, id, c.playerId))
+                        continue;
+                    auto m = MatchStore::Get(c.db, id);
+                    if (!m)
+                        continue;
+                    // An open challenge is offered only to the player it names.
+                    if (type == "H2HCHALLENGE" && !MatchStore::IsInvited(c.db, id, c.playerId))
+                        continue;
+                    if (!MatchesQuery((*m)["Properties"], terms, qp))
+                        continue;
+                    matches.push_back(*m);
+                    if (matches.size() >= 100)
+                        break;
+                }
+                return Json{{"Matches", matches}};
+            }};
         calls["GetMatch"] = {false, [](CallContext& c)
                              {
                                  const std::string& id = StringParam(c.params, "MatchID", 64);
@@ -466,59 +483,62 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
                                   Json match = GetMatchOrFail(c.db, id, c.playerId);
                                   if (MatchStore::IsJoined(c.db, id, c.playerId))
                                       return Json{{"Match", match}};
-                                  if (match["MatchTypeKey"] != "H2HCHALLENGE" || match["State"] != "WAITING" ||
+                                  if (match["MatchTypeKey"] != "H2HCHALLENGE" ||
+                                      match["State"] != "WAITING" ||
                                       !MatchStore::IsInvited(c.db, id, c.playerId))
-                                      throw CallFailure{static_cast<int>(ErrorCode::MatchNotJoinable), "match cannot be joined"};
+                                      throw CallFailure{static_cast<int>(ErrorCode::MatchNotJoinable),
+                                                        "match cannot be joined"};
                                   MatchStore::Join(c.db, id, c.playerId);
                                   MatchStore::SetState(c.db, id, "IN_PROGRESS");
                                   return MatchReply(c.db, id);
                               }};
-        calls["UpdateMatch"] = {true, [](CallContext& c)
-                                {
-                                    const std::string id = StringParam(c.params, "MatchID", 64);
-                                    const std::string lock = StringParam(c.params, "WriteLock", 64);
-                                    const Json& stateData = ObjectParam(c.params, "StateData");
-                                    bool restart = BoolParam(c.params, "UpdateTimeout", false);
-                                    Json match = GetMatchOrFail(c.db, id, c.playerId);
-                                    const std::string type = match["MatchTypeKey"].get<std::string>();
-                                    if (type == "DAILYCHALLENGE")
-                                    {
-                                        // Any player may add the puzzle once; nothing else changes.
-                                        const Json& old = match["StateData"];
-                                        const Json* puzzle = JsonFind(stateData, "Puzzle");
-                                        if (old.contains("Puzzle") || !puzzle)
-                                            BadParam("StateData", "may only add Puzzle to a daily challenge");
-                                        if (!puzzle->is_string() || puzzle->get_ref<const std::string&>().size() > 16 * 1024)
-                                            BadParam("StateData", "Puzzle must be a text of at most 16 KiB");
-                                        auto inner = TryParseJson(puzzle->get<std::string>());
-                                        if (!inner || !inner->is_object())
-                                            BadParam("StateData", "Puzzle must hold a JSON object");
-                                        Json expected = old;
-                                        expected["Puzzle"] = *puzzle;
-                                        Json sent = stateData;
-                                        if (sent.size() != expected.size())
-                                            BadParam("StateData", "may only add Puzzle to a daily challenge");
-                                        for (auto it = expected.begin(); it != expected.end(); ++it)
-                                            if (!sent.contains(it.key()) || sent[it.key()] != it.value())
-                                                BadParam("StateData", "may only add Puzzle to a daily challenge");
-                                    }
-                                    else
-                                    {
-                                        if (!MatchStore::IsJoined(c.db, id, c.playerId))
-                                            throw CallFailure{static_cast<int>(ErrorCode::NotAParticipant),
-                                                              "only joined players may update the match"};
-                                        if (NeedsPublicData(type))
-                                        {
-                                            const Json* pd = JsonFind(stateData, "PublicData");
-                                            if (!pd || !pd->is_object())
-                                                BadParam("StateData", "must hold a PublicData object");
-                                        }
-                                    }
-                                    if (!MatchStore::CasUpdate(c.db, id, lock, stateData, c.nowMs, restart))
-                                        throw CallFailure{static_cast<int>(ErrorCode::WriteLockMismatch),
-                                                          "the write lock does not match"};
-                                    return MatchReply(c.db, id);
-                                }};
+        calls["UpdateMatch"] = {
+            true, [](CallContext& c)
+            {
+                const std::string id = StringParam(c.params, "MatchID", 64);
+                const std::string lock = StringParam(c.params, "WriteLock", 64);
+                const Json& stateData = ObjectParam(c.params, "StateData");
+                bool restart = BoolParam(c.params, "UpdateTimeout", false);
+                Json match = GetMatchOrFail(c.db, id, c.playerId);
+                const std::string type = match["MatchTypeKey"].get<std::string>();
+                if (type == "DAILYCHALLENGE")
+                {
+                    // Any player may add the puzzle once; nothing else changes.
+                    const Json& old = match["StateData"];
+                    const Json* puzzle = JsonFind(stateData, "Puzzle");
+                    if (old.contains("Puzzle") || !puzzle)
+                        BadParam("StateData", "may only add Puzzle to a daily challenge");
+                    if (!puzzle->is_string() || puzzle->get_ref<const std::string&>().size() > 16 * 1024)
+                        BadParam("StateData", "Puzzle must be a text of at most 16 KiB");
+                    auto inner = TryParseJson(puzzle->get<std::string>());
+                    if (!inner || !inner->is_object())
+                        BadParam("StateData", "Puzzle must hold a JSON object");
+                    Json expected = old;
+                    expected["Puzzle"] = *puzzle;
+                    Json sent = stateData;
+                    if (sent.size() != expected.size())
+                        BadParam("StateData", "may only add Puzzle to a daily challenge");
+                    for (auto it = expected.begin(); it != expected.end(); ++it)
+                        if (!sent.contains(it.key()) || sent[it.key()] != it.value())
+                            BadParam("StateData", "may only add Puzzle to a daily challenge");
+                }
+                else
+                {
+                    if (!MatchStore::IsJoined(c.db, id, c.playerId))
+                        throw CallFailure{static_cast<int>(ErrorCode::NotAParticipant),
+                                          "only joined players may update the match"};
+                    if (NeedsPublicData(type))
+                    {
+                        const Json* pd = JsonFind(stateData, "PublicData");
+                        if (!pd || !pd->is_object())
+                            BadParam("StateData", "must hold a PublicData object");
+                    }
+                }
+                if (!MatchStore::CasUpdate(c.db, id, lock, stateData, c.nowMs, restart))
+                    throw CallFailure{static_cast<int>(ErrorCode::WriteLockMismatch),
+                                      "the write lock does not match"};
+                return MatchReply(c.db, id);
+            }};
         calls["GetScores"] = {false, [](CallContext& c)
                               {
                                   BoardQuery q = ReadBoardQuery(c.params, c.nowMs, true);
@@ -545,21 +565,25 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
                                               else
                                               {
                                                   std::int64_t from = std::max<std::int64_t>(0, rank - 3);
-                                                  out["Scores"] = ScoresFrom(c.db, q, from, rank - 1 - from + 3);
+                                                  out["Scores"] =
+                                                      ScoresFrom(c.db, q, from, rank - 1 - from + 3);
                                               }
                                               return out;
                                           }};
-        calls["GetPlayerScore"] = {false, [](CallContext& c)
-                                   {
-                                       BoardQuery q = ReadBoardQuery(c.params, c.nowMs, false);
-                                       std::int64_t rank = RankOf(c.db, q, c.playerId);
-                                       if (rank == 0)
-                                           throw CallFailure{static_cast<int>(ErrorCode::NoScore), "no score"};
-                                       Json list = ScoresFrom(c.db, q, rank - 1, 1);
-                                       return Json{{"Score", list.empty() ? Json(nullptr) : list[0]}};
-                                   }};
-        calls["FetchPushNotifications"] = {true, [](CallContext& c)
-                                           { return Json{{"Notifications", PushOutbox::Take(c.db, c.playerId, 50)}}; }};
+        calls["GetPlayerScore"] = {
+            false, [](CallContext& c)
+            {
+                BoardQuery q = ReadBoardQuery(c.params, c.nowMs, false);
+                std::int64_t rank = RankOf(c.db, q, c.playerId);
+                if (rank == 0)
+                    throw CallFailure{static_cast<int>(ErrorCode::NoScore), "no score"};
+                Json list = ScoresFrom(c.db, q, rank - 1, 1);
+                return Json{{"Score", list.empty() ? Json(nullptr) : list[0]}};
+            }};
+        calls["FetchPushNotifications"] = {
+            true, [](CallContext& c) {
+                return Json{{"Notifications", PushOutbox::Take(c.db, c.playerId, 50)}};
+            }};
         return calls;
     }();
 
@@ -583,7 +607,8 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
             if (!id)
             {
                 if (!create)
-                    throw CallFailure{static_cast<int>(ErrorCode::PlayerNotFound), "no player for this device"};
+                    throw CallFailure{static_cast<int>(ErrorCode::PlayerNotFound),
+                                      "no player for this device"};
                 id = PlayerStore::Create(c.db, deviceId, platform, c.nowMs);
             }
             playerId = *id;
@@ -731,8 +756,10 @@ void ServerCore::RegisterBuiltInScripts()
                                Json& list = friends["UserNameFriends"];
                                if (!list.is_array())
                                    list = Json::array();
-                               bool listed = std::any_of(list.begin(), list.end(), [&](const Json& f)
-                                                         { return JsonGetString(f, "ChilliConnectID") == *found; });
+                               bool listed =
+                                   std::any_of(list.begin(), list.end(),
+                                               [&](const Json& f)
+                                               { return JsonGetString(f, "ChilliConnectID") == *found; });
                                if (!listed)
                                {
                                    list.push_back(Json{{"ChilliConnectID", *found}});
@@ -742,51 +769,52 @@ void ServerCore::RegisterBuiltInScripts()
                            return *PlayerStore::Get(c.db, *found);
                        });
 
-    m_Scripts.Register("SYNCUSEROFFLINEPROGRESS", true,
-                       [](CallContext& c)
-                       {
-                           const std::string& text = ScriptString(c.params, "Data", 16 * 1024);
-                           auto data = TryParseJson(text);
-                           if (!data || !data->is_object())
-                               Refuse("parameter Data must be the text of a JSON object");
-                           std::string syncKey;
-                           if (JsonFind(c.params, "SyncKey"))
-                           {
-                               syncKey = ScriptString(c.params, "SyncKey", 64);
-                               if (!IsIdText(syncKey, 1, 64))
-                                   Refuse("parameter SyncKey is not an id");
-                           }
-                           const std::int64_t i32 = 0x7fffffff;
-                           std::int64_t local = BoardInt(*data, "LocalExperience", std::numeric_limits<std::int64_t>::max());
-                           Json board = Json::object();
-                           board["DiceRolls"] = BoardInt(*data, "DiceRolls", i32);
-                           const Json* jail = JsonFind(*data, "InJail");
-                           if (!jail || !jail->is_boolean())
-                               Refuse("field InJail is missing or not a flag");
-                           board["InJail"] = jail->get<bool>();
-                           board["CurrentTileIndex"] = BoardInt(*data, "CurrentTileIndex", 39);
-                           board["DoublesCounter"] = BoardInt(*data, "DoublesCounter", i32);
-                           board["DailyMultipliers"] = BoardIntList(*data, "DailyMultipliers", 4);
-                           board["ChampionshipMultipliers"] = BoardIntList(*data, "ChampionshipMultipliers", 8);
-                           board["LastDailyRollClaimedTime"] =
-                               BoardInt(*data, "LastDailyRollClaimedTime", std::numeric_limits<std::int64_t>::max());
-                           // A repeat of the last applied upload (its reply was lost)
-                           // must not add the experience twice.
-                           if (!syncKey.empty() && PlayerStore::SyncKey(c.db, c.playerId) == syncKey)
-                               return Json::object();
-                           auto doc = PlayerStore::Get(c.db, c.playerId);
-                           if (!doc)
-                               Refuse("player not found");
-                           std::int64_t experience = JsonGetInt64((*doc)["Data"], "Experience", 0);
-                           if (experience > std::numeric_limits<std::int64_t>::max() - local)
-                               Refuse("field LocalExperience overflows the experience");
-                           (*doc)["Data"]["Experience"] = experience + local;
-                           (*doc)["LandoraBoard"] = board;
-                           PlayerStore::PutDocument(c.db, c.playerId, *doc);
-                           if (!syncKey.empty())
-                               PlayerStore::SetSyncKey(c.db, c.playerId, syncKey);
-                           return Json::object();
-                       });
+    m_Scripts.Register(
+        "SYNCUSEROFFLINEPROGRESS", true,
+        [](CallContext& c)
+        {
+            const std::string& text = ScriptString(c.params, "Data", 16 * 1024);
+            auto data = TryParseJson(text);
+            if (!data || !data->is_object())
+                Refuse("parameter Data must be the text of a JSON object");
+            std::string syncKey;
+            if (JsonFind(c.params, "SyncKey"))
+            {
+                syncKey = ScriptString(c.params, "SyncKey", 64);
+                if (!IsIdText(syncKey, 1, 64))
+                    Refuse("parameter SyncKey is not an id");
+            }
+            const std::int64_t i32 = 0x7fffffff;
+            std::int64_t local = BoardInt(*data, "LocalExperience", std::numeric_limits<std::int64_t>::max());
+            Json board = Json::object();
+            board["DiceRolls"] = BoardInt(*data, "DiceRolls", i32);
+            const Json* jail = JsonFind(*data, "InJail");
+            if (!jail || !jail->is_boolean())
+                Refuse("field InJail is missing or not a flag");
+            board["InJail"] = jail->get<bool>();
+            board["CurrentTileIndex"] = BoardInt(*data, "CurrentTileIndex", 39);
+            board["DoublesCounter"] = BoardInt(*data, "DoublesCounter", i32);
+            board["DailyMultipliers"] = BoardIntList(*data, "DailyMultipliers", 4);
+            board["ChampionshipMultipliers"] = BoardIntList(*data, "ChampionshipMultipliers", 8);
+            board["LastDailyRollClaimedTime"] =
+                BoardInt(*data, "LastDailyRollClaimedTime", std::numeric_limits<std::int64_t>::max());
+            // A repeat of the last applied upload (its reply was lost)
+            // must not add the experience twice.
+            if (!syncKey.empty() && PlayerStore::SyncKey(c.db, c.playerId) == syncKey)
+                return Json::object();
+            auto doc = PlayerStore::Get(c.db, c.playerId);
+            if (!doc)
+                Refuse("player not found");
+            std::int64_t experience = JsonGetInt64((*doc)["Data"], "Experience", 0);
+            if (experience > std::numeric_limits<std::int64_t>::max() - local)
+                Refuse("field LocalExperience overflows the experience");
+            (*doc)["Data"]["Experience"] = experience + local;
+            (*doc)["LandoraBoard"] = board;
+            PlayerStore::PutDocument(c.db, c.playerId, *doc);
+            if (!syncKey.empty())
+                PlayerStore::SetSyncKey(c.db, c.playerId, syncKey);
+            return Json::object();
+        });
 
     m_Scripts.Register("SYNCREWARDS", true,
                        [](CallContext& c)
@@ -830,70 +858,72 @@ void ServerCore::RegisterBuiltInScripts()
                            return Json{{"Avatar", avatar}, {"Token", token}};
                        });
 
-    m_Scripts.Register("CHANGEUSERNAME", true,
-                       [](CallContext& c)
-                       {
-                           std::string name = Lower(ScriptString(c.params, "UserName", 256));
-                           const Json* update = JsonFind(c.params, "UpdateDisplayName");
-                           if (update && !update->is_boolean())
-                               Refuse("parameter UpdateDisplayName is not a flag");
-                           bool valid = name.size() >= 3 && name.size() <= 24 &&
-                                        std::all_of(name.begin(), name.end(),
-                                                    [](char ch)
-                                                    {
-                                                        return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
-                                                               ch == '_' || ch == '.' || ch == '-';
-                                                    });
-                           if (!valid)
-                               return Json{{"Result", false},
-                                           {"Data", "A user name has 3 to 24 letters, digits, '_', '.' or '-'"}};
-                           auto holder = PlayerStore::FindByUserName(c.db, name);
-                           if (holder && *holder != c.playerId)
-                               return Json{{"Result", false}, {"Data", "That user name is taken"}};
-                           PlayerStore::SetUserName(c.db, c.playerId, name);
-                           if (update && update->get<bool>())
-                               PlayerStore::SetDisplayName(c.db, c.playerId, name);
-                           return Json{{"Result", true}, {"Data", name}};
-                       });
+    m_Scripts.Register(
+        "CHANGEUSERNAME", true,
+        [](CallContext& c)
+        {
+            std::string name = Lower(ScriptString(c.params, "UserName", 256));
+            const Json* update = JsonFind(c.params, "UpdateDisplayName");
+            if (update && !update->is_boolean())
+                Refuse("parameter UpdateDisplayName is not a flag");
+            bool valid = name.size() >= 3 && name.size() <= 24 &&
+                         std::all_of(name.begin(), name.end(),
+                                     [](char ch) {
+                                         return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+                                                ch == '_' || ch == '.' || ch == '-';
+                                     });
+            if (!valid)
+                return Json{{"Result", false},
+                            {"Data", "A user name has 3 to 24 letters, digits, '_', '.' or '-'"}};
+            auto holder = PlayerStore::FindByUserName(c.db, name);
+            if (holder && *holder != c.playerId)
+                return Json{{"Result", false}, {"Data", "That user name is taken"}};
+            PlayerStore::SetUserName(c.db, c.playerId, name);
+            if (update && update->get<bool>())
+                PlayerStore::SetDisplayName(c.db, c.playerId, name);
+            return Json{{"Result", true}, {"Data", name}};
+        });
 
-    m_Scripts.Register("PUSHNOTIFICATION", true,
-                       [](CallContext& c)
-                       {
-                           const std::string& text = ScriptString(c.params, "JsonData", 8 * 1024);
-                           auto data = TryParseJson(text);
-                           if (!data || !data->is_object())
-                               Refuse("parameter JsonData must be the text of a JSON object");
-                           const std::string target = ScriptString(*data, "ChilliConnectID", 64);
-                           const std::string matchId = ScriptString(*data, "MatchID", 64);
-                           std::string title = JsonFind(*data, "Title") ? ScriptString(*data, "Title", 1024) : "";
-                           std::string message = JsonFind(*data, "Message") ? ScriptString(*data, "Message", 1024) : "";
-                           auto chars = [](const std::string& s)
-                           { return std::count_if(s.begin(), s.end(), [](char ch) { return (ch & 0xC0) != 0x80; }); };
-                           if (chars(title) > 200 || chars(message) > 200)
-                               Refuse("Title and Message hold at most 200 characters");
-                           if (target == c.playerId)
-                               Refuse("a player cannot nudge himself");
-                           auto participant = [&](const std::string& who)
-                           { return MatchStore::IsJoined(c.db, matchId, who) || MatchStore::IsInvited(c.db, matchId, who); };
-                           if (!IsIdText(matchId, 1, 64) || !participant(c.playerId) || !participant(target))
-                               Refuse("both players must take part in the match");
-                           // Rate limits: one nudge per sender and match each 30
-                           // minutes, 20 per sender each hour.
-                           auto recent = c.db.Prepare("SELECT COUNT(*) FROM push_outbox WHERE sender_id = ?1 AND "
-                                                      "match_id = ?2 AND created_ms > ?3");
-                           recent.Bind(1, c.playerId).Bind(2, matchId).Bind(3, c.nowMs - 30 * 60 * 1000);
-                           recent.Step();
-                           if (recent.Int(0) > 0)
-                               Refuse("this match was nudged less than 30 minutes ago");
-                           auto hour = c.db.Prepare("SELECT COUNT(*) FROM push_outbox WHERE sender_id = ?1 AND created_ms > ?2");
-                           hour.Bind(1, c.playerId).Bind(2, c.nowMs - 60 * 60 * 1000);
-                           hour.Step();
-                           if (hour.Int(0) >= 20)
-                               Refuse("too many nudges in the last hour");
-                           PushOutbox::Queue(c.db, target, c.playerId, PlayerStore::DisplayName(c.db, c.playerId), matchId,
-                                             title, message, c.nowMs);
-                           return Json::object();
-                       });
+    m_Scripts.Register(
+        "PUSHNOTIFICATION", true,
+        [](CallContext& c)
+        {
+            const std::string& text = ScriptString(c.params, "JsonData", 8 * 1024);
+            auto data = TryParseJson(text);
+            if (!data || !data->is_object())
+                Refuse("parameter JsonData must be the text of a JSON object");
+            const std::string target = ScriptString(*data, "ChilliConnectID", 64);
+            const std::string matchId = ScriptString(*data, "MatchID", 64);
+            std::string title = JsonFind(*data, "Title") ? ScriptString(*data, "Title", 1024) : "";
+            std::string message = JsonFind(*data, "Message") ? ScriptString(*data, "Message", 1024) : "";
+            auto chars = [](const std::string& s)
+            { return std::count_if(s.begin(), s.end(), [](char ch) { return (ch & 0xC0) != 0x80; }); };
+            if (chars(title) > 200 || chars(message) > 200)
+                Refuse("Title and Message hold at most 200 characters");
+            if (target == c.playerId)
+                Refuse("a player cannot nudge himself");
+            auto participant = [&](const std::string& who)
+            { return MatchStore::IsJoined(c.db, matchId, who) || MatchStore::IsInvited(c.db, matchId, who); };
+            if (!IsIdText(matchId, 1, 64) || !participant(c.playerId) || !participant(target))
+                Refuse("both players must take part in the match");
+            // Rate limits: one nudge per sender and match each 30
+            // minutes, 20 per sender each hour.
+            auto recent = c.db.Prepare("SELECT COUNT(*) FROM push_outbox WHERE sender_id = ?1 AND "
+                                       "match_id = ?2 AND created_ms > ?3");
+            recent.Bind(1, c.playerId).Bind(2, matchId).Bind(3, c.nowMs - 30 * 60 * 1000);
+            recent.Step();
+            if (recent.Int(0) > 0)
+                Refuse("this match was nudged less than 30 minutes ago");
+            auto hour =
+                c.db.Prepare("SELECT COUNT(*) FROM push_outbox WHERE sender_id = ?1 AND created_ms > ?2");
+            hour.Bind(1, c.playerId).Bind(2, c.nowMs - 60 * 60 * 1000);
+            hour.Step();
+            if (hour.Int(0) >= 20)
+                Refuse("too many nudges in the last hour");
+            PushOutbox::Queue(c.db, target, c.playerId, PlayerStore::DisplayName(c.db, c.playerId), matchId,
+                              title, message, c.nowMs);
+            return Json::object();
+        });
 
     m_Scripts.Register("GETLANDORABOARDCONFIG", false,
                        [this](CallContext&)
@@ -901,7 +931,8 @@ void ServerCore::RegisterBuiltInScripts()
                            Json config = m_Options.boardConfig;
                            if (config.is_null())
                            {
-                               auto loaded = Resources::LoadJson("LandoraBoardConfig/OfflineLandoraBoardConfig");
+                               auto loaded =
+                                   Resources::LoadJson("LandoraBoardConfig/OfflineLandoraBoardConfig");
                                if (loaded)
                                    config = *loaded;
                            }

@@ -14,29 +14,21 @@ namespace Platform::Backend
 struct HttpServer::Impl
 {
     httplib::Server server;
-    Options options;
-    std::mutex randomMutex;
-    std::mt19937 random{std::random_device{}()};
 };
 
-HttpServer::HttpServer(ServerCore& core) : m_Core(core) {}
-
-HttpServer::~HttpServer()
+void MountRoutes(httplib::Server& server, ServerCore& core, int latencyMinMs, int latencyMaxMs)
 {
-    Stop();
-}
-
-bool HttpServer::Start(const Options& options, double timeoutSeconds)
-{
-    Stop();
-    if (options.host != "127.0.0.1" && options.host != "::1")
+    struct Delay
     {
-        m_Why = "only 127.0.0.1 or ::1 may be bound";
-        return false;
-    }
-    m_Impl = std::make_unique<Impl>();
-    m_Impl->options = options;
-    auto& server = m_Impl->server;
+        int minMs = 0;
+        int maxMs = 0;
+        std::mutex mutex;
+        std::mt19937 random{std::random_device{}()};
+    };
+    auto delays = std::make_shared<Delay>();
+    delays->minMs = latencyMinMs;
+    delays->maxMs = std::max(latencyMinMs, latencyMaxMs);
+    ServerCore* corePtr = &core;
     server.set_keep_alive_max_count(100000);
     server.set_keep_alive_timeout(5);
     server.set_read_timeout(10, 0);
@@ -44,11 +36,8 @@ bool HttpServer::Start(const Options& options, double timeoutSeconds)
     // Larger bodies than the core accepts reach it, so that it answers with
     // its own clear error; far larger ones are cut off here.
     server.set_payload_max_length(8 * 1024 * 1024);
-
-    Impl* impl = m_Impl.get();
-    ServerCore* core = &m_Core;
     server.Post(R"(/v1/([A-Za-z]{1,64}))",
-                [impl, core](const httplib::Request& req, httplib::Response& res)
+                [delays, corePtr](const httplib::Request& req, httplib::Response& res)
                 {
                     CallRequest call;
                     call.call = req.matches[1];
@@ -57,14 +46,13 @@ bool HttpServer::Start(const Options& options, double timeoutSeconds)
                     if (auth.rfind("Bearer ", 0) == 0)
                         call.session = auth.substr(7);
                     call.body = req.body;
-                    CallReply reply = core->Handle(call);
+                    CallReply reply = corePtr->Handle(call);
                     int delay = reply.latencyMs;
-                    if (impl->options.latencyMaxMs > 0)
+                    if (delays->maxMs > 0)
                     {
-                        std::lock_guard lock(impl->randomMutex);
-                        delay += std::uniform_int_distribution<int>(impl->options.latencyMinMs,
-                                                                    std::max(impl->options.latencyMinMs,
-                                                                             impl->options.latencyMaxMs))(impl->random);
+                        std::lock_guard lock(delays->mutex);
+                        delay +=
+                            std::uniform_int_distribution<int>(delays->minMs, delays->maxMs)(delays->random);
                     }
                     if (delay > 0)
                         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
@@ -97,8 +85,30 @@ bool HttpServer::Start(const Options& options, double timeoutSeconds)
             body["Data"] = nullptr;
             res.set_content(ToJsonText(body), "application/json");
         });
+}
 
-    int port = options.port == 0 ? server.bind_to_any_port(options.host) : (server.bind_to_port(options.host, options.port) ? options.port : -1);
+HttpServer::HttpServer(ServerCore& core) : m_Core(core) {}
+
+HttpServer::~HttpServer()
+{
+    Stop();
+}
+
+bool HttpServer::Start(const Options& options, double timeoutSeconds)
+{
+    Stop();
+    if (options.host != "127.0.0.1" && options.host != "::1")
+    {
+        m_Why = "only 127.0.0.1 or ::1 may be bound";
+        return false;
+    }
+    m_Impl = std::make_unique<Impl>();
+    auto& server = m_Impl->server;
+
+    MountRoutes(server, m_Core, options.latencyMinMs, options.latencyMaxMs);
+
+    int port = options.port == 0 ? server.bind_to_any_port(options.host)
+                                 : (server.bind_to_port(options.host, options.port) ? options.port : -1);
     if (port <= 0)
     {
         m_Why = "cannot bind " + options.host + ":" + std::to_string(options.port);
@@ -107,6 +117,7 @@ bool HttpServer::Start(const Options& options, double timeoutSeconds)
     }
     m_Port = port;
     m_Host = options.host;
+    Impl* impl = m_Impl.get();
     m_Thread = std::thread([impl] { impl->server.listen_after_bind(); });
     // stop() before the listener loop runs does nothing, so wait (bounded)
     // until it runs; the socket already accepts connections at this point.

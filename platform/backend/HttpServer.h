@@ -13,10 +13,20 @@
 #include <string>
 #include <thread>
 
+namespace httplib
+{
+class Server;
+}
+
 namespace Platform::Backend
 {
 
 class ServerCore;
+
+// Registers the backend's routes on a cpp-httplib server (HttpServer does
+// this; tests mount them on their own loopback server). `latencyMinMs` to
+// `latencyMaxMs` is a real delay added to every reply.
+void MountRoutes(httplib::Server& server, ServerCore& core, int latencyMinMs = 0, int latencyMaxMs = 0);
 
 class HttpServer
 {
@@ -24,8 +34,8 @@ class HttpServer
     struct Options
     {
         std::string host = "127.0.0.1"; // "127.0.0.1" or "::1"
-        int port = 0;                    // 0: a free port
-        int latencyMinMs = 0;            // a real delay added to every reply
+        int port = 0;                   // 0: a free port
+        int latencyMinMs = 0;           // a real delay added to every reply
         int latencyMaxMs = 0;
     };
 

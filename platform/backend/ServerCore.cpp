@@ -50,10 +50,10 @@ std::string ServerClock::IsoUtc(std::int64_t epochMs)
     if (m <= 2)
         ++y;
     char text[128];
-    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ", static_cast<long long>(y),
-                  static_cast<long long>(m), static_cast<long long>(d), static_cast<long long>(msOfDay / 3600000),
-                  static_cast<long long>(msOfDay / 60000 % 60), static_cast<long long>(msOfDay / 1000 % 60),
-                  static_cast<long long>(msOfDay % 1000));
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ",
+                  static_cast<long long>(y), static_cast<long long>(m), static_cast<long long>(d),
+                  static_cast<long long>(msOfDay / 3600000), static_cast<long long>(msOfDay / 60000 % 60),
+                  static_cast<long long>(msOfDay / 1000 % 60), static_cast<long long>(msOfDay % 1000));
     return text;
 }
 
@@ -92,7 +92,8 @@ std::optional<FaultRule> FaultPlan::Match(std::string_view call, std::string_vie
         if (rule.target == "*" || rule.target == call || (!scriptKey.empty() && rule.target == scriptKey))
         {
             if (rule.latencyMaxMs > rule.latencyMinMs)
-                latencyMs = std::uniform_int_distribution<int>(rule.latencyMinMs, rule.latencyMaxMs)(m_Random);
+                latencyMs =
+                    std::uniform_int_distribution<int>(rule.latencyMinMs, rule.latencyMaxMs)(m_Random);
             else
                 latencyMs = rule.latencyMinMs;
             return rule;
@@ -259,7 +260,8 @@ ServerCore::OpenResult ServerCore::Open()
     }
     catch (const Sqlite::Error& e)
     {
-        m_OpenMessage = "database file " + file.string() + " is damaged (" + e.what() + "); it is left untouched";
+        m_OpenMessage =
+            "database file " + file.string() + " is damaged (" + e.what() + "); it is left untouched";
         m_Db.Close();
         return OpenResult::Damaged;
     }
@@ -385,7 +387,8 @@ CallReply ServerCore::Handle(const CallRequest& request)
     if (bad.empty())
     {
         std::string reason;
-        params = TryParseJson(request.body.empty() ? std::string_view("{}") : std::string_view(request.body), &reason);
+        params = TryParseJson(request.body.empty() ? std::string_view("{}") : std::string_view(request.body),
+                              &reason);
         if (!params)
             bad = "request body is not JSON";
         else if (!params->is_object())
@@ -421,10 +424,13 @@ CallReply ServerCore::Handle(const CallRequest& request)
         }
     }
     reply.latencyMs = latency;
-    auto ms = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+    auto ms =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+            .count();
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%.2f", static_cast<double>(ms) / 1000.0);
-    std::string call = request.call.size() <= 64 && Strings::IsValidUtf8(request.call) ? request.call : "(bad call name)";
+    std::string call =
+        request.call.size() <= 64 && Strings::IsValidUtf8(request.call) ? request.call : "(bad call name)";
     std::string line = "backend: " + call;
     if (!scriptKey.empty() && scriptKey.size() <= 64 && Strings::IsValidUtf8(scriptKey))
         line += " " + scriptKey;

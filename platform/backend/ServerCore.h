@@ -73,9 +73,9 @@ struct FaultRule
     std::string target = "*";
     int latencyMinMs = 0; // a delay drawn in [min, max] from the plan's seed
     int latencyMaxMs = 0;
-    int errorCode = 0;          // answer this error without running the call
-    bool scriptFailure = false; // a script answers {"Success": false}
-    bool noReply = false;       // nothing runs, nothing is answered
+    int errorCode = 0;           // answer this error without running the call
+    bool scriptFailure = false;  // a script answers {"Success": false}
+    bool noReply = false;        // nothing runs, nothing is answered
     bool commitThenDrop = false; // the call commits, its reply is lost
 };
 
@@ -105,10 +105,10 @@ struct CallRequest
 
 struct CallReply
 {
-    int code = 0;      // 0: success
-    Json result;       // the result object on success
-    Error error;       // else
-    int latencyMs = 0; // a delay the transport adds before delivery
+    int code = 0;         // 0: success
+    Json result;          // the result object on success
+    Error error;          // else
+    int latencyMs = 0;    // a delay the transport adds before delivery
     bool dropped = false; // the reply must never be delivered
     bool Ok() const { return code == 0; }
     // The wire form of an error: {"Code","Description","Data"}.

@@ -76,7 +76,8 @@ std::string Statement::Text(int column) const
     const unsigned char* text = sqlite3_column_text(m_Stmt, column);
     if (!text)
         return {};
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(m_Stmt, column)));
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_column_bytes(m_Stmt, column)));
 }
 
 std::int64_t Statement::Int(int column) const

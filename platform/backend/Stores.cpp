@@ -46,8 +46,10 @@ Json FreshDocument(const std::string& id)
     data["SeasonEndResults"] = Json::object();
     doc["Data"] = data;
     doc["Friends"] = Json{{"UserNameFriends", Json::array()}};
-    doc["H2HStats"] =
-        Json{{"BestScore", Json::array()}, {"BestTime", Json::array()}, {"Finished", Json::array()}, {"Played", Json::array()}};
+    doc["H2HStats"] = Json{{"BestScore", Json::array()},
+                           {"BestTime", Json::array()},
+                           {"Finished", Json::array()},
+                           {"Played", Json::array()}};
     doc["DailyChallengeStats"] = Json{{"Finished", Json::array()}};
     Json champ = Json::object();
     champ["BestPlace"] = Json::array({0, 0, 0, 0, 0, 0, 0, 0});
@@ -78,14 +80,16 @@ std::optional<std::string> FindByDevice(Sqlite::Database& db, std::string_view d
     return std::nullopt;
 }
 
-std::string Create(Sqlite::Database& db, std::string_view deviceId, std::string_view platform, std::int64_t nowMs)
+std::string Create(Sqlite::Database& db, std::string_view deviceId, std::string_view platform,
+                   std::int64_t nowMs)
 {
     std::string id = NewId();
     Json doc = FreshDocument(id);
     doc.erase("UserId");
     doc.erase("UserName");
     doc.erase("DisplayName");
-    auto st = db.Prepare("INSERT INTO players(id, device_id, platform, doc, created_ms) VALUES(?1, ?2, ?3, ?4, ?5)");
+    auto st = db.Prepare(
+        "INSERT INTO players(id, device_id, platform, doc, created_ms) VALUES(?1, ?2, ?3, ?4, ?5)");
     st.Bind(1, id).Bind(2, deviceId).Bind(3, platform).Bind(4, ToJsonText(doc)).Bind(5, nowMs);
     st.Run();
     return id;
@@ -211,13 +215,15 @@ std::string HashOf(std::string_view session)
 }
 } // namespace
 
-std::string Open(Sqlite::Database& db, std::string_view playerId, std::string_view deviceId, std::int64_t nowMs)
+std::string Open(Sqlite::Database& db, std::string_view playerId, std::string_view deviceId,
+                 std::int64_t nowMs)
 {
     auto drop = db.Prepare("DELETE FROM sessions WHERE device_id = ?1 OR player_id = ?2");
     drop.Bind(1, deviceId).Bind(2, playerId);
     drop.Run();
     std::string session = Crypto::ToHex(Crypto::RandomBytes(32));
-    auto st = db.Prepare("INSERT INTO sessions(hash, player_id, device_id, created_ms) VALUES(?1, ?2, ?3, ?4)");
+    auto st =
+        db.Prepare("INSERT INTO sessions(hash, player_id, device_id, created_ms) VALUES(?1, ?2, ?3, ?4)");
     st.Bind(1, HashOf(session)).Bind(2, playerId).Bind(3, deviceId).Bind(4, nowMs);
     st.Run();
     return session;
@@ -244,21 +250,24 @@ namespace MatchStore
 std::string Create(Sqlite::Database& db, const NewMatch& match, std::int64_t nowMs)
 {
     std::string id = NewId();
-    auto st = db.Prepare("INSERT INTO matches(id, type, state, write_lock, created_ms, updated_ms, properties, "
-                         "state_data, outcome_data) VALUES(?1, ?2, ?3, ?4, ?5, ?5, ?6, ?7, '{}')");
+    auto st =
+        db.Prepare("INSERT INTO matches(id, type, state, write_lock, created_ms, updated_ms, properties, "
+                   "state_data, outcome_data) VALUES(?1, ?2, ?3, ?4, ?5, ?5, ?6, ?7, '{}')");
     st.Bind(1, id).Bind(2, match.type).Bind(3, match.state).Bind(4, NewId()).Bind(5, nowMs);
     st.Bind(6, ToJsonText(match.properties)).Bind(7, ToJsonText(match.stateData));
     st.Run();
     int seq = 0;
     for (const auto& player : match.joined)
     {
-        auto add = db.Prepare("INSERT OR IGNORE INTO match_players(match_id, player_id, joined, seq) VALUES(?1, ?2, 1, ?3)");
+        auto add = db.Prepare(
+            "INSERT OR IGNORE INTO match_players(match_id, player_id, joined, seq) VALUES(?1, ?2, 1, ?3)");
         add.Bind(1, id).Bind(2, player).Bind(3, seq++);
         add.Run();
     }
     for (const auto& player : match.invited)
     {
-        auto add = db.Prepare("INSERT OR IGNORE INTO match_players(match_id, player_id, joined, seq) VALUES(?1, ?2, 0, ?3)");
+        auto add = db.Prepare(
+            "INSERT OR IGNORE INTO match_players(match_id, player_id, joined, seq) VALUES(?1, ?2, 0, ?3)");
         add.Bind(1, id).Bind(2, player).Bind(3, seq++);
         add.Run();
     }
@@ -279,8 +288,9 @@ std::optional<Json> Get(Sqlite::Database& db, std::string_view matchId)
     doc["State"] = st.Text(1);
     doc["WriteLock"] = st.Text(2);
     Json players = Json::array();
-    auto ps = db.Prepare("SELECT p.id, p.display_name FROM match_players m JOIN players p ON p.id = m.player_id "
-                         "WHERE m.match_id = ?1 AND m.joined = 1 ORDER BY m.seq");
+    auto ps =
+        db.Prepare("SELECT p.id, p.display_name FROM match_players m JOIN players p ON p.id = m.player_id "
+                   "WHERE m.match_id = ?1 AND m.joined = 1 ORDER BY m.seq");
     ps.Bind(1, matchId);
     while (ps.Step())
     {
@@ -331,8 +341,8 @@ void Join(Sqlite::Database& db, std::string_view matchId, std::string_view playe
     st.Run();
 }
 
-bool CasUpdate(Sqlite::Database& db, std::string_view matchId, std::string_view writeLock, const Json& stateData,
-               std::int64_t nowMs, bool restartTimeout)
+bool CasUpdate(Sqlite::Database& db, std::string_view matchId, std::string_view writeLock,
+               const Json& stateData, std::int64_t nowMs, bool restartTimeout)
 {
     auto st = db.Prepare("UPDATE matches SET state_data = ?3, write_lock = ?4, updated_ms = ?5, "
                          "timeout_ms = CASE WHEN ?6 THEN ?5 ELSE timeout_ms END "
@@ -375,7 +385,8 @@ std::vector<std::string> ListForPlayer(Sqlite::Database& db, std::string_view pl
 
 std::vector<std::string> ListWaiting(Sqlite::Database& db, std::string_view type)
 {
-    auto st = db.Prepare("SELECT id FROM matches WHERE type = ?1 AND state = 'WAITING' ORDER BY created_ms, id");
+    auto st =
+        db.Prepare("SELECT id FROM matches WHERE type = ?1 AND state = 'WAITING' ORDER BY created_ms, id");
     st.Bind(1, type);
     std::vector<std::string> ids;
     while (st.Step())
@@ -404,21 +415,23 @@ bool IsBoard(std::string_view board)
 
 bool IsPartition(std::string_view partition)
 {
-    static const char* const kPartitions[] = {"BROWN", "LIGHTBLUE", "PINK", "ORANGE", "RED", "YELLOW", "GREEN", "DARKBLUE"};
+    static const char* const kPartitions[] = {"BROWN", "LIGHTBLUE", "PINK",  "ORANGE",
+                                              "RED",   "YELLOW",    "GREEN", "DARKBLUE"};
     for (const char* p : kPartitions)
         if (partition == p)
             return true;
     return false;
 }
 
-void Submit(Sqlite::Database& db, std::string_view board, std::string_view partition, std::string_view playerId,
-            std::int64_t score, std::int64_t nowMs, const Json& data)
+void Submit(Sqlite::Database& db, std::string_view board, std::string_view partition,
+            std::string_view playerId, std::int64_t score, std::int64_t nowMs, const Json& data)
 {
     std::int64_t season = board == "SEASON_LEADERBOARD" ? SeasonOf(nowMs) : 0;
-    auto st = db.Prepare("INSERT INTO scores(board, partition, season, player_id, score, submitted_ms, data) "
-                         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(board, partition, season, player_id) "
-                         "DO UPDATE SET score = excluded.score, submitted_ms = excluded.submitted_ms, "
-                         "data = excluded.data WHERE excluded.score > scores.score");
+    auto st =
+        db.Prepare("INSERT INTO scores(board, partition, season, player_id, score, submitted_ms, data) "
+                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(board, partition, season, player_id) "
+                   "DO UPDATE SET score = excluded.score, submitted_ms = excluded.submitted_ms, "
+                   "data = excluded.data WHERE excluded.score > scores.score");
     st.Bind(1, board).Bind(2, partition).Bind(3, season).Bind(4, playerId).Bind(5, score).Bind(6, nowMs);
     st.Bind(7, ToJsonText(data));
     st.Run();
@@ -432,20 +445,27 @@ namespace PushOutbox
 {
 
 void Queue(Sqlite::Database& db, std::string_view targetId, std::string_view senderId,
-           std::string_view senderName, std::string_view matchId, std::string_view title, std::string_view message,
-           std::int64_t nowMs)
+           std::string_view senderName, std::string_view matchId, std::string_view title,
+           std::string_view message, std::int64_t nowMs)
 {
-    auto st = db.Prepare("INSERT INTO push_outbox(target_id, sender_id, sender_name, match_id, title, message, "
-                         "created_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    st.Bind(1, targetId).Bind(2, senderId).Bind(3, senderName).Bind(4, matchId).Bind(5, title).Bind(6, message);
+    auto st =
+        db.Prepare("INSERT INTO push_outbox(target_id, sender_id, sender_name, match_id, title, message, "
+                   "created_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    st.Bind(1, targetId)
+        .Bind(2, senderId)
+        .Bind(3, senderName)
+        .Bind(4, matchId)
+        .Bind(5, title)
+        .Bind(6, message);
     st.Bind(7, nowMs);
     st.Run();
 }
 
 Json Take(Sqlite::Database& db, std::string_view targetId, int limit)
 {
-    auto st = db.Prepare("SELECT id, sender_id, sender_name, match_id, title, message, created_ms FROM push_outbox "
-                         "WHERE target_id = ?1 AND delivered = 0 ORDER BY id LIMIT ?2");
+    auto st =
+        db.Prepare("SELECT id, sender_id, sender_name, match_id, title, message, created_ms FROM push_outbox "
+                   "WHERE target_id = ?1 AND delivered = 0 ORDER BY id LIMIT ?2");
     st.Bind(1, targetId).Bind(2, limit);
     Json list = Json::array();
     std::vector<std::int64_t> ids;
@@ -475,14 +495,17 @@ Json Take(Sqlite::Database& db, std::string_view targetId, int limit)
 // ---- queries -------------------------------------------------------------
 
 std::optional<std::vector<std::pair<std::string, std::string>>> ParseEqualsQuery(std::string_view query,
-                                                                                   std::string_view prefix)
+                                                                                 std::string_view prefix)
 {
     auto isName = [](std::string_view s)
     {
         if (s.empty() || s.size() > 64)
             return false;
-        return std::all_of(s.begin(), s.end(), [](char c)
-                           { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
+        return std::all_of(s.begin(), s.end(),
+                           [](char c) {
+                               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                      (c >= '0' && c <= '9') || c == '_';
+                           });
     };
     std::vector<std::pair<std::string, std::string>> terms;
     std::string_view rest = query;
@@ -495,7 +518,8 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ParseEqualsQuery
             return std::nullopt;
         std::string_view lhs = term.substr(0, eq);
         std::string_view name = term.substr(eq + 4);
-        if (lhs.size() <= prefix.size() + 1 || lhs.substr(0, prefix.size()) != prefix || lhs[prefix.size()] != '.')
+        if (lhs.size() <= prefix.size() + 1 || lhs.substr(0, prefix.size()) != prefix ||
+            lhs[prefix.size()] != '.')
             return std::nullopt;
         std::string_view key = lhs.substr(prefix.size() + 1);
         if (!isName(key) || !isName(name))

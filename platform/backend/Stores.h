@@ -31,7 +31,8 @@ namespace PlayerStore
 Json FreshDocument(const std::string& id);
 // The player of a device; created when `create` (false: std::nullopt).
 std::optional<std::string> FindByDevice(Sqlite::Database& db, std::string_view deviceId);
-std::string Create(Sqlite::Database& db, std::string_view deviceId, std::string_view platform, std::int64_t nowMs);
+std::string Create(Sqlite::Database& db, std::string_view deviceId, std::string_view platform,
+                   std::int64_t nowMs);
 bool Exists(Sqlite::Database& db, std::string_view playerId);
 // The whole document, or std::nullopt.
 std::optional<Json> Get(Sqlite::Database& db, std::string_view playerId);
@@ -54,7 +55,8 @@ namespace Sessions
 {
 // A new session for the player, replacing the device's last one. Answers
 // the session text; only its SHA-256 is stored.
-std::string Open(Sqlite::Database& db, std::string_view playerId, std::string_view deviceId, std::int64_t nowMs);
+std::string Open(Sqlite::Database& db, std::string_view playerId, std::string_view deviceId,
+                 std::int64_t nowMs);
 // The player of a session, or std::nullopt.
 std::optional<std::string> Resolve(Sqlite::Database& db, std::string_view session);
 } // namespace Sessions
@@ -63,7 +65,7 @@ namespace MatchStore
 {
 struct NewMatch
 {
-    std::string type;       // "H2HCHALLENGE", "DAILYCHALLENGE", ...
+    std::string type; // "H2HCHALLENGE", "DAILYCHALLENGE", ...
     std::string state = "WAITING";
     Json properties = Json::object();
     Json stateData = Json::object();
@@ -79,8 +81,8 @@ bool IsInvited(Sqlite::Database& db, std::string_view matchId, std::string_view 
 void Join(Sqlite::Database& db, std::string_view matchId, std::string_view playerId);
 // Compare-and-swap of the state data: true and a fresh lock when the lock
 // matched, false (nothing changed) otherwise.
-bool CasUpdate(Sqlite::Database& db, std::string_view matchId, std::string_view writeLock, const Json& stateData,
-               std::int64_t nowMs, bool restartTimeout);
+bool CasUpdate(Sqlite::Database& db, std::string_view matchId, std::string_view writeLock,
+               const Json& stateData, std::int64_t nowMs, bool restartTimeout);
 void SetState(Sqlite::Database& db, std::string_view matchId, std::string_view state);
 void SetOutcome(Sqlite::Database& db, std::string_view matchId, const Json& outcomeData);
 // Ids of the player's joined matches in the given states (empty: all),
@@ -100,15 +102,16 @@ std::int64_t SeasonOf(std::int64_t epochMs);
 bool IsBoard(std::string_view board);
 bool IsPartition(std::string_view partition);
 // Stores the player's score (the higher of the old and the new one).
-void Submit(Sqlite::Database& db, std::string_view board, std::string_view partition, std::string_view playerId,
-            std::int64_t score, std::int64_t nowMs, const Json& data = Json::object());
+void Submit(Sqlite::Database& db, std::string_view board, std::string_view partition,
+            std::string_view playerId, std::int64_t score, std::int64_t nowMs,
+            const Json& data = Json::object());
 } // namespace Leaderboards
 
 namespace PushOutbox
 {
 void Queue(Sqlite::Database& db, std::string_view targetId, std::string_view senderId,
-           std::string_view senderName, std::string_view matchId, std::string_view title, std::string_view message,
-           std::int64_t nowMs);
+           std::string_view senderName, std::string_view matchId, std::string_view title,
+           std::string_view message, std::int64_t nowMs);
 // Pending notifications of a player, oldest first, at most `limit`; marked
 // delivered.
 Json Take(Sqlite::Database& db, std::string_view targetId, int limit);
@@ -117,7 +120,7 @@ Json Take(Sqlite::Database& db, std::string_view targetId, int limit);
 // A query of the form "<prefix>.<Key> = :<name>" joined by " AND ": the
 // (key, parameter name) pairs, or std::nullopt for any other text.
 std::optional<std::vector<std::pair<std::string, std::string>>> ParseEqualsQuery(std::string_view query,
-                                                                                   std::string_view prefix);
+                                                                                 std::string_view prefix);
 // True when every term's member of `object` equals params[name].
 bool MatchesQuery(const Json& object, const std::vector<std::pair<std::string, std::string>>& terms,
                   const Json& params);
