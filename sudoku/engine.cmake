@@ -7,7 +7,6 @@ endif()
 
 landora_library(sudoku_engine
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/EngineLog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PuzzleText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PuzzleData.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Data/Hint.cpp
