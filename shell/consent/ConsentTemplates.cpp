@@ -101,8 +101,8 @@ T* Simple(GameObject& root, float height, const char* title, const char* body, f
 
 void BuildConsentPopup(GameObject& root)
 {
-    Simple<ConsentPopup>(root, 820, "GDPR/Text/ConsentTitle", "GDPR/Text/ConsentBody", 400, "GDPR/Button/Review",
-                         "GDPR/Button/NotNow");
+    Simple<ConsentPopup>(root, 820, "GDPR/Text/ConsentTitle", "GDPR/Text/ConsentBody", 400,
+                         "GDPR/Button/Review", "GDPR/Button/NotNow");
 }
 
 void BuildDeclinedConsentPopup(GameObject& root)
@@ -119,8 +119,8 @@ void BuildParentalConsentPopup(GameObject& root)
 
 void BuildGenericGDPRPopup(GameObject& root)
 {
-    Simple<GenericGDPRPopup>(root, 760, "GDPR/Text/GenericTitle", "GDPR/Text/GenericBody", 340, "GDPR/Button/OK",
-                             nullptr);
+    Simple<GenericGDPRPopup>(root, 760, "GDPR/Text/GenericTitle", "GDPR/Text/GenericBody", 340,
+                             "GDPR/Button/OK", nullptr);
 }
 
 void BuildPrivacyPolicyPopup(GameObject& root)
@@ -129,7 +129,8 @@ void BuildPrivacyPolicyPopup(GameObject& root)
     Text* t = Title(f.panel, "GDPR/Text/PrivacyTitle");
     Text* b = Body(f.panel, "GDPR/Text/PrivacyBody", 720);
     Kit::Node links = f.panel.Child("Links");
-    links.Place(Kit::Place::Bottom, {kInnerWidth, 130}, {0, Theme::Space::CardPadding + kWideButton.y + Theme::Space::L});
+    links.Place(Kit::Place::Bottom, {kInnerWidth, 130},
+                {0, Theme::Space::CardPadding + kWideButton.y + Theme::Space::L});
     const float lx = (kInnerWidth - kWideButton.x) / 2;
     Kit::Node policy = links.Child("PrivacyPolicy");
     policy.Place(Kit::Place::Centre, {kWideButton.x, 120}, {-lx, 0})
@@ -192,7 +193,8 @@ void BuildParentNeededPopup(GameObject& root)
     Text* t = Title(f.panel, "GDPR/Text/ParentNeededTitle");
     Text* b = Body(f.panel, "GDPR/Text/ParentNeededBody", 120);
     Kit::Node challenge = f.panel.Child("Challenge");
-    challenge.Place(Kit::Place::Top, {kInnerWidth, 150}, {0, -330}).Literal("120 - 85 = ?", Theme::Type::Title);
+    challenge.Place(Kit::Place::Top, {kInnerWidth, 150}, {0, -330})
+        .Literal("120 - 85 = ?", Theme::Type::Title);
     SetPlainText(challenge.label(), "120 - 85 = ?");
     // The option buttons sit in a row; the question moves one of them first.
     Kit::Node options = f.panel.Child("Options");
@@ -220,7 +222,8 @@ void BuildParentNeededPopup(GameObject& root)
     auto* popup = root.AddComponent<ParentNeededPopup>();
     popup->SetLabels(t, b);
     popup->SetButtons(nullptr, nullptr);
-    popup->SetQuestionParts(challenge.label(), a.Find("Label").label(), c.Find("Label").label(), options.object());
+    popup->SetQuestionParts(challenge.label(), a.Find("Label").label(), c.Find("Label").label(),
+                            options.object());
     popup->SetPopupTransform(f.panel.object()->transform());
 }
 
@@ -234,7 +237,9 @@ void BuildAgeGatePopup(GameObject& root)
     Kit::Node input = pad.Child("Input");
     input.Place(Kit::Place::Top, {640, 130}).Card();
     Kit::Node placeholder = input.Child("Placeholder");
-    placeholder.Fill().Term("GDPR/Text/AgePlaceholder", Theme::Type::Heading).Colour(Theme::Palette::MutedText);
+    placeholder.Fill()
+        .Term("GDPR/Text/AgePlaceholder", Theme::Type::Heading)
+        .Colour(Theme::Palette::MutedText);
     Kit::Node text = input.Child("Text");
     text.Fill().Literal("", Theme::Type::Heading);
     SetPlainText(text.label(), "");
@@ -305,8 +310,7 @@ void RegisterConsentTemplates(Engine& engine)
                            TemplateKind::Popup,
                            {1080, 1920},
                            {{"terms", [](GameObject&) {}},
-                            {"privacy",
-                             [](GameObject& popup)
+                            {"privacy", [](GameObject& popup)
                              { popup.GetComponent<TermsAndConditionsPopup>()->SetPrivacyPolicy(); }}}},
                           BuildTermsAndConditionsPopup);
 }

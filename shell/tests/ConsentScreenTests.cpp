@@ -47,21 +47,22 @@ class ConsentApp
             [withState](Engine& e)
             {
                 RegisterConsentTemplates(e);
-                e.RegisterScene(0, "ConsentTest",
-                                [withState](Scene&)
-                                {
-                                    GameObject* cam = GameObject::Create("Main Camera");
-                                    cam->AddComponent<Camera>()->SetBackgroundColor(Sudoku::Theme::Palette::Background);
-                                    GameObject* page = CreateCanvas("MainCanvas");
-                                    Sudoku::Kit::Node::Screen(*GameObject::Create("Page", page));
-                                    GameObject::Create("EventManager")->AddComponent<Zel::Core::EventManager>()->Init();
-                                    if (withState)
-                                    {
-                                        auto* state = GameObject::Create("GDPR")->AddComponent<GDPRController>();
-                                        state->Init();
-                                    }
-                                    BuildConsentPopupController();
-                                });
+                e.RegisterScene(
+                    0, "ConsentTest",
+                    [withState](Scene&)
+                    {
+                        GameObject* cam = GameObject::Create("Main Camera");
+                        cam->AddComponent<Camera>()->SetBackgroundColor(Sudoku::Theme::Palette::Background);
+                        GameObject* page = CreateCanvas("MainCanvas");
+                        Sudoku::Kit::Node::Screen(*GameObject::Create("Page", page));
+                        GameObject::Create("EventManager")->AddComponent<Zel::Core::EventManager>()->Init();
+                        if (withState)
+                        {
+                            auto* state = GameObject::Create("GDPR")->AddComponent<GDPRController>();
+                            state->Init();
+                        }
+                        BuildConsentPopupController();
+                    });
             }));
         m_App.Step(2);
     }
@@ -134,7 +135,8 @@ TEST_F(ConsentScreens, FirstRunDeclinedAfterTheCancelDetourAndBothLinks)
     t.Tap("PrivacyPolicyPopup/Panel/Links/PrivacyPolicy");
     ASSERT_TRUE(t.Shown("TermsAndConditionsPopup"));
     EXPECT_EQ(t.Label("TermsAndConditionsPopup/Panel/Title"), En("GDPR/Text/PPHeader"));
-    EXPECT_EQ(t.Label("TermsAndConditionsPopup/Panel/Scroll/Viewport/Content/Body"), En("GDPR/Text/PPDescription"));
+    EXPECT_EQ(t.Label("TermsAndConditionsPopup/Panel/Scroll/Viewport/Content/Body"),
+              En("GDPR/Text/PPDescription"));
     t.Tap("TermsAndConditionsPopup/Panel/Buttons/Confirm");
     ASSERT_TRUE(t.Shown("PrivacyPolicyPopup"));
 
@@ -164,7 +166,8 @@ TEST_F(ConsentScreens, ReviewThroughTheParentalQuestion)
     ConsentApp t(true);
     GDPRController::Instance()->SetParentNeed(true);
     int retries = 0;
-    t.controller()->StartReviewProcedure(true, [&] { ++retries; }, nullptr);
+    t.controller()->StartReviewProcedure(
+        true, [&] { ++retries; }, nullptr);
     t.app().Step(1);
     ASSERT_TRUE(t.Shown("ConsentPopup"));
     EXPECT_EQ(t.Label("ConsentPopup/Panel/Title"), "Action needed");
@@ -178,7 +181,8 @@ TEST_F(ConsentScreens, ReviewThroughTheParentalQuestion)
     int a = 0, b = 0;
     ASSERT_EQ(std::sscanf(challenge.c_str(), "%d - %d", &a, &b), 2) << challenge;
     const std::string answer = std::to_string(a - b);
-    const std::string first = t.Label("ParentNeededPopup/Panel/Options/OptionA") == answer ? "OptionA" : "OptionB";
+    const std::string first =
+        t.Label("ParentNeededPopup/Panel/Options/OptionA") == answer ? "OptionA" : "OptionB";
     EXPECT_EQ(t.Label("ParentNeededPopup/Panel/Options/" + first), answer);
     t.Tap("ParentNeededPopup/Panel/Options/" + first);
     ASSERT_TRUE(t.Shown("PrivacyPolicyPopup"));
@@ -192,7 +196,8 @@ TEST_F(ConsentScreens, ReviewThroughTheParentalQuestion)
     GDPRController::Instance()->SetUserConsent(false);
     GDPRController::Instance()->SetParentNeed(true);
     t.controller()->UserConsent = false;
-    t.controller()->StartReviewProcedure(false, [&] { ++retries; }, nullptr);
+    t.controller()->StartReviewProcedure(
+        false, [&] { ++retries; }, nullptr);
     t.app().Step(1);
     t.Tap("ParentalConsentPopup/Panel/Buttons/Confirm");
     for (int i = 0; i < 3; ++i)
@@ -200,8 +205,9 @@ TEST_F(ConsentScreens, ReviewThroughTheParentalQuestion)
         ASSERT_TRUE(t.Shown("ParentNeededPopup")) << i;
         const std::string q = t.Label("ParentNeededPopup/Panel/Challenge");
         ASSERT_EQ(std::sscanf(q.c_str(), "%d - %d", &a, &b), 2);
-        const std::string wrong =
-            t.Label("ParentNeededPopup/Panel/Options/OptionA") == std::to_string(a - b) ? "OptionB" : "OptionA";
+        const std::string wrong = t.Label("ParentNeededPopup/Panel/Options/OptionA") == std::to_string(a - b)
+                                      ? "OptionB"
+                                      : "OptionA";
         t.Tap("ParentNeededPopup/Panel/Options/" + wrong);
     }
     ASSERT_TRUE(t.Shown("GenericGDPRPopup"));
@@ -221,4 +227,83 @@ TEST_F(ConsentScreens, PrivacyPopupLooksAsItShould)
     auto frame = t.app().Capture();
     ASSERT_TRUE(frame);
     Sudoku::Testing::ExpectMatchesShellGolden(*frame, "privacy-policy-popup");
+}
+
+namespace
+{
+// Why a label's text does not fit its box ("" when it fits): measured with
+// the renderer's metrics at the size it is drawn (a best-fit label at its
+// smallest size).
+std::string Overflow(Text* t)
+{
+    auto* rt = dynamic_cast<RectTransform*>(t->transform());
+    if (!rt || t->text().empty())
+        return {};
+    const Vec2 box = rt->rect().size();
+    TextMeasureRequest r;
+    r.runs = t->runs();
+    r.font = t->font().get();
+    r.fontSize = t->resizeTextForBestFit() ? t->resizeTextMinSize() : t->fontSize();
+    r.style = t->fontStyle();
+    r.lineSpacing = t->lineSpacing();
+    r.wrapWidth = t->horizontalOverflow() == Text::HorizontalWrapMode::Wrap ? box.x : 0;
+    const Vec2 size = TextMetrics::Measure(r);
+    if (size.x > box.x + 1 || size.y > box.y + 1)
+        return "needs " + std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)) + ", has " +
+               std::to_string(int(box.x)) + " x " + std::to_string(int(box.y));
+    return {};
+}
+
+bool InScrolledContent(const GameObject* g)
+{
+    for (const GameObject* p = g->parent(); p; p = p->parent())
+        if (p->GetComponent<ScrollRect>())
+            return true;
+    return false;
+}
+} // namespace
+
+TEST_F(ConsentScreens, EveryTemplateHasItsTermsInEveryLanguageAndNoTextOverflows)
+{
+    const char* templates[] = {"AgeGatePopup",       "ConsentPopup",           "DeclinedConsentPopup",
+                               "GenericGDPRPopup",   "ParentNeededPopup",      "ParentalConsentPopup",
+                               "PrivacyPolicyPopup", "TermsAndConditionsPopup"};
+    // Each is listed for the gallery.
+    for (const char* name : templates)
+    {
+        bool listed = false;
+        for (auto& info : Sudoku::Kit::RegisteredTemplates())
+            listed = listed || info.name == name;
+        EXPECT_TRUE(listed) << name;
+    }
+    ConsentApp t;
+    GameObject* parent = t.controller()->gameObject();
+    for (const Localisation::Language& language : Localisation::AllLanguages())
+    {
+        Localisation::SetCurrentLanguage(language.code, false);
+        for (const char* name : templates)
+        {
+            GameObject* popup = t.app().engine().Instantiate(name, parent);
+            ASSERT_NE(popup, nullptr) << name;
+            t.app().Step(1);
+            for (auto* bound : popup->GetComponentsInChildren<Sudoku::Kit::LocalisedText>(true))
+            {
+                if (bound->enabled() && !bound->term().empty())
+                {
+                    EXPECT_TRUE(Localisation::Find(bound->term(), language.code).has_value())
+                        << name << ": " << bound->term() << " in " << language.code;
+                }
+            }
+            for (Text* label : popup->GetComponentsInChildren<Text>())
+            {
+                if (InScrolledContent(label->gameObject()))
+                    continue;
+                const std::string why = Overflow(label);
+                EXPECT_EQ(why, "") << name << " " << language.code << ": " << label->gameObject()->GetPath()
+                                   << " \"" << label->text() << "\"";
+            }
+            t.app().engine().DestroyImmediate(popup);
+        }
+    }
+    Localisation::SetCurrentLanguage("en-GB", false);
 }

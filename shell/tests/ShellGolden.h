@@ -21,7 +21,8 @@ inline void ExpectMatchesShellGolden(const Platform::Bitmap& frame, const std::s
     using namespace Platform;
     constexpr int kChannelTolerance = 48;
     constexpr double kMaxDifferentShare = 0.015;
-    const auto file = std::filesystem::path(LANDORA_SOURCE_DIR) / "shell" / "tests" / "golden" / (name + ".png");
+    const auto file =
+        std::filesystem::path(LANDORA_SOURCE_DIR) / "shell" / "tests" / "golden" / (name + ".png");
     auto write = [](const std::filesystem::path& f, const Bitmap& img)
     {
         auto png = Images::EncodePng(img);
@@ -49,7 +50,8 @@ inline void ExpectMatchesShellGolden(const Platform::Bitmap& frame, const std::s
                 same = false;
         different += same ? 0 : 1;
         for (int c = 0; c < 3; ++c)
-            diff.rgba[i * 4 + c] = same ? static_cast<uint8_t>(frame.rgba[i * 4 + c] / 4) : (c == 0 ? 255 : 0);
+            diff.rgba[i * 4 + c] =
+                same ? static_cast<uint8_t>(frame.rgba[i * 4 + c] / 4) : (c == 0 ? 255 : 0);
     }
     const double share = static_cast<double>(different) / static_cast<double>(pixels);
     if (share > kMaxDifferentShare)
