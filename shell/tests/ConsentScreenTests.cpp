@@ -268,6 +268,7 @@ TEST_F(ConsentScreens, EveryTemplateHasItsTermsInEveryLanguageAndNoTextOverflows
     const char* templates[] = {"AgeGatePopup",       "ConsentPopup",           "DeclinedConsentPopup",
                                "GenericGDPRPopup",   "ParentNeededPopup",      "ParentalConsentPopup",
                                "PrivacyPolicyPopup", "TermsAndConditionsPopup"};
+    ConsentApp t;
     // Each is listed for the gallery.
     for (const char* name : templates)
     {
@@ -276,7 +277,6 @@ TEST_F(ConsentScreens, EveryTemplateHasItsTermsInEveryLanguageAndNoTextOverflows
             listed = listed || info.name == name;
         EXPECT_TRUE(listed) << name;
     }
-    ConsentApp t;
     GameObject* parent = t.controller()->gameObject();
     for (const Localisation::Language& language : Localisation::AllLanguages())
     {
