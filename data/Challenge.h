@@ -35,7 +35,7 @@
 #include "data/RecordEvent.h"
 #include "data/RecordStore.h"
 #include "platform/services/DateTime.h"
-#include "platform/services/Json.h"
+#include "platform/services/JsonFwd.h"
 #include "sudoku/Data/Puzzle.h"
 
 namespace Sudoku

@@ -21,7 +21,7 @@
 #include "data/Game.h"
 #include "data/SyncType.h"
 #include "platform/services/DateTime.h"
-#include "platform/services/Json.h"
+#include "platform/services/JsonFwd.h"
 
 namespace Sudoku
 {

@@ -23,7 +23,7 @@
 
 #include "data/HintList.h"
 #include "data/MatchKinds.h"
-#include "platform/services/Json.h"
+#include "platform/services/JsonFwd.h"
 #include "sudoku/Data/Hint.h"
 
 namespace Sudoku

@@ -28,7 +28,7 @@
 #include "data/MatchKinds.h"
 #include "data/RecordEvent.h"
 #include "platform/services/DateTime.h"
-#include "platform/services/Json.h"
+#include "platform/services/JsonFwd.h"
 #include "sudoku/Data/Hint.h"
 #include "sudoku/Data/Puzzle.h"
 

@@ -8,6 +8,7 @@
 #include "data/User.h"
 #include "foundation/M.h"
 #include "platform/services/DateTime.h"
+#include "platform/services/Json.h"
 
 namespace Sudoku::StoredFields
 {

@@ -31,7 +31,7 @@
 #include "data/MatchKinds.h"
 #include "data/RecordEvent.h"
 #include "platform/services/DateTime.h"
-#include "platform/services/Json.h"
+#include "platform/services/JsonFwd.h"
 
 namespace Sudoku
 {

@@ -3,11 +3,13 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
+  fonts-comfortaa fonts-lato librsvg2-dev
   libcurl4-openssl-dev libcpp-httplib-dev libicu-dev libpng-dev libjpeg62-turbo-dev
+  libsqlite3-dev
 )
 
 missing=()

@@ -4,9 +4,11 @@
 #include <climits>
 #include <optional>
 
+#include "foundation/M.h"
 #include "sudoku/Data/Puzzle.h"
-#include "sudoku/EngineLog.h"
 #include "sudoku/libsud/Puzzle.h"
+
+using Zel::Debugging::M;
 
 namespace Sudoku
 {
@@ -159,7 +161,7 @@ void GridData::LoadStringRepr(std::string_view text)
     // 81 entries and an empty rest after the last ";".
     if (entries.size() != static_cast<std::size_t>(TOT) || start != text.size())
     {
-        EngineLog::Warning(LOG_CHANNEL, "LoadStringRepr: not a grid text of 81 entries");
+        M::LogWarning(LOG_CHANNEL, "LoadStringRepr: not a grid text of 81 entries");
         return;
     }
     std::array<std::pair<int, std::uint32_t>, TOT> values{};
@@ -176,8 +178,8 @@ void GridData::LoadStringRepr(std::string_view text)
         }
         if (!number || !notes || *number < 0 || *number > 9)
         {
-            EngineLog::Warning(LOG_CHANNEL,
-                               "LoadStringRepr: entry " + std::to_string(i) + " is not \"number,notes\"");
+            M::LogWarning(LOG_CHANNEL,
+                          "LoadStringRepr: entry " + std::to_string(i) + " is not \"number,notes\"");
             return;
         }
         values[static_cast<std::size_t>(i)] = {*number, *notes};
@@ -211,8 +213,8 @@ int GridData::LoadSave(std::span<const std::int8_t> grid, std::span<const std::u
         return 1;
     if (grid.size() < static_cast<std::size_t>(TOT))
     {
-        EngineLog::Warning(LOG_CHANNEL, "LoadSave: saved grid has " + std::to_string(grid.size()) +
-                                            " entries instead of 81; nothing restored");
+        M::LogWarning(LOG_CHANNEL, "LoadSave: saved grid has " + std::to_string(grid.size()) +
+                                       " entries instead of 81; nothing restored");
         return 1;
     }
     const bool restoreNotes = notes.size() == grid.size();
@@ -242,9 +244,9 @@ int GridData::LoadSave(std::span<const std::int8_t> grid, std::span<const std::u
             cell.SetNotes(notes[static_cast<std::size_t>(i)]);
     }
     if (skipped > 0)
-        EngineLog::Warning(LOG_CHANNEL,
-                           "LoadSave: " + std::to_string(skipped) +
-                               " saved cells held no digit (outside -9..9) and were left as they were");
+        M::LogWarning(LOG_CHANNEL,
+                      "LoadSave: " + std::to_string(skipped) +
+                          " saved cells held no digit (outside -9..9) and were left as they were");
     return 0;
 }
 

@@ -3,10 +3,12 @@
 #include <charconv>
 #include <climits>
 
+#include "foundation/M.h"
 #include "platform/services/Resources.h"
 #include "sudoku/Data/Puzzle.h"
-#include "sudoku/EngineLog.h"
 #include "sudoku/PuzzleText.h"
+
+using Zel::Debugging::M;
 
 namespace Sudoku
 {
@@ -129,7 +131,7 @@ std::optional<PuzzleData> PuzzleData::FromFullString(std::string_view text)
     }
     if (!cells)
     {
-        EngineLog::Error(LOG_CHANNEL, "invalid format");
+        M::LogError(LOG_CHANNEL, "invalid format");
         return std::nullopt;
     }
     return PuzzleData(*cells, *difficulty, *order);
@@ -140,7 +142,7 @@ std::optional<PuzzleData> PuzzleData::LoadFromResource(const std::string& resour
     std::optional<std::string> text = Platform::Resources::LoadText(resourcePath);
     if (!text)
     {
-        EngineLog::Error(LOG_CHANNEL, "invalid " + resourcePath + ": resource not found");
+        M::LogError(LOG_CHANNEL, "invalid " + resourcePath + ": resource not found");
         return std::nullopt;
     }
     return LoadFromTextAsset(*text, resourcePath);
@@ -160,7 +162,7 @@ std::optional<PuzzleData> PuzzleData::LoadFromTextAsset(std::string_view text, s
         const std::string where = prefix + std::to_string(k) + ": ";
         if (k >= static_cast<std::size_t>(DIM))
         {
-            EngineLog::Error(LOG_CHANNEL, where + "too many rows detected");
+            M::LogError(LOG_CHANNEL, where + "too many rows detected");
             return std::nullopt;
         }
         std::string_view line = lines[k];
@@ -169,9 +171,9 @@ std::optional<PuzzleData> PuzzleData::LoadFromTextAsset(std::string_view text, s
         std::vector<std::string_view> parts = Split(line, ' ');
         if (parts.size() != static_cast<std::size_t>(DIM))
         {
-            EngineLog::Error(LOG_CHANNEL, where + std::to_string(parts.size()) +
-                                              " number of columns found while " + std::to_string(DIM) +
-                                              " are expected");
+            M::LogError(LOG_CHANNEL, where + std::to_string(parts.size()) +
+                                         " number of columns found while " + std::to_string(DIM) +
+                                         " are expected");
             return std::nullopt;
         }
         for (int c = 0; c < DIM; ++c)
@@ -179,8 +181,8 @@ std::optional<PuzzleData> PuzzleData::LoadFromTextAsset(std::string_view text, s
             std::optional<int> value = ParseDecimal(parts[c]);
             if (!value)
             {
-                EngineLog::Error(LOG_CHANNEL,
-                                 where + "unable to parse token " + std::string(parts[c]) + " to integer");
+                M::LogError(LOG_CHANNEL,
+                            where + "unable to parse token " + std::string(parts[c]) + " to integer");
                 return std::nullopt;
             }
             cells[k][c] = *value;

@@ -4,11 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/services/Http.h"
 #include "platform/services/Settings.h"
-
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "platform/testing/LoopbackServer.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -19,18 +15,9 @@ using Zel::Utils::Web;
 
 namespace
 {
-// A loopback port nothing listens on: bound once, then closed.
 int ClosedPort()
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
+    return Platform::Testing::LoopbackServer::ClosedPort();
 }
 
 class WebTest : public Zel::Testing::FoundationTest
@@ -45,39 +32,38 @@ class WebTest : public Zel::Testing::FoundationTest
         Platform::Bitmap img{2, 1, Platform::Bytes{255, 0, 0, 255, 0, 0, 255, 128}};
         m_Png = *Platform::Images::EncodePng(img);
 
-        m_Server.Get("/text", [](const httplib::Request&, httplib::Response& res)
-                     { res.set_content("hello from the loopback", "text/plain"); });
-        m_Server.Get("/picture", [this](const httplib::Request&, httplib::Response& res)
-                     { res.set_content(std::string(m_Png.begin(), m_Png.end()), "image/png"); });
-        m_Server.Get("/empty", [](const httplib::Request&, httplib::Response& res)
-                     { res.set_content("", "image/png"); });
-        m_Server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        m_Server.Get("/slow",
-                     [this](const httplib::Request&, httplib::Response& res)
-                     {
-                         std::unique_lock<std::mutex> lock(m_Mutex);
-                         m_Release.wait_for(lock, std::chrono::seconds(5), [this] { return m_Released; });
-                         res.set_content("late", "text/plain");
-                     });
-        m_Server.Post("/post",
-                      [this](const httplib::Request& req, httplib::Response& res)
-                      {
-                          std::lock_guard<std::mutex> lock(m_Mutex);
-                          m_Received = req.get_header_value("Content-Type") + "|" + req.body;
-                          res.set_content("thanks", "text/plain");
-                      });
-        m_Server.Put("/upload",
-                     [this](const httplib::Request& req, httplib::Response& res)
-                     {
-                         std::lock_guard<std::mutex> lock(m_Mutex);
-                         m_Received =
-                             req.get_header_value("Content-Type") + "|" + std::to_string(req.body.size());
-                         res.status = 200;
-                     });
-        m_Server.set_keep_alive_max_count(1);
-        m_Port = m_Server.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(m_Port, 0);
-        m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
+        m_Server.server().Get("/text", [](const httplib::Request&, httplib::Response& res)
+                              { res.set_content("hello from the loopback", "text/plain"); });
+        m_Server.server().Get("/picture", [this](const httplib::Request&, httplib::Response& res)
+                              { res.set_content(std::string(m_Png.begin(), m_Png.end()), "image/png"); });
+        m_Server.server().Get("/empty", [](const httplib::Request&, httplib::Response& res)
+                              { res.set_content("", "image/png"); });
+        m_Server.server().Get("/missing",
+                              [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        m_Server.server().Get("/slow",
+                              [this](const httplib::Request&, httplib::Response& res)
+                              {
+                                  std::unique_lock<std::mutex> lock(m_Mutex);
+                                  m_Release.wait_for(lock, std::chrono::seconds(5),
+                                                     [this] { return m_Released; });
+                                  res.set_content("late", "text/plain");
+                              });
+        m_Server.server().Post("/post",
+                               [this](const httplib::Request& req, httplib::Response& res)
+                               {
+                                   std::lock_guard<std::mutex> lock(m_Mutex);
+                                   m_Received = req.get_header_value("Content-Type") + "|" + req.body;
+                                   res.set_content("thanks", "text/plain");
+                               });
+        m_Server.server().Put("/upload",
+                              [this](const httplib::Request& req, httplib::Response& res)
+                              {
+                                  std::lock_guard<std::mutex> lock(m_Mutex);
+                                  m_Received = req.get_header_value("Content-Type") + "|" +
+                                               std::to_string(req.body.size());
+                                  res.status = 200;
+                              });
+        ASSERT_TRUE(m_Server.Start());
         Platform::Http::SetReachabilityOverride(Platform::Http::Reachability::ReachableViaLocalArea);
     }
 
@@ -89,10 +75,9 @@ class WebTest : public Zel::Testing::FoundationTest
         }
         m_Release.notify_all();
         Platform::Http::CancelAll();
-        Platform::Http::WaitIdle(5);
+        EXPECT_TRUE(Platform::Http::WaitIdle(5)) << "the HTTP worker was still busy 5 s after CancelAll";
         Platform::Http::Poll();
-        m_Server.stop();
-        m_Thread.join();
+        m_Server.Stop();
         Platform::Http::SetReachabilityOverride(std::nullopt);
         Platform::Settings::ResetForTests();
         m_Engine.reset();
@@ -100,10 +85,7 @@ class WebTest : public Zel::Testing::FoundationTest
         FoundationTest::TearDown();
     }
 
-    std::string Url(const std::string& path) const
-    {
-        return "http://127.0.0.1:" + std::to_string(m_Port) + path;
-    }
+    std::string Url(const std::string& path) const { return m_Server.Url(path); }
 
     // Steps frames of 0.1 s, letting requests in flight finish before each
     // frame, until `done` holds; answers the frames stepped.
@@ -120,9 +102,7 @@ class WebTest : public Zel::Testing::FoundationTest
     }
 
     std::unique_ptr<Platform::Engine> m_Engine;
-    httplib::Server m_Server;
-    std::thread m_Thread;
-    int m_Port = 0;
+    Platform::Testing::LoopbackServer m_Server;
     Platform::Bytes m_Png;
     std::mutex m_Mutex;
     std::condition_variable m_Release;
@@ -240,27 +220,29 @@ TEST_F(WebTest, CheckConnection)
     // No network at all: false within the call.
     Platform::Http::SetReachabilityOverride(Platform::Http::Reachability::NotReachable);
     std::optional<bool> offline;
-    Web::CheckConnection([&](bool up) { offline = up; }, "127.0.0.1:" + std::to_string(m_Port), 2);
+    Web::CheckConnection([&](bool up) { offline = up; }, m_Server.HostPort(), 2);
     EXPECT_EQ(offline, false);
     Platform::Http::SetReachabilityOverride(Platform::Http::Reachability::ReachableViaLocalArea);
 
-    // A time-out of 0 checks once, right after sending: within the call.
-    std::optional<bool> instant;
-    Web::CheckConnection([&](bool up) { instant = up; }, "127.0.0.1:" + std::to_string(m_Port), 0);
-    EXPECT_EQ(instant, false);
+    // A time-out of 0 checks once, right after sending: the answer comes
+    // within the call (false for a target that cannot answer; for one that
+    // can, whatever the probe had reached by then).
+    std::optional<bool> instant, instantRefused;
+    Web::CheckConnection([&](bool up) { instant = up; }, m_Server.HostPort(), 0);
+    EXPECT_TRUE(instant.has_value());
+    Web::CheckConnection([&](bool up) { instantRefused = up; }, "127.0.0.1:" + std::to_string(ClosedPort()),
+                         0);
+    EXPECT_EQ(instantRefused, false);
 
-    // A target that answers: true within the first steps.
+    // A target that answers: true at the first check after the probe
+    // connected. Each step waits (bounded) for the worker first, so the count
+    // of steps depends on the virtual clock only, never on how busy the
+    // machine is: 0 when the probe had connected before the first check.
     std::optional<bool> up;
-    Web::CheckConnection([&](bool v) { up = v; }, "127.0.0.1:" + std::to_string(m_Port), 2);
-    int frames = 0;
-    while (!up && frames < 20)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        m_Engine->Tick(0.1);
-        ++frames;
-    }
+    Web::CheckConnection([&](bool v) { up = v; }, m_Server.HostPort(), 2);
+    const int frames = RunUntil([&] { return up.has_value(); }, 20);
     EXPECT_EQ(up, true);
-    EXPECT_LE(frames, 5);
+    EXPECT_LE(frames, 1);
 
     // A target that never answers: false after 20 waits of 0.1 s.
     std::optional<bool> down;

@@ -148,7 +148,7 @@ class Worker
         {
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
-                if (m_Cancelled.erase(t->id))
+                if (TakeCancelledLocked(t->id))
                     continue;
             }
             if (t->callback)
@@ -164,21 +164,30 @@ class Worker
     {
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
+            // One that finished and waits for Poll is forgotten at once.
+            auto done = std::find_if(m_Completed.begin(), m_Completed.end(),
+                                     [id](const std::unique_ptr<Transfer>& t) { return t->id == id; });
+            if (done != m_Completed.end())
+            {
+                m_Completed.erase(done);
+                return;
+            }
             m_Cancelled.insert(id);
         }
         curl_multi_wakeup(m_Multi);
     }
 
+    // Cancels every request made so far, wherever it is (queued, under way
+    // on the worker, finished but not delivered). Ids only grow, so this is
+    // one mark under the lock: the table of transfers under way belongs to
+    // the worker thread alone and is never walked from here.
     void CancelAll()
     {
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
-            for (auto& t : m_Incoming)
-                m_Cancelled.insert(t->id);
-            for (auto& [easy, t] : m_Active)
-                m_Cancelled.insert(t->id);
-            for (auto& t : m_Completed)
-                m_Cancelled.insert(t->id);
+            m_CancelledThrough = m_NextId;
+            m_Cancelled.erase(m_Cancelled.begin(), m_Cancelled.upper_bound(m_CancelledThrough));
+            m_Completed.clear();
         }
         curl_multi_wakeup(m_Multi);
     }
@@ -197,6 +206,22 @@ class Worker
     }
 
   private:
+    // The cancel marks, read and changed under m_Mutex only.
+    struct CancelMarks
+    {
+        RequestId through = 0;
+        std::set<RequestId> ids;
+        bool Has(RequestId id) const { return id <= through || ids.count(id) > 0; }
+    };
+
+    // True when `id` was cancelled; forgets its single mark.
+    bool TakeCancelledLocked(RequestId id)
+    {
+        const bool cancelled = id <= m_CancelledThrough || m_Cancelled.count(id) > 0;
+        m_Cancelled.erase(id);
+        return cancelled;
+    }
+
     void Start(std::unique_ptr<Transfer> t)
     {
         CURL* e = curl_easy_init();
@@ -306,7 +331,7 @@ class Worker
         --m_InFlight;
         if (t->promise)
             t->promise->set_value(t->response);
-        else if (t->probe || m_Cancelled.erase(t->id))
+        else if (t->probe || TakeCancelledLocked(t->id))
         {
             // Probes report through their object; cancelled requests vanish.
         }
@@ -321,17 +346,19 @@ class Worker
         for (;;)
         {
             std::deque<std::unique_ptr<Transfer>> incoming;
-            std::set<RequestId> cancelled;
+            CancelMarks cancelled;
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
                 if (m_Stop)
                     break;
                 incoming.swap(m_Incoming);
-                cancelled = m_Cancelled;
+                cancelled.through = m_CancelledThrough;
+                cancelled.ids = m_Cancelled;
             }
             for (auto& t : incoming)
             {
-                if (cancelled.count(t->id))
+                // A blocking send always ends through its promise.
+                if (!t->promise && cancelled.Has(t->id))
                 {
                     std::lock_guard<std::mutex> lock(m_Mutex);
                     m_Cancelled.erase(t->id);
@@ -345,7 +372,7 @@ class Worker
             // Drop cancelled transfers that are under way.
             for (auto it = m_Active.begin(); it != m_Active.end();)
             {
-                if (cancelled.count(it->second->id) && !it->second->promise)
+                if (cancelled.Has(it->second->id) && !it->second->promise)
                 {
                     CURL* e = it->first;
                     std::unique_ptr<Transfer> t = std::move(it->second);
@@ -398,8 +425,10 @@ class Worker
     std::size_t m_InFlight = 0;
     std::deque<std::unique_ptr<Transfer>> m_Incoming;
     std::deque<std::unique_ptr<Transfer>> m_Completed;
+    // Cancelled: every id up to m_CancelledThrough, and the ids in m_Cancelled.
+    RequestId m_CancelledThrough = 0;
     std::set<RequestId> m_Cancelled;
-    std::map<CURL*, std::unique_ptr<Transfer>> m_Active; // worker thread only
+    std::map<CURL*, std::unique_ptr<Transfer>> m_Active; // worker thread only, never under m_Mutex
 };
 
 Worker& TheWorker()

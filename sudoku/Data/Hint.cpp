@@ -1,5 +1,7 @@
 #include "sudoku/Data/Hint.h"
 
+#include "platform/services/Json.h"
+
 namespace Sudoku::Data
 {
 

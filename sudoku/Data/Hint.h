@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/Json.h"
+#include "platform/services/JsonFwd.h"
 
 namespace Sudoku::Data
 {

@@ -1,11 +1,13 @@
 #include "sudoku/Data/Puzzle.h"
 
+#include "foundation/M.h"
 #include "foundation/SudokuUtils.h"
 #include "sudoku/Data/RecordId.h"
-#include "sudoku/EngineLog.h"
 #include "sudoku/PuzzleData.h"
 #include "sudoku/PuzzleText.h"
 #include "sudoku/libsud/Puzzle.h"
+
+using Zel::Debugging::M;
 
 namespace Sudoku::Data
 {
@@ -95,7 +97,7 @@ std::optional<Puzzle> Puzzle::LoadFromJSON(std::string_view json)
 {
     auto reject = [](const std::string& reason) -> std::optional<Puzzle>
     {
-        EngineLog::Error(LOG_CHANNEL, "LoadFromJSON: not a valid puzzle: " + reason);
+        M::LogError(LOG_CHANNEL, "LoadFromJSON: not a valid puzzle: " + reason);
         return std::nullopt;
     };
 
@@ -172,7 +174,7 @@ std::optional<Puzzle> Puzzle::FromRecordJson(const Platform::Json& json)
 {
     if (!json.is_object())
     {
-        EngineLog::Error(LOG_CHANNEL, "puzzle record is not a JSON object");
+        M::LogError(LOG_CHANNEL, "puzzle record is not a JSON object");
         return std::nullopt;
     }
     Puzzle record;
@@ -184,8 +186,8 @@ std::optional<Puzzle> Puzzle::FromRecordJson(const Platform::Json& json)
     {
         if (!data->is_array())
         {
-            EngineLog::Error(LOG_CHANNEL,
-                             "puzzle record " + std::to_string(record.m_Id) + ": m_Data is not a list");
+            M::LogError(LOG_CHANNEL,
+                        "puzzle record " + std::to_string(record.m_Id) + ": m_Data is not a list");
             return std::nullopt;
         }
         bytes.reserve(data->size());
@@ -205,8 +207,8 @@ std::optional<Puzzle> Puzzle::FromRecordJson(const Platform::Json& json)
             }
             if (!byte)
             {
-                EngineLog::Error(LOG_CHANNEL, "puzzle record " + std::to_string(record.m_Id) +
-                                                  ": m_Data holds a value that is not a byte");
+                M::LogError(LOG_CHANNEL, "puzzle record " + std::to_string(record.m_Id) +
+                                             ": m_Data holds a value that is not a byte");
                 return std::nullopt;
             }
             bytes.push_back(static_cast<std::uint8_t>(*byte & 0xFF));

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services/Json.h"
+#include "platform/services/JsonFwd.h"
 
 namespace libsud
 {

@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/Clock.h"
+#include "platform/services/Json.h"
 #include "sudoku/Data/Hint.h"
 #include "sudoku/Data/Puzzle.h"
 #include "sudoku/PuzzleData.h"

@@ -5,30 +5,17 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "platform/services/Image.h"
+#include "platform/testing/LoopbackServer.h"
 
 using namespace Platform;
 
 namespace
 {
-// A port nothing listens on: bound once, then closed.
 int ClosedPort()
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
+    return Testing::LoopbackServer::ClosedPort();
 }
 
 class HttpTest : public ::testing::Test
@@ -36,40 +23,38 @@ class HttpTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        m_Server.Get("/text", [](const httplib::Request&, httplib::Response& res)
-                     { res.set_content("hello from the loopback", "text/plain"); });
-        m_Server.Get("/picture", [this](const httplib::Request&, httplib::Response& res)
-                     { res.set_content(std::string(m_Png.begin(), m_Png.end()), "image/png"); });
-        m_Server.Get("/missing",
-                     [](const httplib::Request&, httplib::Response& res)
-                     {
-                         res.status = 404;
-                         res.set_content("nope", "text/plain");
-                     });
-        m_Server.Get("/slow",
-                     [this](const httplib::Request&, httplib::Response& res)
-                     {
-                         std::unique_lock<std::mutex> lock(m_Mutex);
-                         m_Release.wait_for(lock, std::chrono::seconds(5), [this] { return m_Released; });
-                         res.set_content("late", "text/plain");
-                     });
-        m_Server.Post(
-            "/echo", [](const httplib::Request& req, httplib::Response& res)
-            { res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain"); });
-        m_Server.Put("/upload",
-                     [this](const httplib::Request& req, httplib::Response& res)
-                     {
-                         std::lock_guard<std::mutex> lock(m_Mutex);
-                         m_Uploaded = req.body;
-                         m_UploadType = req.get_header_value("Content-Type");
-                         res.status = 200;
-                     });
-        m_Server.set_keep_alive_max_count(1); // no idle connections to wait for at stop
-        m_Port = m_Server.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(m_Port, 0);
-        m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
         Bitmap img{2, 1, Bytes{255, 0, 0, 255, 0, 0, 255, 128}};
         m_Png = *Images::EncodePng(img);
+        m_Server.server().Get("/text", [](const httplib::Request&, httplib::Response& res)
+                              { res.set_content("hello from the loopback", "text/plain"); });
+        m_Server.server().Get("/picture", [this](const httplib::Request&, httplib::Response& res)
+                              { res.set_content(std::string(m_Png.begin(), m_Png.end()), "image/png"); });
+        m_Server.server().Get("/missing",
+                              [](const httplib::Request&, httplib::Response& res)
+                              {
+                                  res.status = 404;
+                                  res.set_content("nope", "text/plain");
+                              });
+        m_Server.server().Get("/slow",
+                              [this](const httplib::Request&, httplib::Response& res)
+                              {
+                                  std::unique_lock<std::mutex> lock(m_Mutex);
+                                  m_Release.wait_for(lock, std::chrono::seconds(5),
+                                                     [this] { return m_Released; });
+                                  res.set_content("late", "text/plain");
+                              });
+        m_Server.server().Post(
+            "/echo", [](const httplib::Request& req, httplib::Response& res)
+            { res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain"); });
+        m_Server.server().Put("/upload",
+                              [this](const httplib::Request& req, httplib::Response& res)
+                              {
+                                  std::lock_guard<std::mutex> lock(m_Mutex);
+                                  m_Uploaded = req.body;
+                                  m_UploadType = req.get_header_value("Content-Type");
+                                  res.status = 200;
+                              });
+        ASSERT_TRUE(m_Server.Start());
     }
 
     void TearDown() override
@@ -80,17 +65,13 @@ class HttpTest : public ::testing::Test
         }
         m_Release.notify_all();
         Http::CancelAll();
-        Http::WaitIdle(5);
+        EXPECT_TRUE(Http::WaitIdle(5)) << "the HTTP worker was still busy 5 s after CancelAll";
         Http::Poll();
-        m_Server.stop();
-        m_Thread.join();
+        m_Server.Stop();
         Http::SetReachabilityOverride(std::nullopt);
     }
 
-    std::string Url(const std::string& path) const
-    {
-        return "http://127.0.0.1:" + std::to_string(m_Port) + path;
-    }
+    std::string Url(const std::string& path) const { return m_Server.Url(path); }
 
     // Waits for the worker, then delivers on this thread.
     void Deliver()
@@ -99,9 +80,7 @@ class HttpTest : public ::testing::Test
         Http::Poll();
     }
 
-    httplib::Server m_Server;
-    std::thread m_Thread;
-    int m_Port = 0;
+    Platform::Testing::LoopbackServer m_Server;
     Bytes m_Png;
     std::mutex m_Mutex;
     std::condition_variable m_Release;
@@ -202,7 +181,7 @@ TEST_F(HttpTest, CancelledRequestsNeverCallBack)
 
 TEST_F(HttpTest, EchoProbeConnectsOrFails)
 {
-    auto up = Http::StartEcho("127.0.0.1:" + std::to_string(m_Port), 2);
+    auto up = Http::StartEcho(m_Server.HostPort(), 2);
     auto down = Http::StartEcho("127.0.0.1:" + std::to_string(ClosedPort()), 2);
     ASSERT_TRUE(Http::WaitIdle(10));
     EXPECT_TRUE(up->IsDone());

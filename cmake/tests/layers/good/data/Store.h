@@ -1,0 +1,3 @@
+#pragma once
+#include "foundation/M.h"
+#include "sudoku/Grid.h"

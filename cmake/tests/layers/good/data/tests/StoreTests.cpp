@@ -1,0 +1,3 @@
+#include "data/Store.h"
+#include "foundation/MessageBox.h"
+#include "platform/testing/Kit.h"

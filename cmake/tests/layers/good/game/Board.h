@@ -1,0 +1,3 @@
+#pragma once
+#include "shell/Root.h"
+#include "shell/kit/Kit.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "board/Progress.h"
+#include "data/Store.h"

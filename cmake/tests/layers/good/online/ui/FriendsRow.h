@@ -1,0 +1,3 @@
+#pragma once
+#include "game/Board.h"
+#include "online/Friends.h"

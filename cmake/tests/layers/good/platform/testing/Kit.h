@@ -1,0 +1,3 @@
+#pragma once
+#include "foundation/MessageBox.h"
+#include "platform/harness/AppHarness.h"

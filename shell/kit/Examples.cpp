@@ -1,0 +1,152 @@
+#include "shell/kit/Examples.h"
+
+#include "shell/kit/Art.h"
+#include "shell/kit/Kit.h"
+#include "shell/kit/LocalisedText.h"
+#include "shell/kit/Templates.h"
+
+#include <memory>
+
+namespace Sudoku::Kit
+{
+
+using namespace Platform;
+
+namespace
+{
+// The example screen: a title, a translated text, a button and a counter
+// the button updates.
+void BuildExampleScreen(GameObject& root)
+{
+    Node screen = Node::Screen(root);
+    screen.Child("Title")
+        .Place(Kit::Place::Top, {960, 160}, {0, -220})
+        .Term("Kit/Text/ExampleTitle", Theme::Type::Title);
+    screen.Child("Body")
+        .Place(Kit::Place::Centre, {900, 300}, {0, 260})
+        .Term("Kit/Text/ExampleBody", Theme::Type::Body);
+
+    Node count = screen.Child("Count");
+    count.Place(Kit::Place::Centre, {900, 80}, {0, -220}).Term("Kit/Text/Tapped", Theme::Type::Caption);
+    auto* counter = count.Get<LocalisedText>();
+    counter->SetArguments({"0"});
+
+    auto taps = std::make_shared<int>(0);
+    screen.Child("Tap")
+        .Place(Kit::Place::Centre, Theme::Size::Button, {0, -60})
+        .ColourButton(Theme::ButtonColour::Red, "Kit/Button/Tap",
+                      [taps, counter] { counter->SetArguments({std::to_string(++*taps)}); });
+}
+
+// Everything of the shared look on one 1080 x 1920 sheet.
+void BuildKitSample(GameObject& root)
+{
+    Node sheet = Node::Screen(root);
+    sheet.Child("Title")
+        .Place(Kit::Place::Top, {1000, 120}, {0, -50})
+        .Term("Kit/Text/SampleTitle", Theme::Type::Title);
+
+    sheet.Child("ButtonsHeading")
+        .Place(Kit::Place::Top, {1000, 80}, {0, -190})
+        .Term("Kit/Text/Buttons", Theme::Type::Heading, TextAnchor::MiddleLeft);
+    const Theme::ButtonState states[] = {Theme::ButtonState::Off, Theme::ButtonState::Pressed,
+                                         Theme::ButtonState::Disabled};
+    const char* stateTerms[] = {"Kit/Button/Play", "Kit/Button/Pressed", "Kit/Button/Disabled"};
+    const char* stateNames[] = {"Off", "Pressed", "Disabled"};
+    for (int row = 0; row < 4; ++row)
+    {
+        Theme::ButtonColour colour = Theme::kButtonColours[row];
+        for (int col = 0; col < 3; ++col)
+        {
+            Node b = sheet.Child(std::string(Theme::NameOf(colour)) + stateNames[col]);
+            b.Place(Kit::Place::Top, {320, 120}, {-340.0f + 340.0f * col, -290.0f - 140.0f * row})
+                .ColourButton(colour, stateTerms[col]);
+            if (states[col] == Theme::ButtonState::Pressed)
+                b.Sprite(Theme::ButtonSprite(colour, Theme::ButtonState::Pressed));
+            else if (states[col] == Theme::ButtonState::Disabled)
+                b.Interactable(false);
+        }
+    }
+
+    sheet.Child("Card")
+        .Place(Kit::Place::Top, {490, 300}, {-255, -870})
+        .Card()
+        .With([](Node& card)
+              { card.Child("Text").Fill(Theme::Space::L).Term("Kit/Text/Card", Theme::Type::Body); });
+    sheet.Child("Popup")
+        .Place(Kit::Place::Top, {490, 300}, {255, -870})
+        .PopupFrame()
+        .With([](Node& popup)
+              { popup.Child("Text").Fill(Theme::Space::L).Term("Kit/Text/Popup", Theme::Type::Heading); });
+
+    sheet.Child("IconsHeading")
+        .Place(Kit::Place::Top, {1000, 80}, {0, -1200})
+        .Term("Kit/Text/Icons", Theme::Type::Heading, TextAnchor::MiddleLeft);
+    Node icons = sheet.Child("Icons");
+    icons.Place(Kit::Place::Top, {1040, 200}, {0, -1290});
+    const std::string_view effects[] = {Art::Rays, Art::Shine, Art::Confetti};
+    int i = 0;
+    auto cell = [&](std::string name) -> Node
+    {
+        int r = i / 13, c = i % 13;
+        ++i;
+        return icons.Child(std::move(name))
+            .Place(Kit::Place::TopLeft, {72, 72}, {8.0f + 80.0f * c, -8.0f - 96.0f * r});
+    };
+    for (std::string_view name : Art::kIcons)
+        cell(std::string(name)).Icon(std::string(name));
+    // White effects are tinted as the game tints them (particles, glows).
+    const Color effectTints[] = {Color::white(), Theme::Buttons::Yellow.fill, Theme::Palette::Accent};
+    for (int e = 0; e < 3; ++e)
+        cell(std::string(effects[e].substr(effects[e].rfind('/') + 1)))
+            .Sprite(std::string(effects[e]))
+            .PreserveAspect()
+            .Colour(effectTints[e]);
+
+    sheet.Child("AvatarsHeading")
+        .Place(Kit::Place::Top, {1000, 80}, {0, -1500})
+        .Term("Kit/Text/Avatars", Theme::Type::Heading, TextAnchor::MiddleLeft);
+    Node people = sheet.Child("Avatars");
+    people.Place(Kit::Place::Top, {1040, 170}, {0, -1590});
+    int k = 0;
+    auto person = [&](std::string name, std::string path)
+    {
+        people.Child(std::move(name))
+            .Place(Kit::Place::TopLeft, {140, 150}, {4.0f + 148.0f * k++, -10})
+            .Sprite(path)
+            .PreserveAspect();
+    };
+    for (std::string_view pose : Art::kMascotPoses)
+        person("Mascot" + std::string(pose), Art::MascotPath(pose));
+    person("Avatar1", std::string(Art::DefaultAvatar));
+    person("AvatarUnknown", std::string(Art::UnknownAvatar));
+    person("AvatarRandom", std::string(Art::RandomAvatar));
+    person("Token26", std::string(Art::DefaultToken));
+
+    sheet.Child("Letters")
+        .Place(Kit::Place::Top, {1000, 70}, {0, -1790})
+        .Term("Kit/Text/Letters", Theme::Type::Caption);
+}
+} // namespace
+
+void RegisterKitTemplates(Engine& engine)
+{
+    RegisterTemplate(engine, {"ExampleScreen", TemplateKind::Screen}, BuildExampleScreen);
+    RegisterTemplate(engine, {"KitSample", TemplateKind::Screen}, BuildKitSample);
+}
+
+void RegisterTemplateScene(Engine& engine, int buildIndex, std::string templateName)
+{
+    engine.RegisterScene(buildIndex, templateName,
+                         [templateName](Scene&)
+                         {
+                             GameObject* cam = GameObject::Create("Main Camera");
+                             cam->SetTag("MainCamera");
+                             cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
+                             GameObject* canvas = CreateCanvas("MainCanvas");
+                             if (GameObject* screen = Engine::Current().Instantiate(templateName, canvas))
+                                 Node(screen).Fill();
+                         });
+}
+
+} // namespace Sudoku::Kit

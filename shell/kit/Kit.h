@@ -1,0 +1,162 @@
+#pragma once
+// The screen-building kit: a thin fluent layer over the UI toolkit, so that a
+// template reads like a description of its layout.
+//
+//   void BuildExample(GameObject& root)
+//   {
+//       Kit::Node screen = Kit::Node::Screen(root);          // fills the canvas, page colour
+//       screen.Child("Title").Place(Kit::Place::Top, {960, 160}, {0, -200})
+//             .Term("Kit/Text/ExampleTitle", Theme::Type::Title);
+//       screen.Child("Play").Place(Kit::Place::Centre, Theme::Size::Button)
+//             .ColourButton(Theme::ButtonColour::Red, "Kit/Button/Play", [] { ... });
+//   }
+//
+// Every call returns the node, so calls chain; Child() returns the new child.
+// Nothing here is magic: a node is a GameObject with a RectTransform, and
+// object(), rect() and Get<T>() reach the toolkit directly for anything the
+// kit does not cover.
+//
+// Placement (reference pixels of the 1080 x 1920 canvas, y up):
+//   Place(p, size, offset)  anchors and pivot at the point p of the parent,
+//                           the given size, moved by offset
+//   Fill(inset...)          stretched over the parent, inset from its edges
+//   Strip(edge, thickness)  a full-width (or full-height) band along an edge
+// Look:
+//   Sprite(path)            an image by resource path ("UI/Frames/Card");
+//                           sprites with a nine-slice border are drawn sliced
+//   Colour(c)               the image's tint or the label's colour
+//   Term(term, style)       a label showing the term's text in the current
+//                           language; it re-reads the term on "LanguageChanged"
+//   Literal(text, style)    a label with a fixed text (numbers, names)
+// Behaviour:
+//   OnTap(fn)               a button calling fn on each click
+//   ColourButton(c, term, fn) the themed text button: art of colour c with
+//                           pressed and disabled states, child "Label"
+
+#include "platform/ui/UI.h"
+#include "shell/kit/Theme.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Sudoku::Kit
+{
+
+class LocalisedText;
+
+// Points of the parent rectangle.
+enum class Place
+{
+    Centre,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
+};
+
+enum class Edge
+{
+    Top,
+    Bottom,
+    Left,
+    Right
+};
+
+// Remembers the colour of a themed text button (its label colour follows
+// the enabled state).
+class ColourButtonLook : public Platform::Component
+{
+  public:
+    Theme::ButtonColour colour = Theme::ButtonColour::Red;
+};
+
+class Node
+{
+  public:
+    explicit Node(Platform::GameObject* object);
+    // The root of a template, left as its parent placed it.
+    static Node Of(Platform::GameObject& root) { return Node(&root); }
+    // The root of a full-screen template: stretched over the canvas with the
+    // page background.
+    static Node Screen(Platform::GameObject& root);
+
+    // A new child with a rect transform (centred, 100 x 100 until placed).
+    Node Child(std::string name) const;
+    // An existing descendant by slash path (an empty node when missing).
+    Node Find(std::string_view path) const;
+    bool valid() const { return m_Object != nullptr; }
+
+    // ---- placement ----
+    Node& Place(Kit::Place at, Platform::Vec2 size, Platform::Vec2 offset = {});
+    Node& Size(Platform::Vec2 size);
+    Node& Offset(Platform::Vec2 offset);
+    Node& Fill(float inset = 0);
+    Node& Fill(float left, float bottom, float right, float top);
+    Node& Strip(Edge edge, float thickness, float inset = 0);
+    Node& Anchors(Platform::Vec2 min, Platform::Vec2 max);
+    Node& Pivot(Platform::Vec2 pivot);
+
+    // ---- look ----
+    Node& Sprite(const std::string& path);
+    // A plain rectangle of colour (an image without a sprite).
+    Node& Block(Platform::Color colour);
+    Node& Colour(Platform::Color colour);
+    Node& PreserveAspect(bool on = true);
+    // Icon art "UI/Icons/<name>", aspect kept (the art's own colours unless
+    // a tint is given).
+    Node& Icon(const std::string& name, Platform::Color tint = Platform::Color::white());
+    // The card frame (nine-slice, soft shadow) or the popup frame.
+    Node& Card();
+    Node& PopupFrame();
+
+    // ---- text ----
+    Node& Term(std::string term, const Theme::TextStyle& style = Theme::Type::Body,
+               Platform::TextAnchor align = Platform::TextAnchor::MiddleCenter);
+    Node& Literal(std::string text, const Theme::TextStyle& style = Theme::Type::Body,
+                  Platform::TextAnchor align = Platform::TextAnchor::MiddleCenter);
+    // Lets the label wrap onto several lines (on by default for Body and
+    // Caption, off for the rest).
+    Node& Wrap(bool on = true);
+    // Shrinks the label to fit its box, down to Theme::Type::MinimumSize.
+    Node& BestFit();
+
+    // ---- behaviour ----
+    Node& OnTap(std::function<void()> handler);
+    Node& ColourButton(Theme::ButtonColour colour, std::string term, std::function<void()> handler = {});
+    Node& Interactable(bool on);
+    Node& Active(bool on);
+
+    // ---- layout groups ----
+    // Children stacked top to bottom (Row: left to right), spaced and padded.
+    Node& Column(float spacing = Theme::Space::M, float padding = 0);
+    Node& Row(float spacing = Theme::Space::M, float padding = 0);
+
+    // Runs fn on this node (to build a subtree inline).
+    Node& With(const std::function<void(Node&)>& fn);
+
+    // ---- the toolkit underneath ----
+    Platform::GameObject* object() const { return m_Object; }
+    Platform::RectTransform* rect() const;
+    template <class T> T* Get() const { return m_Object ? m_Object->GetComponent<T>() : nullptr; }
+    template <class T> T* GetOrAdd() const
+    {
+        T* c = m_Object->GetComponent<T>();
+        return c ? c : m_Object->AddComponent<T>();
+    }
+    Platform::Text* label() const { return Get<Platform::Text>(); }
+    Platform::Image* image() const { return Get<Platform::Image>(); }
+
+  private:
+    Platform::Text* MakeLabel(const Theme::TextStyle& style, Platform::TextAnchor align);
+    Platform::GameObject* m_Object;
+};
+
+// Applies a text style to a label (size, face, weight, colour).
+void ApplyStyle(Platform::Text& text, const Theme::TextStyle& style);
+
+} // namespace Sudoku::Kit
