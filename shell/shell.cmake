@@ -11,6 +11,15 @@ landora_library(shell
     DeferredInitializer.cpp
     ConnectionManager.cpp
     OfflineOverlay.cpp
+    widgets/Button.cpp
+    widgets/TaveloBtn.cpp
+    widgets/InputClickForwarder.cpp
+    widgets/CustomSprite.cpp
+    widgets/Counters.cpp
+    widgets/SnapableSlider.cpp
+    widgets/Effects.cpp
+    widgets/Adjusters.cpp
+    widgets/ButtonHighlight.cpp
   DEPS online board shell_kit data foundation_ui foundation platform_ui platform_motion)
 
 landora_test(shell_tests
@@ -18,4 +27,11 @@ landora_test(shell_tests
     tests/AppControllerTests.cpp
     tests/DeferredInitializerTests.cpp
     tests/ConnectionManagerTests.cpp
+  DEPS shell)
+
+landora_test(shell_widget_tests
+  SOURCES
+    tests/ButtonTests.cpp
+    tests/SmallWidgetTests.cpp
+    tests/ButtonHighlightTests.cpp
   DEPS shell)
