@@ -1,25 +1,21 @@
 # The shell library: the application root and its services, the deferred
-# start and the connectivity monitor, the shared widgets.
+# start and the connectivity monitor, the shared widgets (widgets.cmake);
+# the consent flow (consent.cmake). Each part lists its own sources.
 if(NOT TARGET data)
   message(STATUS "shell skipped: the data library is not part of this build")
   return()
 endif()
 
-landora_library(shell
-  SOURCES
+set(SHELL_SOURCES
     AppController.cpp
     DeferredInitializer.cpp
     ConnectionManager.cpp
-    OfflineOverlay.cpp
-    widgets/Button.cpp
-    widgets/TaveloBtn.cpp
-    widgets/InputClickForwarder.cpp
-    widgets/CustomSprite.cpp
-    widgets/Counters.cpp
-    widgets/SnapableSlider.cpp
-    widgets/Effects.cpp
-    widgets/Adjusters.cpp
-    widgets/ButtonHighlight.cpp
+    OfflineOverlay.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/consent.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/widgets.cmake)
+
+landora_library(shell
+  SOURCES ${SHELL_SOURCES}
   DEPS online board shell_kit data foundation_ui foundation platform_ui platform_motion)
 
 landora_test(shell_tests
@@ -28,10 +24,5 @@ landora_test(shell_tests
     tests/DeferredInitializerTests.cpp
     tests/ConnectionManagerTests.cpp
   DEPS shell)
-
-landora_test(shell_widget_tests
-  SOURCES
-    tests/ButtonTests.cpp
-    tests/SmallWidgetTests.cpp
-    tests/ButtonHighlightTests.cpp
-  DEPS shell)
+include(${CMAKE_CURRENT_LIST_DIR}/consent-tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/widgets-tests.cmake)
