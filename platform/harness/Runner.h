@@ -16,8 +16,15 @@
 //                          as Settings::ApplyCommandLine reads them
 //   --help
 //
+// A script of only blank lines and comments runs as an empty script. The
+// data folder, the assets folder and a given settings file are checked
+// before anything runs. SIGINT and SIGTERM end the app at the next frame,
+// also inside a script's wait, with the preferences saved.
+//
 // Exit codes: 0 done; 1 a script line failed or the renderer could not
-// start; 2 bad options or a script that does not parse.
+// start; 2 bad options (a missing value included), an unusable data or
+// assets folder or settings file, or a script that does not parse;
+// 128 + the signal (130, 143) when SIGINT or SIGTERM ended it.
 
 #include "platform/core/Engine.h"
 
