@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "game/GridTemplates.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
@@ -53,6 +54,7 @@ void BuildPlaceholderBoot()
 void RegisterGameScenes(Platform::Engine& engine)
 {
     Kit::RegisterKitTemplates(engine);
+    GridTemplates::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     engine.RegisterScene(0, "Boot", [](Platform::Scene&) { BuildPlaceholderBoot(); });
 }

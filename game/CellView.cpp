@@ -3,13 +3,13 @@
 #include "data/GamePlayerProfile.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
-#include "game/GameSounds.h"
 #include "game/GameTypes.h"
 #include "game/GridView.h"
 #include "platform/motion/Tween.h"
 #include "platform/services/Format.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "shell/audio/EAudioFile.h"
 #include "sudoku/CellData.h"
 
 #include <cmath>
@@ -550,7 +550,7 @@ void CellView::OnPointerExit()
 
 void CellView::OnPointerDown()
 {
-    GameSounds::Play(GameSounds::kSoundButtonPress);
+    Audio::Play(EAudioFile::SoundButtonPress);
 }
 
 void CellView::OnPointerClick()

@@ -1,6 +1,6 @@
 # The shell library: the application root and its services, the deferred
-# start and the connectivity monitor, the shared widgets; the consent flow
-# (consent.cmake). Each part lists its own sources.
+# start and the connectivity monitor, the shared widgets (widgets.cmake);
+# the consent flow (consent.cmake). Each part lists its own sources.
 if(NOT TARGET data)
   message(STATUS "shell skipped: the data library is not part of this build")
   return()
@@ -12,6 +12,7 @@ set(SHELL_SOURCES
     ConnectionManager.cpp
     OfflineOverlay.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/consent.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/widgets.cmake)
 
 landora_library(shell
   SOURCES ${SHELL_SOURCES}
@@ -24,3 +25,4 @@ landora_test(shell_tests
     tests/ConnectionManagerTests.cpp
   DEPS shell)
 include(${CMAKE_CURRENT_LIST_DIR}/consent-tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/widgets-tests.cmake)
