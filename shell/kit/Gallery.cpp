@@ -40,8 +40,12 @@ std::string Size(Vec2 v)
     return s.str();
 }
 
-// What the label needs, as it is set up.
-Vec2 Needed(const Text& t, Rect rect)
+// Whether the label's text fits its rectangle as it is set up: wrapping at
+// the rectangle's width, best-fit labels at their smallest size. Lines
+// below the first that do not fit are cut off when drawn, so several lines
+// must fit whole; a single line is always drawn, and fits when its glyphs
+// do (its height less the leading below the glyphs).
+bool Fits(const Text& t, Rect rect, Vec2& need)
 {
     const bool wrap = t.horizontalOverflow() == Text::HorizontalWrapMode::Wrap;
     TextMeasureRequest req;
@@ -52,7 +56,16 @@ Vec2 Needed(const Text& t, Rect rect)
     req.style = t.fontStyle();
     req.lineSpacing = t.lineSpacing();
     req.wrapWidth = wrap ? std::max(rect.width, 0.001f) : 0;
-    return TextMetrics::Measure(req);
+    need = TextMetrics::Measure(req);
+    TextMeasureRequest one = req;
+    TextRun sample;
+    sample.text = "Ag";
+    one.runs = {sample};
+    one.wrapWidth = 0;
+    const float line = TextMetrics::Measure(one).y;
+    const bool singleLine = line <= 0 || need.y < line * 1.5f;
+    const float leading = singleLine ? std::max(0.0f, line - static_cast<float>(req.fontSize)) : 0;
+    return need.x <= rect.width + 0.5f && need.y - leading <= rect.height + 0.5f;
 }
 
 struct Entry
@@ -167,8 +180,10 @@ void BuildSheet(const std::vector<Shot>& shots, size_t first, const std::string&
         cell.Child("Name")
             .Place(Place::Bottom, {250, 60}, {0, 0})
             .Literal(shots[i].name, Theme::Type::Caption)
+            .Wrap(false)
             .BestFit()
             .Colour(shots[i].faults ? Theme::Palette::Negative : Theme::Palette::MutedText);
+        cell.Find("Name").label()->SetResizeTextMinSize(14);
     }
 }
 } // namespace
@@ -200,8 +215,8 @@ std::vector<GalleryFault> CheckTemplate(GameObject& root, const std::string& lan
         if (!rt)
             continue;
         const Rect r = rt->rect();
-        const Vec2 need = Needed(*text, r);
-        if (need.x > r.width + 0.5f || need.y > r.height + 0.5f)
+        Vec2 need;
+        if (!Fits(*text, r, need))
             add("overflow at " + PathOf(g) + ": \"" + text->plainText() + "\" needs " + Size(need) +
                 ", has " + Size({r.width, r.height}));
     }
