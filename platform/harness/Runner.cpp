@@ -98,6 +98,9 @@ void Usage(const AppDefinition& app, std::ostream& out)
            "  --assets-dir DIR      the packaged assets folder\n"
            "  --settings-file FILE  a settings file overriding the built-in settings\n"
            "  --set KEY=VALUE       one setting\n";
+    if (app.gallery)
+        out << "  --gallery DIR         draw every template in every language into DIR and report\n"
+               "                        missing art, missing terms and texts that do not fit\n";
 }
 
 struct Options
@@ -107,6 +110,7 @@ struct Options
     std::optional<double> seconds;
     std::string script;
     std::string screenshotDir;
+    std::string gallery;
     int width = 540, height = 960;
     bool help = false;
 };
@@ -177,6 +181,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!takeValue())
                 return false;
             o.screenshotDir = value;
+        }
+        else if (a == "--gallery")
+        {
+            if (!takeValue())
+                return false;
+            o.gallery = value;
         }
         else if (a == "--size")
         {
@@ -283,6 +293,18 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app)
         return 1;
     }
     Log::Info(app.title + ": started" + (o.headless ? " (headless)" : ""));
+    if (!o.gallery.empty())
+    {
+        int galleryCode = 2;
+        if (app.gallery)
+            galleryCode = app.gallery(harness, o.gallery);
+        else
+            std::cerr << app.name << ": this program has no template gallery\n";
+        harness.Shutdown(false);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        return galleryCode;
+    }
 
     int code = 0;
     bool keepRunning = true;

@@ -14,6 +14,8 @@
 //   --size WxH             window or surface size in pixels (540x960)
 //   --data-dir DIR, --assets-dir DIR, --settings-file FILE, --set KEY=VALUE
 //                          as Settings::ApplyCommandLine reads them
+//   --gallery DIR          apps with a template gallery: draw every template
+//                          into DIR, report what is wrong, exit (1 on a fault)
 //   --help
 //
 // A script of only blank lines and comments runs as an empty script. The
@@ -34,12 +36,16 @@
 namespace Platform
 {
 
+class AppHarness;
+
 struct AppDefinition
 {
     std::string name = "landora-sudoku";
     std::string title = "Landora Sudoku";
     // Registers every scene; the runner loads scene 0.
     std::function<void(Engine&)> registerScenes;
+    // Runs --gallery DIR on the booted app; its result is the exit code.
+    std::function<int(AppHarness&, const std::string& dir)> gallery;
 };
 
 int RunApp(int argc, const char* const* argv, const AppDefinition& app);
