@@ -2,9 +2,11 @@
 
 #include "game/GridTemplates.h"
 #include "platform/ui/UI.h"
+#include "shell/ConnectivityTemplates.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
+#include "shell/widgets/WidgetTemplates.h"
 
 namespace Sudoku
 {
@@ -54,6 +56,8 @@ void BuildPlaceholderBoot()
 void RegisterGameScenes(Platform::Engine& engine)
 {
     Kit::RegisterKitTemplates(engine);
+    RegisterConnectivityTemplates(engine);
+    RegisterWidgetTemplates(engine);
     GridTemplates::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     engine.RegisterScene(0, "Boot", [](Platform::Scene&) { BuildPlaceholderBoot(); });

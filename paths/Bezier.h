@@ -195,6 +195,47 @@ class Bezier
                              float& distanceSqr, const CheckDelegate& check, float tolerance);
     static void ClosestPoint2D(std::span<const Vec2> p, int i, Vec2 inPoint, float& ot, float t,
                                float& distanceSqr, float tolerance);
+
+    // ---- offsets ----
+    // The curve shifted sideways by offset (positive to the left seen from
+    // above: 3D normals are normalise(d) x (0, 1, 0), not renormalised, so a
+    // climbing leg shifts less). Segments are first cut at their extremes.
+    static std::vector<Vec3> OffsetCurve(std::span<const Vec3> controlPoints, float offset);
+    // The same in 2D (left normals); tolerance keeps cut parameters away from
+    // the segment ends, and a piece whose midpoint strays is halved once.
+    static std::vector<Vec2> OffsetCurve(std::span<const Vec2> controlPoints, float offset,
+                                         float tolerance = DEFAULT_TOLERANCE);
+    static std::vector<Vec3> InternalOffsetRecursive(int level, std::span<const Vec3> splittedCurve,
+                                                     float offset, float tolerance);
+    static std::vector<Vec2> InternalOffsetRecursive(int level, std::span<const Vec2> splittedCurve,
+                                                     float offset, float tolerance);
+    static std::vector<Vec3> InternalOffset(std::span<const Vec3> splittedCurve, float offset);
+    // A handle point moved along the bisector of n0 and n1 by the miter
+    // length offset / cos(theta / 2).
+    static Vec3 ControlPointOffset(Vec3 p, Vec3 n0, Vec3 n1, float offset);
+
+    // ---- curvature ----
+    // Walks distance from (i, t) as Travel does and reports the largest
+    // curvature met (|u1.x - u0.x| / |chord| of the flat pieces) with its
+    // position; segment -1 and endT 0 when none above 0 was met.
+    static int Curvature(std::span<const Vec3> p, int i, float t, float distance, int& segment, float& endT,
+                         float& curvature, float tolerance = DEFAULT_TOLERANCE);
+    static bool CurvatureSegment(int level, std::span<const Vec3> p, int i, float& distanceLeft, float& endT,
+                                 float& curveT, float& curvature, float tolerance = DEFAULT_TOLERANCE);
+
+    // ---- intersections and roots ----
+    // Crossings of two 2D curves by bounding-box halving, in the order found
+    // (a crossing near a cut can appear more than once).
+    static std::vector<Vec2> CurveCurveIntersection(std::span<const Vec2> c0, std::span<const Vec2> c1,
+                                                    float tolerance = DEFAULT_TOLERANCE);
+    static void CurveCurveIntersection(std::span<const Vec2> c0, std::span<const Vec2> c1,
+                                       std::vector<Vec2>& result, int level, float tolerance);
+    // Roots in [0, 1] of the cubic component with control values pa..pd, in
+    // the order the closed form yields them (repeats kept).
+    static std::vector<float> FindCubicRoots(float pa, float pb, float pc, float pd);
+    static float RealCubicRoot(float v);
+    // |a - b| below ten times the smallest positive float: an exact-zero test.
+    static bool Approximately(float a, float b);
 };
 
 } // namespace Zel::Path::Curves
