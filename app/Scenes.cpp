@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "game/GridTemplates.h"
 #include "platform/ui/UI.h"
 #include "shell/boot/BootScene.h"
 #include "shell/consent/ConsentTemplates.h"
@@ -60,6 +61,7 @@ void BuildPlaceholderMain()
 void RegisterGameScenes(Platform::Engine& engine)
 {
     Kit::RegisterKitTemplates(engine);
+    GridTemplates::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);

@@ -322,12 +322,12 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
         calls["GetPlayerDetails"] = {
             false, [](CallContext& c)
             {
-                auto doc = PlayerStore::Get(c.db, c.playerId);
-                if (!doc)
+                auto st = c.db.Prepare("SELECT user_name, display_name FROM players WHERE id = ?1");
+                st.Bind(1, c.playerId);
+                if (!st.Step())
                     throw CallFailure{static_cast<int>(ErrorCode::PlayerNotFound), "no such player"};
-                return Json{{"ChilliConnectID", c.playerId},
-                            {"UserName", (*doc)["UserName"]},
-                            {"DisplayName", (*doc)["DisplayName"]}};
+                return Json{
+                    {"ChilliConnectID", c.playerId}, {"UserName", st.Text(0)}, {"DisplayName", st.Text(1)}};
             }};
         calls["SetPlayerDetails"] = {
             true, [](CallContext& c)

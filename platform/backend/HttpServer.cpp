@@ -29,6 +29,7 @@ void MountRoutes(httplib::Server& server, ServerCore& core, int latencyMinMs, in
     delays->minMs = latencyMinMs;
     delays->maxMs = std::max(latencyMinMs, latencyMaxMs);
     ServerCore* corePtr = &core;
+    server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(100000);
     server.set_keep_alive_timeout(5);
     server.set_read_timeout(10, 0);

@@ -1,0 +1,148 @@
+// The curve maths on long curves: arc length, the pruned closest-point
+// search against the full one, walking a curve in equal arcs, crossings of
+// two long curves, offsets; and one physics step of a rope.
+
+#include "Fixtures.h"
+#include "paths/Bezier.h"
+#include "paths/ZelRope.h"
+#include "platform/core/Engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+using Platform::Vec3;
+using Zel::Path::Curves::Bezier;
+
+namespace
+{
+void BM_GetLengthSerpentine1000(benchmark::State& state)
+{
+    auto p = PathsBench::Serpentine(1000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Bezier::GetLength(p));
+}
+BENCHMARK(BM_GetLengthSerpentine1000)->Unit(benchmark::kMillisecond);
+
+std::vector<Vec3> Queries(int n)
+{
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> u(-5, 260);
+    std::vector<Vec3> q;
+    for (int i = 0; i < n; ++i)
+        q.push_back({u(rng), 0, u(rng)});
+    return q;
+}
+
+void BM_FindClosestPointCache500(benchmark::State& state)
+{
+    auto p = PathsBench::Serpentine(500);
+    auto cache = Bezier::GenerateCache(p);
+    auto queries = Queries(64);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        int seg;
+        float t, d;
+        Vec3 point;
+        Bezier::FindClosestPointCache(p, cache, queries[i++ % queries.size()], seg, t, d, point, 1e-4f);
+        benchmark::DoNotOptimize(d);
+    }
+}
+BENCHMARK(BM_FindClosestPointCache500)->Unit(benchmark::kMicrosecond);
+
+void BM_FindClosestPoint500(benchmark::State& state)
+{
+    auto p = PathsBench::Serpentine(500);
+    auto queries = Queries(64);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        int seg;
+        float t, d;
+        Vec3 point;
+        Bezier::FindClosestPoint(p, queries[i++ % queries.size()], seg, t, d, point, 1e-4f);
+        benchmark::DoNotOptimize(d);
+    }
+}
+BENCHMARK(BM_FindClosestPoint500)->Unit(benchmark::kMicrosecond);
+
+void BM_TravelSerpentineIn100Arcs(benchmark::State& state)
+{
+    auto p = PathsBench::Serpentine(1000);
+    float step = Bezier::GetLength(p) / 100;
+    for (auto _ : state)
+    {
+        int seg = 0;
+        float t = 0;
+        for (int k = 0; k < 100; ++k)
+        {
+            int s;
+            float e;
+            Bezier::Travel(p, seg, t, step, s, e);
+            seg = s;
+            t = e;
+        }
+        benchmark::DoNotOptimize(t);
+    }
+}
+BENCHMARK(BM_TravelSerpentineIn100Arcs)->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+// y = f(x) on [0, 100], one segment per unit with tangent handles.
+std::vector<Platform::Vec2> Graph(float (*f)(float), float (*df)(float))
+{
+    using Platform::Vec2;
+    std::vector<Vec2> p = {{0, f(0)}};
+    for (int k = 0; k < 100; ++k)
+    {
+        float x0 = static_cast<float>(k), x1 = x0 + 1;
+        p.push_back(Vec2{x0, f(x0)} + Vec2{1, df(x0)} * (1.0f / 3));
+        p.push_back(Vec2{x1, f(x1)} - Vec2{1, df(x1)} * (1.0f / 3));
+        p.push_back({x1, f(x1)});
+    }
+    return p;
+}
+
+void BM_CurveCurveIntersectionSines(benchmark::State& state)
+{
+    auto a = Graph([](float x) { return std::sin(x); }, [](float x) { return std::cos(x); });
+    auto b = Graph([](float x) { return 0.1f - std::sin(x); }, [](float x) { return -std::cos(x); });
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        auto hits = Bezier::CurveCurveIntersection(a, b, 1e-4f);
+        found = hits.size();
+        benchmark::DoNotOptimize(hits.data());
+    }
+    state.counters["points"] = static_cast<double>(found);
+}
+BENCHMARK(BM_CurveCurveIntersectionSines)->Unit(benchmark::kMillisecond);
+
+void BM_OffsetCurve2DSerpentine1000(benchmark::State& state)
+{
+    auto p = Bezier::Project(PathsBench::Serpentine(1000));
+    for (auto _ : state)
+    {
+        auto out = Bezier::OffsetCurve(p, 0.25f);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_OffsetCurve2DSerpentine1000)->Unit(benchmark::kMillisecond);
+
+void BM_RopePhysicsStep50(benchmark::State& state)
+{
+    Platform::Engine engine;
+    auto* g = Platform::GameObject::Create("Rope");
+    auto* rope = g->AddComponent<Zel::Path::ZelRope>();
+    for (int k = 0; k < 50; ++k)
+        rope->m_Points.push_back({static_cast<float>(k), 0, 0});
+    for (auto _ : state)
+        rope->FixedUpdate();
+    benchmark::DoNotOptimize(rope->m_Masses.back().p);
+}
+BENCHMARK(BM_RopePhysicsStep50)->Unit(benchmark::kMicrosecond);
+} // namespace

@@ -1,0 +1,3 @@
+landora_test(shell_widget_tests
+  SOURCES tests/ButtonTests.cpp tests/SmallWidgetTests.cpp tests/ButtonHighlightTests.cpp
+  DEPS shell)
