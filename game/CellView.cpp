@@ -442,7 +442,7 @@ void CellView::ApplyStyle(bool immediate)
                            .SetOnUpdate(step)
                            .id();
     if (HasSprite(entry) && m_Background)
-        m_Background->SetSpriteByPath(entry.Sprite);
+        m_Background->SetSprite(entry.Sprite);
 }
 
 void CellView::ClearNotes(bool immediate)

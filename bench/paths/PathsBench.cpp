@@ -4,6 +4,7 @@
 
 #include "Fixtures.h"
 #include "paths/Bezier.h"
+#include "paths/ZelPath.h"
 #include "paths/ZelRope.h"
 #include "platform/core/Engine.h"
 
@@ -145,4 +146,59 @@ void BM_RopePhysicsStep50(benchmark::State& state)
     benchmark::DoNotOptimize(rope->m_Masses.back().p);
 }
 BENCHMARK(BM_RopePhysicsStep50)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+namespace
+{
+// 40 curves of 10 points; curves 1..30 start pinned halfway along a segment
+// of the previous curve.
+struct Network
+{
+    Platform::Engine engine;
+    Zel::Path::ZelPath* path;
+    Network()
+    {
+        auto* g = Platform::GameObject::Create("Network");
+        path = g->AddComponent<Zel::Path::ZelPath>();
+        for (int c = 0; c < 40; ++c)
+        {
+            Zel::Path::BezierCurve curve(c);
+            for (int k = 0; k < 10; ++k)
+            {
+                curve.m_Position.push_back({10.0f * k, 0, 10.0f * c + (k % 2)});
+                curve.m_Rotation.push_back(Platform::Quaternion::identity());
+                curve.m_Handle.push_back(k > 0 ? Vec3{-3, 0, 1} : Vec3{});
+                curve.m_Handle.push_back(k < 9 ? Vec3{3, 0, -1} : Vec3{});
+            }
+            path->curves.push_back(curve);
+        }
+        for (int c = 1; c <= 30; ++c)
+            path->joints.push_back({c, 0, c - 1, c % 9, 0.5f});
+    }
+};
+
+void BM_NetworkGetCurves(benchmark::State& state)
+{
+    Network n;
+    std::vector<std::vector<Vec3>> out;
+    for (auto _ : state)
+    {
+        n.path->GetCurves(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_NetworkGetCurves)->Unit(benchmark::kMicrosecond);
+
+void BM_NetworkClosestToScreenPoint(benchmark::State& state)
+{
+    Network n;
+    Bezier::WorldToScreen ortho = [](Vec3 w) { return Vec3{w.x * 5, w.z * 5, 10}; };
+    Zel::Path::ClosestPoint cp;
+    for (auto _ : state)
+    {
+        n.path->FindClosestPointToScreenPoint({230, 1000}, ortho, cp);
+        benchmark::DoNotOptimize(cp.distance);
+    }
+}
+BENCHMARK(BM_NetworkClosestToScreenPoint)->Unit(benchmark::kMillisecond);
 } // namespace

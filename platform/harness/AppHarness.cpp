@@ -81,7 +81,8 @@ bool AppHarness::Boot(const std::function<void(Engine&)>& registerScenes, int sc
 
 bool AppHarness::running() const
 {
-    return !m_ShutDown && !m_Closed && !m_LimitReached && m_Engine && !m_Engine->quitRequested();
+    return !m_ShutDown && !m_Closed && !m_LimitReached && !interrupted() && m_Engine &&
+           !m_Engine->quitRequested();
 }
 
 void AppHarness::SetStopAfter(std::optional<uint64_t> frames, std::optional<double> seconds)
