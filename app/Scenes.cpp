@@ -2,12 +2,14 @@
 
 #include "game/GridTemplates.h"
 #include "platform/ui/UI.h"
+#include "shell/ConnectivityTemplates.h"
 #include "shell/boot/BootScene.h"
 #include "shell/consent/ConsentTemplates.h"
 #include "shell/consent/GDPRPopupController.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
+#include "shell/widgets/WidgetTemplates.h"
 
 namespace Sudoku
 {
@@ -61,6 +63,8 @@ void BuildPlaceholderMain()
 void RegisterGameScenes(Platform::Engine& engine)
 {
     Kit::RegisterKitTemplates(engine);
+    RegisterConnectivityTemplates(engine);
+    RegisterWidgetTemplates(engine);
     GridTemplates::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);

@@ -10,7 +10,8 @@ set(SHELL_SOURCES
     AppController.cpp
     DeferredInitializer.cpp
     ConnectionManager.cpp
-    OfflineOverlay.cpp)
+    OfflineOverlay.cpp
+    ConnectivityTemplates.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/consent.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/boot.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/widgets.cmake)

@@ -202,3 +202,23 @@ void BM_NetworkClosestToScreenPoint(benchmark::State& state)
 }
 BENCHMARK(BM_NetworkClosestToScreenPoint)->Unit(benchmark::kMillisecond);
 } // namespace
+
+namespace
+{
+void BM_GridBuildRoadMap(benchmark::State& state)
+{
+    Platform::Engine engine;
+    auto* path = Platform::GameObject::Create("Grid")->AddComponent<Zel::Path::ZelPath>();
+    PathsBench::FillGrid(*path);
+    size_t roads = 0, junctions = 0;
+    for (auto _ : state)
+    {
+        const auto& map = path->BuildRoadMap();
+        roads = map.curves.size();
+        junctions = map.junctions.size();
+    }
+    state.counters["roads"] = static_cast<double>(roads);
+    state.counters["junctions"] = static_cast<double>(junctions);
+}
+BENCHMARK(BM_GridBuildRoadMap)->Unit(benchmark::kMicrosecond);
+} // namespace
