@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "game/GridTemplates.h"
+#include "game/PadTemplates.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
@@ -55,6 +56,7 @@ void RegisterGameScenes(Platform::Engine& engine)
 {
     Kit::RegisterKitTemplates(engine);
     GridTemplates::Register(engine);
+    PadTemplates::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     engine.RegisterScene(0, "Boot", [](Platform::Scene&) { BuildPlaceholderBoot(); });
 }
