@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "game/GridTemplates.h"
+#include "game/PadTemplates.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectivityTemplates.h"
 #include "shell/boot/BootScene.h"
@@ -66,6 +67,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterConnectivityTemplates(engine);
     RegisterWidgetTemplates(engine);
     GridTemplates::Register(engine);
+    PadTemplates::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);
