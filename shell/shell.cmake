@@ -14,6 +14,7 @@ set(SHELL_SOURCES
     ConnectivityTemplates.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/consent.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/widgets.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/navigation.cmake)
 
 landora_library(shell
   SOURCES ${SHELL_SOURCES}
@@ -27,3 +28,4 @@ landora_test(shell_tests
   DEPS shell)
 include(${CMAKE_CURRENT_LIST_DIR}/consent-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/widgets-tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/navigation-tests.cmake)
