@@ -346,3 +346,20 @@ TEST_F(GameTest, TheCheckMarkPlaysItsCurveOnceAndEndsOnItsLastValue)
     EXPECT_TRUE(mark->playing());
     EXPECT_EQ(g->transform()->localScale().x, 0);
 }
+
+TEST_F(GameTest, AnItemWithoutCounterOrExtraColoursStillTakesItsLook)
+{
+    GameObject* g = UiChild(nullptr, "3");
+    g->AddComponent<Image>();
+    UiChild(g, "Label")->AddComponent<Text>();
+    auto* item = g->AddComponent<NumPadItem>();
+    item->SetNumber(3);
+    auto plain = std::make_shared<NumPadStyle>();
+    plain->SELECTED.Tint = Color(0.2f, 0.4f, 0.6f, 1);
+    item->SetStyles(plain, plain, plain, plain);
+    item->Init();
+    item->AddFlag(NumPadItem::SELECTED);
+    Frames(10);
+    EXPECT_EQ(item->background()->color(), plain->SELECTED.Tint);
+    EXPECT_EQ(item->counterLabel(), nullptr);
+}
