@@ -573,6 +573,13 @@ void ZelPath::SortJoints()
     std::stable_sort(joints.begin(), joints.end(), JointComparer(1));
 }
 
+const RoadMap& ZelPath::BuildRoadMap()
+{
+    RoadmapBuilder builder;
+    m_RoadMap = builder.Build(*this);
+    return m_RoadMap;
+}
+
 void ZelPath::OnGatherPointData(PointId, PointData&) {}
 void ZelPath::OnAddPoint(PointId) {}
 void ZelPath::OnAddCurve(int) {}

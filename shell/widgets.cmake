@@ -9,4 +9,5 @@ list(APPEND SHELL_SOURCES
   widgets/SnapableSlider.cpp
   widgets/Effects.cpp
   widgets/Adjusters.cpp
-  widgets/ButtonHighlight.cpp)
+  widgets/ButtonHighlight.cpp
+  widgets/WidgetTemplates.cpp)

@@ -591,7 +591,14 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
     std::function<Json(CallContext&)> run;
     bool isScript = false;
 
-    if (request.call == "DeviceLogin")
+    std::string socialPlayer;
+    bool sessionFree = request.call == "DeviceLogin";
+    if (FindSocialCall(request.call, write, run, socialPlayer))
+    {
+        sessionFree = request.call == "SocialLogin" || request.call == "SocialAuthorize" ||
+                      request.call == "SocialRevoke";
+    }
+    else if (request.call == "DeviceLogin")
     {
         write = true;
         run = [&](CallContext& c)
@@ -656,7 +663,7 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
     try
     {
         std::string actor;
-        if (request.call != "DeviceLogin")
+        if (!sessionFree)
         {
             auto resolved = Sessions::Resolve(m_Db, request.session);
             if (!resolved)
@@ -666,6 +673,8 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
         }
         CallContext context{m_Db, now, actor, params};
         reply.result = Sqlite::InTransaction(m_Db, write, [&] { return run(context); });
+        if (!socialPlayer.empty())
+            playerId = socialPlayer;
     }
     catch (const CallFailure& f)
     {

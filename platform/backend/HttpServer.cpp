@@ -75,6 +75,17 @@ void MountRoutes(httplib::Server& server, ServerCore& core, int latencyMinMs, in
                         res.set_content(ToJsonText(reply.ErrorBody()), "application/json");
                     }
                 });
+    // The social network's graph and pictures under /graph.
+    server.Get(R"(/graph/.*)",
+               [corePtr](const httplib::Request& req, httplib::Response& res)
+               {
+                   std::string target = req.target.substr(std::string("/graph").size());
+                   std::string auth = req.get_header_value("Authorization");
+                   std::string token = auth.rfind("Bearer ", 0) == 0 ? auth.substr(7) : std::string();
+                   ServerCore::GraphReply reply = corePtr->Graph(target, token);
+                   res.status = reply.status;
+                   res.set_content(reply.body, reply.contentType.c_str());
+               });
     server.set_error_handler(
         [](const httplib::Request&, httplib::Response& res)
         {

@@ -20,6 +20,24 @@ size_t IndexOf(TaveloBtn::ETaveloBtn type)
 
 void TaveloBtn::Awake()
 {
+    FindParts();
+    Apply();
+}
+
+Platform::Button* TaveloBtn::button()
+{
+    FindParts();
+    return m_Btn.get();
+}
+
+Platform::Text* TaveloBtn::text()
+{
+    FindParts();
+    return m_Text.get();
+}
+
+void TaveloBtn::FindParts()
+{
     if (!m_Btn)
         m_Btn = GetComponent<Platform::Button>();
     if (!m_Text)
@@ -27,7 +45,6 @@ void TaveloBtn::Awake()
             m_Text = label->GetComponent<Platform::Text>();
     if (!m_DisabledLayer)
         m_DisabledLayer = gameObject()->FindChild("Disabled");
-    Apply();
 }
 
 void TaveloBtn::SetParts(Platform::Button* button, Platform::Text* text, Platform::GameObject* disabledLayer)
@@ -63,6 +80,7 @@ void TaveloBtn::SetType(ETaveloBtn type)
 
 void TaveloBtn::Apply()
 {
+    FindParts();
     const STaveloBtnColor& c = config(m_ChosenColor);
     if (Platform::Button* b = m_Btn.get())
     {
@@ -79,6 +97,7 @@ void TaveloBtn::Apply()
 
 void TaveloBtn::SetText(const std::string& text)
 {
+    FindParts();
     Platform::Text* t = m_Text.get();
     if (!t)
         return;
@@ -93,6 +112,7 @@ void TaveloBtn::SetText(const std::string& text)
 
 void TaveloBtn::SetTerm(const std::string& term)
 {
+    FindParts();
     Platform::Text* t = m_Text.get();
     if (!t)
         return;
@@ -104,6 +124,7 @@ void TaveloBtn::SetTerm(const std::string& term)
 
 void TaveloBtn::SetInteractable(bool interactable)
 {
+    FindParts();
     if (Platform::GameObject* layer = m_DisabledLayer.get())
         layer->SetActive(!interactable);
     if (Platform::Button* b = m_Btn.get())

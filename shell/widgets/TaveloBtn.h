@@ -43,8 +43,10 @@ class TaveloBtn : public Platform::Component
 
     void Awake() override;
 
-    Platform::Button* button() const { return m_Btn.get(); }
-    Platform::Text* text() const { return m_Text.get(); }
+    // The parts are found on first use (also before the creation hook, while
+    // a template that places the button is still being built).
+    Platform::Button* button();
+    Platform::Text* text();
     ETaveloBtn chosenColor() const { return m_ChosenColor; }
 
     void SetType(ETaveloBtn type);
@@ -63,6 +65,7 @@ class TaveloBtn : public Platform::Component
     Platform::GameObject* disabledLayer() const { return m_DisabledLayer.get(); }
 
   private:
+    void FindParts();
     void Apply();
 
     std::array<STaveloBtnColor, 4> m_Configs;
