@@ -11,6 +11,7 @@
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
+#include "shell/navigation/NavigationTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
 
 namespace Sudoku
@@ -69,6 +70,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     Kit::RegisterKitTemplates(engine);
     RegisterConnectivityTemplates(engine);
     RegisterWidgetTemplates(engine);
+    RegisterNavigationTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);

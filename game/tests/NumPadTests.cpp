@@ -223,12 +223,15 @@ TEST_F(GameTest, TheFillToggleFollowsTheControllersAnswers)
     toggle->Init();
     toggle->Init();
     EventRecorder recorder({std::string(EventNames::FillModeToggleClicked)});
-    int sounds = 0;
-    Audio::SetPlayHook([&](EAudioFile) { ++sounds; });
+    // The event first, then the click sound.
+    std::vector<std::string> order;
+    Audio::SetPlayHook([&](EAudioFile)
+                       { order.push_back("sound after " + std::to_string(recorder.sent.size())); });
     toggle->OnPointerClick();
     Audio::SetPlayHook({});
-    EXPECT_EQ(recorder.sent.size(), 1u);
-    EXPECT_EQ(sounds, 1);
+    ASSERT_EQ(recorder.sent.size(), 1u);
+    EXPECT_EQ(std::any_cast<FillModeToggle*>(recorder.sent[0].arg), toggle);
+    EXPECT_EQ(order, std::vector<std::string>{"sound after 1"});
     controller.mode = FillMode::PENCIL;
     EventManager::Instance().SendEvent(EventNames::FillModeChanged, {});
     Frames(10);
