@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "platform/backend/Errors.h"
-#include "platform/backend/Sqlite.h"
+#include "platform/backend/Sql.h"
 #include "platform/services/Json.h"
 
 namespace Platform::Backend
@@ -132,7 +132,7 @@ struct ScriptFailure
 // What a handler sees of one call.
 struct CallContext
 {
-    Sqlite::Database& db;
+    Sql::Database& db;
     std::int64_t nowMs;
     std::string playerId; // the session's player ("" for DeviceLogin)
     const Json& params;
@@ -162,6 +162,7 @@ class ServerCore
   public:
     struct Options
     {
+        // An SQLite file, or "postgresql://user@host:port/dbname".
         std::filesystem::path database;
         std::string gameToken;
         // The board configuration GETLANDORABOARDCONFIG answers; null: the
@@ -222,22 +223,23 @@ class ServerCore
     ScriptRegistry& scripts() { return m_Scripts; }
 
     // Runs `body` in one transaction on the store (later modules, tests).
-    void Transact(bool write, const std::function<void(Sqlite::Database&, std::int64_t nowMs)>& body);
+    void Transact(bool write, const std::function<void(Sql::Database&, std::int64_t nowMs)>& body);
 
     // Hooks run once per server second by Tick (time-outs, seasons).
-    int AddTickHook(std::function<void(Sqlite::Database&, std::int64_t nowMs)> hook);
+    int AddTickHook(std::function<void(Sql::Database&, std::int64_t nowMs)> hook);
     void RemoveTickHook(int id);
     // Runs the hooks when the server second moved since the last run.
     void Tick();
 
     static constexpr std::size_t kMaxBodyBytes = 1 << 20;
     static constexpr int kMaxNesting = 64;
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
   private:
     CallReply Dispatch(const CallRequest& request, const Json& params, std::string& playerId,
                        std::string& scriptKey);
     void Migrate();
+    std::int64_t SchemaVersion();
     using CallHandler = std::function<Json(CallContext&)>;
     // The social calls (they need the core's graph base); false for others.
     bool FindSocialCall(std::string_view name, bool& write, CallHandler& run, std::string& playerOut);
@@ -249,11 +251,11 @@ class ServerCore
     ScriptRegistry m_Scripts;
     std::mutex m_Mutex; // one connection, one call at a time
     mutable std::mutex m_GraphBaseMutex;
-    Sqlite::Database m_Db;
+    Sql::Database m_Db;
     int m_LockFd = -1;
     bool m_Open = false;
     std::string m_OpenMessage;
-    std::map<int, std::function<void(Sqlite::Database&, std::int64_t)>> m_TickHooks;
+    std::map<int, std::function<void(Sql::Database&, std::int64_t)>> m_TickHooks;
     int m_NextHook = 1;
     std::int64_t m_LastTickSecond = -1;
 };
