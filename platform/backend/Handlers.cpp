@@ -658,21 +658,22 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
         run = it->second.run;
     }
 
-    std::lock_guard lock(m_Mutex);
     std::int64_t now = m_Clock.NowMs();
     try
     {
+        Lease lease(*this);
+        Sql::Database& db = lease.db();
         std::string actor;
         if (!sessionFree)
         {
-            auto resolved = Sessions::Resolve(m_Db, request.session);
+            auto resolved = Sessions::Resolve(db, request.session);
             if (!resolved)
                 return fail(static_cast<int>(ErrorCode::NotAuthenticated), "no valid session");
             actor = *resolved;
             playerId = actor;
         }
-        CallContext context{m_Db, now, actor, params};
-        reply.result = Sql::InTransaction(m_Db, write, [&] { return run(context); });
+        CallContext context{db, now, actor, params};
+        reply.result = Sql::InTransaction(db, write, [&] { return run(context); });
         if (!socialPlayer.empty())
             playerId = socialPlayer;
     }

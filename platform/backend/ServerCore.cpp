@@ -172,6 +172,8 @@ ServerCore::ServerCore(Options options) : m_Options(std::move(options))
 ServerCore::~ServerCore()
 {
     std::lock_guard lock(m_Mutex);
+    m_Extra.clear();
+    m_Free.clear();
     m_Db.Close();
     if (m_LockFd >= 0)
         ::close(m_LockFd);
@@ -210,6 +212,7 @@ ServerCore::OpenResult ServerCore::Open()
                 return OpenResult::Newer;
             }
             Migrate();
+            OpenPool();
         }
         catch (const Sql::Error& e)
         {
@@ -284,6 +287,7 @@ ServerCore::OpenResult ServerCore::Open()
         m_Db.Exec("PRAGMA synchronous=NORMAL");
         m_Db.Exec("PRAGMA foreign_keys=ON");
         Migrate();
+        OpenPool();
     }
     catch (const Sql::Error& e)
     {
@@ -421,13 +425,61 @@ void ServerCore::Migrate()
         m_Db.Exec(kMigrationUnlock);
 }
 
+void ServerCore::OpenPool()
+{
+    bool postgres = m_Db.kind() == Sql::Database::Kind::PostgreSQL;
+    int wanted = m_Options.connections > 0 ? m_Options.connections : postgres ? 8 : 4;
+    m_Extra.clear();
+    m_Free = {&m_Db};
+    for (int i = 1; i < wanted; ++i)
+    {
+        auto db = std::make_unique<Sql::Database>();
+        try
+        {
+            if (postgres)
+                db->OpenPostgres(m_Options.database.string());
+            else
+            {
+                db->Open(m_Options.database.string(), false);
+                db->Exec("PRAGMA synchronous=NORMAL");
+                db->Exec("PRAGMA foreign_keys=ON");
+            }
+        }
+        catch (const Sql::Error& e)
+        {
+            Log::Warning(std::string("backend: fewer store connections than asked: ") + e.what());
+            break;
+        }
+        m_Free.push_back(db.get());
+        m_Extra.push_back(std::move(db));
+    }
+}
+
+ServerCore::Lease::Lease(ServerCore& core) : m_Core(core)
+{
+    std::unique_lock lock(core.m_PoolMutex);
+    if (!core.m_PoolCv.wait_for(lock, std::chrono::seconds(10), [&] { return !core.m_Free.empty(); }))
+        throw Sql::Error("no free store connection within 10 s", 5 /*busy*/);
+    m_Db = core.m_Free.back();
+    core.m_Free.pop_back();
+}
+
+ServerCore::Lease::~Lease()
+{
+    {
+        std::lock_guard lock(m_Core.m_PoolMutex);
+        m_Core.m_Free.push_back(m_Db);
+    }
+    m_Core.m_PoolCv.notify_one();
+}
+
 void ServerCore::Transact(bool write, const std::function<void(Sql::Database&, std::int64_t)>& body)
 {
-    std::lock_guard lock(m_Mutex);
     if (!m_Open)
         throw CallFailure{static_cast<int>(ErrorCode::ServiceUnavailable), "backend store unavailable"};
+    Lease lease(*this);
     std::int64_t now = m_Clock.NowMs();
-    Sql::InTransaction(m_Db, write, [&] { body(m_Db, now); });
+    Sql::InTransaction(lease.db(), write, [&] { body(lease.db(), now); });
 }
 
 int ServerCore::AddTickHook(std::function<void(Sql::Database&, std::int64_t)> hook)
@@ -454,19 +506,30 @@ void ServerCore::Tick()
     if (second == m_LastTickSecond)
         return;
     m_LastTickSecond = second;
+    std::optional<Lease> lease;
+    try
+    {
+        lease.emplace(*this);
+    }
+    catch (const Sql::Error& e)
+    {
+        Log::Error(std::string("backend: tick skipped: ") + e.what());
+        return;
+    }
+    Sql::Database& db = lease->db();
     // Several servers on one database: the first to claim the second runs
     // the hooks, the others skip it.
     try
     {
         bool claimed = Sql::InTransaction(
-            m_Db, true,
+            db, true,
             [&]
             {
-                auto st = m_Db.Prepare("INSERT INTO tick_claims(second) VALUES(?1) ON CONFLICT DO NOTHING");
+                auto st = db.Prepare("INSERT INTO tick_claims(second) VALUES(?1) ON CONFLICT DO NOTHING");
                 st.Bind(1, second);
                 st.Run();
-                bool mine = m_Db.Changes() == 1;
-                auto old = m_Db.Prepare("DELETE FROM tick_claims WHERE second < ?1");
+                bool mine = db.Changes() == 1;
+                auto old = db.Prepare("DELETE FROM tick_claims WHERE second < ?1");
                 old.Bind(1, second - 3600);
                 old.Run();
                 return mine;
@@ -483,7 +546,7 @@ void ServerCore::Tick()
     {
         try
         {
-            Sql::InTransaction(m_Db, true, [&] { hook(m_Db, now); });
+            Sql::InTransaction(db, true, [&] { hook(db, now); });
         }
         catch (const Sql::Error& e)
         {

@@ -28,10 +28,12 @@
 //   CallReply reply = core.Handle({"DeviceLogin", token, "", R"({...})"});
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -175,6 +177,9 @@ class ServerCore
         // The social network's default: every user is every other's friend
         // (a seed file with "Friends" replaces that).
         bool friendsWithAll = true;
+        // Store connections calls run on side by side; 0: 4 for SQLite (one
+        // writer at a time, readers beside it), 8 for PostgreSQL.
+        int connections = 0;
     };
 
     // A reply of the social network's graph: the status, the content type
@@ -240,6 +245,21 @@ class ServerCore
                        std::string& scriptKey);
     void Migrate();
     std::int64_t SchemaVersion();
+    void OpenPool();
+    // One store connection for one call, waited for (bounded).
+    class Lease
+    {
+      public:
+        explicit Lease(ServerCore& core);
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        Sql::Database& db() { return *m_Db; }
+
+      private:
+        ServerCore& m_Core;
+        Sql::Database* m_Db = nullptr;
+    };
     using CallHandler = std::function<Json(CallContext&)>;
     // The social calls (they need the core's graph base); false for others.
     bool FindSocialCall(std::string_view name, bool& write, CallHandler& run, std::string& playerOut);
@@ -249,9 +269,13 @@ class ServerCore
     ServerClock m_Clock;
     FaultPlan m_Faults;
     ScriptRegistry m_Scripts;
-    std::mutex m_Mutex; // one connection, one call at a time
+    std::mutex m_Mutex; // opening, tick hooks
     mutable std::mutex m_GraphBaseMutex;
-    Sql::Database m_Db;
+    Sql::Database m_Db; // the first connection; it opens and migrates the store
+    std::vector<std::unique_ptr<Sql::Database>> m_Extra;
+    std::vector<Sql::Database*> m_Free;
+    std::mutex m_PoolMutex;
+    std::condition_variable m_PoolCv;
     int m_LockFd = -1;
     bool m_Open = false;
     std::string m_OpenMessage;

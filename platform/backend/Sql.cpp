@@ -232,7 +232,7 @@ void Database::Open(const std::string& file, bool create)
     m_Db = db;
     sqlite3_extended_result_codes(m_Db, 1);
     // Another process writing the same file: wait a little, never forever.
-    sqlite3_busy_timeout(m_Db, 2000);
+    sqlite3_busy_timeout(m_Db, 5000);
 }
 
 void Database::OpenPostgres(const std::string& conninfo)
