@@ -39,7 +39,7 @@ landora_layer(platform_testing PATHS platform/testing USES platform_harness foun
 landora_layer(libsud PATHS sudoku/libsud USES foundation_log)
 landora_layer(sudoku PATHS sudoku USES libsud foundation)
 landora_layer(data PATHS data USES sudoku)
-landora_layer(paths PATHS paths USES foundation)
+landora_layer(paths PATHS paths USES foundation platform_sdk)
 
 # Services below the shell (their screens live in <folder>/ui/, above it),
 # and the look every screen shares.

@@ -1,10 +1,10 @@
 #include "game/CellView.h"
 
-#include "data/GamePlayerProfile.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "game/GameTypes.h"
 #include "game/GridView.h"
+#include "game/PlayerSettings.h"
 #include "platform/motion/Tween.h"
 #include "platform/services/Format.h"
 #include "platform/ui/Image.h"
@@ -33,12 +33,6 @@ bool ValidFlag(int flag)
 std::int32_t Bit(int flag)
 {
     return static_cast<std::int32_t>(1u << (flag - 1));
-}
-
-std::int64_t PlayModifiers()
-{
-    auto* profile = GamePlayerProfile::Instance();
-    return profile ? profile->gamePlayModifiers() : GamePlayModifiers::DEFAULTS;
 }
 
 void PinToLowerLeft(Platform::RectTransform* rt, Vec2 min, Vec2 max)
@@ -155,7 +149,8 @@ void CellNoteView::RemoveFlag(int flag, bool immediate)
 void CellNoteView::Refresh(int old)
 {
     if (m_Background)
-        m_Background->SetEnabled((PlayModifiers() & GamePlayModifiers::HIGHLIGHT_ENTIRE_CELL_FOR_NOTES) == 0);
+        m_Background->SetEnabled(
+            (PlayerSettings::PlayModifiers() & GamePlayModifiers::HIGHLIGHT_ENTIRE_CELL_FOR_NOTES) == 0);
     if (!m_Cell || !m_Cell->cellData())
         return;
 
@@ -476,7 +471,7 @@ void CellView::MarkNumber(int digit, int cellFlag, int noteFlag)
     }
     if (!IsEmpty() || !m_CellData || !m_CellData->ValueIsNote(digit))
         return;
-    const std::int64_t modifiers = PlayModifiers();
+    const std::int64_t modifiers = PlayerSettings::PlayModifiers();
     if ((modifiers & GamePlayModifiers::HIGHLIGHT_NOTES) == 0)
         return;
     if (modifiers & GamePlayModifiers::HIGHLIGHT_ENTIRE_CELL_FOR_NOTES)

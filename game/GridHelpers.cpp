@@ -1,8 +1,8 @@
 #include "game/GridHelpers.h"
 
-#include "diagnostics/IDebugInfo.h"
 #include "foundation/M.h"
 #include "game/GridView.h"
+#include "game/IDebugInfo.h"
 #include "platform/services/Random.h"
 #include "sudoku/PuzzleGenerator.h"
 #include "sudoku/libsud/Random.h"
@@ -86,7 +86,7 @@ bool GridHelpers::StrategyWasSpotted(const std::vector<std::uint16_t>& notes, co
            missing <= static_cast<int>(std::floor(static_cast<float>(b) * STRATEGY_SPOTTED_THRESHOLD));
 }
 
-GridHelpers::ResultPtr GridHelpers::GetNextStrategyResult(const GridData& grid)
+GridHelpers::ResultPtr GridHelpers::GetNextStrategyResult(const GridData& grid, int maxSteps)
 {
     libsud::Puzzle puzzle = WorkingPuzzle(grid);
     const std::vector<std::uint16_t> notes = grid.GetNotes();
@@ -96,7 +96,7 @@ GridHelpers::ResultPtr GridHelpers::GetNextStrategyResult(const GridData& grid)
     options.ignoreResults = std::make_shared<PuzzleSolver::ResultList>();
     libsud::Puzzle::Rating rating;
 
-    for (int step = 0; step < kMaxSearchSteps; ++step)
+    for (int step = 0; step < maxSteps; ++step)
     {
         PuzzleSolver::ResultList results;
         const int code = PuzzleSolver::SolveStep(puzzle, rating, &results, &options);
@@ -126,7 +126,7 @@ GridHelpers::ResultPtr GridHelpers::GetNextStrategyResult(const GridData& grid)
             return result;
         }
     }
-    M::LogErrorF(LOG_CHANNEL, "The hint search gave up after {0} solver steps", kMaxSearchSteps);
+    M::LogErrorF(LOG_CHANNEL, "The hint search gave up after {0} solver steps", maxSteps);
     return nullptr;
 }
 
@@ -202,7 +202,7 @@ int GridHelpers::HighlightNextStrategy(GridView& view, bool notesMode, bool cell
     ResultPtr result = GetNextStrategyResult(view);
     if (!result)
         return 1;
-    Diagnostics::IDebugInfo::Get().SetPuzzleStrategy(PuzzleSolver::GetStrategy(result->strategy).fullName());
+    IDebugInfo::Get().SetPuzzleStrategy(PuzzleSolver::GetStrategy(result->strategy).fullName());
     VisualiseResult(view, *result, notesMode, cellMode, strategyOnly);
     return 0;
 }
@@ -242,7 +242,7 @@ int GridHelpers::GetNextCellToFill(GridView& view)
         return code;
     }
     if (firstStrategy >= 0)
-        Diagnostics::IDebugInfo::Get().SetPuzzleStrategy(PuzzleSolver::GetStrategy(firstStrategy).fullName());
+        IDebugInfo::Get().SetPuzzleStrategy(PuzzleSolver::GetStrategy(firstStrategy).fullName());
     const auto pick = libsud::Puzzle::RANDOM().Next(static_cast<int>(fills.size()));
     return fills[static_cast<std::size_t>(pick)].index;
 }

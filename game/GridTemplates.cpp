@@ -1,7 +1,5 @@
 #include "game/GridTemplates.h"
 
-#include "foundation/EventManager.h"
-#include "foundation/EventNames.h"
 #include "game/CellView.h"
 #include "game/GridStyle.h"
 #include "game/GridView.h"
@@ -175,7 +173,7 @@ void DecorateSample(GridView& grid)
     conflict.Add(GridCellIssue(GridIssue::Type::CELL, 2, 0));
     grid.VisualiseGridIssues(conflict);
     // The selection on (4, 4), which holds 5: region and number highlight.
-    Zel::Core::EventManager::Instance().SendEvent(EventNames::GridCellSelected, grid(4, 4));
+    grid.ShowSelection(grid(4, 4));
     // A hint focus on (2, 0).
     GridIssues focus;
     focus.Add(GridCellIssue(GridIssue::Type::CELL, 18, 0));

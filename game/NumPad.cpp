@@ -1,4 +1,3 @@
-#include "data/GamePlayerProfile.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "foundation/M.h"
@@ -7,6 +6,7 @@
 #include "game/GridView.h"
 #include "game/IGridController.h"
 #include "game/NumPadItem.h"
+#include "game/PlayerSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/motion/Tween.h"
 #include "platform/services/Format.h"
@@ -37,12 +37,6 @@ Color Mix(Color a, Color b, float t)
 {
     const float u = 1 - t;
     return Color(a.r * u + b.r * t, a.g * u + b.g * t, a.b * u + b.b * t, a.a * u + b.a * t);
-}
-
-InputMode CurrentInputMode()
-{
-    auto* profile = GamePlayerProfile::Instance();
-    return profile ? profile->inputMode() : InputMode::NUMBER_FIRST;
 }
 
 template <class T> T* ChildComponent(Platform::GameObject* root, const char* path)
@@ -113,7 +107,7 @@ void NumPadItem::Init()
     m_Label = ChildComponent<Platform::Text>(gameObject(), "Label");
     m_CounterLabel = ChildComponent<Platform::Text>(gameObject(), "Counter/CounterLabel");
     HookTrigger(true);
-    if (!m_Listening)
+    if (!m_Listening && EventManager::HasInstance())
     {
         m_Listening = true;
         EventManager::Instance().RegisterListener(EventNames::GridDataChanged,
@@ -138,13 +132,23 @@ const NumPadStyle* NumPadItem::ActiveStyle() const
 
 void NumPadItem::Refresh(int /*old*/)
 {
+    ApplyLook(IGridController::CurrentFillMode(), false);
+}
+
+void NumPadItem::ApplyLook(FillMode mode, bool immediate)
+{
+    const bool pencil = mode == FillMode::PENCIL;
     if (m_Frame)
-        m_Frame->gameObject()->SetActive(IGridController::CurrentFillMode() == FillMode::PENCIL);
-    const NumPadStyle* style = ActiveStyle();
+        m_Frame->gameObject()->SetActive(pencil);
+    const NumPadStyle* style =
+        (pencil ? (m_Completed ? m_CompletedPencilButtonStyle : m_IncompletePencilButtonStyle)
+                : (m_Completed ? m_CompletedNumPadStyle : m_IncompleteNumPadStyle))
+            .get();
     if (!style)
         return;
     const StyleEntry entry = style->Get(GetDominantState());
     Platform::Tween::Cancel(m_Transition);
+    m_Transition = 0;
     auto step = [this, entry](float t)
     {
         const Vec3 s = transform()->localScale();
@@ -165,10 +169,13 @@ void NumPadItem::Refresh(int /*old*/)
             m_CounterLabel->SetColor(c);
         }
     };
-    m_Transition = Platform::Tween::Value(gameObject(), 0.f, 1.f, style->transitionDuration)
-                       .SetEase(Platform::Ease::InOutBounce)
-                       .SetOnUpdate(step)
-                       .id();
+    if (immediate)
+        step(1);
+    else
+        m_Transition = Platform::Tween::Value(gameObject(), 0.f, 1.f, style->transitionDuration)
+                           .SetEase(Platform::Ease::InOutBounce)
+                           .SetOnUpdate(step)
+                           .id();
     if (HasSprite(entry) && m_Background)
         m_Background->SetSprite(entry.Sprite);
 }
@@ -280,12 +287,16 @@ void NumPad::Init()
         return;
     }
     m_Initialised = true;
-    auto& bus = EventManager::Instance();
-    bus.RegisterListener(EventNames::NumPadButtonSelected,
-                         EventListener::Bind(this, &NumPad::OnNumPadButtonSelected));
-    bus.RegisterListener(EventNames::GridCellSelected,
-                         EventListener::Bind(this, &NumPad::OnGridCellSelected));
-    bus.RegisterListener(EventNames::FillModeChanged, EventListener::Bind(this, &NumPad::OnFillModeChanged));
+    if (EventManager::HasInstance())
+    {
+        auto& bus = EventManager::Instance();
+        bus.RegisterListener(EventNames::NumPadButtonSelected,
+                             EventListener::Bind(this, &NumPad::OnNumPadButtonSelected));
+        bus.RegisterListener(EventNames::GridCellSelected,
+                             EventListener::Bind(this, &NumPad::OnGridCellSelected));
+        bus.RegisterListener(EventNames::FillModeChanged,
+                             EventListener::Bind(this, &NumPad::OnFillModeChanged));
+    }
     m_Items = gameObject()->GetComponentsInChildren<NumPadItem>(true);
     for (NumPadItem* item : m_Items)
     {
@@ -316,7 +327,7 @@ void NumPad::ClearActiveItem()
 
 void NumPad::OnNumPadButtonSelected(const std::any& arg)
 {
-    if (CurrentInputMode() == InputMode::CELL_FIRST)
+    if (PlayerSettings::CurrentInputMode() == InputMode::CELL_FIRST)
         return;
     NumPadItem* selected = nullptr;
     if (const auto* p = std::any_cast<NumPadItem*>(&arg))
@@ -334,7 +345,7 @@ void NumPad::OnNumPadButtonSelected(const std::any& arg)
 
 void NumPad::OnGridCellSelected(const std::any& arg)
 {
-    if (CurrentInputMode() == InputMode::NUMBER_FIRST)
+    if (PlayerSettings::CurrentInputMode() == InputMode::NUMBER_FIRST)
         return;
     CellView* cell = nullptr;
     if (const auto* p = std::any_cast<CellView*>(&arg))

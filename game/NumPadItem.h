@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/GameTypes.h"
 #include "game/StyleEntry.h"
 #include "platform/ui/RectTransform.h"
 
@@ -99,6 +100,8 @@ class NumPadItem : public Platform::UIBehaviour
                    std::shared_ptr<NumPadStyle> completedPencil);
     // The set in use for the current fill mode and completion.
     const NumPadStyle* ActiveStyle() const;
+    // The look for a fill mode: faded, or at once (the gallery's samples).
+    void ApplyLook(FillMode mode, bool immediate);
 
     Platform::Image* background() const { return m_Background; }
     Platform::Text* label() const { return m_Label; }

@@ -1,9 +1,9 @@
 #include "game/PadToggles.h"
 
-#include "data/GamePlayerProfile.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "game/IGridController.h"
+#include "game/PlayerSettings.h"
 #include "platform/motion/Tween.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -42,9 +42,9 @@ void FadeColour(int& tween, Platform::Graphic* target, Platform::Color to, float
     tween = target ? Tween::ColorTo(target->gameObject(), to, duration).id() : 0;
 }
 
-void ApplyLook(const Look& look, Platform::GameObject* self, Platform::Graphic* target,
-               Platform::Image* background, Platform::Text* label, int& colourTween, int& scaleTween,
-               int* labelTween)
+void ApplyToggleLook(const Look& look, Platform::GameObject* self, Platform::Graphic* target,
+                     Platform::Image* background, Platform::Text* label, int& colourTween, int& scaleTween,
+                     int* labelTween)
 {
     // Hover and press tints win over the state's.
     FadeColour(colourTween, target, look.modifier ? look.modifier->Tint : look.state.Tint, look.duration);
@@ -69,12 +69,6 @@ void FadeAlpha(Platform::Image* image, float alpha, float duration)
 {
     if (image)
         Tween::Alpha(image->gameObject(), alpha, duration);
-}
-
-InputMode CurrentInputMode()
-{
-    auto* profile = GamePlayerProfile::Instance();
-    return profile ? profile->inputMode() : InputMode::NUMBER_FIRST;
 }
 
 void HookButtonTrigger(Platform::GameObject* object, Button* button, bool withDownUp,
@@ -122,8 +116,8 @@ void EraserToggle::Refresh(int /*old*/)
     const int m = GetDominantModifier();
     const Look look{style.Get(s), m != NORMAL ? &style.Get(m) : nullptr, style.Get(s != NORMAL ? s : m),
                     style.transitionDuration};
-    ApplyLook(look, gameObject(), m_TargetGraphic, m_Background, m_Label, m_ColourTween, m_ScaleTween,
-              &m_LabelTween);
+    ApplyToggleLook(look, gameObject(), m_TargetGraphic, m_Background, m_Label, m_ColourTween, m_ScaleTween,
+                    &m_LabelTween);
     if (look.icons.Additional.empty())
         return;
     const Platform::Color colour = look.icons.Additional.front();
@@ -176,8 +170,8 @@ void FillModeToggle::Refresh(int /*oldState*/)
     const StateFlag m = GetDominantModifier();
     const Look look{m_ButtonStyle[s], m != StateFlag::NORMAL ? &m_ButtonStyle[m] : nullptr,
                     m_ButtonStyle[s != StateFlag::NORMAL ? s : m], m_TransitionDuration};
-    ApplyLook(look, gameObject(), targetGraphic(), m_Background, m_Label, m_ColourTween, m_ScaleTween,
-              &m_LabelTween);
+    ApplyToggleLook(look, gameObject(), targetGraphic(), m_Background, m_Label, m_ColourTween, m_ScaleTween,
+                    &m_LabelTween);
     if (look.icons.Additional.empty())
         return;
     for (Platform::Image* icon : {m_Pencil, m_Ink})
@@ -221,7 +215,7 @@ void InputModeToggle::Init()
     m_CellFirstIcon = ChildImage(gameObject(), "CellFirst");
     m_NumberFirstIcon = ChildImage(gameObject(), "NumberFirst");
     HookButtonTrigger(gameObject(), this, false, [this] { OnPointerClick(); });
-    if (!m_Listening)
+    if (!m_Listening && EventManager::HasInstance())
     {
         m_Listening = true;
         EventManager::Instance().RegisterListener(
@@ -244,8 +238,8 @@ void InputModeToggle::Refresh(int /*oldState*/)
     const StateFlag m = GetDominantModifier();
     const Look look{m_ButtonStyle[s], m != StateFlag::NORMAL ? &m_ButtonStyle[m] : nullptr, m_ButtonStyle[s],
                     m_TransitionDuration};
-    ApplyLook(look, gameObject(), targetGraphic(), m_Background, nullptr, m_ColourTween, m_ScaleTween,
-              nullptr);
+    ApplyToggleLook(look, gameObject(), targetGraphic(), m_Background, nullptr, m_ColourTween, m_ScaleTween,
+                    nullptr);
 }
 
 void InputModeToggle::OnPointerClick()
@@ -256,7 +250,7 @@ void InputModeToggle::OnPointerClick()
 
 void InputModeToggle::OnKeyboardInputModeChanged()
 {
-    switch (CurrentInputMode())
+    switch (PlayerSettings::CurrentInputMode())
     {
     case InputMode::NUMBER_FIRST:
         FadeAlpha(m_CellFirstIcon, 0, m_TransitionDuration);

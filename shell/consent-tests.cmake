@@ -5,5 +5,5 @@ landora_test(shell_consent_tests
 # The popups through the app harness (taps, texts in every language, a
 # golden picture).
 landora_test(shell_consent_screen_tests
-  SOURCES tests/ConsentScreenTests.cpp
+  SOURCES tests/ConsentScreenTests.cpp tests/BootScreenTests.cpp
   DEPS shell platform_harness)

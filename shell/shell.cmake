@@ -13,11 +13,13 @@ set(SHELL_SOURCES
     OfflineOverlay.cpp
     ConnectivityTemplates.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/consent.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/boot.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/widgets.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/navigation.cmake)
 
 landora_library(shell
   SOURCES ${SHELL_SOURCES}
-  DEPS online board shell_kit data foundation_ui foundation platform_ui platform_motion)
+  DEPS online board shell_kit data foundation_ui foundation platform_render platform_ui platform_motion)
 
 landora_test(shell_tests
   SOURCES
@@ -26,4 +28,6 @@ landora_test(shell_tests
     tests/ConnectionManagerTests.cpp
   DEPS shell)
 include(${CMAKE_CURRENT_LIST_DIR}/consent-tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/boot-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/widgets-tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/navigation-tests.cmake)

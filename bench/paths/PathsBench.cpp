@@ -6,6 +6,7 @@
 #include "paths/Bezier.h"
 #include "paths/ZelPath.h"
 #include "paths/ZelRope.h"
+#include "paths/ZelTiledPath.h"
 #include "platform/core/Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -221,4 +222,32 @@ void BM_GridBuildRoadMap(benchmark::State& state)
     state.counters["junctions"] = static_cast<double>(junctions);
 }
 BENCHMARK(BM_GridBuildRoadMap)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+namespace
+{
+void GridJunctionMesh(benchmark::State& state, float tolerance)
+{
+    Platform::Engine engine;
+    auto* path = Platform::GameObject::Create("Grid")->AddComponent<Zel::Path::ZelTiledPath>();
+    PathsBench::FillGrid(*path);
+    path->m_Tolerance = tolerance;
+    size_t junctions = 0;
+    for (auto _ : state)
+    {
+        path->CreateJunctionMesh(true);
+        junctions = path->m_Mesh.junctions.size();
+    }
+    state.counters["junctions"] = static_cast<double>(junctions);
+}
+void BM_GridCreateJunctionMesh(benchmark::State& state)
+{
+    GridJunctionMesh(state, Zel::Path::ZelTiledPath::DEFAULT_TOLERANCE);
+}
+void BM_GridCreateJunctionMeshFine(benchmark::State& state)
+{
+    GridJunctionMesh(state, 1e-4f);
+}
+BENCHMARK(BM_GridCreateJunctionMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridCreateJunctionMeshFine)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -105,8 +105,9 @@ bool AppHarness::Step(int frames)
             m_Closed = true;
             return false;
         }
-        // A resized window: art loaded from now on is drawn at its scale.
-        Svg::SetRasterScale(Svg::ScaleForScreen(Screen::width(), Screen::height()));
+        // A resized window: the art on the screen is drawn again at its scale.
+        if (Svg::SetRasterScale(Svg::ScaleForScreen(Screen::width(), Screen::height())))
+            Svg::RedrawSprites(*m_Engine);
         double dt = m_Options.frameSeconds;
         const bool window = ok() && !m_Options.headless;
         if (window)

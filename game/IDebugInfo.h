@@ -2,14 +2,15 @@
 // The debug overlay's puzzle lines as the game reaches them: the strategy the
 // hint found, the puzzle's difficulty rating, and the solver view. A release
 // build has no overlay: the default answers do nothing. A debug build
-// registers its overlay with SetCurrent.
+// registers its overlay with SetCurrent. The interface lives with the game
+// because the debug tools sit above it and implement it.
 //
-//   Diagnostics::IDebugInfo::Get().SetPuzzleStrategy("Hidden Single");
+//   Sudoku::IDebugInfo::Get().SetPuzzleStrategy("Hidden Single");
 
 #include <string>
 #include <string_view>
 
-namespace Diagnostics
+namespace Sudoku
 {
 
 class IDebugInfo
@@ -35,4 +36,4 @@ class IDebugInfo
     static inline IDebugInfo* s_Current = nullptr;
 };
 
-} // namespace Diagnostics
+} // namespace Sudoku

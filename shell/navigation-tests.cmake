@@ -1,0 +1,3 @@
+landora_test(shell_navigation_tests
+  SOURCES tests/NavigationTests.cpp tests/PopupTests.cpp
+  DEPS shell)
