@@ -245,7 +245,7 @@ std::optional<std::string> LinkOf(Rig& rig, const std::string& socialId)
 {
     std::optional<std::string> player;
     rig.core().Transact(false,
-                        [&](Sqlite::Database& db, std::int64_t)
+                        [&](Sql::Database& db, std::int64_t)
                         {
                             auto st = db.Prepare("SELECT player_id FROM social_links WHERE social_id = ?1");
                             st.Bind(1, socialId);
