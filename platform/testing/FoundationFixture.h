@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
-#include "platform/services/tests/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,8 @@
 #include <random>
 #include <string>
 
-namespace Zel::Testing
+namespace Platform::Testing
 {
-
-using Platform::Testing::TempFolder;
 
 class FoundationTest : public ::testing::Test
 {
@@ -41,4 +39,4 @@ class FoundationTest : public ::testing::Test
     Platform::LogCapture m_Log;
 };
 
-} // namespace Zel::Testing
+} // namespace Platform::Testing

@@ -5,16 +5,16 @@
 
 #include "foundation/CoroutineExecutor.h"
 #include "foundation/M.h"
-#include "foundation/tests/FoundationTestSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/motion/Tween.h"
+#include "platform/testing/FoundationFixture.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 
 #include <memory>
 
-namespace Zel::Testing
+namespace Platform::Testing
 {
 
 template <class... Singletons> class EngineTest : public FoundationTest
@@ -46,4 +46,4 @@ template <class... Singletons> class EngineTest : public FoundationTest
     std::unique_ptr<Platform::Engine> m_Engine;
 };
 
-} // namespace Zel::Testing
+} // namespace Platform::Testing
