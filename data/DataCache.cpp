@@ -185,7 +185,7 @@ DataCache::KeyProbe DataCache::ProbeKey(const Path& path, const KeyBytes& key, i
 {
     if (!Files::IsFile(path))
         return KeyProbe::NoFile;
-    const auto bytes = Files::ReadBytes(path);
+    const auto bytes = Files::ReadBytes(path, kMaxRecordFileBytes);
     if (!bytes)
         return KeyProbe::Damaged;
     if (!StartsWithSignature(*bytes))
@@ -203,27 +203,23 @@ DataCache::KeyProbe DataCache::ProbeKey(const Path& path, const KeyBytes& key, i
     return KeyProbe::Mismatch;
 }
 
-std::optional<DataCache::Path> DataCache::FindSecondEncipheredFile() const
+bool DataCache::AnyRecordFileDeciphers(const KeyBytes& key) const
 {
-    auto enciphered = [](const Path& p)
-    {
-        const auto bytes = Files::IsFile(p) ? Files::ReadBytes(p) : std::nullopt;
-        return bytes && StartsWithSignature(*bytes) && HasContainerShape(*bytes);
-    };
-    const Path profile = GAME_PLAYER_PROFILE();
-    if (enciphered(profile))
-        return profile;
+    auto deciphers = [&key](const Path& p) { return ProbeKey(p, key) == KeyProbe::Matches; };
+    if (deciphers(GAME_PLAYER_PROFILE()))
+        return true;
     for (const Path& folder : {GAMES(), USERS(), PUZZLES()})
         for (const auto& name : Files::ListFiles(folder))
-            if (enciphered(folder / name))
-                return folder / name;
+            if (deciphers(folder / name))
+                return true;
     for (const auto& id : ListChallengeIds())
     {
-        const Path info = CHALLENGES() / id / std::string(Fmt::kChallengeInfoFile);
-        if (enciphered(info))
-            return info;
+        const Path folder = CHALLENGES() / id;
+        for (const auto& name : Files::ListFiles(folder))
+            if (deciphers(folder / name))
+                return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 DataCache::KeyCheck DataCache::VerifyStoreKey()
@@ -255,16 +251,14 @@ DataCache::KeyCheck DataCache::VerifyStoreKey()
         }
     }
 
-    // One file that fails could be damage; a second one failing too is a
-    // real key change.
-    if (const auto second = FindSecondEncipheredFile())
+    // Files that fail could be damage, however many: the key changed only
+    // when no enciphered file of the cache deciphers under it.
+    if (AnyRecordFileDeciphers(*m_MasterKey))
     {
-        if (ProbeKey(*second, *m_MasterKey) != KeyProbe::Mismatch)
-        {
-            M::LogError(LOG_CHANNEL, "The index does not decipher but " + PathText(second->filename()) +
-                                         " does: treating the index as damaged");
-            return KeyCheck::KeyMatches;
-        }
+        M::LogError(LOG_CHANNEL,
+                    "The index does not decipher but other files of the store do: treating the index as "
+                    "damaged");
+        return KeyCheck::KeyMatches;
     }
 
     M::Log(LOG_CHANNEL, "Decrypt failed - signature mismatch 2: " + std::to_string(found) + " vs " +
@@ -283,9 +277,36 @@ DataCache::KeyCheck DataCache::VerifyStoreKey()
     if (!Platform::Prefs::Save())
         M::LogError(LOG_CHANNEL, "Could not save the preference uid");
     _GenerateMasterKey(deviceSeed);
-    M::LogWarning(LOG_CHANNEL, "The store key changed: deleting the data cache");
-    DeleteDatabase();
-    return KeyCheck::Wiped;
+    M::LogWarning(LOG_CHANNEL,
+                  "The store key changed (no file of the store deciphers): moving the data cache "
+                  "aside as " +
+                      std::string(Fmt::kRootFolder) + ".old-1");
+    if (!MoveCacheAside())
+    {
+        // Nothing may be written over files that could still be recovered.
+        m_WritesRefused = true;
+        M::LogError(LOG_CHANNEL, "Could not move the data cache aside: records are read-only for this run");
+        return KeyCheck::Unusable;
+    }
+    return KeyCheck::MovedAside;
+}
+
+bool DataCache::MoveCacheAside()
+{
+    const Path root = _GetDatabaseDirectory();
+    if (root.empty() || !root.is_absolute() || root.parent_path().empty() ||
+        root.parent_path() == root.root_path())
+        return false;
+    if (!Files::Exists(root))
+        return true;
+    auto old = [&root](int n)
+    { return root.parent_path() / (root.filename().string() + ".old-" + std::to_string(n)); };
+    if (Files::Exists(old(kMaxOldCaches)) && !Files::DeleteFolder(old(kMaxOldCaches)))
+        return false;
+    for (int n = kMaxOldCaches - 1; n >= 1; --n)
+        if (Files::Exists(old(n)) && !Files::Move(old(n), old(n + 1)))
+            return false;
+    return Files::Move(root, old(1));
 }
 
 // ---- paths ------------------------------------------------------------------
@@ -426,12 +447,22 @@ bool DataCache::_DeleteFile(const Path& file)
     return Files::IsFile(file) && Files::DeleteFile(file);
 }
 
+void DataCache::ReportFolderInPlace(const Path& path) const
+{
+    if (m_ReportedFolders.insert(path.string()).second)
+        M::LogError(LOG_CHANNEL,
+                    "A folder stands where a record file should be, ignoring it: " + PathText(path));
+}
+
 std::vector<std::int64_t> DataCache::ListGameIds() const
 {
     std::vector<std::int64_t> ids;
     for (const auto& name : Files::ListFiles(GAMES()))
         if (auto id = ParseRecordId(name))
             ids.push_back(*id);
+    for (const auto& name : Files::ListFolders(GAMES()))
+        if (ParseRecordId(name))
+            ReportFolderInPlace(GAMES() / name);
     return ids;
 }
 
@@ -441,6 +472,9 @@ std::vector<std::int64_t> DataCache::ListPuzzleIds() const
     for (const auto& name : Files::ListFiles(PUZZLES()))
         if (auto id = ParseRecordId(name))
             ids.push_back(*id);
+    for (const auto& name : Files::ListFolders(PUZZLES()))
+        if (ParseRecordId(name))
+            ReportFolderInPlace(PUZZLES() / name);
     return ids;
 }
 
@@ -568,12 +602,14 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
     if (!m_MasterKey)
     {
         M::LogError(LOG_CHANNEL, "Decrypt failed - no key for " + where);
+        m_LastDamage.clear(); // not damage: no key to read it with
         return DecryptOutcome::Damaged;
     }
     if (!HasContainerShape(bytes))
     {
         M::LogError(LOG_CHANNEL, "Decrypt failed - truncated file of " + std::to_string(bytes.size()) +
                                      " bytes, treating it as absent: " + where);
+        m_LastDamage = "truncated container of " + std::to_string(bytes.size()) + " bytes";
         return DecryptOutcome::Damaged;
     }
     const auto block = FirstBlock(bytes, *m_MasterKey);
@@ -589,12 +625,14 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
                     "Decrypt failed - the file does not decipher with the store key, treating it as "
                     "absent: " +
                         where);
+        m_LastDamage = "does not decipher with the store key";
         return DecryptOutcome::Damaged;
     }
     const auto plain = Crypto::AesCbcDecrypt(*m_MasterKey, IvOf(bytes), CipherOf(bytes));
     if (!plain || plain->size() < Fmt::INNER_HEADER_SIZE)
     {
         M::LogError(LOG_CHANNEL, "Decrypt failed - damaged padding, treating the file as absent: " + where);
+        m_LastDamage = "damaged padding";
         return DecryptOutcome::Damaged;
     }
     const std::int32_t n = GetInt32(plain->data() + 4);
@@ -602,6 +640,7 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
     {
         M::LogError(LOG_CHANNEL, "Decrypt failed - payload length " + std::to_string(n) +
                                      " out of range, treating the file as absent: " + where);
+        m_LastDamage = "payload length out of range";
         return DecryptOutcome::Damaged;
     }
     std::string text(reinterpret_cast<const char*>(plain->data()) + Fmt::INNER_HEADER_SIZE,
@@ -618,7 +657,7 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
 DataCache::DecryptOutcome DataCache::_DecryptFile(const Path& path, std::optional<std::string>& contents)
 {
     contents.reset();
-    const auto bytes = Files::ReadBytes(path);
+    const auto bytes = Files::ReadBytes(path, kMaxRecordFileBytes);
     if (!bytes)
     {
         M::LogError(LOG_CHANNEL, "Decrypt failed - file was null");
@@ -631,11 +670,18 @@ bool DataCache::_LoadFile(const Path& path, std::optional<std::string>& contents
 {
     contents.reset();
     if (!Files::IsFile(path))
+    {
+        if (Files::IsFolder(path))
+            ReportFolderInPlace(path);
         return false;
-    const auto bytes = Files::ReadBytes(path);
+    }
+    const auto bytes = Files::ReadBytes(path, kMaxRecordFileBytes);
     if (!bytes)
     {
-        M::LogError(LOG_CHANNEL, "Decrypt failed - file was null");
+        if (!Files::LastReadError().empty())
+            _SetAsideDamaged(path, Files::LastReadError());
+        else
+            M::LogError(LOG_CHANNEL, "Decrypt failed - file was null");
         return false;
     }
     // Files in our container are deciphered whatever m_Encrypt says (it only
@@ -643,8 +689,15 @@ bool DataCache::_LoadFile(const Path& path, std::optional<std::string>& contents
     switch (DecryptBytes(*bytes, path, contents, true))
     {
     case DecryptOutcome::Read:
+        if (!contents)
+        {
+            _SetAsideDamaged(path, "the deciphered content is not UTF-8");
+            return false;
+        }
         return true;
     case DecryptOutcome::Damaged:
+        if (!m_LastDamage.empty())
+            _SetAsideDamaged(path, m_LastDamage);
         return false;
     case DecryptOutcome::NotEnciphered:
         break;
@@ -655,13 +708,50 @@ bool DataCache::_LoadFile(const Path& path, std::optional<std::string>& contents
         text.erase(0, 3);
     if (!Platform::Strings::IsValidUtf8(text))
     {
-        M::LogError(LOG_CHANNEL, "The file is neither a readable container nor UTF-8 text, deleting it: " +
-                                     PathText(path));
-        _DeleteFile(path);
-        return true;
+        _SetAsideDamaged(path, "neither a readable container nor UTF-8 text");
+        return false;
     }
     contents = std::move(text);
     return true;
+}
+
+bool DataCache::_SetAsideDamaged(const Path& path, std::string_view reason)
+{
+    const std::string why(reason);
+    if (m_WritesRefused || !InsideRoot(path) || !Files::IsFile(path))
+    {
+        M::LogError(LOG_CHANNEL,
+                    "Damaged file (" + why + "), treated as absent and left in place: " + PathText(path));
+        return false;
+    }
+    for (int n = 1; n <= 10000; ++n)
+    {
+        Path aside = path;
+        aside += ".damaged-" + std::to_string(n);
+        if (Files::Exists(aside))
+            continue;
+        if (!Files::Move(path, aside))
+            break;
+        M::LogError(LOG_CHANNEL, "Damaged file (" + why + "), kept as " + PathText(aside.filename()) +
+                                     " and treated as absent: " + PathText(path));
+        return true;
+    }
+    M::LogError(LOG_CHANNEL, "Damaged file (" + why +
+                                 "), treated as absent; it could not be set aside: " + PathText(path));
+    return false;
+}
+
+void DataCache::RemoveStrayTemporaryFiles()
+{
+    std::vector<Path> folders = {_GetDatabaseDirectory(), CHALLENGES(), PUZZLES(), GAMES(), USERS()};
+    for (const auto& id : ListChallengeIds())
+        folders.push_back(CHALLENGES() / id);
+    std::size_t removed = 0;
+    for (const Path& folder : folders)
+        removed += Files::RemoveStrayTemporaries(folder);
+    if (removed > 0)
+        M::LogWarning(LOG_CHANNEL,
+                      "Removed " + std::to_string(removed) + " temporary files left by interrupted writes");
 }
 
 // ---- wipes ------------------------------------------------------------------
@@ -696,6 +786,8 @@ void DataCache::_OpenDatabase()
     for (const Path& folder : {_GetDatabaseDirectory(), CHALLENGES(), PUZZLES(), GAMES(), USERS()})
         if (!_EnsureDirectoryExists(folder))
             M::LogError(LOG_CHANNEL, "Could not create the folder " + PathText(folder));
+    if (!m_WritesRefused)
+        RemoveStrayTemporaryFiles();
 }
 
 } // namespace Sudoku

@@ -24,10 +24,18 @@
 //   leaves the old file or the new one, never a torn one. _SaveFile reports
 //   the real outcome; on failure the old file stays.
 // - Whether the key changed is decided once, at start-up (_InitDataCache),
-//   on "index.dat", confirmed by a second enciphered file when there is one.
-//   Only a confirmed change wipes the folder (once; the new seed is stored in
-//   "uid" and flushed before anything is written). Later, a file that does
-//   not decipher is one damaged file: logged, reported absent, kept on disk.
+//   on "index.dat", and only on positive evidence: the index does not
+//   decipher and neither does any other enciphered file of the cache. Damage
+//   to a few files is never taken for a key change. On a change the whole
+//   folder is moved aside as "DataCache.old-1" (the older ones shift up to
+//   "DataCache.old-3", the oldest beyond that is dropped), never deleted, and
+//   the new seed is stored in "uid" and flushed before anything is written.
+// - A file that cannot be read (does not decipher, is not UTF-8, does not
+//   parse, is too large) is damage: renamed "<name>.damaged-N" beside it with
+//   one log line naming it and the reason, and reported absent. The store
+//   deletes only the records its rules remove.
+// - Opening removes the temporary files of writes that were interrupted (the
+//   process that made them no longer runs), with one log line counting them.
 // - Ids used as file or folder names must match [A-Za-z0-9_.-]{1,128} and
 //   not be "." or ".."; others are logged and never joined into a path.
 // - Nothing is deleted when the root folder cannot be built safely.
@@ -39,6 +47,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,7 +90,7 @@ class DataCache
         NoIndex,      // no enciphered index yet: nothing to check
         KeyMatches,   // the key deciphers the index (or the index alone is damaged)
         KeyRecovered, // the index was written under the device's stored seed, now adopted
-        Wiped,        // a confirmed key change: the folder was deleted
+        MovedAside,   // a confirmed key change: the folder was moved aside as DataCache.old-1
         Unusable      // no usable key: the cache is read-only for this run
     };
 
@@ -161,6 +170,17 @@ class DataCache
     bool _LoadFile(const Path& path, std::optional<std::string>& contents);
     DecryptOutcome _DecryptFile(const Path& path, std::optional<std::string>& contents);
 
+    // Renames a damaged file "<name>.damaged-N" (the first free N) beside it
+    // and logs one line naming the file and the reason. False (logged, the
+    // file left where it is) when it cannot be moved: read-only run, outside
+    // the cache, no such file.
+    bool _SetAsideDamaged(const Path& path, std::string_view reason);
+
+    // Largest record file read; a larger one is damage.
+    static constexpr std::size_t kMaxRecordFileBytes = std::size_t{16} << 20;
+    // How many moved-aside caches are kept ("DataCache.old-1" the newest).
+    static constexpr int kMaxOldCaches = 3;
+
     // Deletes the whole folder, profile included. False (nothing deleted)
     // when the folder cannot be built safely or could not be deleted.
     bool DeleteDatabase();
@@ -194,11 +214,25 @@ class DataCache
         Mismatch
     };
 
+    // Logs, once per path for this store, a folder standing where a record
+    // file should be.
+    void ReportFolderInPlace(const Path& path) const;
+    // True when at least one enciphered record file deciphers under the key.
+    bool AnyRecordFileDeciphers(const KeyBytes& key) const;
+    // Moves the cache folder aside as DataCache.old-1; false when it could
+    // not (nothing deleted then).
+    bool MoveCacheAside();
+    // Removes temporary files of interrupted writes in every store folder.
+    void RemoveStrayTemporaryFiles();
+
+    // Why the last DecryptBytes answered Damaged.
+    std::string m_LastDamage;
+    mutable std::set<std::string> m_ReportedFolders;
+
     DecryptOutcome DecryptBytes(const Platform::Bytes& bytes, const Path& path,
                                 std::optional<std::string>& contents, bool logMismatch);
     static KeyProbe ProbeKey(const Path& path, const KeyBytes& key, int* foundByte = nullptr,
                              int* expectedByte = nullptr);
-    std::optional<Path> FindSecondEncipheredFile() const;
     KeyCheck VerifyStoreKey();
     bool InsideRoot(const Path& path) const;
 };

@@ -23,9 +23,15 @@ namespace
 {
 constexpr std::string_view kChannel = DataCache::LOG_CHANNEL;
 
+// The text of a file that did not parse, for the log: the start only, so a
+// large damaged file never floods it.
 std::string TextOf(const std::optional<std::string>& contents)
 {
-    return contents.value_or(std::string());
+    constexpr std::size_t kShown = 256;
+    std::string text = contents.value_or(std::string());
+    if (text.size() > kShown)
+        text = text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
+    return text;
 }
 } // namespace
 
@@ -192,6 +198,7 @@ Database::UserPtr Database::_LoadUser(std::string_view id)
     {
         M::Log(kChannel, "bad JSON: " + TextOf(contents));
         M::LogWarning(kChannel, "Failed to parse JSON - falling back to null");
+        _SetAsideDamaged(*path, "not a player record");
         return nullptr;
     }
     if (user->id() != id)
@@ -309,6 +316,8 @@ Database::GamePtr Database::_LoadGame(std::int64_t id)
     if (!game)
     {
         M::LogError(kChannel, "failed to parse JSON: " + TextOf(contents));
+        // Kept aside; the clean-up then only forgets the game.
+        _SetAsideDamaged(_GetGamePath(id), "not a game record");
         DeferOrCleanGame(id);
         return nullptr;
     }
@@ -447,10 +456,7 @@ void Database::LoadGames()
         _CacheGame(game);
     }
     for (const std::int64_t id : unreadable)
-    {
-        M::LogError(kChannel, "Deleting the unreadable game file " + std::to_string(id));
-        _DeleteFile(_GetGamePath(id));
-    }
+        _SetAsideDamaged(_GetGamePath(id), "not a game record");
 }
 
 // ---- puzzles ----------------------------------------------------------------------
@@ -471,6 +477,7 @@ Database::PuzzlePtr Database::FindPuzzle(std::int64_t id)
     {
         M::LogError(kChannel, "Failed to parse the puzzle " + std::to_string(id) +
                                   (reason.empty() ? "" : ": " + reason));
+        _SetAsideDamaged(_GetPuzzlePath(id), "not a puzzle record");
         return nullptr;
     }
     auto shared = std::make_shared<Data::Puzzle>(std::move(*puzzle));
@@ -547,11 +554,16 @@ void Database::_SetNewItems(const std::vector<std::optional<std::string>>* items
 void Database::LoadDBIndex()
 {
     std::optional<std::string> contents;
-    if (_LoadFile(_GetDatabaseIndexPath(), contents) && contents && !contents->empty())
+    if (_LoadFile(_GetDatabaseIndexPath(), contents))
     {
-        LoadGamesFromDBIndex(*contents);
-        return;
+        if (contents && !contents->empty())
+        {
+            LoadGamesFromDBIndex(*contents);
+            return;
+        }
+        _SetAsideDamaged(_GetDatabaseIndexPath(), "an empty game index");
     }
+    // Built again from the games that read.
     CreateDBIndex();
 }
 
@@ -561,6 +573,7 @@ void Database::LoadGamesFromDBIndex(std::string_view text)
     if (!index)
     {
         M::LogError(kChannel, "The game index does not parse; building a new one");
+        _SetAsideDamaged(_GetDatabaseIndexPath(), "not a game index");
         CreateDBIndex();
         return;
     }
@@ -642,6 +655,8 @@ GamePlayerProfile* Database::LoadGamePlayerProfile()
         M::Log(kChannel, "JSON: " + TextOf(contents));
         M::LogWarning(kChannel, "Failed to parse GamePlayerProfile JSON - falling back to empty profile");
         M::LogError(kChannel, reason.empty() ? "the profile file holds no text" : reason);
+        // Kept aside before the fresh profile is written over its name.
+        _SetAsideDamaged(GAME_PLAYER_PROFILE(), "not a settings profile");
     }
     auto fresh = std::make_unique<GamePlayerProfile>();
     GamePlayerProfile* profile = fresh.get();

@@ -21,9 +21,14 @@ namespace
 {
 constexpr std::string_view kChannel = DataCache::LOG_CHANNEL;
 
+// The text of a file that did not parse, for the log: the start only.
 std::string TextOf(const std::optional<std::string>& contents)
 {
-    return contents.value_or(std::string());
+    constexpr std::size_t kShown = 256;
+    std::string text = contents.value_or(std::string());
+    if (text.size() > kShown)
+        text = text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
+    return text;
 }
 
 SharedHintList HintsOfKind(const Challenge& match)
@@ -78,6 +83,8 @@ Database::ChallengePtr Database::_LoadChallenge(std::string_view id)
     {
         M::LogError(kChannel, "failed to parse JSON: " + TextOf(contents));
         M::LogError(kChannel, "clearing challenge: " + std::string(id));
+        // Kept aside; the clean-up then only forgets the match.
+        _SetAsideDamaged(*path, match ? "a match without its players' data" : "not a match record");
         DeferOrCleanChallenge(std::string(id));
         return nullptr;
     }
@@ -260,7 +267,13 @@ void Database::LoadChallenges()
         if (!path || !_LoadFile(*path, contents))
             continue;
         auto match = contents ? Challenge::FromJsonText(*contents) : nullptr;
-        if (!match || !_LinkChallenge(match) || match->id() != id)
+        if (!match || !_LinkChallenge(match))
+        {
+            M::LogError(kChannel, "Could not read the match " + id);
+            _SetAsideDamaged(*path, match ? "a match without its players' data" : "not a match record");
+            continue;
+        }
+        if (match->id() != id)
         {
             M::LogError(kChannel, "Could not read the match " + id);
             continue;

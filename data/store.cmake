@@ -14,5 +14,6 @@ landora_test(data_store_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/GamePlayerProfileTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/DBIndexTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/DatabaseTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/StoreDamageTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/MenuQueryTests.cpp
   DEPS data)

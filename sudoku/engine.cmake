@@ -17,6 +17,7 @@ landora_library(sudoku_engine
     ${CMAKE_CURRENT_LIST_DIR}/GridData.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GridIssues.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GridValidators.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GridSolvers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PuzzleScore.cpp
   DEPS libsud foundation platform_services platform_core)
 
@@ -26,5 +27,6 @@ landora_test(sudoku_engine_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/PuzzleRecordTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/GridDataTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/GridValidatorsTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/GridSolversTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PuzzleScoreTests.cpp
   DEPS sudoku_engine)

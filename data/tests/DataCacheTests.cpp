@@ -1,6 +1,10 @@
 #include "data/DataCache.h"
 
+#include <csignal>
+
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "data/tests/DataTestSupport.h"
 #include "foundation/SudokuUtils.h"
@@ -159,24 +163,29 @@ TEST_F(DataCacheFile, ShortAndDamagedFilesNeverWipeTheStore)
     {
         const char* name;
         Bytes bytes;
-        bool loads; // _LoadFile's answer
-        bool kept;  // the file is still there afterwards
     } cases[] = {
-        {"3 bytes", Bytes(good.begin(), good.begin() + 3), true, false}, // plain, not UTF-8: deleted
-        {"header only", Bytes(good.begin(), good.begin() + 24), false, true},
-        {"39 bytes", Bytes(good.begin(), good.begin() + 39), false, true},
-        {"damaged tail", flippedTail, false, true},
-        {"negative length", Container(key, Inner(-1, "{}")), false, true},
-        {"length past the end", Container(key, Inner(1000, "{}")), false, true},
+        {"3 bytes", Bytes(good.begin(), good.begin() + 3)}, // plain, not UTF-8
+        {"header only", Bytes(good.begin(), good.begin() + 24)},
+        {"39 bytes", Bytes(good.begin(), good.begin() + 39)},
+        {"damaged tail", flippedTail},
+        {"negative length", Container(key, Inner(-1, "{}"))},
+        {"length past the end", Container(key, Inner(1000, "{}"))},
     };
     for (const auto& c : cases)
     {
         const Path path = cache->_GetGamePath(7);
         ASSERT_TRUE(Files::WriteBytes(path, c.bytes));
         std::optional<std::string> text;
-        EXPECT_EQ(cache->_LoadFile(path, text), c.loads) << c.name;
+        m_Log.Clear();
+        EXPECT_FALSE(cache->_LoadFile(path, text)) << c.name;
         EXPECT_FALSE(text) << c.name;
-        EXPECT_EQ(Files::Exists(path), c.kept) << c.name;
+        // Kept aside byte for byte, with one line saying so.
+        EXPECT_FALSE(Files::Exists(path)) << c.name;
+        Path aside = path;
+        aside += ".damaged-1";
+        EXPECT_EQ(Files::ReadBytes(aside), c.bytes) << c.name;
+        EXPECT_EQ(m_Log.Count("kept as 7.damaged-1 and treated as absent"), 1u) << c.name;
+        Files::DeleteFile(aside);
         // Everything else is untouched and readable.
         EXPECT_EQ(Load(*cache, cache->_GetDatabaseIndexPath()), R"({"index":1})") << c.name;
         EXPECT_EQ(Load(*cache, cache->_GetGamePath(42)), R"({"m_Id":42})") << c.name;
@@ -201,7 +210,8 @@ TEST_F(DataCacheFile, AFileUnderAnotherKeyLaterOnIsOneDamagedFile)
     ASSERT_TRUE(Files::WriteBytes(stray, Container(KeyFor("someone else"), Inner(2, "{}"))));
     EXPECT_EQ(Load(*cache, stray), std::nullopt);
     EXPECT_TRUE(m_Log.Contains("[Database] Decrypt failed - signature mismatch 2: "));
-    EXPECT_TRUE(Files::Exists(stray));
+    EXPECT_FALSE(Files::Exists(stray));
+    EXPECT_TRUE(Files::IsFile(cache->GAMES() / "9.damaged-1"));
     EXPECT_EQ(Load(*cache, cache->_GetGamePath(42)), R"({"m_Id":42})");
     EXPECT_EQ(Platform::Prefs::GetString("uid"), "");
 }
@@ -218,7 +228,7 @@ TEST_F(DataCacheFile, ARealKeyChangeWipesOnceThenReadsWithTheNewSeed)
     SetDeviceId("device-456");
     DataCache::KeyCheck check{};
     auto cache = Open(&check);
-    EXPECT_EQ(check, DataCache::KeyCheck::Wiped);
+    EXPECT_EQ(check, DataCache::KeyCheck::MovedAside);
     EXPECT_TRUE(m_Log.Contains("[Database] Decrypt failed - signature mismatch 2: "));
     const std::string uid = SudokuUtils::Encrypt("device-456");
     ASSERT_FALSE(uid.empty());
@@ -228,6 +238,10 @@ TEST_F(DataCacheFile, ARealKeyChangeWipesOnceThenReadsWithTheNewSeed)
     EXPECT_FALSE(Files::Exists(cache->_GetGamePath(42)));
     EXPECT_FALSE(Files::Exists(cache->GAME_PLAYER_PROFILE()));
     EXPECT_TRUE(Files::IsFolder(cache->GAMES()));
+    // The old cache is moved aside whole, never deleted.
+    const Path old1 = Files::DataFolder() / "DataCache.old-1";
+    EXPECT_TRUE(Files::IsFile(old1 / "games" / "42"));
+    EXPECT_TRUE(Files::IsFile(old1 / "profile.dat"));
     ASSERT_TRUE(cache->_SaveFile(cache->_GetDatabaseIndexPath(), R"({"fresh":1})"));
     ASSERT_TRUE(cache->_SaveFile(cache->_GetGamePath(43), R"({"m_Id":43})"));
 
@@ -245,6 +259,96 @@ TEST_F(DataCacheFile, ARealKeyChangeWipesOnceThenReadsWithTheNewSeed)
     EXPECT_EQ(check, DataCache::KeyCheck::KeyRecovered);
     EXPECT_EQ(Platform::Prefs::GetString("uid"), uid);
     EXPECT_EQ(Load(*recovered, recovered->_GetGamePath(43)), R"({"m_Id":43})");
+}
+
+TEST_F(DataCacheFile, DamagedHeadersOfIndexAndProfileNeverTakeTheKeyForChanged)
+{
+    auto cache = Open();
+    Populate(*cache);
+    ASSERT_TRUE(cache->_SaveFile(cache->_GetGamePath(43), R"({"m_Id":43})"));
+    for (const Path& path : {cache->_GetDatabaseIndexPath(), cache->GAME_PLAYER_PROFILE()})
+    {
+        Bytes bytes = *Files::ReadBytes(path);
+        bytes[8 + 3] ^= 0x01;  // the vector
+        bytes[24 + 1] ^= 0x80; // the first enciphered block
+        ASSERT_TRUE(Files::WriteBytes(path, bytes));
+    }
+    DataCache::KeyCheck check{};
+    auto reopened = Open(&check);
+    EXPECT_EQ(check, DataCache::KeyCheck::KeyMatches);
+    EXPECT_EQ(Platform::Prefs::GetString("uid"), "");
+    EXPECT_FALSE(Files::Exists(Files::DataFolder() / "DataCache.old-1"));
+    EXPECT_EQ(Load(*reopened, reopened->_GetGamePath(42)), R"({"m_Id":42})");
+    EXPECT_EQ(Load(*reopened, reopened->_GetGamePath(43)), R"({"m_Id":43})");
+    EXPECT_EQ(Load(*reopened, reopened->GAME_PLAYER_PROFILE()), std::nullopt);
+    EXPECT_TRUE(Files::IsFile(reopened->_GetDatabaseDirectory() / "profile.dat.damaged-1"));
+}
+
+TEST_F(DataCacheFile, KeyChangesKeepABoundedNumberOfOldCaches)
+{
+    const Path data = Files::DataFolder();
+    for (int change = 1; change <= DataCache::kMaxOldCaches + 2; ++change)
+    {
+        SetDeviceId("device-" + std::to_string(change));
+        Platform::Prefs::DeleteKey("uid");
+        auto cache = Open();
+        ASSERT_TRUE(
+            cache->_SaveFile(cache->_GetDatabaseIndexPath(), "{\"change\":" + std::to_string(change) + "}"));
+    }
+    for (int n = 1; n <= DataCache::kMaxOldCaches; ++n)
+        EXPECT_TRUE(Files::IsFile(data / ("DataCache.old-" + std::to_string(n)) / "index.dat")) << n;
+    EXPECT_FALSE(Files::Exists(data / ("DataCache.old-" + std::to_string(DataCache::kMaxOldCaches + 1))));
+}
+
+TEST_F(DataCacheFile, AKilledWriteLeavesTheOldFileAndItsTemporaryIsRemovedAtOpen)
+{
+    auto cache = Open();
+    const Path path = cache->_GetGamePath(5);
+    ASSERT_TRUE(cache->_SaveFile(path, R"({"version":"old"})"));
+    // A child process killed between the complete temporary file and the
+    // rename, as a crash or SIGKILL there would leave it.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        Files::SetWriteFaultHookForTests(
+            [](const Path&, const Path&)
+            {
+                ::raise(SIGKILL);
+                return true;
+            });
+        cache->_SaveFile(path, R"({"version":"new"})");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto temporaries = [&]
+    {
+        std::size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(cache->GAMES()))
+            n += Files::IsTemporaryName(entry.path().filename().string()) ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(temporaries(), 1u);
+
+    m_Log.Clear();
+    auto reopened = Open();
+    EXPECT_EQ(temporaries(), 0u);
+    EXPECT_EQ(m_Log.Count("Removed 1 temporary files left by interrupted writes"), 1u);
+    EXPECT_EQ(Load(*reopened, path), R"({"version":"old"})");
+}
+
+TEST_F(DataCacheFile, ATemporaryFileOfARunningProcessIsLeftAlone)
+{
+    auto cache = Open();
+    const Path mine = cache->GAMES() / (".7.landora-tmp-" + std::to_string(::getpid()) + "-0");
+    const Path parent = cache->GAMES() / (".8.landora-tmp-" + std::to_string(::getppid()) + "-3");
+    ASSERT_TRUE(Files::WriteText(mine, "{}"));
+    ASSERT_TRUE(Files::WriteText(parent, "{}"));
+    auto reopened = Open();
+    EXPECT_TRUE(Files::IsFile(mine));
+    EXPECT_TRUE(Files::IsFile(parent));
 }
 
 TEST_F(DataCacheFile, ACrashMidWriteLeavesTheOldFileWhole)

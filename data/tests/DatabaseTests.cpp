@@ -173,7 +173,7 @@ TEST_F(StoreRecords, RapidCreationGivesDistinctIds)
     EXPECT_GT(fresh, next + 1);
 }
 
-TEST_F(StoreRecords, ADamagedGameFileIsDeletedOnItsFirstLookup)
+TEST_F(StoreRecords, ADamagedGameFileIsSetAsideOnItsFirstLookup)
 {
     auto game = StoreMatchGame("m1", "PLAYING");
     const auto id = game->id();
@@ -183,6 +183,7 @@ TEST_F(StoreRecords, ADamagedGameFileIsDeletedOnItsFirstLookup)
     EXPECT_FALSE(Db().FindGame(id));
     EXPECT_TRUE(m_Log.Contains("failed to parse JSON: "));
     EXPECT_FALSE(Files::Exists(Db()._GetGamePath(id)));
+    EXPECT_EQ(Files::ReadText(Db().GAMES() / (std::to_string(id) + ".damaged-1")), "{\"m_Id\": 12, oops");
     EXPECT_TRUE(Db().dBIndex()->gamesOnGoing().empty());
     // Its match stays (the game was never read) and gets a new game.
     auto match = Db().FindChallenge("m1");
@@ -204,15 +205,14 @@ TEST_F(StoreRecords, ParseFailuresByKind)
         const char* kind;
         DataCache::Path path;
         std::string text;
-        bool fileKept;
         const char* logged;
     };
     const Case cases[] = {
-        {"player", *Db()._GetUserPath("1"), "not json", true, "Failed to parse JSON - falling back to null"},
-        {"match", *Db()._GetChallengeInfoPath("m1"), "[]", false, "clearing challenge: m1"},
+        {"player", *Db()._GetUserPath("1"), "not json", "Failed to parse JSON - falling back to null"},
+        {"match", *Db()._GetChallengeInfoPath("m1"), "[]", "clearing challenge: m1"},
         {"match with too few entries", *Db()._GetChallengeInfoPath("m1"),
-         R"({"m_Id":"m1","m_PlayerIds":["me","you"],"m_PlayerData":[{}]})", false, "clearing challenge: m1"},
-        {"game", Db()._GetGamePath(game->id()), "\"text\"", false, "failed to parse JSON: \"text\""},
+         R"({"m_Id":"m1","m_PlayerIds":["me","you"],"m_PlayerData":[{}]})", "clearing challenge: m1"},
+        {"game", Db()._GetGamePath(game->id()), "\"text\"", "failed to parse JSON: \"text\""},
     };
     for (const auto& c : cases)
     {
@@ -226,7 +226,14 @@ TEST_F(StoreRecords, ParseFailuresByKind)
         else
             EXPECT_FALSE(Db().FindChallenge("m1"));
         EXPECT_TRUE(m_Log.Contains(c.logged)) << c.kind;
-        EXPECT_EQ(Files::Exists(c.path), c.fileKept) << c.kind;
+        // Never deleted: kept aside, enciphered as it was written.
+        EXPECT_FALSE(Files::Exists(c.path)) << c.kind;
+        DataCache::Path aside = c.path;
+        aside += ".damaged-1";
+        std::optional<std::string> text;
+        EXPECT_TRUE(Db()._LoadFile(aside, text)) << c.kind;
+        EXPECT_EQ(text, c.text) << c.kind;
+        Files::DeleteFile(aside);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Http.h"
 #include "platform/services/Preferences.h"
+#include "platform/svg/Svg.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
@@ -41,6 +42,9 @@ AppHarness::AppHarness(HarnessOptions options) : m_Options(std::move(options))
         m_Error = m_Renderer->error();
         Screen::SetSize(m_Options.width, m_Options.height);
     }
+    // Vector art is drawn for the screen it is shown on.
+    Svg::Install();
+    Svg::SetRasterScale(Svg::ScaleForScreen(Screen::width(), Screen::height()));
     m_Engine = std::make_unique<Engine>();
     Audio::Open(m_Options.audioDevice && ok());
     m_Engine->AddFrameHook(
@@ -100,6 +104,8 @@ bool AppHarness::Step(int frames)
             m_Closed = true;
             return false;
         }
+        // A resized window: art loaded from now on is drawn at its scale.
+        Svg::SetRasterScale(Svg::ScaleForScreen(Screen::width(), Screen::height()));
         double dt = m_Options.frameSeconds;
         const bool window = ok() && !m_Options.headless;
         if (window)

@@ -177,10 +177,23 @@ struct TextEngine::Impl
         bool any = false;
         for (const auto& run : req.runs)
         {
-            const int face = FaceFor(req.font, baseBold || run.bold, baseItalic || run.italic,
-                                     pixelSize(run.size.value_or(req.fontSize)));
+            const bool runBold = baseBold || run.bold, runItalic = baseItalic || run.italic;
+            const int runSize = pixelSize(run.size.value_or(req.fontSize));
+            const int runFace = FaceFor(req.font, runBold, runItalic, runSize);
+            // Glyphs the face lacks are drawn from the default face (DejaVu
+            // Sans), opened the first time one is needed.
+            int fallbackFace = -2;
             for (char32_t ch : Utf8ToU32(run.text))
             {
+                int face = runFace;
+                if (face >= 0 && ch > U' ' &&
+                    !TTF_GlyphIsProvided32(faces[static_cast<size_t>(face)].font, ch))
+                {
+                    if (fallbackFace == -2)
+                        fallbackFace = FaceFor(nullptr, runBold, runItalic, runSize);
+                    if (fallbackFace >= 0)
+                        face = fallbackFace;
+                }
                 any = true;
                 if (ch == '\n')
                 {

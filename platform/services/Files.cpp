@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,13 +196,33 @@ std::optional<Path> JoinConfined(const Path& base, std::string_view relative, bo
 
 // ---- Reading ------------------------------------------------------------------
 
-std::optional<Bytes> ReadBytes(const Path& file)
+namespace
 {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+thread_local std::string t_LastReadError;
+
+std::optional<Bytes> ReadFailed(const Path& file, std::string reason)
+{
+    LogFailure("reading", file, reason);
+    t_LastReadError = std::move(reason);
+    return std::nullopt;
+}
+} // namespace
+
+const std::string& LastReadError()
+{
+    return t_LastReadError;
+}
+
+std::optional<Bytes> ReadBytes(const Path& file, std::size_t maxBytes)
+{
+    t_LastReadError.clear();
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
+    // below as not a regular file.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
     {
         if (errno != ENOENT && errno != ENOTDIR)
-            LogFailure("reading", file, ErrnoText(errno));
+            return ReadFailed(file, ErrnoText(errno));
         return std::nullopt;
     }
     struct stat st
@@ -210,8 +231,12 @@ std::optional<Bytes> ReadBytes(const Path& file)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     {
         ::close(fd);
-        LogFailure("reading", file, "not a regular file");
-        return std::nullopt;
+        return ReadFailed(file, "not a regular file");
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+    {
+        ::close(fd);
+        return ReadFailed(file, "larger than " + std::to_string(maxBytes) + " bytes");
     }
     Bytes out;
     out.reserve(static_cast<size_t>(st.st_size));
@@ -225,20 +250,25 @@ std::optional<Bytes> ReadBytes(const Path& file)
                 continue;
             int err = errno;
             ::close(fd);
-            LogFailure("reading", file, ErrnoText(err));
-            return std::nullopt;
+            return ReadFailed(file, ErrnoText(err));
         }
         if (n == 0)
             break;
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes)
+        {
+            // Grown while being read.
+            ::close(fd);
+            return ReadFailed(file, "larger than " + std::to_string(maxBytes) + " bytes");
+        }
         out.insert(out.end(), buffer, buffer + n);
     }
     ::close(fd);
     return out;
 }
 
-std::optional<std::string> ReadText(const Path& file)
+std::optional<std::string> ReadText(const Path& file, std::size_t maxBytes)
 {
-    std::optional<Bytes> bytes = ReadBytes(file);
+    std::optional<Bytes> bytes = ReadBytes(file, maxBytes);
     if (!bytes)
         return std::nullopt;
     return ToText(*bytes);
@@ -474,6 +504,51 @@ bool IsTemporaryName(std::string_view fileName)
 {
     return !fileName.empty() && fileName.front() == '.' &&
            fileName.find(kTempMarker) != std::string_view::npos;
+}
+
+long TemporaryOwner(std::string_view fileName)
+{
+    if (!IsTemporaryName(fileName))
+        return 0;
+    // "." + name + marker + pid + "-" + counter
+    std::string_view rest = fileName.substr(fileName.rfind(kTempMarker) + kTempMarker.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 18 || dash + 1 == rest.size())
+        return 0;
+    long pid = 0;
+    for (std::size_t i = 0; i < dash; ++i)
+    {
+        if (rest[i] < '0' || rest[i] > '9')
+            return 0;
+        pid = pid * 10 + (rest[i] - '0');
+    }
+    for (std::size_t i = dash + 1; i < rest.size(); ++i)
+        if (rest[i] < '0' || rest[i] > '9')
+            return 0;
+    return pid;
+}
+
+std::size_t RemoveStrayTemporaries(const Path& folder)
+{
+    std::size_t removed = 0;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    std::vector<Path> stray;
+    for (; !ec && it != end; it.increment(ec))
+    {
+        const std::string name = it->path().filename().string();
+        const long pid = TemporaryOwner(name);
+        if (pid <= 0 || !it->is_regular_file(ec))
+            continue;
+        // kill(pid, 0) fails with ESRCH only when no such process exists.
+        if (pid == static_cast<long>(::getpid()) || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        stray.push_back(it->path());
+    }
+    for (const Path& path : stray)
+        if (::unlink(path.c_str()) == 0)
+            ++removed;
+    return removed;
 }
 
 } // namespace Platform::Files

@@ -7,6 +7,7 @@
 // them from DataFolder() (or another base) with JoinConfined whenever a part
 // of the path comes from an id, a record or a remote request.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -56,10 +57,20 @@ bool IsInside(const Path& base, const Path& path);
 
 // ---- Reading ---------------------------------------------------------------
 
+// Largest file read when the caller names no limit.
+inline constexpr std::size_t kDefaultMaxReadBytes = std::size_t{256} << 20;
+
 // The whole file, or std::nullopt when it does not exist or cannot be read
-// (a missing file is not logged; any other failure is).
-std::optional<Bytes> ReadBytes(const Path& file);
-std::optional<std::string> ReadText(const Path& file);
+// (a missing file is not logged; any other failure is). Only a regular file
+// is read (a folder, FIFO or device is refused without blocking), and only
+// when it holds at most maxBytes.
+std::optional<Bytes> ReadBytes(const Path& file, std::size_t maxBytes = kDefaultMaxReadBytes);
+std::optional<std::string> ReadText(const Path& file, std::size_t maxBytes = kDefaultMaxReadBytes);
+
+// Why the last ReadBytes / ReadText on this thread failed: "" after success
+// or a missing file, else a short reason ("not a regular file", "larger than
+// N bytes", the system's error text).
+const std::string& LastReadError();
 
 // ---- Writing ---------------------------------------------------------------
 
@@ -120,5 +131,14 @@ void SetWriteFaultHookForTests(WriteFaultHook hook);
 
 // True for names of the temporary files WriteBytes uses.
 bool IsTemporaryName(std::string_view fileName);
+
+// The id of the process that made a temporary file of that name, or 0 when
+// the name is not one.
+long TemporaryOwner(std::string_view fileName);
+
+// Deletes the temporary files directly in `folder` left by writes that were
+// interrupted (their process no longer runs); a file of a process still
+// running, this one included, is never touched. Answers how many it deleted.
+std::size_t RemoveStrayTemporaries(const Path& folder);
 
 } // namespace Platform::Files

@@ -104,6 +104,9 @@ class Image : public Graphic, public ISpriteTarget, public ILayoutElement
     // ISpriteTarget: a missing sprite logs a warning and clears the image.
     void SetSpriteByPath(const std::string& path) override;
     std::string GetSpritePath() const override;
+    // The path last asked for by SetSpriteByPath (kept when it was not found,
+    // so tools can list missing art).
+    const std::string& requestedSpritePath() const { return m_RequestedPath; }
 
     std::shared_ptr<Texture> mainTexture() const override;
     void OnPopulateMesh(VertexHelper& vh) override;

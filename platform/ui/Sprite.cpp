@@ -71,6 +71,7 @@ struct SpriteStore
     std::set<std::string> warned;
     Sprites::Loader loader;
     Sprites::PixelDecoder decoder;
+    Sprites::VectorLoader vectorLoader;
 };
 
 SpriteStore& Store()
@@ -196,6 +197,20 @@ std::shared_ptr<Sprite> DefaultLoad(SpriteStore& s, const std::string& path, con
         sp->SetPath(path);
         return sp;
     }
+    if (s.vectorLoader)
+    {
+        fs::path svg = root / (path + ".svg");
+        if (fs::is_regular_file(svg, ec))
+        {
+            auto sp = s.vectorLoader(svg, path);
+            if (sp)
+            {
+                sp->SetName(fs::path(path).filename().string());
+                sp->SetPath(path);
+            }
+            return sp;
+        }
+    }
     // A sprite of a sheet: "Sheet/name" or "Sheet#name".
     size_t cut = path.find('#');
     if (cut == std::string::npos)
@@ -319,6 +334,15 @@ void Sprites::SetLoader(Loader loader)
     auto& s = Store();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     s.loader = std::move(loader);
+}
+
+void Sprites::SetVectorLoader(VectorLoader loader)
+{
+    auto& s = Store();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    s.vectorLoader = std::move(loader);
+    s.sprites.clear();
+    s.warned.clear();
 }
 
 void Sprites::SetPixelDecoder(PixelDecoder decoder)

@@ -10,6 +10,9 @@
 //                 "pivot": [0.5, 0.5], "border": [l, b, r, t]}, ...]}
 // (x, y measured from the image's top-left corner as image editors show it);
 // its sprites are reached as "UI/Sheet/star" or "UI/Sheet#star".
+// Without a PNG, "<path>.svg" is drawn through the vector loader when one is
+// set (platform/svg installs it): vector art is rasterised at the scale the
+// screen needs.
 // A missing or unreadable file is a logged warning and a null sprite, never a
 // crash. The toolkit itself reads only the PNG header (for sizes); decoding
 // pixels is left to the renderer, or to a decoder set with SetPixelDecoder.
@@ -153,6 +156,11 @@ class Sprites
     using PixelDecoder =
         std::function<std::optional<std::vector<uint8_t>>(const std::filesystem::path& file, int w, int h)>;
     static void SetPixelDecoder(PixelDecoder decoder);
+    // Draws "<path>.svg" files (tried when no "<path>.png" exists). Return
+    // null when the file cannot be drawn (the loader logs why).
+    using VectorLoader = std::function<std::shared_ptr<Sprite>(const std::filesystem::path& file,
+                                                               const std::string& resourcePath)>;
+    static void SetVectorLoader(VectorLoader loader);
 
     // Width and height from a PNG file's header; nullopt when it is not a PNG.
     static std::optional<PngInfo> ReadPngInfo(const std::filesystem::path& file);

@@ -95,8 +95,13 @@ void BuildKitSample(GameObject& root)
     };
     for (std::string_view name : Art::kIcons)
         cell(std::string(name)).Icon(std::string(name));
-    for (std::string_view path : effects)
-        cell(std::string(path.substr(path.rfind('/') + 1))).Sprite(std::string(path)).PreserveAspect();
+    // White effects are tinted as the game tints them (particles, glows).
+    const Color effectTints[] = {Color::white(), Theme::Buttons::Yellow.fill, Theme::Palette::Accent};
+    for (int e = 0; e < 3; ++e)
+        cell(std::string(effects[e].substr(effects[e].rfind('/') + 1)))
+            .Sprite(std::string(effects[e]))
+            .PreserveAspect()
+            .Colour(effectTints[e]);
 
     sheet.Child("AvatarsHeading")
         .Place(Kit::Place::Top, {1000, 80}, {0, -1500})

@@ -195,3 +195,22 @@ TEST_F(Texts, AFontFileThatCannotBeOpenedFallsBackToTheDefaultFace)
     Frame();
     EXPECT_EQ(log.Count("cannot open font /nonexistent/Missing.ttf"), 1u);
 }
+
+TEST_F(Texts, GlyphsAFaceLacksComeFromTheDefaultFace)
+{
+    const std::string comfortaa = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
+    if (!std::filesystem::exists(comfortaa))
+        GTEST_SKIP() << "fonts-comfortaa is not installed";
+    auto font = std::make_shared<Font>("Comfortaa", comfortaa);
+    TextMeasureRequest r = Req("aé\u2713ß");
+    r.font = font.get();
+    TextLayout l = renderer.text().Layout(r, 1);
+    ASSERT_EQ(l.glyphs.size(), 4u);
+    // The face's own letters, and the check mark (which it lacks) from
+    // DejaVu Sans, with a width of its own.
+    EXPECT_EQ(l.glyphs[0].face, l.glyphs[1].face);
+    EXPECT_EQ(l.glyphs[0].face, l.glyphs[3].face);
+    EXPECT_NE(l.glyphs[2].face, l.glyphs[0].face);
+    EXPECT_GE(l.glyphs[2].face, 0);
+    EXPECT_GT(l.glyphs[3].x, l.glyphs[2].x + 5);
+}

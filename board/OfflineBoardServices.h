@@ -1,0 +1,53 @@
+#pragma once
+// The board services the app runs with until the board meta-game is
+// installed from app/. They answer as services with no data, never as a
+// success:
+//   progression   level 1 with nothing left over; the update event is never
+//                 raised;
+//   rewards       an empty catalogue: no unlockable is found, unlocking logs
+//                 and stores nothing;
+//   board         a board update check is always due, there is no
+//                 configuration and no dice rolls; a remote reply is logged
+//                 and ignored.
+
+#include "board/ILandoraBoardManager.h"
+#include "board/IProgressionSystem.h"
+#include "board/IRewardSystem.h"
+
+namespace Sudoku
+{
+
+class OfflineProgressionSystem final : public IProgressionSystem
+{
+  public:
+    void Init() override {}
+    int PlayerLevel() override { return 1; }
+    int GetPlayerLevelFromTotalExperience(std::int64_t experience, std::int64_t& remain) override;
+};
+
+class OfflineRewardSystem final : public IRewardSystem
+{
+  public:
+    void Init() override {}
+    const Unlockable* GetUnlockable(const std::string& id) const override;
+    void Unlock(const std::shared_ptr<User>& user, const std::string& id) override;
+    const std::vector<Unlockable>& Unlockables() const override { return m_Catalogue; }
+
+  private:
+    std::vector<Unlockable> m_Catalogue;
+};
+
+class OfflineBoardManager final : public ILandoraBoardManager
+{
+  public:
+    void Init() override {}
+    bool NeedsBoardUpdateCheck() const override { return true; }
+    void HandleRemoteConfig(int code, const std::optional<Platform::Json>& config) override;
+    const std::optional<Platform::Json>& Configuration() const override { return m_None; }
+    int DiceRolls() const override { return 0; }
+
+  private:
+    std::optional<Platform::Json> m_None;
+};
+
+} // namespace Sudoku

@@ -1,0 +1,43 @@
+#pragma once
+// The templates of the board: the grid ("GridView"), one cell ("GridCell"),
+// one highlight outline ("GridHighlightOutline") and the validation outline
+// ("ValidationOutline"), and the grid's start animation.
+//
+// Object paths of an instantiated grid:
+//   GridView/Cells/Cell[r][c]            (a CellView; children "Highlight",
+//                                         "Flash", "Label", "Notes/1".."9")
+//   GridView/GridOutline/{GridOutline,BlockOutline,CellOutline}
+//   GridView/{GridIssues,ActionIssues,ValidationIssues,HintOutlineContainer,
+//            HintRevealOutlineContainer,GridSelectionContainer}
+//   GridView/NotesMask/{NotesParent,NotesAnimParent}
+
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/motion/AnimatorController.h"
+
+namespace Sudoku
+{
+
+struct GridStyle;
+
+namespace GridTemplates
+{
+
+inline constexpr const char* kGridTemplate = "GridView";
+// Length of the start clip (the cells pop in); its end event calls the
+// grid's OnAnimationFinished.
+inline constexpr float kStartClipSeconds = 0.6f;
+
+// Registers the four templates with the engine.
+void Register(Platform::Engine& engine);
+
+// The start animation: state "Init" (default), bool "Play" leads to
+// "Start", whose clip ends with the event "OnAnimationFinished".
+std::shared_ptr<const Platform::AnimatorController> StartAnimation();
+
+// The shipped look of the grid.
+std::shared_ptr<GridStyle> MakeGridStyle();
+
+} // namespace GridTemplates
+} // namespace Sudoku

@@ -1,0 +1,443 @@
+#include "platform/backend/ServerCore.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/core/Log.h"
+#include "platform/services/Clock.h"
+#include "platform/services/Unicode.h"
+
+namespace Platform::Backend
+{
+
+// ---- clock ---------------------------------------------------------------
+
+std::int64_t ServerClock::NowMs() const
+{
+    std::function<std::int64_t()> source;
+    {
+        std::lock_guard lock(m_Mutex);
+        source = m_Source;
+    }
+    std::int64_t base = source ? source() : Clock::EpochMillisNow();
+    return base + m_OffsetMs.load();
+}
+
+void ServerClock::SetSource(std::function<std::int64_t()> source)
+{
+    std::lock_guard lock(m_Mutex);
+    m_Source = std::move(source);
+}
+
+std::string ServerClock::IsoUtc(std::int64_t epochMs)
+{
+    std::int64_t days = epochMs >= 0 ? epochMs / 86400000 : (epochMs - 86399999) / 86400000;
+    std::int64_t msOfDay = epochMs - days * 86400000;
+    // Civil date from days since 1970-01-01 (Howard Hinnant's algorithm).
+    std::int64_t z = days + 719468;
+    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    std::int64_t doe = z - era * 146097;
+    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    std::int64_t y = yoe + era * 400;
+    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    std::int64_t mp = (5 * doy + 2) / 153;
+    std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    if (m <= 2)
+        ++y;
+    char text[128];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lldZ",
+                  static_cast<long long>(y), static_cast<long long>(m), static_cast<long long>(d),
+                  static_cast<long long>(msOfDay / 3600000), static_cast<long long>(msOfDay / 60000 % 60),
+                  static_cast<long long>(msOfDay / 1000 % 60), static_cast<long long>(msOfDay % 1000));
+    return text;
+}
+
+// ---- faults --------------------------------------------------------------
+
+void FaultPlan::Add(FaultRule rule)
+{
+    std::lock_guard lock(m_Mutex);
+    m_Rules.push_back(std::move(rule));
+}
+
+void FaultPlan::Clear()
+{
+    std::lock_guard lock(m_Mutex);
+    m_Rules.clear();
+}
+
+void FaultPlan::Seed(std::uint64_t seed)
+{
+    std::lock_guard lock(m_Mutex);
+    m_Random.seed(seed);
+}
+
+bool FaultPlan::empty() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Rules.empty();
+}
+
+std::optional<FaultRule> FaultPlan::Match(std::string_view call, std::string_view scriptKey, int& latencyMs)
+{
+    std::lock_guard lock(m_Mutex);
+    latencyMs = 0;
+    for (const auto& rule : m_Rules)
+    {
+        if (rule.target == "*" || rule.target == call || (!scriptKey.empty() && rule.target == scriptKey))
+        {
+            if (rule.latencyMaxMs > rule.latencyMinMs)
+                latencyMs =
+                    std::uniform_int_distribution<int>(rule.latencyMinMs, rule.latencyMaxMs)(m_Random);
+            else
+                latencyMs = rule.latencyMinMs;
+            return rule;
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- scripts -------------------------------------------------------------
+
+void ScriptRegistry::Register(std::string key, bool write, ScriptHandler handler)
+{
+    std::lock_guard lock(m_Mutex);
+    m_Entries[std::move(key)] = Entry{write, std::move(handler)};
+}
+
+const ScriptRegistry::Entry* ScriptRegistry::Find(std::string_view key) const
+{
+    std::lock_guard lock(m_Mutex);
+    auto it = m_Entries.find(key);
+    return it == m_Entries.end() ? nullptr : &it->second;
+}
+
+// ---- replies -------------------------------------------------------------
+
+Json CallReply::ErrorBody() const
+{
+    Json body = Json::object();
+    body["Code"] = code;
+    body["Description"] = error.description;
+    body["Data"] = error.data;
+    return body;
+}
+
+std::string CheckRawBody(std::string_view body)
+{
+    if (body.size() > ServerCore::kMaxBodyBytes)
+        return "request body larger than 1 MiB";
+    if (!Strings::IsValidUtf8(body))
+        return "request body is not valid UTF-8";
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : body)
+    {
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+        {
+            if (++depth > ServerCore::kMaxNesting)
+                return "request body nested deeper than 64 levels";
+        }
+        else if (c == '}' || c == ']')
+            --depth;
+    }
+    return {};
+}
+
+// ---- core ----------------------------------------------------------------
+
+ServerCore::ServerCore(Options options) : m_Options(std::move(options))
+{
+    RegisterBuiltInScripts();
+}
+
+ServerCore::~ServerCore()
+{
+    std::lock_guard lock(m_Mutex);
+    m_Db.Close();
+    if (m_LockFd >= 0)
+        ::close(m_LockFd);
+}
+
+namespace
+{
+bool IsSqliteFile(const std::filesystem::path& file, bool& empty)
+{
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f)
+        return false;
+    char header[16] = {};
+    std::size_t n = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    empty = n == 0;
+    return n == sizeof header && std::string_view(header, 16) == std::string_view("SQLite format 3\0", 16);
+}
+} // namespace
+
+ServerCore::OpenResult ServerCore::Open()
+{
+    std::lock_guard lock(m_Mutex);
+    const auto& file = m_Options.database;
+    std::error_code ec;
+    bool exists = std::filesystem::exists(file, ec);
+    if (!exists && !m_Options.create)
+    {
+        m_OpenMessage = "database file " + file.string() + " does not exist";
+        return OpenResult::Unusable;
+    }
+    if (exists)
+    {
+        bool empty = false;
+        if (!IsSqliteFile(file, empty) && !empty)
+        {
+            m_OpenMessage = "database file " + file.string() + " is not a database; it is left untouched";
+            return OpenResult::Damaged;
+        }
+    }
+    else if (file.has_parent_path())
+    {
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    try
+    {
+        m_Db.Open(file.string(), m_Options.create);
+    }
+    catch (const Sqlite::Error& e)
+    {
+        m_OpenMessage = "cannot open database file " + file.string() + ": " + e.what();
+        return OpenResult::Unusable;
+    }
+    // One server per file: an advisory lock on the file itself (independent
+    // of SQLite's own record locks), released when the process ends.
+    m_LockFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_LockFd < 0 || ::flock(m_LockFd, LOCK_EX | LOCK_NB) != 0)
+    {
+        m_Db.Close();
+        if (m_LockFd >= 0)
+            ::close(m_LockFd);
+        m_LockFd = -1;
+        m_OpenMessage = "database file " + file.string() + " is in use by another server";
+        return OpenResult::InUse;
+    }
+    try
+    {
+        std::int64_t version = m_Db.QueryInt("PRAGMA user_version");
+        if (version > kSchemaVersion)
+        {
+            m_OpenMessage = "database file " + file.string() + " was written by a newer version (schema " +
+                            std::to_string(version) + "); it is left untouched";
+            m_Db.Close();
+            return OpenResult::Newer;
+        }
+        if (version > 0 && m_Db.QueryText("PRAGMA quick_check") != "ok")
+        {
+            m_OpenMessage = "database file " + file.string() + " is damaged; it is left untouched";
+            m_Db.Close();
+            return OpenResult::Damaged;
+        }
+        m_Db.Exec("PRAGMA journal_mode=WAL");
+        m_Db.Exec("PRAGMA synchronous=NORMAL");
+        m_Db.Exec("PRAGMA foreign_keys=ON");
+        Migrate();
+    }
+    catch (const Sqlite::Error& e)
+    {
+        m_OpenMessage =
+            "database file " + file.string() + " is damaged (" + e.what() + "); it is left untouched";
+        m_Db.Close();
+        return OpenResult::Damaged;
+    }
+    m_Open = true;
+    m_OpenMessage.clear();
+    return OpenResult::Ok;
+}
+
+void ServerCore::Migrate()
+{
+    std::int64_t version = m_Db.QueryInt("PRAGMA user_version");
+    if (version < 1)
+    {
+        Sqlite::InTransaction(m_Db, true,
+                              [&]
+                              {
+                                  m_Db.Exec(R"SQL(
+CREATE TABLE players(
+  id TEXT PRIMARY KEY, device_id TEXT UNIQUE, platform TEXT NOT NULL DEFAULT '',
+  user_name TEXT UNIQUE, display_name TEXT NOT NULL DEFAULT '', doc TEXT NOT NULL,
+  sync_key TEXT NOT NULL DEFAULT '', created_ms INTEGER NOT NULL);
+CREATE TABLE player_data(
+  player_id TEXT NOT NULL REFERENCES players(id), key TEXT NOT NULL, value TEXT NOT NULL,
+  PRIMARY KEY(player_id, key));
+CREATE TABLE sessions(
+  hash TEXT PRIMARY KEY, player_id TEXT NOT NULL REFERENCES players(id), device_id TEXT NOT NULL,
+  created_ms INTEGER NOT NULL);
+CREATE INDEX sessions_device ON sessions(device_id);
+CREATE INDEX sessions_player ON sessions(player_id);
+CREATE TABLE matches(
+  id TEXT PRIMARY KEY, type TEXT NOT NULL, state TEXT NOT NULL, write_lock TEXT NOT NULL,
+  created_ms INTEGER NOT NULL, updated_ms INTEGER NOT NULL, timeout_ms INTEGER NOT NULL DEFAULT 0,
+  properties TEXT NOT NULL, state_data TEXT NOT NULL, outcome_data TEXT NOT NULL);
+CREATE INDEX matches_type_state ON matches(type, state);
+CREATE TABLE match_players(
+  match_id TEXT NOT NULL REFERENCES matches(id), player_id TEXT NOT NULL REFERENCES players(id),
+  joined INTEGER NOT NULL, seq INTEGER NOT NULL, PRIMARY KEY(match_id, player_id));
+CREATE INDEX match_players_player ON match_players(player_id);
+CREATE TABLE scores(
+  board TEXT NOT NULL, partition TEXT NOT NULL, season INTEGER NOT NULL, player_id TEXT NOT NULL,
+  score INTEGER NOT NULL, submitted_ms INTEGER NOT NULL, data TEXT NOT NULL,
+  PRIMARY KEY(board, partition, season, player_id));
+CREATE TABLE push_outbox(
+  id INTEGER PRIMARY KEY AUTOINCREMENT, target_id TEXT NOT NULL, sender_id TEXT NOT NULL,
+  sender_name TEXT NOT NULL, match_id TEXT NOT NULL, title TEXT NOT NULL, message TEXT NOT NULL,
+  created_ms INTEGER NOT NULL, delivered INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX push_target ON push_outbox(target_id, delivered, id);
+CREATE INDEX push_sender ON push_outbox(sender_id, created_ms);
+PRAGMA user_version = 1;
+)SQL");
+                              });
+    }
+}
+
+void ServerCore::Transact(bool write, const std::function<void(Sqlite::Database&, std::int64_t)>& body)
+{
+    std::lock_guard lock(m_Mutex);
+    if (!m_Open)
+        throw CallFailure{static_cast<int>(ErrorCode::ServiceUnavailable), "backend store unavailable"};
+    std::int64_t now = m_Clock.NowMs();
+    Sqlite::InTransaction(m_Db, write, [&] { body(m_Db, now); });
+}
+
+int ServerCore::AddTickHook(std::function<void(Sqlite::Database&, std::int64_t)> hook)
+{
+    std::lock_guard lock(m_Mutex);
+    int id = m_NextHook++;
+    m_TickHooks[id] = std::move(hook);
+    return id;
+}
+
+void ServerCore::RemoveTickHook(int id)
+{
+    std::lock_guard lock(m_Mutex);
+    m_TickHooks.erase(id);
+}
+
+void ServerCore::Tick()
+{
+    std::lock_guard lock(m_Mutex);
+    if (!m_Open || m_TickHooks.empty())
+        return;
+    std::int64_t now = m_Clock.NowMs();
+    std::int64_t second = now / 1000;
+    if (second == m_LastTickSecond)
+        return;
+    m_LastTickSecond = second;
+    for (auto& [id, hook] : m_TickHooks)
+    {
+        try
+        {
+            Sqlite::InTransaction(m_Db, true, [&] { hook(m_Db, now); });
+        }
+        catch (const Sqlite::Error& e)
+        {
+            Log::Error(std::string("backend: tick job failed: ") + e.what());
+        }
+        catch (const CallFailure& f)
+        {
+            Log::Error("backend: tick job failed: " + f.description);
+        }
+    }
+}
+
+CallReply ServerCore::Handle(const CallRequest& request)
+{
+    auto started = std::chrono::steady_clock::now();
+    CallReply reply;
+    std::string playerId;
+    std::string scriptKey;
+    int latency = 0;
+    std::optional<FaultRule> fault;
+
+    auto fail = [&](int code, std::string description, Json data = nullptr)
+    {
+        reply = CallReply{};
+        reply.code = code;
+        reply.error = Error::Of(code, std::move(description), std::move(data));
+    };
+
+    std::string bad = CheckRawBody(request.body);
+    std::optional<Json> params;
+    if (bad.empty())
+    {
+        std::string reason;
+        params = TryParseJson(request.body.empty() ? std::string_view("{}") : std::string_view(request.body),
+                              &reason);
+        if (!params)
+            bad = "request body is not JSON";
+        else if (!params->is_object())
+            bad = "request body is not a JSON object";
+    }
+    if (!bad.empty())
+    {
+        fail(static_cast<int>(ErrorCode::InvalidRequest), bad);
+    }
+    else
+    {
+        if (request.call == "RunScript")
+            scriptKey = JsonGetString(*params, "Key");
+        if (!m_Faults.empty())
+            fault = m_Faults.Match(request.call, scriptKey, latency);
+        if (fault && fault->noReply)
+        {
+            reply.dropped = true;
+        }
+        else if (fault && fault->errorCode != 0)
+        {
+            fail(fault->errorCode, "injected fault");
+        }
+        else if (fault && fault->scriptFailure && request.call == "RunScript")
+        {
+            reply.result = Json{{"Success", false}, {"Error", "injected script failure"}};
+        }
+        else
+        {
+            reply = Dispatch(request, *params, playerId, scriptKey);
+            if (fault && fault->commitThenDrop)
+                reply.dropped = true;
+        }
+    }
+    reply.latencyMs = latency;
+    auto ms =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    char elapsed[32];
+    std::snprintf(elapsed, sizeof elapsed, "%.2f", static_cast<double>(ms) / 1000.0);
+    std::string call =
+        request.call.size() <= 64 && Strings::IsValidUtf8(request.call) ? request.call : "(bad call name)";
+    std::string line = "backend: " + call;
+    if (!scriptKey.empty() && scriptKey.size() <= 64 && Strings::IsValidUtf8(scriptKey))
+        line += " " + scriptKey;
+    line += " player=" + (playerId.empty() ? std::string("-") : playerId);
+    line += " code=" + std::to_string(reply.code) + " " + elapsed + " ms";
+    Log::Info(line);
+    return reply;
+}
+
+} // namespace Platform::Backend

@@ -1,0 +1,115 @@
+#include "BackendTestKit.h"
+
+#include <cstdlib>
+
+#include "platform/backend/HttpServer.h"
+
+namespace Platform::Backend::Testing
+{
+
+TempFolder::TempFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "landora-backend-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    if (!made)
+        ADD_FAILURE() << "cannot make a temporary folder";
+    m_Path = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(m_Path, ec);
+}
+
+std::string TransportName(const ::testing::TestParamInfo<Transport>& info)
+{
+    return info.param == Transport::Http ? "Http" : "InProcess";
+}
+
+Rig::Rig(Transport transport, Json boardConfig) : m_Transport(transport)
+{
+    m_File = m_Folder.path() / "backend.sqlite3";
+    ServerCore::Options options;
+    options.database = m_File;
+    options.gameToken = kToken;
+    options.boardConfig = std::move(boardConfig);
+    m_Core = std::make_shared<ServerCore>(options);
+    EXPECT_EQ(m_Core->Open(), ServerCore::OpenResult::Ok) << m_Core->openMessage();
+    if (transport == Transport::Http)
+    {
+        m_Server = std::make_unique<Platform::Testing::LoopbackServer>();
+        MountRoutes(m_Server->server(), *m_Core);
+        EXPECT_TRUE(m_Server->Start());
+    }
+}
+
+Rig::~Rig()
+{
+    if (m_Server)
+        m_Server->Stop();
+}
+
+std::string Rig::endpoint() const
+{
+    return m_Server ? m_Server->Url("") : std::string();
+}
+
+std::unique_ptr<Client> Rig::NewClient()
+{
+    ClientOptions options;
+    options.gameToken = kToken;
+    if (m_Transport == Transport::Http)
+    {
+        options.transport = "http";
+        options.connectEndpoint = endpoint();
+    }
+    else
+    {
+        options.transport = "inprocess";
+        options.core = m_Core;
+    }
+    return std::make_unique<Client>(options);
+}
+
+Outcome Await(Client& client, const std::function<void(ResultCallback, ErrorCallback)>& send,
+              const std::string& what, double seconds)
+{
+    auto outcome = std::make_shared<Outcome>();
+    send(
+        [outcome](const Json& result)
+        {
+            outcome->answered = true;
+            outcome->code = 0;
+            outcome->result = result;
+        },
+        [outcome](const Error& error)
+        {
+            outcome->answered = true;
+            outcome->code = error.code;
+            outcome->error = error;
+        });
+    EXPECT_FALSE(outcome->answered) << what << ": a callback ran inside the sending call";
+    EXPECT_TRUE(client.WaitIdle(seconds)) << "timed out waiting for the reply to " << what;
+    client.Pump();
+    EXPECT_TRUE(outcome->answered) << "no reply delivered for " << what;
+    return *outcome;
+}
+
+Outcome AwaitCall(Client& client, const std::string& name, const Json& params)
+{
+    return Await(
+        client, [&](ResultCallback ok, ErrorCallback err) { client.Call(name, params, ok, err); }, name);
+}
+
+std::string Login(Client& client, const std::string& deviceId)
+{
+    Outcome o = Await(
+        client,
+        [&](ResultCallback ok, ErrorCallback err) { client.DeviceLogin(deviceId, "ANDROID", true, ok, err); },
+        "DeviceLogin");
+    EXPECT_EQ(o.code, 0) << o.error.description;
+    return JsonGetString(o.result, "ChilliConnectID");
+}
+
+} // namespace Platform::Backend::Testing

@@ -1,0 +1,177 @@
+#include "shell/ConnectionManager.h"
+
+#include "foundation/EventManager.h"
+#include "foundation/EventNames.h"
+#include "foundation/M.h"
+#include "foundation/MessageBox.h"
+#include "foundation/SudokuUtils.h"
+#include "foundation/Web.h"
+#include "platform/core/Engine.h"
+#include "platform/services/Settings.h"
+
+namespace Sudoku
+{
+
+using Zel::Debugging::M;
+
+namespace
+{
+constexpr const char* kChannel = "ConnectionManager";
+constexpr const char* kDefaultEchoTarget = "8.8.8.8";
+
+void WebProbe(ConnectionManager::ProbeCallback callback, const std::string& target, float timeout)
+{
+    Zel::Utils::Web::CheckConnection(std::move(callback), target, timeout);
+}
+} // namespace
+
+void ConnectionManager::Awake()
+{
+    m_Cooldown = m_CheckInterval;
+    m_Init = true;
+}
+
+void ConnectionManager::SetEventFlags(bool sendAllChecks, bool sendOnConnUp, bool sendOnConnDown)
+{
+    m_SendAllChecks = sendAllChecks;
+    m_SendOnConnUp = sendOnConnUp;
+    m_SendOnConnDown = sendOnConnDown;
+}
+
+void ConnectionManager::SetProbe(Probe probe)
+{
+    m_Probe = std::move(probe);
+}
+
+void ConnectionManager::FixedUpdate()
+{
+    if (ShouldCheck())
+        ConnectionCheck(false);
+}
+
+void ConnectionManager::OnDisable()
+{
+    // Routines end with the component; a confirmation that can no longer
+    // arrive must not hold back the periodic probes when it is enabled again.
+    m_OnDoubleCheck = false;
+}
+
+void ConnectionManager::OnApplicationPause(bool paused)
+{
+    if (!paused)
+        ManualConnectionCheck();
+}
+
+void ConnectionManager::ManualConnectionCheck()
+{
+    ConnectionCheck(true);
+}
+
+void ConnectionManager::ConnectionCheck(bool force)
+{
+    if (force || (m_Cooldown < 0 && !m_OnDoubleCheck))
+    {
+        StartProbe();
+        m_Cooldown = m_CheckInterval;
+    }
+    else
+    {
+        m_Cooldown -= static_cast<float>(Platform::Time::fixedDeltaTime());
+    }
+}
+
+void ConnectionManager::StartProbe()
+{
+    Platform::Ref<ConnectionManager> self(this);
+    ProbeCallback callback = [self](bool result)
+    {
+        if (ConnectionManager* monitor = self.get())
+            monitor->OnConnectionCheck(result);
+    };
+    const std::string target = Platform::Settings::GetString("network.echoTarget", kDefaultEchoTarget);
+    if (m_Probe)
+        m_Probe(std::move(callback), target, m_HardTimeout);
+    else
+        WebProbe(std::move(callback), target, m_HardTimeout);
+}
+
+void ConnectionManager::OnConnectionCheck(bool result)
+{
+    if (!m_Connected && result && !m_OnDoubleCheck)
+    {
+        m_DoubleCheck = StartRoutine(DoDoubleCheck());
+        return;
+    }
+    Apply(result);
+}
+
+Platform::Routine ConnectionManager::DoDoubleCheck()
+{
+    m_OnDoubleCheck = true;
+    co_await Platform::WaitSeconds(1.0);
+    ConnectionCheck(true);
+}
+
+void ConnectionManager::SetConnectionStatus(bool state)
+{
+    Apply(state);
+}
+
+void ConnectionManager::Apply(bool result)
+{
+    m_Connected = result;
+    m_OnDoubleCheck = false;
+    SendEvents(result);
+    m_PrevState = result;
+}
+
+void ConnectionManager::SendEvents(bool result)
+{
+    auto& bus = Zel::Core::EventManager::Instance();
+    if (m_SendAllChecks)
+        bus.SendEvent(EventNames::ConnectionUpdate, result);
+    if (m_SendOnConnUp && !m_PrevState && result)
+        bus.SendEvent(EventNames::ConnectionUpdateUp);
+    if (m_SendOnConnDown && m_PrevState && !result)
+        bus.SendEvent(EventNames::ConnectionUpdateDown);
+}
+
+void ConnectionManager::WarnConnectionLost()
+{
+    m_PrevState = false;
+    m_Cooldown = m_CheckInterval;
+}
+
+void ConnectionManager::LostConnectionPopup()
+{
+    M::LogError(kChannel, "LostConnectionPopup");
+    auto* controller = Zel::UI::MessageBoxController::Instance();
+    if (!controller)
+        return;
+    Zel::UI::MessageBox* box = controller->ShowMessageBox("Generic", SudokuUtils::GetLocalization(kBodyTerm),
+                                                          SudokuUtils::GetLocalization(kTitleTerm), true);
+    if (!box)
+    {
+        M::LogWarning(kChannel, "The \"Generic\" message box is missing");
+        return;
+    }
+    Platform::Ref<ConnectionManager> self(this);
+    box->OnButtonClicked().AddListener(
+        [self](Zel::UI::MessageBox* mb, std::string name)
+        {
+            if (ConnectionManager* monitor = self.get())
+                monitor->OnMessageBoxButtonClicked(mb, name);
+        });
+}
+
+void ConnectionManager::OnMessageBoxButtonClicked(Zel::UI::MessageBox* /*box*/, const std::string& buttonName)
+{
+    if (buttonName != "OK")
+        return;
+    if (!m_Connected)
+        ManualConnectionCheck();
+    else
+        Zel::Core::EventManager::Instance().SendEvent(EventNames::ConnectionUpdateUp);
+}
+
+} // namespace Sudoku

@@ -1,0 +1,26 @@
+# The shell library: the application root and its services, the deferred
+# start and the connectivity monitor, the shared widgets; the consent flow
+# (consent.cmake). Each part lists its own sources.
+if(NOT TARGET data)
+  message(STATUS "shell skipped: the data library is not part of this build")
+  return()
+endif()
+
+set(SHELL_SOURCES
+    AppController.cpp
+    DeferredInitializer.cpp
+    ConnectionManager.cpp
+    OfflineOverlay.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/consent.cmake)
+
+landora_library(shell
+  SOURCES ${SHELL_SOURCES}
+  DEPS online board shell_kit data foundation_ui foundation platform_ui platform_motion)
+
+landora_test(shell_tests
+  SOURCES
+    tests/AppControllerTests.cpp
+    tests/DeferredInitializerTests.cpp
+    tests/ConnectionManagerTests.cpp
+  DEPS shell)
+include(${CMAKE_CURRENT_LIST_DIR}/consent-tests.cmake)
