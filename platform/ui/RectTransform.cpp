@@ -367,6 +367,11 @@ RectTransform* RectOf(GameObject* g)
     return g && g->transform() ? dynamic_cast<RectTransform*>(g->transform()) : nullptr;
 }
 
+RectTransform* RectOf(Component* c)
+{
+    return c && c->transform() ? dynamic_cast<RectTransform*>(c->transform()) : nullptr;
+}
+
 RectTransform* Place(GameObject* g, const UIPlacement& placement)
 {
     RectTransform* rt = RectOf(g);

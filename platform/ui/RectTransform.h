@@ -164,6 +164,7 @@ GameObject* CreateUIObject(std::string name, GameObject* parent = nullptr);
 
 // The object's rect transform, or nullptr (no object, or a plain transform).
 RectTransform* RectOf(GameObject* g);
+RectTransform* RectOf(Component* c);
 
 // Where a new UI object sits in its parent: anchors, pivot, anchored
 // position and size delta (by default a 100 x 100 box at the centre).

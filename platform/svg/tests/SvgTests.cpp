@@ -2,8 +2,8 @@
 // or broken file does.
 #include "platform/core/Log.h"
 #include "platform/services/Files.h"
-#include "platform/services/tests/TempFolder.h"
 #include "platform/svg/Svg.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/Sprite.h"
 
 #include <gtest/gtest.h>
