@@ -1,9 +1,16 @@
 #include "app/Scenes.h"
 
+#include "game/GridTemplates.h"
+#include "game/PadTemplates.h"
 #include "platform/ui/UI.h"
+#include "shell/ConnectivityTemplates.h"
+#include "shell/boot/BootScene.h"
+#include "shell/consent/ConsentTemplates.h"
+#include "shell/consent/GDPRPopupController.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
+#include "shell/widgets/WidgetTemplates.h"
 
 namespace Sudoku
 {
@@ -12,9 +19,9 @@ namespace
 {
 using namespace Platform;
 
-// Until the real boot scene exists, scene 0 shows the game's name and a quit
-// button, so the window, text, input and the frame loop can be seen working.
-// Paths: Boot/PlaceholderStart/Title, .../Note, .../Quit.
+// Until the main scene is assembled, scene 1 shows the game's name and a
+// quit button, so the window, text, input and the frame loop can be seen
+// working. Paths: MainCanvas/PlaceholderStart/Title, .../Note, .../Quit.
 void BuildPlaceholderStart(GameObject& root)
 {
     Kit::Node screen = Kit::Node::Screen(root);
@@ -39,22 +46,32 @@ void BuildPlaceholderStart(GameObject& root)
     root.AddComponent<BackQuits>();
 }
 
-void BuildPlaceholderBoot()
+void BuildPlaceholderMain()
 {
     GameObject* camObject = GameObject::Create("Main Camera");
     camObject->SetTag("MainCamera");
     camObject->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
-    GameObject* canvas = CreateCanvas("Boot");
+    GameObject* canvas = CreateCanvas("MainCanvas");
     if (GameObject* start = Engine::Current().Instantiate("PlaceholderStart", canvas))
         Kit::Node(start).Fill();
+    // Started alone (without the boot scene), the main scene makes its own
+    // consent-popup controller, so no feature meets a missing one.
+    if (!Zel::GDPR::GDPRPopupController::Instance())
+        Zel::GDPR::BuildConsentPopupController();
 }
 } // namespace
 
 void RegisterGameScenes(Platform::Engine& engine)
 {
     Kit::RegisterKitTemplates(engine);
+    RegisterConnectivityTemplates(engine);
+    RegisterWidgetTemplates(engine);
+    GridTemplates::Register(engine);
+    PadTemplates::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
-    engine.RegisterScene(0, "Boot", [](Platform::Scene&) { BuildPlaceholderBoot(); });
+    RegisterBootTemplates(engine);
+    engine.RegisterScene(0, "Boot", BuildBootScene);
+    engine.RegisterScene(1, "Main", [](Platform::Scene&) { BuildPlaceholderMain(); });
 }
 
 } // namespace Sudoku

@@ -2,7 +2,7 @@
 // two games on one machine can play against each other.
 //
 //   landora-server --port N --db FILE [--clock-offset S] [--latency-ms A[-B]]
-//                  [--board-config FILE] [--data-dir DIR] [--set KEY=VALUE]...
+//                  [--board-config FILE] [--social-seed FILE] [--data-dir DIR] [--set KEY=VALUE]...
 //
 // Binds 127.0.0.1 only. With --port 0 it takes a free port. Its first line
 // on stdout is "landora-server listening on 127.0.0.1:<port>". SIGINT and
@@ -40,7 +40,8 @@ int Usage(const std::string& why)
 {
     std::cerr << "landora-server: " << why << "\n"
               << "usage: landora-server --port N --db FILE [--clock-offset SECONDS] [--latency-ms A[-B]]\n"
-              << "                      [--board-config FILE] [--data-dir DIR] [--settings-file FILE]\n"
+              << "                      [--board-config FILE] [--social-seed FILE] [--data-dir DIR] "
+                 "[--settings-file FILE]\n"
               << "                      [--set KEY=VALUE]...\n";
     return 2;
 }
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     int latencyMin = 0;
     int latencyMax = 0;
     std::string boardConfigFile;
+    std::string socialSeedFile;
     for (std::size_t i = 0; i < args.size(); ++i)
     {
         const std::string& a = args[i];
@@ -116,6 +118,11 @@ int main(int argc, char** argv)
             latencyMin = static_cast<int>(lo);
             latencyMax = static_cast<int>(hi);
         }
+        else if (a == "--social-seed")
+        {
+            if (!value(socialSeedFile))
+                return Usage("--social-seed needs a file");
+        }
         else if (a == "--board-config")
         {
             if (!value(boardConfigFile))
@@ -143,12 +150,30 @@ int main(int argc, char** argv)
         options.boardConfig = *config;
     }
 
+    options.friendsWithAll = Settings::GetBool("social.server.friendsWithAll", true);
+    Json socialSeed;
+    if (!socialSeedFile.empty())
+    {
+        auto text = Files::ReadText(socialSeedFile);
+        auto seed = text ? TryParseJson(*text) : std::nullopt;
+        if (!seed || !seed->is_object())
+            return Usage("--social-seed " + socialSeedFile + " is not a JSON object");
+        socialSeed = *seed;
+    }
+
     Backend::ServerCore core(options);
     core.clock().SetOffsetMs(clockOffset * 1000);
     if (core.Open() != Backend::ServerCore::OpenResult::Ok)
     {
         std::cerr << "landora-server: " << core.openMessage() << "\n";
         return 2;
+    }
+
+    if (!socialSeed.is_null())
+    {
+        std::string why;
+        if (!core.LoadSocialSeed(socialSeed, why))
+            return Usage("--social-seed " + socialSeedFile + ": " + why);
     }
 
     Backend::HttpServer server(core);
@@ -166,6 +191,7 @@ int main(int argc, char** argv)
         std::cerr << "landora-server: " << server.why() << "\n";
         return 2;
     }
+    core.SetGraphBase(server.BaseUrl() + "/graph");
     std::cout << "landora-server listening on 127.0.0.1:" << server.port() << std::endl;
 
     while (!s_Stop.load())

@@ -2,6 +2,7 @@
 // platform/harness/Runner.h for the options).
 #include "app/Scenes.h"
 #include "platform/harness/Runner.h"
+#include "shell/kit/Gallery.h"
 
 int main(int argc, char** argv)
 {
@@ -9,5 +10,7 @@ int main(int argc, char** argv)
     app.name = "landora-sudoku";
     app.title = "Landora Sudoku";
     app.registerScenes = Sudoku::RegisterGameScenes;
+    app.gallery = [](Platform::AppHarness& harness, const std::string& dir)
+    { return Sudoku::Kit::RunGallery(harness, dir); };
     return Platform::RunApp(argc, argv, app);
 }

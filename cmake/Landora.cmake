@@ -19,13 +19,15 @@ function(landora_library name)
   landora_warnings(${name})
 endfunction()
 
-# landora_test(name SOURCES ... DEPS ... [LABELS ...]): a GoogleTest executable
-# registered with CTest, one CTest entry per test case.
+# landora_test(name SOURCES ... DEPS ... [LABELS ...] [TEST_PREFIX p]): a
+# GoogleTest executable registered with CTest, one CTest entry per test case
+# (named p followed by Suite.Case when a prefix is given, so that one
+# library's tests can be picked with ctest -R).
 function(landora_test name)
   if(NOT LANDORA_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;TEST_PREFIX" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   landora_warnings(${name})
@@ -37,7 +39,11 @@ function(landora_test name)
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  if(ARG_TEST_PREFIX)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ARG_TEST_PREFIX}" PROPERTIES ${props})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  endif()
 endfunction()
 
 # landora_bench(name SOURCES ... DEPS ...): a Google Benchmark executable.

@@ -39,7 +39,7 @@ landora_layer(platform_testing PATHS platform/testing USES platform_harness foun
 landora_layer(libsud PATHS sudoku/libsud USES foundation_log)
 landora_layer(sudoku PATHS sudoku USES libsud foundation)
 landora_layer(data PATHS data USES sudoku)
-landora_layer(paths PATHS paths USES foundation)
+landora_layer(paths PATHS paths USES foundation platform_sdk)
 
 # The debug overlay's hook interfaces (header only, default answers do
 # nothing): every layer from the services up reports to them; the overlay in

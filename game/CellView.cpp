@@ -1,15 +1,15 @@
 #include "game/CellView.h"
 
-#include "data/GamePlayerProfile.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
-#include "game/GameSounds.h"
 #include "game/GameTypes.h"
 #include "game/GridView.h"
+#include "game/PlayerSettings.h"
 #include "platform/motion/Tween.h"
 #include "platform/services/Format.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "shell/audio/EAudioFile.h"
 #include "sudoku/CellData.h"
 
 #include <cmath>
@@ -33,12 +33,6 @@ bool ValidFlag(int flag)
 std::int32_t Bit(int flag)
 {
     return static_cast<std::int32_t>(1u << (flag - 1));
-}
-
-std::int64_t PlayModifiers()
-{
-    auto* profile = GamePlayerProfile::Instance();
-    return profile ? profile->gamePlayModifiers() : GamePlayModifiers::DEFAULTS;
 }
 
 void PinToLowerLeft(Platform::RectTransform* rt, Vec2 min, Vec2 max)
@@ -148,7 +142,8 @@ void CellNoteView::RemoveFlag(int flag, bool immediate)
 void CellNoteView::Refresh(int old)
 {
     if (m_Background)
-        m_Background->SetEnabled((PlayModifiers() & GamePlayModifiers::HIGHLIGHT_ENTIRE_CELL_FOR_NOTES) == 0);
+        m_Background->SetEnabled(
+            (PlayerSettings::PlayModifiers() & GamePlayModifiers::HIGHLIGHT_ENTIRE_CELL_FOR_NOTES) == 0);
     if (!m_Cell || !m_Cell->cellData())
         return;
 
@@ -435,7 +430,7 @@ void CellView::ApplyStyle(bool immediate)
                            .SetOnUpdate(step)
                            .id();
     if (HasSprite(entry) && m_Background)
-        m_Background->SetSpriteByPath(entry.Sprite);
+        m_Background->SetSprite(entry.Sprite);
 }
 
 void CellView::ClearNotes(bool immediate)
@@ -469,7 +464,7 @@ void CellView::MarkNumber(int digit, int cellFlag, int noteFlag)
     }
     if (!IsEmpty() || !m_CellData || !m_CellData->ValueIsNote(digit))
         return;
-    const std::int64_t modifiers = PlayModifiers();
+    const std::int64_t modifiers = PlayerSettings::PlayModifiers();
     if ((modifiers & GamePlayModifiers::HIGHLIGHT_NOTES) == 0)
         return;
     if (modifiers & GamePlayModifiers::HIGHLIGHT_ENTIRE_CELL_FOR_NOTES)
@@ -543,7 +538,7 @@ void CellView::OnPointerExit()
 
 void CellView::OnPointerDown()
 {
-    GameSounds::Play(GameSounds::kSoundButtonPress);
+    Audio::Play(EAudioFile::SoundButtonPress);
 }
 
 void CellView::OnPointerClick()

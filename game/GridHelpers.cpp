@@ -1,8 +1,8 @@
 #include "game/GridHelpers.h"
 
-#include "diagnostics/IDebugInfo.h"
 #include "foundation/M.h"
 #include "game/GridView.h"
+#include "game/IDebugInfo.h"
 #include "platform/services/Random.h"
 #include "sudoku/PuzzleGenerator.h"
 #include "sudoku/libsud/Random.h"
@@ -202,7 +202,7 @@ int GridHelpers::HighlightNextStrategy(GridView& view, bool notesMode, bool cell
     ResultPtr result = GetNextStrategyResult(view);
     if (!result)
         return 1;
-    Diagnostics::IDebugInfo::Get().SetPuzzleStrategy(PuzzleSolver::GetStrategy(result->strategy).fullName());
+    IDebugInfo::Get().SetPuzzleStrategy(PuzzleSolver::GetStrategy(result->strategy).fullName());
     VisualiseResult(view, *result, notesMode, cellMode, strategyOnly);
     return 0;
 }
@@ -242,7 +242,7 @@ int GridHelpers::GetNextCellToFill(GridView& view)
         return code;
     }
     if (firstStrategy >= 0)
-        Diagnostics::IDebugInfo::Get().SetPuzzleStrategy(PuzzleSolver::GetStrategy(firstStrategy).fullName());
+        IDebugInfo::Get().SetPuzzleStrategy(PuzzleSolver::GetStrategy(firstStrategy).fullName());
     const auto pick = libsud::Puzzle::RANDOM().Next(static_cast<int>(fills.size()));
     return fills[static_cast<std::size_t>(pick)].index;
 }

@@ -9,6 +9,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/LineRenderer.h"
 #include "platform/ui/Text.h"
+#include "shell/kit/Kit.h"
+#include "shell/kit/Templates.h"
+#include "shell/kit/Theme.h"
+#include "sudoku/Data/Puzzle.h"
+#include "sudoku/GridIssues.h"
 
 #include <string>
 
@@ -37,8 +42,9 @@ GameObject* Child(GameObject& parent, const std::string& name, bool stretch = tr
     return g;
 }
 
-void CentredText(Text* text)
+void CentredText(Text* text, const Sudoku::Theme::TextStyle& style)
 {
+    Sudoku::Kit::ApplyStyle(*text, style);
     text->SetAlignment(TextAnchor::MiddleCenter);
     text->SetHorizontalOverflow(Text::HorizontalWrapMode::Overflow);
     text->SetVerticalOverflow(Text::VerticalWrapMode::Overflow);
@@ -58,7 +64,7 @@ void BuildCell(GameObject& root)
     auto* flash = Child(root, "Flash")->AddComponent<Image>();
     flash->SetRaycastTarget(false);
     flash->SetColor(Color(1, 1, 1, 0));
-    CentredText(Child(root, "Label")->AddComponent<Text>());
+    CentredText(Child(root, "Label")->AddComponent<Text>(), Sudoku::Theme::Type::GridDigit);
 
     GameObject* notes = Child(root, "Notes");
     for (int d = 1; d <= 9; ++d)
@@ -69,7 +75,7 @@ void BuildCell(GameObject& root)
         image->SetColor(Color(1, 1, 1, 0));
         mark->AddComponent<CellNoteView>();
         auto* label = Child(*mark, "Label")->AddComponent<Text>();
-        CentredText(label);
+        CentredText(label, Sudoku::Theme::Type::GridNote);
         label->SetText(std::to_string(d));
     }
 
@@ -113,10 +119,67 @@ void BuildGrid(GameObject& root)
     Child(*mask, "NotesAnimParent");
     auto* grid = root.AddComponent<GridView>();
     grid->SetStyle(MakeGridStyle());
+    grid->SetGridOutlineColour(Sudoku::Theme::Palette::GridLine);
     auto* animator = root.AddComponent<Animator>();
     animator->SetController(StartAnimation());
 }
+// The gallery's sample: a puzzle with player digits, notes, a selection, a
+// conflict and a hint focus.
+void FillSampleGrid(GameObject& root)
+{
+    auto* grid = root.GetComponent<GridView>();
+    if (!grid)
+        return;
+    grid->Init();
+    grid->ApplyGridData(SampleGrid());
+    auto* rt = root.GetComponent<RectTransform>();
+    grid->LayoutGrid(rt ? rt->rect().width : 1000, rt ? rt->rect().height : 1000);
+    DecorateSample(*grid);
+}
 } // namespace
+
+std::shared_ptr<GridData> SampleGrid()
+{
+    // A classic puzzle: its givens, a few digits of the player, one of them
+    // a conflict (the 5 at row 0, column 2), and notes.
+    static constexpr const char* kGivens =
+        "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
+    static constexpr const char* kSolution =
+        "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+    Data::Puzzle puzzle;
+    Data::Puzzle::Bytes bytes(81);
+    for (int i = 0; i < 81; ++i)
+    {
+        const int digit = kSolution[i] - '0';
+        bytes[static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(kGivens[i] == '.' ? 256 - digit : digit);
+    }
+    puzzle.SetData(bytes);
+    auto grid = std::make_shared<GridData>(puzzle);
+    (*grid)(0, 2).SetNumber(5);
+    (*grid)(1, 1).SetNumber(7);
+    (*grid)(4, 4).SetNumber(5);
+    (*grid)(0, 3).SetNotes(0b100100);    // 3 and 6
+    (*grid)(2, 0).SetNotes(0b000000011); // 1 and 2
+    (*grid)(0, 5).SetNotes(0b110000010); // 2, 8, 9
+    (*grid)(0, 6).SetNotes(0b100000011); // 1, 2, 9
+    return grid;
+}
+
+void DecorateSample(GridView& grid)
+{
+    // The player's 5 at (0, 2) repeats the given 5 of (0, 0): a conflict.
+    GridIssues conflict;
+    conflict.Add(GridCellIssue(GridIssue::Type::CELL, 2, 0));
+    grid.VisualiseGridIssues(conflict);
+    // The selection on (4, 4), which holds 5: region and number highlight.
+    grid.ShowSelection(grid(4, 4));
+    // A hint focus on (2, 0).
+    GridIssues focus;
+    focus.Add(GridCellIssue(GridIssue::Type::CELL, 18, 0));
+    grid(2, 0)->AddFlag(CellView::HIGHLIGHTED_HINT_FOCUS_USED);
+    grid.VisualiseHintOutlines(focus, true, false);
+}
 
 std::shared_ptr<const AnimatorController> StartAnimation()
 {
@@ -142,15 +205,66 @@ std::shared_ptr<const AnimatorController> StartAnimation()
 
 std::shared_ptr<GridStyle> MakeGridStyle()
 {
-    return std::make_shared<GridStyle>();
+    namespace P = Sudoku::Theme::Palette;
+    auto style = std::make_shared<GridStyle>();
+    // Backgrounds: white cells; the selection, its region, the same digit,
+    // conflicts and the two hint marks each a distinct wash.
+    const Color region = Color::FromBytes(0xEA, 0xF0, 0xFA);
+    const Color number = Color::FromBytes(0xFF, 0xE2, 0xB8);
+    const Color selected = Color::FromBytes(0xFF, 0xC8, 0x7A);
+    const Color conflict = Color::FromBytes(0xFB, 0xD3, 0xCF);
+    const Color focus = Color::FromBytes(0xFF, 0xF0, 0x9C);
+    const Color modify = Color::FromBytes(0xD9, 0xF0, 0xDF);
+    const Color revealed = Color::FromBytes(0xEE, 0xE0, 0xFA);
+    auto fill = [&](CellView::CellStyle& s, Color text)
+    {
+        for (StyleEntry* e : {&s.NORMAL, &s.OVER, &s.PRESSED, &s.DISABLED})
+        {
+            e->Tint = P::Surface;
+            e->TextColour = text;
+        }
+        s.SELECTED = {selected, {}, 1, text, {}};
+        s.HIGHLIGHTED_NUMBER = {number, {}, 1, text, {}};
+        s.HIGHLIGHTED_REGION = {region, {}, 1, text, {}};
+        s.INVALID_REGION = {conflict, {}, 1, P::Negative, {}};
+        s.HIGHLIGHTED_HINT_REVEALED = {revealed, {}, 1, text, {}};
+        s.HIGHLIGHTED_HINT_FOCUS_USED = {focus, {}, 1, text, {}};
+        s.HIGHLIGHTED_HINT_FOCUS_MODIFY = {modify, {}, 1, text, {}};
+    };
+    // Givens in the dark ink, the player's digits in the accent.
+    fill(style->StaticCell, P::Text);
+    fill(style->DynamicCell, P::AccentDark);
+    auto& notes = style->CellNoteStyle;
+    const Color clear = Color(1, 1, 1, 0);
+    notes.NORMAL = {clear, {}, 1, P::MutedText, {}};
+    notes.DISABLED = notes.NORMAL;
+    notes.HIGHLIGHTED = {number, {}, 1, P::Text, {}};
+    notes.SELECTED = {clear, {}, 1, P::Text, {}};
+    notes.INVALID = {conflict, {}, 1, P::Negative, {}};
+    notes.HIGHLIGHT_STRATEGY_USED = {focus, {}, 1, P::Text, {}};
+    notes.HIGHLIGHT_STRATEGY_REMOVE = {conflict, {}, 1, P::Negative, {}};
+    style->SelectionColour = P::Accent;
+    style->SelectionInvalidColour = P::Negative;
+    style->ValidValidationColour = P::Positive;
+    style->ValidationColour = P::Negative;
+    style->InvalidColour = P::Negative;
+    style->HintFocusOutlineColour = Color::FromBytes(0xF2, 0xB7, 0x05);
+    style->HintCheatOutlineColour = Color::FromBytes(0x9B, 0x59, 0xD0);
+    return style;
 }
 
 void Register(Engine& engine)
 {
-    engine.RegisterTemplate(GridView::kCellTemplate, BuildCell);
-    engine.RegisterTemplate(GridView::kOutlineTemplate, BuildOutline);
-    engine.RegisterTemplate(GridView::kValidationOutlineTemplate, BuildValidationOutline);
-    engine.RegisterTemplate(kGridTemplate, BuildGrid);
+    using Sudoku::Kit::TemplateKind;
+    Sudoku::Kit::RegisterTemplate(engine, {GridView::kCellTemplate, TemplateKind::Widget, {120, 120}},
+                                  BuildCell);
+    Sudoku::Kit::RegisterTemplate(engine, {GridView::kOutlineTemplate, TemplateKind::Widget, {120, 120}},
+                                  BuildOutline);
+    Sudoku::Kit::RegisterTemplate(engine,
+                                  {GridView::kValidationOutlineTemplate, TemplateKind::Widget, {120, 120}},
+                                  BuildValidationOutline);
+    Sudoku::Kit::RegisterTemplate(
+        engine, {kGridTemplate, TemplateKind::Widget, {1000, 1000}, {{"game", FillSampleGrid}}}, BuildGrid);
 }
 
 } // namespace Sudoku::GridTemplates

@@ -20,6 +20,8 @@ namespace Sudoku
 {
 
 struct GridStyle;
+class GridData;
+class GridView;
 
 namespace GridTemplates
 {
@@ -38,6 +40,12 @@ std::shared_ptr<const Platform::AnimatorController> StartAnimation();
 
 // The shipped look of the grid.
 std::shared_ptr<GridStyle> MakeGridStyle();
+
+// The gallery's sample board (a classic puzzle with player digits and
+// notes) and its decoration: a conflict outline on (0, 2), the selection on
+// (4, 4) with its region and number highlight, a hint focus on (2, 0).
+std::shared_ptr<GridData> SampleGrid();
+void DecorateSample(GridView& grid);
 
 } // namespace GridTemplates
 } // namespace Sudoku

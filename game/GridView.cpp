@@ -19,6 +19,17 @@ using Zel::Core::EventListener;
 using Zel::Core::EventManager;
 using Zel::Debugging::M;
 
+namespace
+{
+// Registrations made before the bus exists are lost anyway; this keeps the
+// bus's "no bus" notice out of the log.
+Zel::Core::IEventManager& NullBus()
+{
+    static Zel::Core::NullEventManager s_None;
+    return s_None;
+}
+} // namespace
+
 Platform::GameObject* GridView::Layer(const char* name) const
 {
     auto* layer = gameObject()->FindChild(name);
@@ -35,7 +46,10 @@ void GridView::Init()
         return;
     }
     m_Initialised = true;
-    auto& bus = EventManager::Instance();
+    if (!EventManager::HasInstance())
+        M::LogWarning(LOG_CHANNEL,
+                      "GridView.Init without an event bus: the grid will not follow game events");
+    auto& bus = EventManager::HasInstance() ? EventManager::Instance() : NullBus();
     bus.RegisterListener(EventNames::GridCellValueChanged,
                          EventListener::Bind(this, &GridView::GridDataChanged));
     bus.RegisterListener(EventNames::GridCellNotesChanged,
@@ -156,7 +170,8 @@ void GridView::GridDataChanged()
         for (CellView* cell : row)
             if (cell)
                 cell->Refresh(0);
-    EventManager::Instance().SendEvent(EventNames::GridDataChanged, this);
+    if (EventManager::HasInstance())
+        EventManager::Instance().SendEvent(EventNames::GridDataChanged, this);
 }
 
 int GridView::GetCountForNumber(int number) const
@@ -225,6 +240,11 @@ void GridView::OnGridCellSelected(const std::any& arg)
             return;
         }
     }
+    ShowSelection(cell);
+}
+
+void GridView::ShowSelection(CellView* cell)
+{
     ClearHighlightedCells(CellView::HIGHLIGHTED_NUMBER);
     ClearHighlightedCells(CellView::HIGHLIGHTED_REGION);
     ClearHighlightedCells(CellView::INVALID_REGION);

@@ -106,6 +106,9 @@ class GridView : public Platform::UIBehaviour, public Platform::IAnimationEventR
     GridIssues ValidateNotes(GridValidators::Level level);
     GridIssues ValidateValues(GridValidators::Level level);
 
+    // What "GridCellSelected" shows: the cell's row, column and block, its
+    // digit everywhere and its outline (nullptr: clears all of it).
+    void ShowSelection(CellView* cell);
     void HighlightCell(CellView* cell);
     void OnPointerEnterCell(CellView* cell);
     void OnPointerExitCell(CellView* cell);

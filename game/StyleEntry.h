@@ -1,30 +1,18 @@
 #pragma once
-// One look of a state-flag widget: the background tint and sprite, the
-// scale, the text colour and extra colours (the counter background of a
-// number-pad item, the icons of a toggle). Shared by the cell, note,
-// number-pad and toggle styles.
+// One look of a state-flag widget: the button style entry of the shell's
+// widgets (background tint and sprite, scale, text colour, extra colours),
+// shared by the cell, note, number-pad and toggle styles.
 
-#include <string>
-#include <vector>
-
-#include "platform/core/Math.h"
+#include "shell/widgets/Button.h"
 
 namespace Sudoku
 {
 
-struct StyleEntry
-{
-    Platform::Color Tint = Platform::Color::white();
-    // Resource path of the background sprite; empty keeps the current one.
-    std::string Sprite;
-    float Scale = 1;
-    Platform::Color TextColour = Platform::Color::black();
-    std::vector<Platform::Color> Additional;
-};
+using StyleEntry = Button::StyleEntry;
 
 inline bool HasSprite(const StyleEntry& entry)
 {
-    return !entry.Sprite.empty();
+    return entry.Sprite != nullptr;
 }
 
 } // namespace Sudoku

@@ -3,6 +3,8 @@
 # UndefinedBehaviorSanitizer) and runs every test N times (default 5) under
 # full parallel load, stopping a test at its first failure. The soundness
 # corpus (label "soundness") is left out: it is long and single-threaded.
+# Then the suites that use threads run N times under ThreadSanitizer
+# (scripts/tsan-tests.sh).
 #
 #   scripts/stress-tests.sh [N]
 #
@@ -24,3 +26,6 @@ cmake --build --preset ci -j"$JOBS"
 echo "stress-tests: every test $N times, -j$JOBS, soundness corpus left out"
 ctest --test-dir build/ci --output-on-failure -j"$JOBS" --repeat until-fail:"$N" \
   --label-exclude soundness --timeout 600
+
+echo "stress-tests: the suites that use threads under ThreadSanitizer, $N times"
+JOBS="$JOBS" ./scripts/tsan-tests.sh --repeat until-fail:"$N"

@@ -25,6 +25,13 @@ void WebProbe(ConnectionManager::ProbeCallback callback, const std::string& targ
 }
 } // namespace
 
+ConnectionManager* ConnectionManager::Find()
+{
+    if (!Platform::Engine::HasCurrent())
+        return nullptr;
+    return Platform::Engine::Current().FindObjectOfType<ConnectionManager>();
+}
+
 void ConnectionManager::Awake()
 {
     m_Cooldown = m_CheckInterval;

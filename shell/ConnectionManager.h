@@ -58,6 +58,10 @@ class ConnectionManager : public Zel::Utils::Singleton<ConnectionManager>,
     using ProbeCallback = std::function<void(bool)>;
     using Probe = std::function<void(ProbeCallback callback, const std::string& target, float timeout)>;
 
+    // The monitor of the loaded scenes, without making one (nullptr when
+    // there is none).
+    static ConnectionManager* Find();
+
     void Awake() override;
     void FixedUpdate() override;
     void OnDisable() override;

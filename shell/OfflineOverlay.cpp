@@ -40,7 +40,8 @@ void OfflineOverlay::OnEnable()
         EventNames::ConnectionUpdateUp, EventListener::Bind(this, &OfflineOverlay::OnConnectionStatusUp));
     EventManager::Instance().RegisterListener(
         EventNames::ConnectionUpdateDown, EventListener::Bind(this, &OfflineOverlay::OnConnectionStatusDown));
-    ConnectionManager* monitor = ConnectionManager::Instance();
+    // The running monitor, if any (asking Instance() would make one).
+    ConnectionManager* monitor = ConnectionManager::Find();
     if (monitor && monitor->connected())
         OnConnectionStatusUp();
     else

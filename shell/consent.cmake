@@ -6,4 +6,5 @@ list(APPEND SHELL_SOURCES
   consent/Popup.cpp
   consent/Popups.cpp
   consent/Keypad.cpp
-  consent/ConsentText.cpp)
+  consent/ConsentText.cpp
+  consent/ConsentTemplates.cpp)

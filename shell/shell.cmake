@@ -1,6 +1,6 @@
 # The shell library: the application root and its services, the deferred
-# start and the connectivity monitor, the shared widgets; the consent flow
-# (consent.cmake). Each part lists its own sources.
+# start and the connectivity monitor, the shared widgets (widgets.cmake);
+# the consent flow (consent.cmake). Each part lists its own sources.
 if(NOT TARGET data)
   message(STATUS "shell skipped: the data library is not part of this build")
   return()
@@ -10,12 +10,15 @@ set(SHELL_SOURCES
     AppController.cpp
     DeferredInitializer.cpp
     ConnectionManager.cpp
-    OfflineOverlay.cpp)
+    OfflineOverlay.cpp
+    ConnectivityTemplates.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/consent.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/boot.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/widgets.cmake)
 
 landora_library(shell
   SOURCES ${SHELL_SOURCES}
-  DEPS online board shell_kit data foundation_ui foundation platform_ui platform_motion)
+  DEPS online board shell_kit data foundation_ui foundation platform_render platform_ui platform_motion)
 
 landora_test(shell_tests
   SOURCES
@@ -24,3 +27,5 @@ landora_test(shell_tests
     tests/ConnectionManagerTests.cpp
   DEPS shell)
 include(${CMAKE_CURRENT_LIST_DIR}/consent-tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/boot-tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/widgets-tests.cmake)

@@ -16,4 +16,6 @@ landora_test(sudoku_generator_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/GeneratorTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/GridGeneratorsTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PuzzleGeneratorTests.cpp
-  DEPS sudoku_generator)
+  DEPS sudoku_generator
+  LABELS threads
+  TIMEOUT 120)

@@ -38,8 +38,7 @@ class MemoryFolder
         const std::filesystem::path shm = "/dev/shm";
         const auto base =
             std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
-        std::random_device rd;
-        m_Path = base / ("landora-store-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+        m_Path = Platform::Testing::MakeTempFolder(base, "landora-store-");
         std::filesystem::create_directories(m_Path / "data");
     }
     ~MemoryFolder()

@@ -134,11 +134,53 @@ std::shared_ptr<ServerCore> SharedCore(const std::string& databaseFile)
     ServerCore::Options options;
     options.database = databaseFile;
     options.gameToken = Settings::GetString("backend.gameToken");
+    options.friendsWithAll = Settings::GetBool("social.server.friendsWithAll", true);
     auto core = std::make_shared<ServerCore>(options);
     if (core->Open() != ServerCore::OpenResult::Ok)
         Log::Error("backend: " + core->openMessage() + "; online play is unavailable");
     slot = core;
+    ServeGraphInProcess(core);
     return core;
+}
+
+void ServeGraphInProcess(const std::shared_ptr<ServerCore>& core)
+{
+    std::string base = core->graphBase();
+    std::size_t scheme = base.find("://");
+    if (scheme == std::string::npos)
+        return;
+    std::size_t start = scheme + 3;
+    std::size_t end = base.find_first_of(":/", start);
+    std::string host = base.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string prefix = base.substr(end == std::string::npos ? base.size() : end);
+    std::weak_ptr<ServerCore> weak = core;
+    Http::SetLocalHandler(host,
+                          [weak, prefix](const Http::Request& request)
+                          {
+                              Http::Response response;
+                              auto c = weak.lock();
+                              if (!c)
+                              {
+                                  response.networkError = true;
+                                  response.error = "the emulated social network is gone";
+                                  return response;
+                              }
+                              std::size_t scheme = request.url.find("://");
+                              std::size_t pathAt = request.url.find('/', scheme + 3);
+                              std::string target =
+                                  pathAt == std::string::npos ? "/" : request.url.substr(pathAt);
+                              if (!prefix.empty() && target.rfind(prefix, 0) == 0)
+                                  target = target.substr(prefix.size());
+                              std::string token;
+                              for (const auto& [name, value] : request.headers)
+                                  if (name == "Authorization" && value.rfind("Bearer ", 0) == 0)
+                                      token = value.substr(7);
+                              ServerCore::GraphReply reply = c->Graph(target, token);
+                              response.status = reply.status;
+                              response.body = ToBytes(reply.body);
+                              response.headers.emplace_back("Content-Type", reply.contentType);
+                              return response;
+                          });
 }
 
 bool IsLoopbackEndpoint(const std::string& endpoint)
@@ -254,7 +296,7 @@ void Client::Send(const std::string& name, const Json& params, ResultCallback on
     EnsureHook();
     if (m_Options.verbose)
         Log::Info("backend: send " + name);
-    bool login = name == "DeviceLogin";
+    bool login = name == "DeviceLogin" || name == "SocialLogin";
     std::weak_ptr<Hook> hook = m_Hook;
     bool verbose = m_Options.verbose;
     // What runs in Pump for a decoded reply.
@@ -433,6 +475,36 @@ void Client::DeviceLogin(const std::string& deviceId, const std::string& platfor
     p["Platform"] = platform;
     p["CreatePlayer"] = createPlayer;
     Send("DeviceLogin", p, std::move(onResult), std::move(onError));
+}
+
+void Client::SocialLogin(const std::string& accessToken, const std::string& deviceId, ResultCallback onResult,
+                         ErrorCallback onError)
+{
+    Json p = Json::object();
+    p["AccessToken"] = accessToken;
+    if (!deviceId.empty())
+        p["DeviceId"] = deviceId;
+    Send("SocialLogin", p, std::move(onResult), std::move(onError));
+}
+
+void Client::LinkSocialAccount(const std::string& accessToken, bool replace, bool update,
+                               ResultCallback onResult, ErrorCallback onError)
+{
+    Json p = Json::object();
+    p["AccessToken"] = accessToken;
+    p["Replace"] = replace;
+    p["Update"] = update;
+    Send("LinkSocialAccount", p, std::move(onResult), std::move(onError));
+}
+
+void Client::UnlinkSocialAccount(ResultCallback onResult, ErrorCallback onError)
+{
+    Send("UnlinkSocialAccount", Json::object(), std::move(onResult), std::move(onError));
+}
+
+void Client::GetSocialFriends(ResultCallback onResult, ErrorCallback onError)
+{
+    Send("GetSocialFriends", Json::object(), std::move(onResult), std::move(onError));
 }
 
 void Client::GetPlayerDetails(ResultCallback onResult, ErrorCallback onError)

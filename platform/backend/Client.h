@@ -61,6 +61,14 @@ class Client
     // ---- accounts ----
     void DeviceLogin(const std::string& deviceId, const std::string& platform, bool createPlayer,
                      ResultCallback onResult, ErrorCallback onError);
+    // A session for the player linked to the social account of the token.
+    void SocialLogin(const std::string& accessToken, const std::string& deviceId, ResultCallback onResult,
+                     ErrorCallback onError);
+    void LinkSocialAccount(const std::string& accessToken, bool replace, bool update, ResultCallback onResult,
+                           ErrorCallback onError);
+    void UnlinkSocialAccount(ResultCallback onResult, ErrorCallback onError);
+    // The caller's social friends who play: "Friends".
+    void GetSocialFriends(ResultCallback onResult, ErrorCallback onError);
     void GetPlayerDetails(ResultCallback onResult, ErrorCallback onError);
     void SetPlayerDetails(const std::string& displayName, ResultCallback onResult, ErrorCallback onError);
     void SetPlayerData(const std::string& key, const Json& value, ResultCallback onResult,
@@ -131,6 +139,11 @@ class Client
 // The in-process core of a database file, opened on first use and shared by
 // every client of that file while one lives.
 std::shared_ptr<ServerCore> SharedCore(const std::string& databaseFile);
+
+// Answers requests to the core's in-process graph host (by default
+// "https://social.emulator.test") from that core, without a socket, through
+// Http::SetLocalHandler.
+void ServeGraphInProcess(const std::shared_ptr<ServerCore>& core);
 
 // Whether an endpoint is an http address of 127.0.0.1, ::1 or localhost.
 bool IsLoopbackEndpoint(const std::string& endpoint);

@@ -322,12 +322,12 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
         calls["GetPlayerDetails"] = {
             false, [](CallContext& c)
             {
-                auto doc = PlayerStore::Get(c.db, c.playerId);
-                if (!doc)
+                auto st = c.db.Prepare("SELECT user_name, display_name FROM players WHERE id = ?1");
+                st.Bind(1, c.playerId);
+                if (!st.Step())
                     throw CallFailure{static_cast<int>(ErrorCode::PlayerNotFound), "no such player"};
-                return Json{{"ChilliConnectID", c.playerId},
-                            {"UserName", (*doc)["UserName"]},
-                            {"DisplayName", (*doc)["DisplayName"]}};
+                return Json{
+                    {"ChilliConnectID", c.playerId}, {"UserName", st.Text(0)}, {"DisplayName", st.Text(1)}};
             }};
         calls["SetPlayerDetails"] = {
             true, [](CallContext& c)
@@ -591,7 +591,14 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
     std::function<Json(CallContext&)> run;
     bool isScript = false;
 
-    if (request.call == "DeviceLogin")
+    std::string socialPlayer;
+    bool sessionFree = request.call == "DeviceLogin";
+    if (FindSocialCall(request.call, write, run, socialPlayer))
+    {
+        sessionFree = request.call == "SocialLogin" || request.call == "SocialAuthorize" ||
+                      request.call == "SocialRevoke";
+    }
+    else if (request.call == "DeviceLogin")
     {
         write = true;
         run = [&](CallContext& c)
@@ -656,7 +663,7 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
     try
     {
         std::string actor;
-        if (request.call != "DeviceLogin")
+        if (!sessionFree)
         {
             auto resolved = Sessions::Resolve(m_Db, request.session);
             if (!resolved)
@@ -666,6 +673,8 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
         }
         CallContext context{m_Db, now, actor, params};
         reply.result = Sqlite::InTransaction(m_Db, write, [&] { return run(context); });
+        if (!socialPlayer.empty())
+            playerId = socialPlayer;
     }
     catch (const CallFailure& f)
     {

@@ -29,6 +29,7 @@ void MountRoutes(httplib::Server& server, ServerCore& core, int latencyMinMs, in
     delays->minMs = latencyMinMs;
     delays->maxMs = std::max(latencyMinMs, latencyMaxMs);
     ServerCore* corePtr = &core;
+    server.set_tcp_nodelay(true);
     server.set_keep_alive_max_count(100000);
     server.set_keep_alive_timeout(5);
     server.set_read_timeout(10, 0);
@@ -74,6 +75,17 @@ void MountRoutes(httplib::Server& server, ServerCore& core, int latencyMinMs, in
                         res.set_content(ToJsonText(reply.ErrorBody()), "application/json");
                     }
                 });
+    // The social network's graph and pictures under /graph.
+    server.Get(R"(/graph/.*)",
+               [corePtr](const httplib::Request& req, httplib::Response& res)
+               {
+                   std::string target = req.target.substr(std::string("/graph").size());
+                   std::string auth = req.get_header_value("Authorization");
+                   std::string token = auth.rfind("Bearer ", 0) == 0 ? auth.substr(7) : std::string();
+                   ServerCore::GraphReply reply = corePtr->Graph(target, token);
+                   res.status = reply.status;
+                   res.set_content(reply.body, reply.contentType.c_str());
+               });
     server.set_error_handler(
         [](const httplib::Request&, httplib::Response& res)
         {

@@ -314,6 +314,26 @@ PRAGMA user_version = 1;
 )SQL");
                               });
     }
+    if (version < 2)
+    {
+        Sqlite::InTransaction(m_Db, true,
+                              [&]
+                              {
+                                  m_Db.Exec(R"SQL(
+CREATE TABLE social_users(
+  id TEXT PRIMARY KEY, first_name TEXT NOT NULL, name TEXT NOT NULL, credential_hash TEXT NOT NULL,
+  created_ms INTEGER NOT NULL);
+CREATE TABLE social_tokens(
+  hash TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES social_users(id), permissions TEXT NOT NULL,
+  expires_ms INTEGER NOT NULL, revoked INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE social_friends(a TEXT NOT NULL, b TEXT NOT NULL, PRIMARY KEY(a, b));
+CREATE TABLE social_links(
+  social_id TEXT PRIMARY KEY REFERENCES social_users(id), player_id TEXT NOT NULL UNIQUE REFERENCES players(id));
+CREATE TABLE social_config(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+PRAGMA user_version = 2;
+)SQL");
+                              });
+    }
 }
 
 void ServerCore::Transact(bool write, const std::function<void(Sqlite::Database&, std::int64_t)>& body)

@@ -168,6 +168,21 @@ class ServerCore
         // packaged asset is read at each call.
         Json boardConfig = nullptr;
         bool create = true; // create a missing file
+        // Where the social network's graph and pictures are reached: the
+        // in-process host, or "<server address>/graph" over HTTP.
+        std::string graphBase = "https://social.emulator.test";
+        // The social network's default: every user is every other's friend
+        // (a seed file with "Friends" replaces that).
+        bool friendsWithAll = true;
+    };
+
+    // A reply of the social network's graph: the status, the content type
+    // and the body (JSON, or PNG bytes for pictures).
+    struct GraphReply
+    {
+        int status = 200;
+        std::string contentType = "application/json";
+        std::string body;
     };
 
     enum class OpenResult
@@ -192,6 +207,16 @@ class ServerCore
     // Thread-safe; never throws.
     CallReply Handle(const CallRequest& request);
 
+    // The social network's graph: GET of `pathAndQuery` ("/me?fields=id",
+    // "/me/friends", "/<digits>/picture?type=square&width=W&height=H") with
+    // the access token of the Authorization header (may be empty).
+    GraphReply Graph(const std::string& pathAndQuery, const std::string& accessToken);
+    // Loads test users and friendships ({"Users":[{"Id","FirstName","Name",
+    // "Credential"}],"Friends":[[id, id]]}); false (with why) when malformed.
+    bool LoadSocialSeed(const Json& seed, std::string& why);
+    void SetGraphBase(std::string base);
+    std::string graphBase() const;
+
     ServerClock& clock() { return m_Clock; }
     FaultPlan& faults() { return m_Faults; }
     ScriptRegistry& scripts() { return m_Scripts; }
@@ -207,12 +232,15 @@ class ServerCore
 
     static constexpr std::size_t kMaxBodyBytes = 1 << 20;
     static constexpr int kMaxNesting = 64;
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
   private:
     CallReply Dispatch(const CallRequest& request, const Json& params, std::string& playerId,
                        std::string& scriptKey);
     void Migrate();
+    using CallHandler = std::function<Json(CallContext&)>;
+    // The social calls (they need the core's graph base); false for others.
+    bool FindSocialCall(std::string_view name, bool& write, CallHandler& run, std::string& playerOut);
     void RegisterBuiltInScripts();
 
     Options m_Options;
@@ -220,6 +248,7 @@ class ServerCore
     FaultPlan m_Faults;
     ScriptRegistry m_Scripts;
     std::mutex m_Mutex; // one connection, one call at a time
+    mutable std::mutex m_GraphBaseMutex;
     Sqlite::Database m_Db;
     int m_LockFd = -1;
     bool m_Open = false;

@@ -25,9 +25,22 @@ Statement::Statement(sqlite3* db, std::string_view sql) : m_Db(db)
         Fail(db, "prepare", rc);
 }
 
+Statement::Statement(sqlite3* db, sqlite3_stmt* cached, bool* inUse)
+    : m_Db(db), m_Stmt(cached), m_InUse(inUse)
+{
+    *m_InUse = true;
+}
+
 Statement::~Statement()
 {
-    sqlite3_finalize(m_Stmt);
+    if (m_InUse)
+    {
+        sqlite3_reset(m_Stmt);
+        sqlite3_clear_bindings(m_Stmt);
+        *m_InUse = false;
+    }
+    else
+        sqlite3_finalize(m_Stmt);
 }
 
 Statement& Statement::Bind(int index, std::string_view text)
@@ -113,8 +126,31 @@ void Database::Open(const std::string& file, bool create)
     sqlite3_busy_timeout(m_Db, 2000);
 }
 
+Statement Database::Prepare(std::string_view sql)
+{
+    if (!m_Db)
+        throw Error("database not open", SQLITE_MISUSE);
+    auto it = m_Cache.find(std::string(sql));
+    if (it == m_Cache.end())
+    {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v3(m_Db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &stmt, nullptr);
+        if (rc != SQLITE_OK)
+            Fail(m_Db, "prepare", rc);
+        it = m_Cache.emplace(std::string(sql), Cached{}).first;
+        it->second.stmt = stmt;
+    }
+    if (*it->second.inUse)
+        return Statement(m_Db, sql);
+    return Statement(m_Db, it->second.stmt, it->second.inUse.get());
+}
+
 void Database::Close()
 {
+    for (auto& [sql, cached] : m_Cache)
+        sqlite3_finalize(cached.stmt);
+    m_Cache.clear();
     if (m_Db)
         sqlite3_close_v2(m_Db);
     m_Db = nullptr;

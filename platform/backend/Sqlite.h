@@ -8,11 +8,13 @@
 // connection.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,10 +33,14 @@ class Error : public std::runtime_error
     int m_Code;
 };
 
+class Database;
+
 class Statement
 {
   public:
     Statement(sqlite3* db, std::string_view sql);
+    // A cached statement of `owner`, handed back (reset) when this ends.
+    Statement(sqlite3* db, sqlite3_stmt* cached, bool* inUse);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -57,6 +63,7 @@ class Statement
   private:
     sqlite3* m_Db;
     sqlite3_stmt* m_Stmt = nullptr;
+    bool* m_InUse = nullptr; // set for a cached statement
 };
 
 class Database
@@ -73,14 +80,22 @@ class Database
     void Close();
 
     void Exec(std::string_view sql);
-    Statement Prepare(std::string_view sql) { return Statement(m_Db, sql); }
+    // Statements are prepared once per text and reused (a statement already
+    // in use is prepared afresh).
+    Statement Prepare(std::string_view sql);
     std::int64_t Changes() const;
     // A single integer of a one-row query (PRAGMA user_version and the like).
     std::int64_t QueryInt(std::string_view sql);
     std::string QueryText(std::string_view sql);
 
   private:
+    struct Cached
+    {
+        sqlite3_stmt* stmt = nullptr;
+        std::unique_ptr<bool> inUse = std::make_unique<bool>(false);
+    };
     sqlite3* m_Db = nullptr;
+    std::unordered_map<std::string, Cached> m_Cache;
 };
 
 // Runs `body` in one transaction (BEGIN IMMEDIATE for writes, so two writers

@@ -218,8 +218,8 @@ std::string HashOf(std::string_view session)
 std::string Open(Sqlite::Database& db, std::string_view playerId, std::string_view deviceId,
                  std::int64_t nowMs)
 {
-    auto drop = db.Prepare("DELETE FROM sessions WHERE device_id = ?1 OR player_id = ?2");
-    drop.Bind(1, deviceId).Bind(2, playerId);
+    auto drop = db.Prepare("DELETE FROM sessions WHERE device_id = ?1");
+    drop.Bind(1, deviceId);
     drop.Run();
     std::string session = Crypto::ToHex(Crypto::RandomBytes(32));
     auto st =

@@ -53,7 +53,8 @@ std::vector<std::string> AllIds(Sqlite::Database& db);
 
 namespace Sessions
 {
-// A new session for the player, replacing the device's last one. Answers
+// A new session for the player, replacing the device's last one (a device
+// holds one session: its last login's). Answers
 // the session text; only its SHA-256 is stored.
 std::string Open(Sqlite::Database& db, std::string_view playerId, std::string_view deviceId,
                  std::int64_t nowMs);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Platform
 {
@@ -47,6 +48,16 @@ struct Vec2
     }
     static constexpr Vec2 zero() { return {0, 0}; }
     static constexpr Vec2 one() { return {1, 1}; }
+    constexpr float sqrMagnitude() const { return x * x + y * y; }
+    // The unit vector along this one; the zero vector at length 1e-5 or less.
+    Vec2 Normalized() const
+    {
+        float len = Length();
+        return len > 1e-5f ? *this / len : Vec2{};
+    }
+    static constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+    // The vector turned a quarter turn anticlockwise: (-y, x).
+    static constexpr Vec2 Perpendicular(Vec2 v) { return {-v.y, v.x}; }
 };
 
 struct Vec3
@@ -83,6 +94,18 @@ struct Vec3
     static constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static constexpr Vec3 zero() { return {0, 0, 0}; }
     static constexpr Vec3 one() { return {1, 1, 1}; }
+    constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }
+    // The unit vector along this one; the zero vector at length 1e-5 or less.
+    Vec3 Normalized() const
+    {
+        float len = Length();
+        return len > 1e-5f ? *this / len : Vec3{};
+    }
+    static constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static constexpr Vec3 Cross(Vec3 a, Vec3 b)
+    {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
 };
 
 struct Vec4
@@ -142,6 +165,11 @@ struct Rect
         return {x0, y0, x1 - x0, y1 - y0};
     }
 };
+
+// The smallest positive single-precision value (a denormal). Not the
+// machine epsilon: it is the threshold of "exactly zero" tests in the curve
+// maths.
+constexpr float kFloatEpsilon = std::numeric_limits<float>::denorm_min();
 
 constexpr float kDeg2Rad = 3.14159265358979323846f / 180.0f;
 constexpr float kRad2Deg = 180.0f / 3.14159265358979323846f;

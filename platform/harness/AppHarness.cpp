@@ -81,7 +81,8 @@ bool AppHarness::Boot(const std::function<void(Engine&)>& registerScenes, int sc
 
 bool AppHarness::running() const
 {
-    return !m_ShutDown && !m_Closed && !m_LimitReached && m_Engine && !m_Engine->quitRequested();
+    return !m_ShutDown && !m_Closed && !m_LimitReached && !interrupted() && m_Engine &&
+           !m_Engine->quitRequested();
 }
 
 void AppHarness::SetStopAfter(std::optional<uint64_t> frames, std::optional<double> seconds)
@@ -104,8 +105,9 @@ bool AppHarness::Step(int frames)
             m_Closed = true;
             return false;
         }
-        // A resized window: art loaded from now on is drawn at its scale.
-        Svg::SetRasterScale(Svg::ScaleForScreen(Screen::width(), Screen::height()));
+        // A resized window: the art on the screen is drawn again at its scale.
+        if (Svg::SetRasterScale(Svg::ScaleForScreen(Screen::width(), Screen::height())))
+            Svg::RedrawSprites(*m_Engine);
         double dt = m_Options.frameSeconds;
         const bool window = ok() && !m_Options.headless;
         if (window)

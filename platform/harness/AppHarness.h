@@ -18,6 +18,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/Input.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -69,8 +70,12 @@ class AppHarness
     bool Step(int frames = 1);
     // Steps frames until this much clock time has passed.
     bool StepSeconds(double seconds);
-    // Not quit, window not closed, stop limit not reached.
+    // Not quit, window not closed, stop limit not reached, not interrupted.
     bool running() const;
+    // A flag set from outside (a signal handler: a signal number, 0 for
+    // none) that stops the app at the next frame, also inside a long Step.
+    void SetInterruptFlag(const std::atomic<int>* flag) { m_Interrupt = flag; }
+    bool interrupted() const { return m_Interrupt && m_Interrupt->load() != 0; }
     bool stopLimitReached() const { return m_LimitReached; }
     bool windowClosed() const { return m_Closed; }
     // Stops running after this many frames or seconds of clock time.
@@ -126,6 +131,7 @@ class AppHarness
     double m_Clock = 0;
     std::chrono::steady_clock::time_point m_LastFrame;
     bool m_HaveLastFrame = false;
+    const std::atomic<int>* m_Interrupt = nullptr;
 };
 
 } // namespace Platform

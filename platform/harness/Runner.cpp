@@ -4,6 +4,7 @@
 #include "platform/harness/AppHarness.h"
 #include "platform/harness/Script.h"
 #include "platform/services/Files.h"
+#include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/Sprite.h"
@@ -19,11 +20,64 @@ namespace Platform
 
 namespace
 {
-std::atomic<bool> s_Interrupted{false};
+// The signal that asked the app to end (SIGINT, SIGTERM), 0 for none.
+std::atomic<int> s_Signal{0};
 
-extern "C" void OnSignal(int)
+extern "C" void OnSignal(int signal)
 {
-    s_Interrupted = true;
+    s_Signal = signal;
+}
+
+// A folder the app can create files in: made when missing, then probed
+// with a file written and removed. Empty when usable, else why not.
+std::string UnusableFolder(const std::filesystem::path& folder)
+{
+    if (folder.empty())
+        return "no folder could be chosen (set HOME, XDG_DATA_HOME or LANDORA_DATA_DIR)";
+    if (Files::Exists(folder) && !Files::IsFolder(folder))
+        return "it is not a folder";
+    if (!Files::MakeFolders(folder))
+        return "it cannot be created";
+    const std::filesystem::path probe = folder / ".landora-write-check";
+    if (!Files::WriteText(probe, "ok"))
+        return "files cannot be written in it";
+    Files::DeleteFile(probe);
+    return {};
+}
+
+// True when the command line names that option (either form).
+bool Names(int argc, const char* const* argv, std::string_view option)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string_view a = argv[i] ? argv[i] : "";
+        if (a == option ||
+            (a.size() > option.size() && a.substr(0, option.size()) == option && a[option.size()] == '='))
+            return true;
+    }
+    return false;
+}
+
+// The folders and files chosen on the command line or by the environment,
+// checked before anything runs. Empty when all are usable.
+std::string CheckStartupPaths(int argc, const char* const* argv)
+{
+    const std::filesystem::path data = Files::DataFolderPath();
+    if (std::string why = UnusableFolder(data); !why.empty())
+        return "the data folder " + data.string() + " cannot be used: " + why;
+    const std::filesystem::path assets = Resources::Root();
+    if (!Files::IsFolder(assets))
+        return "the assets folder " + assets.string() +
+               " is not a folder (give --assets-dir DIR or set LANDORA_ASSETS_DIR)";
+    if (Names(argc, argv, "--settings-file"))
+    {
+        const std::filesystem::path settings = Settings::UserFile();
+        if (!Files::IsFile(settings))
+            return "the settings file " + settings.string() + " is not a readable file";
+        if (!Files::ReadBytes(settings, Settings::kMaxUserFileBytes))
+            return "the settings file " + settings.string() + " cannot be read: " + Files::LastReadError();
+    }
+    return {};
 }
 
 void Usage(const AppDefinition& app, std::ostream& out)
@@ -44,6 +98,9 @@ void Usage(const AppDefinition& app, std::ostream& out)
            "  --assets-dir DIR      the packaged assets folder\n"
            "  --settings-file FILE  a settings file overriding the built-in settings\n"
            "  --set KEY=VALUE       one setting\n";
+    if (app.gallery)
+        out << "  --gallery DIR         draw every template in every language into DIR and report\n"
+               "                        missing art, missing terms and texts that do not fit\n";
 }
 
 struct Options
@@ -53,6 +110,7 @@ struct Options
     std::optional<double> seconds;
     std::string script;
     std::string screenshotDir;
+    std::string gallery;
     int width = 540, height = 960;
     bool help = false;
 };
@@ -124,6 +182,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             o.screenshotDir = value;
         }
+        else if (a == "--gallery")
+        {
+            if (!takeValue())
+                return false;
+            o.gallery = value;
+        }
         else if (a == "--size")
         {
             if (!takeValue())
@@ -151,10 +215,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
 
 int RunApp(int argc, const char* const* argv, const AppDefinition& app)
 {
-    std::vector<std::string> rest = Settings::ApplyCommandLine(argc, argv);
+    std::vector<std::string> settingErrors;
+    std::vector<std::string> rest = Settings::ApplyCommandLine(argc, argv, &settingErrors);
     Options o;
     std::string error;
-    if (!ParseOptions(rest, o, error))
+    if (!settingErrors.empty())
+        error = settingErrors.front();
+    if (!error.empty() || !ParseOptions(rest, o, error))
     {
         std::cerr << app.name << ": " << error << "\n";
         Usage(app, std::cerr);
@@ -165,16 +232,24 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app)
         Usage(app, std::cout);
         return 0;
     }
+    if (std::string why = CheckStartupPaths(argc, argv); !why.empty())
+    {
+        std::cerr << app.name << ": " << why << "\n";
+        return 2;
+    }
     Sprites::SetAssetsRoot(Resources::Root());
+    // Loaded now, so that a damaged preference file is reported at start.
+    Prefs::Store();
 
     std::vector<ScriptCommand> commands;
     std::string scriptName;
     if (!o.script.empty())
     {
-        auto text = Files::ReadText(o.script);
+        auto text = Files::ReadText(o.script, ScriptRunner::kMaxScriptBytes);
         if (!text)
         {
-            std::cerr << app.name << ": cannot read the script " << o.script << "\n";
+            std::cerr << app.name << ": cannot read the script " << o.script
+                      << (Files::LastReadError().empty() ? "" : " (" + Files::LastReadError() + ")") << "\n";
             return 2;
         }
         scriptName = std::filesystem::path(o.script).filename().string();
@@ -186,7 +261,7 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app)
         }
     }
 
-    s_Interrupted = false;
+    s_Signal = 0;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
@@ -202,6 +277,7 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app)
         Files::MakeFolders(ho.screenshotDir);
     }
     AppHarness harness(ho);
+    harness.SetInterruptFlag(&s_Signal);
     if (!harness.ok())
     {
         std::cerr << app.name << ": " << harness.error() << "\n";
@@ -217,10 +293,22 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app)
         return 1;
     }
     Log::Info(app.title + ": started" + (o.headless ? " (headless)" : ""));
+    if (!o.gallery.empty())
+    {
+        int galleryCode = 2;
+        if (app.gallery)
+            galleryCode = app.gallery(harness, o.gallery);
+        else
+            std::cerr << app.name << ": this program has no template gallery\n";
+        harness.Shutdown(false);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        return galleryCode;
+    }
 
     int code = 0;
     bool keepRunning = true;
-    if (!commands.empty())
+    if (!o.script.empty())
     {
         ScriptRunner runner(harness);
         ScriptResult r = runner.Run(commands, scriptName);
@@ -237,11 +325,15 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app)
             keepRunning = !o.headless;
         }
     }
-    while (keepRunning && !s_Interrupted && harness.Step(1))
+    while (keepRunning && harness.Step(1))
     {
     }
-    if (s_Interrupted)
+    const int signal = s_Signal.load();
+    if (signal != 0)
+    {
         Log::Info(app.title + ": interrupted");
+        code = 128 + signal; // as a shell reports a signal: 130, 143
+    }
     Log::Info(app.title + ": exiting after " + std::to_string(harness.framesStepped()) + " frames");
     harness.Shutdown(true);
     std::signal(SIGINT, SIG_DFL);

@@ -14,10 +14,19 @@
 //   --size WxH             window or surface size in pixels (540x960)
 //   --data-dir DIR, --assets-dir DIR, --settings-file FILE, --set KEY=VALUE
 //                          as Settings::ApplyCommandLine reads them
+//   --gallery DIR          apps with a template gallery: draw every template
+//                          into DIR, report what is wrong, exit (1 on a fault)
 //   --help
 //
+// A script of only blank lines and comments runs as an empty script. The
+// data folder, the assets folder and a given settings file are checked
+// before anything runs. SIGINT and SIGTERM end the app at the next frame,
+// also inside a script's wait, with the preferences saved.
+//
 // Exit codes: 0 done; 1 a script line failed or the renderer could not
-// start; 2 bad options or a script that does not parse.
+// start; 2 bad options (a missing value included), an unusable data or
+// assets folder or settings file, or a script that does not parse;
+// 128 + the signal (130, 143) when SIGINT or SIGTERM ended it.
 
 #include "platform/core/Engine.h"
 
@@ -27,12 +36,16 @@
 namespace Platform
 {
 
+class AppHarness;
+
 struct AppDefinition
 {
     std::string name = "landora-sudoku";
     std::string title = "Landora Sudoku";
     // Registers every scene; the runner loads scene 0.
     std::function<void(Engine&)> registerScenes;
+    // Runs --gallery DIR on the booted app; its result is the exit code.
+    std::function<int(AppHarness&, const std::string& dir)> gallery;
 };
 
 int RunApp(int argc, const char* const* argv, const AppDefinition& app);

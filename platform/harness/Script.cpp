@@ -45,6 +45,12 @@ std::optional<double> Number(std::string_view s)
     return v;
 }
 
+// Limits of the numbers a script may hold: a wait of more than a day of
+// frames or seconds, or a point far off any screen, is a typing error.
+constexpr double kMaxWaitFrames = 10'000'000;
+constexpr double kMaxWaitSeconds = 100'000;
+constexpr double kMaxCoordinate = 100'000;
+
 std::string Lower(std::string_view s)
 {
     std::string out(s);
@@ -166,17 +172,30 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name,
         c.line = lineNo;
         if (verb == "wait")
         {
-            std::string arg;
-            for (auto& w : words)
-                arg += w;
-            bool seconds = !arg.empty() && (arg.back() == 's' || arg.back() == 'S');
-            if (seconds)
+            // "wait N", "wait Ss" or "wait S s": one number, and at most the
+            // unit after it.
+            const bool unitWord = words.size() == 2 && Lower(words[1]) == "s";
+            if (words.empty() || words.size() > 2 || (words.size() == 2 && !unitWord))
+                return fail(words.size() > 1 ? "wait takes one number, not \"" + std::string(rest) + "\""
+                                             : "wait needs a number of frames or seconds (\"wait 30\", "
+                                               "\"wait 1.5s\")");
+            std::string arg = words[0];
+            bool seconds = unitWord;
+            if (!unitWord && !arg.empty() && (arg.back() == 's' || arg.back() == 'S'))
+            {
+                seconds = true;
                 arg.pop_back();
+            }
             auto n = Number(arg);
             if (!n || *n < 0)
                 return fail("wait needs a number of frames or seconds (\"wait 30\", \"wait 1.5s\")");
             if (!seconds && std::floor(*n) != *n)
                 return fail("wait: frames are whole numbers (add \"s\" for seconds)");
+            if (!seconds && *n > kMaxWaitFrames)
+                return fail("wait: at most " + std::to_string(static_cast<long>(kMaxWaitFrames)) + " frames");
+            if (seconds && *n > kMaxWaitSeconds)
+                return fail("wait: at most " + std::to_string(static_cast<long>(kMaxWaitSeconds)) +
+                            " seconds");
             c.kind = seconds ? ScriptCommand::Kind::WaitSeconds : ScriptCommand::Kind::WaitFrames;
             c.number = *n;
         }
@@ -188,6 +207,9 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name,
             auto y = words.size() == 2 ? Number(words[1]) : std::nullopt;
             if (x && y)
             {
+                if (std::abs(*x) > kMaxCoordinate || std::abs(*y) > kMaxCoordinate)
+                    return fail("tap: a point within " + std::to_string(static_cast<long>(kMaxCoordinate)) +
+                                " pixels");
                 c.kind = ScriptCommand::Kind::TapPoint;
                 c.a = {static_cast<float>(*x), static_cast<float>(*y)};
             }
@@ -209,8 +231,12 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name,
                     auto n = Number(words[i]);
                     if (!n)
                         return fail("drag: \"" + words[i] + "\" is not a number");
+                    if (std::abs(*n) > kMaxCoordinate)
+                        return fail("drag: \"" + words[i] + "\" is out of range");
                     v[i] = *n;
                 }
+                if (v[4] < 1 || v[4] > 100000 || std::floor(v[4]) != v[4])
+                    return fail("drag: frames must be a whole number between 1 and 100000");
                 c.kind = ScriptCommand::Kind::DragPoints;
                 c.a = {static_cast<float>(v[0]), static_cast<float>(v[1])};
                 c.b = {static_cast<float>(v[2]), static_cast<float>(v[3])};
@@ -230,8 +256,12 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name,
                     auto n = Number(nums[i]);
                     if (!n)
                         return fail("drag: \"" + nums[i] + "\" is not a number");
+                    if (std::abs(*n) > kMaxCoordinate)
+                        return fail("drag: \"" + nums[i] + "\" is out of range");
                     v[i] = *n;
                 }
+                if (v[2] < 1 || v[2] > 100000 || std::floor(v[2]) != v[2])
+                    return fail("drag: frames must be a whole number between 1 and 100000");
                 c.kind = ScriptCommand::Kind::DragPath;
                 c.text = std::string(Trim(rest.substr(0, by)));
                 c.b = {static_cast<float>(v[0]), static_cast<float>(v[1])};
@@ -294,6 +324,8 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name,
         }
         else if (verb == "quit")
         {
+            if (!words.empty())
+                return fail("quit takes nothing");
             c.kind = ScriptCommand::Kind::Quit;
         }
         else
@@ -314,12 +346,13 @@ ScriptResult ScriptRunner::Run(std::string_view text, std::string_view name)
 
 ScriptResult ScriptRunner::RunFile(const std::filesystem::path& file)
 {
-    auto text = Files::ReadText(file);
+    auto text = Files::ReadText(file, kMaxScriptBytes);
     if (!text)
     {
         ScriptResult r;
         r.outcome = ScriptResult::Outcome::SyntaxError;
-        r.message = file.string() + ": cannot read the script";
+        r.message = file.string() + ": cannot read the script" +
+                    (Files::LastReadError().empty() ? "" : " (" + Files::LastReadError() + ")");
         return r;
     }
     return Run(*text, file.filename().string());

@@ -29,6 +29,7 @@
 
 #include "platform/harness/AppHarness.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -85,6 +86,9 @@ struct ScriptCommand
 class ScriptRunner
 {
   public:
+    // Largest script file read.
+    static constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
+
     explicit ScriptRunner(AppHarness& app) : m_App(app) {}
 
     // Parses every line; on an error, the result says where and commands is

@@ -98,6 +98,28 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
+std::mutex s_LocalMutex;
+std::map<std::string, LocalHandler>& LocalHandlers()
+{
+    static std::map<std::string, LocalHandler> handlers;
+    return handlers;
+}
+
+// The handler for the host of `url`, or an empty one.
+LocalHandler LocalHandlerFor(const std::string& url)
+{
+    std::size_t scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return {};
+    std::size_t start = scheme + 3;
+    std::size_t end = url.find_first_of(":/?#", start);
+    std::string host = Lower(url.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    std::lock_guard lock(s_LocalMutex);
+    auto& handlers = LocalHandlers();
+    auto it = handlers.find(host);
+    return it == handlers.end() ? LocalHandler{} : it->second;
+}
+
 class Worker
 {
   public:
@@ -224,6 +246,18 @@ class Worker
 
     void Start(std::unique_ptr<Transfer> t)
     {
+        if (!t->probe)
+        {
+            if (LocalHandler local = LocalHandlerFor(t->request.url))
+            {
+                Response r = local(t->request);
+                if (!r.networkError && (r.status < 200 || r.status >= 300) && r.error.empty())
+                    r.error = "HTTP " + std::to_string(r.status);
+                t->response = std::move(r);
+                Deliver(std::move(t));
+                return;
+            }
+        }
         CURL* e = curl_easy_init();
         t->easy = e;
         const double timeout = t->request.timeoutSeconds > 0
@@ -552,6 +586,15 @@ Response SendBlocking(Request request)
 std::size_t Poll()
 {
     return TheWorker().Poll();
+}
+
+void SetLocalHandler(const std::string& host, LocalHandler handler)
+{
+    std::lock_guard lock(s_LocalMutex);
+    if (handler)
+        LocalHandlers()[Lower(host)] = std::move(handler);
+    else
+        LocalHandlers().erase(Lower(host));
 }
 void Cancel(RequestId id)
 {

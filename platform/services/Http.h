@@ -85,6 +85,15 @@ std::size_t PendingCount();
 // for Poll); false on time-out. For tests and orderly shutdown.
 bool WaitIdle(double timeoutSeconds);
 
+// ---- Local hosts ----------------------------------------------------------
+
+// Requests to `host` (the name between "://" and the port or path, e.g.
+// "social.emulator.test") never reach the network: `handler` answers them
+// on the HTTP worker thread and they complete through Poll like the others.
+// An empty handler removes the host. For emulated services in process.
+using LocalHandler = std::function<Response(const Request&)>;
+void SetLocalHandler(const std::string& host, LocalHandler handler);
+
 // ---- Reachability ---------------------------------------------------------
 
 enum class Reachability

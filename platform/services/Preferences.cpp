@@ -1,6 +1,8 @@
 #include "platform/services/Preferences.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/core/Log.h"
 #include "platform/services/Crypto.h"
@@ -12,6 +14,81 @@ namespace Platform
 namespace
 {
 constexpr int kFormat = 1;
+
+// Largest preference file read; a larger one is damage.
+constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
+
+// Text from the file as it may appear in a log line: printable ASCII, other
+// bytes as \xNN, at most `limit` bytes of it.
+std::string Printable(std::string_view text, std::size_t limit = 64)
+{
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < limit; ++i)
+    {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\')
+            out += static_cast<char>(c);
+        else
+        {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    if (text.size() > limit)
+        out += "...";
+    return out;
+}
+
+// A parser's reason without the bytes it quotes from the file.
+std::string WithoutQuotedInput(std::string reason)
+{
+    if (std::size_t at = reason.find("; last read:"); at != std::string::npos)
+        reason.erase(at);
+    return Printable(reason, 200);
+}
+
+// Replaces every number outside strings that does not fit a double (1e999)
+// by null, so that one such entry is dropped alone instead of the parser
+// refusing the whole file.
+void NullOverflowingNumbers(std::string& text)
+{
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+        {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9'))
+            continue;
+        std::size_t end = i;
+        while (end < text.size() &&
+               (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '-' || text[end] == '+' ||
+                text[end] == '.' || text[end] == 'e' || text[end] == 'E'))
+            ++end;
+        const std::string token = text.substr(i, end - i);
+        char* stop = nullptr;
+        const double value = std::strtod(token.c_str(), &stop);
+        if (stop == token.c_str() + token.size() && !std::isfinite(value))
+        {
+            text.replace(i, end - i, "null");
+            end = i + 4;
+        }
+        i = end - 1;
+    }
+}
 
 const Json* Entry(const Json& values, std::string_view key, const char* kind)
 {
@@ -33,11 +110,23 @@ void PreferenceStore::LoadLocked()
 {
     m_Values = Json::object();
     m_Dirty = false;
-    std::optional<std::string> text = Files::ReadText(m_File);
-    if (!text)
-        return;
+    std::optional<std::string> text = Files::ReadText(m_File, kMaxFileBytes);
     std::string reason;
-    std::optional<Json> doc = TryParseJson(*text, &reason);
+    std::optional<Json> doc;
+    if (!text)
+    {
+        // A missing file is an empty store; one that cannot be read (a FIFO,
+        // a folder, too large) is damage.
+        reason = Files::LastReadError();
+        if (reason.empty() || !Files::Exists(m_File))
+            return;
+    }
+    else
+    {
+        NullOverflowingNumbers(*text);
+        doc = TryParseJson(*text, &reason);
+        reason = WithoutQuotedInput(reason);
+    }
     if (doc && doc->is_object() && JsonFind(*doc, "values") && (*doc)["values"].is_object())
     {
         for (auto& [key, entry] : (*doc)["values"].items())
@@ -50,7 +139,8 @@ void PreferenceStore::LoadLocked()
                  (entry.contains("bytes") && entry["bytes"].is_string())))
                 m_Values[key] = entry;
             else
-                Log::Warning("preferences: ignoring the malformed entry '" + key + "' in " + m_File.string());
+                Log::Warning("preferences: ignoring the malformed entry '" + Printable(key) + "' in " +
+                             m_File.string());
         }
         return;
     }

@@ -104,7 +104,7 @@ void LoadLocked(SettingsState& s)
             "settings: the resource config/settings is missing or not a JSON object; using defaults");
 
     const std::filesystem::path user = UserFileLocked(s);
-    if (std::optional<std::string> text = Files::ReadText(user))
+    if (std::optional<std::string> text = Files::ReadText(user, kMaxUserFileBytes))
     {
         std::optional<Json> layer = ParseJson(*text, user.string());
         if (layer && layer->is_object())
@@ -282,8 +282,15 @@ std::filesystem::path UserFile()
     return UserFileLocked(s);
 }
 
-std::vector<std::string> ApplyCommandLine(int argc, const char* const* argv)
+std::vector<std::string> ApplyCommandLine(int argc, const char* const* argv, std::vector<std::string>* errors)
 {
+    auto refuse = [errors](const std::string& text)
+    {
+        if (errors)
+            errors->push_back(text);
+        else
+            Log::Warning("settings: " + text + "; ignored");
+    };
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i)
     {
@@ -306,12 +313,19 @@ std::vector<std::string> ApplyCommandLine(int argc, const char* const* argv)
         }
         if (!hasValue)
         {
-            if (i + 1 >= argc || !argv[i + 1])
+            // A next word that is itself an option is not taken as the value
+            // ("--data-dir --headless"); "--data-dir=--odd" still works.
+            if (i + 1 >= argc || !argv[i + 1] || std::string_view(argv[i + 1]).rfind("--", 0) == 0)
             {
-                Log::Warning("settings: the option " + name + " needs a value; ignored");
+                refuse("the option " + name + " needs a value");
                 continue;
             }
             value = argv[++i];
+        }
+        if (value.empty())
+        {
+            refuse("the option " + name + " needs a value that is not empty");
+            continue;
         }
         if (name == "--data-dir")
         {
@@ -330,7 +344,7 @@ std::vector<std::string> ApplyCommandLine(int argc, const char* const* argv)
             size_t eq = value.find('=');
             if (eq == std::string::npos || eq == 0)
             {
-                Log::Warning("settings: --set needs KEY=VALUE; ignored");
+                refuse("--set needs KEY=VALUE, not \"" + value + "\"");
                 continue;
             }
             Set(value.substr(0, eq), value.substr(eq + 1));

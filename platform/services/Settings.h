@@ -15,6 +15,7 @@
 // Values are never written to the log (several are keys or tokens); only key
 // names are. Reads are thread-safe.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -58,7 +59,13 @@ std::filesystem::path UserFile();
 //   --assets-dir DIR | --assets-dir=DIR    the assets folder
 //   --settings-file FILE | --settings-file=FILE   the user settings file
 //   --set KEY=VALUE                        a setting (VALUE as text)
-// A missing option value is logged and the option ignored.
-std::vector<std::string> ApplyCommandLine(int argc, const char* const* argv);
+// A missing or empty option value is logged and the option ignored; with
+// `errors`, it is added there instead (one text an option) for the caller
+// to refuse the command line.
+std::vector<std::string> ApplyCommandLine(int argc, const char* const* argv,
+                                          std::vector<std::string>* errors = nullptr);
+
+// Largest user settings file read; a larger one is ignored with a line.
+inline constexpr std::size_t kMaxUserFileBytes = std::size_t{1} << 20;
 
 } // namespace Platform::Settings

@@ -3,13 +3,19 @@
 // (Client) and the client in use (Current), which is an emulation unless a
 // real client has been installed with SetCurrent.
 //
-// This first slice covers start-up and app-event logging: initialisation
-// (completed later, on the main thread), app activation, app events with an
-// optional value to sum and parameters, purchases, and the switches for
-// automatic app-event logging and advertiser-id collection. Login, friends,
-// graph queries and pictures are added to the same interface later; each
-// group is a separate section so the interface can grow without touching
-// callers of the others.
+// Sections: start-up (initialisation completed later, on the main thread;
+// app activation), app events and purchases, the data-collection switches,
+// and login with the graph and sharing. Each group is a separate section so
+// the interface can grow without touching callers of the others.
+//
+// The emulation's network lives in the backend's server core (in process by
+// default, or `landora-server` over loopback HTTP, as "backend.transport"
+// says): users, device accounts, tokens, friendships and pictures are seen
+// by every game on that server. A device keeps its access token and its
+// account's credential only in memory and enciphered in the data folder
+// ("social/login.bin", "social/account.bin", AES-256-CBC under the setting
+// "social.storeKey"); the token never reaches a log, the calls list, the
+// share log or an address.
 //
 // Calls that need an initialised client (events, purchases, activation) are
 // dropped with a warning before initialisation has completed. Main thread
@@ -24,8 +30,51 @@
 #include <variant>
 #include <vector>
 
+#include "platform/services/Json.h"
+
+namespace Platform::Backend
+{
+class Client;
+struct ClientOptions;
+} // namespace Platform::Backend
+
 namespace Platform::Social
 {
+
+// The permissions the app asks for.
+inline const std::vector<std::string> kReadPermissions = {"user_friends"};
+inline const std::vector<std::string> kPublishPermissions = {"pages_show_list", "pages_read_engagement",
+                                                             "pages_manage_posts"};
+
+struct AccessToken
+{
+    std::string text;
+    std::string userId; // digits
+    std::vector<std::string> permissions;
+    std::int64_t expiresMs = 0; // epoch milliseconds
+    bool Has(const std::string& permission) const;
+};
+
+// A login's end: a token, cancelled, or an error text.
+struct LoginResult
+{
+    std::optional<AccessToken> token;
+    bool cancelled = false;
+    std::string error;
+};
+
+// A graph reply: an error text (empty on success), the raw JSON text and
+// the parsed object (null when the reply is not an object).
+struct GraphResult
+{
+    std::string error;
+    std::string rawJson;
+    Json dictionary;
+};
+
+using LoginCallback = std::function<void(const LoginResult&)>;
+using GraphCallback = std::function<void(const GraphResult&)>;
+using ShareCallback = std::function<void(const std::string& error)>;
 
 // A parameter value of an app event: text, integer, number or flag.
 using Value = std::variant<std::string, std::int64_t, double, bool>;
@@ -46,8 +95,27 @@ class Client
     // done (in a later frame). Calling it again while initialised only runs
     // onComplete.
     virtual void Init(std::function<void()> onComplete) = 0;
+    // The same, with the hide-app callback (false when the network's screen
+    // covers the app, true when it is gone).
+    virtual void Init(std::function<void()> onComplete, std::function<void(bool)> onHideApp) = 0;
     // Reports that the app was opened or brought back.
     virtual void ActivateApp() = 0;
+
+    // ---- login, graph and sharing ----
+    virtual bool IsLoggedIn() const = 0;
+    virtual std::optional<AccessToken> CurrentAccessToken() const = 0;
+    virtual void LogInWithReadPermissions(const std::vector<std::string>& permissions,
+                                          LoginCallback callback) = 0;
+    // A new token with these permissions added.
+    virtual void LogInWithPublishPermissions(const std::vector<std::string>& permissions,
+                                             LoginCallback callback) = 0;
+    virtual void LogOut() = 0;
+    // GET of a graph path with its query ("/me?fields=id,name", "/me/friends").
+    virtual void GraphGet(const std::string& query, GraphCallback callback) = 0;
+    // Shares an http(s) address (at most 2048 characters); the callback gets
+    // "" or an error text.
+    virtual void ShareLink(const std::string& url, const std::string& title, const std::string& description,
+                           ShareCallback callback) = 0;
 
     // ---- app events ----
     virtual void LogAppEvent(const std::string& name, std::optional<float> valueToSum,
@@ -80,11 +148,38 @@ class EmulatedClient : public Client
         Parameters parameters;
     };
 
+    struct Share
+    {
+        std::int64_t timeMs = 0;
+        std::string userId;
+        std::string url;
+        std::string title;
+        std::string description;
+    };
+    // What the emulated login screen does next (tests).
+    struct LoginOutcome
+    {
+        bool cancel = false;
+        std::string error;
+        std::vector<std::string> declined; // permissions the user unticks
+    };
+
     EmulatedClient();
     ~EmulatedClient() override;
 
     bool IsInitialized() const override { return m_Initialized; }
     void Init(std::function<void()> onComplete) override;
+    void Init(std::function<void()> onComplete, std::function<void(bool)> onHideApp) override;
+    bool IsLoggedIn() const override;
+    std::optional<AccessToken> CurrentAccessToken() const override { return m_Token; }
+    void LogInWithReadPermissions(const std::vector<std::string>& permissions,
+                                  LoginCallback callback) override;
+    void LogInWithPublishPermissions(const std::vector<std::string>& permissions,
+                                     LoginCallback callback) override;
+    void LogOut() override;
+    void GraphGet(const std::string& query, GraphCallback callback) override;
+    void ShareLink(const std::string& url, const std::string& title, const std::string& description,
+                   ShareCallback callback) override;
     void ActivateApp() override;
     void LogAppEvent(const std::string& name, std::optional<float> valueToSum,
                      const Parameters& parameters) override;
@@ -108,9 +203,36 @@ class EmulatedClient : public Client
     void CompletePendingInit();
     bool initPending() const { return m_InitPending; }
 
+    // ---- the emulated network ----
+    void SetNextLoginOutcome(LoginOutcome outcome) { m_NextOutcome = std::move(outcome); }
+    const std::vector<Share>& shares() const { return m_Shares; }
+    // The backend to reach the network through (tests); by default the
+    // settings' transport.
+    void UseBackend(const Backend::ClientOptions& options);
+    // Runs what is due: deferred login steps and replies (a frame hook does
+    // this while an engine runs). Answers how many ran.
+    std::size_t Pump();
+    // Waits (bounded) for the network's replies; false on time-out. Tests.
+    bool WaitIdle(double timeoutSeconds);
+    // The graph's base address ("https://social.emulator.test" in process).
+    std::string GraphBase() const;
+
   private:
     struct Hook;
     void EnsureHook();
+    Backend::Client& Network();
+    void Login(std::vector<std::string> permissions, LoginCallback callback);
+    void RestoreLogin();
+    void SaveLogin();
+
+    std::function<void(bool)> m_OnHide;
+    std::optional<AccessToken> m_Token;
+    std::optional<LoginOutcome> m_NextOutcome;
+    std::vector<Share> m_Shares;
+    std::vector<std::function<void()>> m_Deferred;
+    std::unique_ptr<Backend::ClientOptions> m_BackendOptions;
+    std::unique_ptr<Backend::Client> m_Backend;
+    bool m_Restored = false;
 
     bool m_Initialized = false;
     bool m_InitPending = false;

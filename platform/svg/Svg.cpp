@@ -1,7 +1,10 @@
 #include "platform/svg/Svg.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/Files.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Sprite.h"
 
 #include <cairo.h>
@@ -254,19 +257,56 @@ float rasterScale()
     return c.scale;
 }
 
-void SetRasterScale(float scale)
+bool SetRasterScale(float scale)
 {
     if (!(scale > 0) || !std::isfinite(scale))
-        return;
+        return false;
     Cache& c = TheCache();
     {
         std::lock_guard lock(c.mutex);
         if (ScaleKey(c.scale) == ScaleKey(scale))
-            return;
+            return false;
         c.scale = scale;
     }
-    // Sprites already loaded keep their scale; the next loads get the new one.
+    // Sprites already loaded keep their scale (until RedrawSprites); the
+    // next loads get the new one.
     Sprites::ClearCache();
+    return true;
+}
+
+namespace
+{
+bool IsVector(const std::shared_ptr<Sprite>& s)
+{
+    return s && s->texture() && !s->path().empty() && fs::path(s->texture()->path()).extension() == ".svg";
+}
+
+void Redraw(std::shared_ptr<Sprite>& s)
+{
+    if (IsVector(s))
+        if (auto fresh = Sprites::Load(s->path()))
+            s = std::move(fresh);
+}
+} // namespace
+
+void RedrawSprites(Engine& engine)
+{
+    for (Image* img : engine.FindObjectsOfType<Image>(true))
+    {
+        std::shared_ptr<Sprite> s = img->sprite();
+        Redraw(s);
+        if (s != img->sprite())
+            img->SetSprite(s);
+    }
+    for (Selectable* b : engine.FindObjectsOfType<Selectable>(true))
+    {
+        SpriteState st = b->spriteState();
+        Redraw(st.highlightedSprite);
+        Redraw(st.pressedSprite);
+        Redraw(st.selectedSprite);
+        Redraw(st.disabledSprite);
+        b->SetSpriteState(st);
+    }
 }
 
 float ScaleForScreen(int width, int /*height*/)

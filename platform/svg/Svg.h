@@ -32,8 +32,9 @@
 
 namespace Platform
 {
+class Engine;
 class Sprite;
-}
+} // namespace Platform
 
 namespace Platform::Svg
 {
@@ -62,7 +63,12 @@ std::shared_ptr<Sprite> LoadSprite(const std::filesystem::path& svgFile, const s
 // Makes the toolkit's sprite loader draw SVG files (at rasterScale()).
 void Install();
 float rasterScale();
-void SetRasterScale(float scale);
+// True when the scale changed (a scale that is not a positive number is
+// ignored).
+bool SetRasterScale(float scale);
+// Draws the vector sprites that images and buttons of the loaded scenes
+// show again at the current scale (after the window changed size).
+void RedrawSprites(Engine& engine);
 // The scale of the default canvas (1080 x 1920, matching width) on a screen.
 float ScaleForScreen(int width, int height);
 

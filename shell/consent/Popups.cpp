@@ -13,6 +13,8 @@ using namespace Platform;
 
 namespace
 {
+std::optional<std::int64_t> s_QuestionSeed;
+
 // The arguments as the popup's own kind, or null.
 template <class A> std::shared_ptr<A> As(const std::shared_ptr<PoupupArgs>& args)
 {
@@ -184,6 +186,18 @@ void ParentNeededPopup::SetQuestionParts(Text* challenge, Text* correctOption, T
     m_CorrectOptionLabel = Ref<Text>(correctOption);
     m_IncorrectOptionLabel = Ref<Text>(incorrectOption);
     m_OptionButtonsContainer = Ref<GameObject>(optionButtonsContainer);
+}
+
+void ParentNeededPopup::SeedQuestions(std::optional<std::int64_t> seed)
+{
+    s_QuestionSeed = seed;
+}
+
+void ParentNeededPopup::Awake()
+{
+    PopupOf::Awake();
+    if (s_QuestionSeed)
+        m_Random.Seed(*s_QuestionSeed);
 }
 
 void ParentNeededPopup::Setup()

@@ -18,6 +18,7 @@
 #include "shell/consent/GDPRController.h"
 #include "shell/consent/Popup.h"
 
+#include <optional>
 #include <vector>
 
 namespace Platform
@@ -123,6 +124,10 @@ class ParentNeededPopup : public PopupOf<ParentNeededPopup>
     void OnOptionSelected(Platform::Button* button);
 
     Platform::Random& RandomSource() { return m_Random; }
+    // Popups made from now on seed their questions with this (repeatable
+    // questions for tests and the gallery); none: seeded from the clock.
+    static void SeedQuestions(std::optional<std::int64_t> seed);
+    void Awake() override;
     const ::Sudoku::GDPRController::QuestionsAndAnswer& currentQuestion() const { return m_CurrentQuestion; }
     int tries() const { return m_Tries; }
     Platform::Text* challengeLabel() const { return m_ChallengeLabel.get(); }

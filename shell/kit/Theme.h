@@ -119,6 +119,22 @@ enum class ButtonState
 // "UI/Buttons/<Colour>/<Off|Pressed|Disabled>".
 std::string ButtonSprite(ButtonColour c, ButtonState state);
 
+// Colours the game itself fixes (kept exactly; they carry meaning).
+namespace Fixed
+{
+// Championship colours by championship type index: BROWN, LIGHT_BLUE, PINK,
+// ORANGE, RED, YELLOW, GREEN, DARK_BLUE.
+inline constexpr std::array<Color, 8> Championship = {
+    Color::FromBytes(149, 84, 54),  Color::FromBytes(171, 225, 250), Color::FromBytes(216, 61, 150),
+    Color::FromBytes(247, 148, 29), Color::FromBytes(237, 28, 36),   Color::FromBytes(250, 234, 37),
+    Color::FromBytes(43, 170, 90),  Color::FromBytes(19, 112, 183)};
+// Result popups: the reward label's dark grey, and its red once multiplied.
+inline constexpr Color ResultGrey = Color::FromBytes(43, 43, 43);
+inline constexpr Color ResultRed = Color::FromBytes(190, 17, 33);
+// The grid's lines as created.
+inline constexpr Color GridOutline = Color::FromBytes(68, 68, 68);
+} // namespace Fixed
+
 // ---- type ----
 
 enum class Face

@@ -1,5 +1,7 @@
 #include "sudoku/tests/GeneratorTestSupport.h"
 
+#include "platform/testing/TempFolder.h"
+
 #include <random>
 #include <set>
 
@@ -29,10 +31,8 @@ class GeneratorTestEnvironment : public ::testing::Environment
   public:
     void SetUp() override
     {
-        std::random_device rd;
-        RunFolder() = std::filesystem::temp_directory_path() /
-                      ("landora-sudoku-generator-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(RunFolder());
+        RunFolder() = Platform::Testing::MakeTempFolder(std::filesystem::temp_directory_path(),
+                                                        "landora-sudoku-generator-");
         Platform::Files::SetDataFolder(RunFolder());
         Platform::Prefs::UseFile(RunFolder() / "preferences.json");
         Zel::Debugging::M::Init("");

@@ -134,12 +134,43 @@ bool ParseUnsigned(const std::string& text, std::uint64_t& value)
     return ec == std::errc() && ptr == text.data() + text.size() && !text.empty();
 }
 
+// Largest puzzle database read.
+constexpr std::size_t kMaxDatabaseBytes = std::size_t{256} << 20;
+
 std::optional<Platform::Bytes> ReadFile(const std::string& path, std::ostream& err)
 {
-    auto bytes = Platform::Files::ReadBytes(path);
+    auto bytes = Platform::Files::ReadBytes(path, kMaxDatabaseBytes);
     if (!bytes)
-        err << "puzzle-tool: cannot read '" << path << "'\n";
+        err << "puzzle-tool: cannot read '" << path << "'"
+            << (Platform::Files::LastReadError().empty() ? "" : " (" + Platform::Files::LastReadError() + ")")
+            << "\n";
     return bytes;
+}
+
+// Why the output file cannot be written, or "" when its folder exists (or
+// can be made) and takes a file of that name. Checked before a build runs.
+std::string UnwritableOutput(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (path.filename().empty())
+        return "not a file name";
+    if (std::filesystem::is_directory(path, ec))
+        return "a folder of that name exists";
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    for (std::filesystem::path p = folder; !p.empty(); p = p.parent_path())
+    {
+        if (std::filesystem::exists(p, ec) && !std::filesystem::is_directory(p, ec))
+            return "'" + p.string() + "' is not a folder";
+        if (p == p.parent_path())
+            break;
+    }
+    if (!std::filesystem::exists(folder, ec) && !std::filesystem::create_directories(folder, ec))
+        return "its folder cannot be made (" + ec.message() + ")";
+    const std::filesystem::path probe = folder / ".puzzle-tool-write-check";
+    if (!Platform::Files::WriteText(probe, "ok"))
+        return "its folder takes no new file";
+    std::filesystem::remove(probe, ec);
+    return {};
 }
 
 libsud::Puzzle::StrategyMask LoadMask()
@@ -384,8 +415,23 @@ std::string Dump(Platform::ByteView database, std::string* error)
     std::string out;
     const auto all = DB::ReadAll(database, *header);
     for (std::size_t k = 0; k < all.size(); ++k)
-        for (const Record& r : all[k])
+        for (std::size_t n = 0; n < all[k].size(); ++n)
+        {
+            const Record& r = all[k][n];
+            // Every byte a digit 1-9, as a given or a blank.
+            for (std::size_t i = 0; i < r.size(); ++i)
+            {
+                const int d = DB::Digit(r[i]);
+                if (d < 1 || d > 9)
+                {
+                    if (error)
+                        *error = "record " + std::to_string(n) + " of category " + std::to_string(k) +
+                                 " has a byte that is not a cell at position " + std::to_string(i + 1);
+                    return {};
+                }
+            }
             out += std::to_string(k) + " " + DB::GivensText(r) + " " + DB::SolutionText(r) + "\n";
+        }
     return out;
 }
 
@@ -526,6 +572,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 << Usage();
             return 2;
         }
+        if (const std::string why = UnwritableOutput(output); !why.empty())
+        {
+            err << "puzzle-tool: cannot write '" << output << "': " << why << "\n";
+            return 1;
+        }
         options.seed = *seed;
         options.perCategory = *perCategory;
         const auto mask = LoadMask();
@@ -533,8 +584,6 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const auto categories = Build(options, mask, &stats, &err);
         const Platform::Bytes bytes = DB::Write(categories);
         const std::filesystem::path path(output);
-        if (path.has_parent_path())
-            std::filesystem::create_directories(path.parent_path());
         if (!Platform::Files::WriteBytes(path, bytes))
         {
             err << "puzzle-tool: cannot write '" << output << "'\n";

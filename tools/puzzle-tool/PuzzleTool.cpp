@@ -1,11 +1,16 @@
 #include "PuzzleTool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "sudoku/libsud/Config.h"
@@ -28,17 +33,48 @@ std::string Digits(std::uint16_t set)
     return s;
 }
 
-std::string Usage()
+std::string UsageText()
 {
-    return "usage: puzzle-tool <command> [options] [FILE...]\n"
-           "Reads puzzles one per line (81 characters: 1-9 givens, '.' or '0' empty)\n"
-           "from the files given, or from standard input.\n"
-           "commands:\n"
-           "  solve [--steps] [--mask HEX] [--threads N]\n"
-           "      solve and rate each puzzle; with --steps, one 'step' line per finding first\n"
-           "  hint [--mask HEX] [--threads N]\n"
-           "      the first finding of one solver step on each puzzle, or 'none'\n"
-           "The strategy set defaults to the configuration's hint set.\n";
+    std::string text =
+        "usage: puzzle-tool <command> [options] [FILE...]\n"
+        "Reads puzzles one per line (81 cells: 1-9 givens, '.' or '0' empty; blanks and a CR\n"
+        "around the line are allowed, nothing else) from the files given, or from standard\n"
+        "input ('-' for it among the files). Writes one block per input line, in input order.\n"
+        "commands:\n"
+        "  solve [--steps] [--mask HEX] [--threads N]\n"
+        "      solve and rate each puzzle; with --steps, one 'step' line per finding first\n"
+        "  hint [--mask HEX] [--threads N]\n"
+        "      the first finding of one solver step on each puzzle, or 'none'\n"
+        "  help, --help\n"
+        "      this text\n"
+        "The strategy set defaults to the configuration's hint set.\n"
+        "\n"
+        "Output of solve:\n"
+        "  result CODE score S rating R grid G\n"
+        "      CODE 1 solved; 2 stuck (no strategy of the set applies); -1, -2, -3 the\n"
+        "      puzzle repeats a digit in a column, row or block. S sums the findings'\n"
+        "      ratings, R = S^0.4 when solved (else 0), G the grid reached ('.' open).\n"
+        "  step CODE ACTIONS   (with --steps; hint prints one, or 'none')\n"
+        "      CODE names the strategy; ACTIONS are ';'-separated, cells 0-80 row by row:\n"
+        "      F<cell>=<digit> fills a cell, X<cell>-<digits> removes candidates,\n"
+        "      A<cell>=<digits> keeps only these candidates.\n"
+        "  error               a line that is not one puzzle; the reason, with the file and\n"
+        "                      line number, goes to standard error and the exit status is 1.\n"
+        "Strategies (CODE, --mask bit):\n";
+    PuzzleSolver::Init();
+    for (const auto& strategy : PuzzleSolver::Strategies())
+    {
+        char bit[16];
+        std::snprintf(bit, sizeof bit, "0x%X", 1u << strategy.id());
+        text += "  " + strategy.code() +
+                std::string(6 - std::min<std::size_t>(5, strategy.code().size()), ' ') + bit + "\n";
+    }
+    text += "--mask takes the sum of the bits, e.g. 3 for h1 and n1.\n"
+            "Exit status: 0 every line read; 1 a line was not a puzzle, or a file could not be\n"
+            "read; 2 a bad command line.\n"
+            "The assets (the solver configuration) are found beside the executable in a build\n"
+            "or install folder; LANDORA_ASSETS_DIR=DIR points elsewhere.\n";
+    return text;
 }
 
 bool ParseHex(const std::string& text, std::uint32_t& out)
@@ -56,10 +92,13 @@ bool ParseHex(const std::string& text, std::uint32_t& out)
 
 std::optional<Puzzle> ParsePuzzleLine(const std::string& raw, std::string* error)
 {
-    std::string line = raw;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-        line.pop_back();
-    if (line.size() < 81)
+    std::string_view line = raw;
+    while (!line.empty() &&
+           (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    if (line.size() != 81)
     {
         if (error)
             *error = "line has " + std::to_string(line.size()) + " characters, needs 81";
@@ -192,17 +231,54 @@ std::string HintLine(const std::string& line, const Puzzle::StrategyMask& mask)
     return FormatStep(*results.front(), masks) + "\n";
 }
 
-int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err)
+namespace
+{
+// Longest line kept; a longer one is read to its end and reported.
+constexpr std::size_t kMaxLineBytes = 1024;
+// Lines solved together before their blocks are written: memory stays the
+// same however long the input is.
+constexpr std::size_t kBatchLines = 4096;
+
+// One line of at most kMaxLineBytes into `line` (longer: `tooLong`, the rest
+// skipped). False at the end of the stream with nothing read.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong)
+{
+    line.clear();
+    tooLong = false;
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false;
+    for (int c; (c = buffer->sbumpc()) != std::char_traits<char>::eof();)
+    {
+        any = true;
+        if (c == '\n')
+            return true;
+        if (line.size() < kMaxLineBytes)
+            line.push_back(static_cast<char>(c));
+        else
+            tooLong = true;
+    }
+    in.setstate(std::ios::eofbit);
+    return any;
+}
+} // namespace
+
+std::string Usage()
+{
+    return UsageText();
+}
+
+int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+        const std::string& moreUsage)
 {
     if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h")
     {
-        (args.empty() ? err : out) << Usage();
+        (args.empty() ? err : out) << Usage() << (moreUsage.empty() ? "" : "\n" + moreUsage);
         return args.empty() ? 2 : 0;
     }
     const std::string command = args[0];
     if (command != "solve" && command != "hint")
     {
-        err << "puzzle-tool: unknown command '" << command << "'\n" << Usage();
+        err << "puzzle-tool: unknown command '" << command << "' (puzzle-tool --help lists them)\n";
         return 2;
     }
     bool steps = false;
@@ -251,7 +327,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         }
         else if (!a.empty() && a[0] == '-' && a != "-")
         {
-            err << "puzzle-tool: unknown option '" << a << "'\n" << Usage();
+            err << "puzzle-tool: unknown option '" << a << "' (puzzle-tool --help lists them)\n";
             return 2;
         }
         else
@@ -260,42 +336,23 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         }
     }
 
-    // Read every line first so the output keeps the input order.
-    std::vector<std::string> lines;
-    auto readAll = [&](std::istream& s)
+    // Every file opens before any output.
+    std::vector<std::unique_ptr<std::ifstream>> streams;
+    for (const std::string& f : files)
     {
-        for (std::string l; std::getline(s, l);)
-            lines.push_back(l);
-        return !s.bad();
-    };
-    if (files.empty())
-    {
-        if (!readAll(in))
+        if (f == "-")
         {
-            err << "puzzle-tool: cannot read standard input\n";
+            streams.push_back(nullptr);
+            continue;
+        }
+        std::error_code ec;
+        auto file = std::make_unique<std::ifstream>(f, std::ios::binary);
+        if (std::filesystem::is_directory(f, ec) || !*file)
+        {
+            err << "puzzle-tool: cannot read '" << f << "'\n";
             return 1;
         }
-    }
-    else
-    {
-        for (const std::string& f : files)
-        {
-            if (f == "-")
-            {
-                if (!readAll(in))
-                {
-                    err << "puzzle-tool: cannot read standard input\n";
-                    return 1;
-                }
-                continue;
-            }
-            std::ifstream file(f);
-            if (!file || !readAll(file))
-            {
-                err << "puzzle-tool: cannot read '" << f << "'\n";
-                return 1;
-            }
-        }
+        streams.push_back(std::move(file));
     }
 
     Puzzle::Init();
@@ -304,37 +361,113 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         mask.Set(*maskWord);
     else
         mask = Config::Load().configs[Config::HINT_CONFIG_INDEX].strategyMask();
-
     // The solver's own trace stays off in the tool's output.
     std::ostream* prevTrace = SetTraceStream(nullptr);
-    std::vector<std::string> blocks(lines.size());
-    auto work = [&](std::size_t i)
-    { blocks[i] = command == "solve" ? SolveLine(lines[i], mask, steps) : HintLine(lines[i], mask); };
-    if (threads <= 1 || lines.size() < 2)
+    struct Restore
     {
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            work(i);
-    }
-    else
+        std::ostream* prev;
+        ~Restore() { SetTraceStream(prev); }
+    } restore{prevTrace};
+
+    struct Item
     {
-        std::atomic<std::size_t> next{0};
-        std::vector<std::thread> pool;
-        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(threads), lines.size());
-        for (std::size_t t = 0; t < n; ++t)
-            pool.emplace_back(
-                [&]
-                {
-                    for (std::size_t i; (i = next.fetch_add(1)) < lines.size();)
-                        work(i);
-                });
-        for (auto& th : pool)
-            th.join();
+        std::size_t lineNo = 0;
+        std::string line;
+        std::string error;
+        std::string block;
+    };
+    bool anyBad = false;
+    std::vector<Item> batch;
+    auto flush = [&](const std::string& name)
+    {
+        auto work = [&](std::size_t i)
+        {
+            Item& item = batch[i];
+            if (item.error.empty())
+                item.block =
+                    command == "solve" ? SolveLine(item.line, mask, steps) : HintLine(item.line, mask);
+        };
+        if (threads <= 1 || batch.size() < 2)
+        {
+            for (std::size_t i = 0; i < batch.size(); ++i)
+                work(i);
+        }
+        else
+        {
+            std::atomic<std::size_t> next{0};
+            std::vector<std::thread> pool;
+            const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(threads), batch.size());
+            for (std::size_t t = 0; t < n; ++t)
+                pool.emplace_back(
+                    [&]
+                    {
+                        for (std::size_t i; (i = next.fetch_add(1)) < batch.size();)
+                            work(i);
+                    });
+            for (auto& th : pool)
+                th.join();
+        }
+        // One write per batch: standard error is not buffered.
+        std::string errors;
+        for (const Item& item : batch)
+        {
+            if (!item.error.empty())
+            {
+                // The line's place in the output is kept; why goes to errors.
+                out << "error\n";
+                errors +=
+                    "puzzle-tool: " + name + ":" + std::to_string(item.lineNo) + ": " + item.error + "\n";
+                anyBad = true;
+            }
+            else
+                out << item.block;
+        }
+        err << errors;
+        batch.clear();
+    };
+    auto process = [&](std::istream& s, const std::string& name) -> bool
+    {
+        std::size_t lineNo = 0;
+        std::string line;
+        bool tooLong = false;
+        while (ReadLine(s, line, tooLong))
+        {
+            Item item;
+            item.lineNo = ++lineNo;
+            std::string why;
+            if (tooLong)
+                item.error = "line longer than " + std::to_string(kMaxLineBytes) + " characters, needs 81";
+            else if (!ParsePuzzleLine(line, &why))
+                item.error = why;
+            else
+                item.line = std::move(line);
+            batch.push_back(std::move(item));
+            if (batch.size() >= kBatchLines)
+                flush(name);
+        }
+        flush(name);
+        return !s.bad();
+    };
+
+    if (files.empty())
+    {
+        if (!process(in, "<stdin>"))
+        {
+            err << "puzzle-tool: cannot read standard input\n";
+            return 1;
+        }
     }
-    SetTraceStream(prevTrace);
-    for (const std::string& b : blocks)
-        out << b;
+    for (std::size_t k = 0; k < files.size(); ++k)
+    {
+        std::istream& s = streams[k] ? static_cast<std::istream&>(*streams[k]) : in;
+        if (!process(s, files[k] == "-" ? "<stdin>" : files[k]))
+        {
+            err << "puzzle-tool: cannot read '" << files[k] << "'\n";
+            return 1;
+        }
+    }
     out.flush();
-    return 0;
+    return anyBad ? 1 : 0;
 }
 
 } // namespace libsud::tool

@@ -15,9 +15,9 @@
 namespace libsud::tool
 {
 
-// A puzzle line: the first 81 characters, '1'-'9' givens, '.' or '0' empty;
-// anything after the 81st character is ignored. Returns nothing and the
-// reason when the line is malformed.
+// A puzzle line: exactly 81 characters once blanks (spaces, tabs) and a CR
+// around it are trimmed, '1'-'9' givens, '.' or '0' empty. Returns nothing
+// and the reason when the line is not exactly one puzzle.
 std::optional<Puzzle> ParsePuzzleLine(const std::string& line, std::string* error);
 
 // "step <code> <actions>": FILL as F<cell>=<digit>, EXCLUDE as
@@ -37,7 +37,16 @@ std::string SolveLine(const std::string& line, const Puzzle::StrategyMask& mask,
 // Output block of one input line for "hint".
 std::string HintLine(const std::string& line, const Puzzle::StrategyMask& mask);
 
-// Runs the tool; returns the exit status.
-int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+// The help text of solve and hint: options, output, result and strategy
+// codes, step notation, exit status.
+std::string Usage();
+
+// Runs the tool; returns the exit status: 0 every line read, 1 a line that
+// is not a puzzle (named on `err`, an "error" line in its place on `out`) or
+// an unreadable file, 2 a bad command line. Input is read as a stream of
+// lines: memory does not grow with the number of lines. `moreUsage` is added
+// to the help (the other commands of the executable).
+int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+        const std::string& moreUsage = {});
 
 } // namespace libsud::tool

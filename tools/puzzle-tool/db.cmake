@@ -12,4 +12,5 @@ landora_test(puzzle_db_tool_tests
     ${CMAKE_SOURCE_DIR}/sudoku/tests/GeneratorTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PuzzleDbToolTests.cpp
   DEPS puzzle_db_tool
+  LABELS threads
   TIMEOUT 600)

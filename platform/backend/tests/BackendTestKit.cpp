@@ -41,7 +41,10 @@ Rig::Rig(Transport transport, Json boardConfig) : m_Transport(transport)
         m_Server = std::make_unique<Platform::Testing::LoopbackServer>();
         MountRoutes(m_Server->server(), *m_Core);
         EXPECT_TRUE(m_Server->Start());
+        m_Core->SetGraphBase(m_Server->Url("/graph"));
     }
+    else
+        ServeGraphInProcess(m_Core);
 }
 
 Rig::~Rig()
@@ -55,7 +58,7 @@ std::string Rig::endpoint() const
     return m_Server ? m_Server->Url("") : std::string();
 }
 
-std::unique_ptr<Client> Rig::NewClient()
+ClientOptions Rig::Options() const
 {
     ClientOptions options;
     options.gameToken = kToken;
@@ -69,7 +72,12 @@ std::unique_ptr<Client> Rig::NewClient()
         options.transport = "inprocess";
         options.core = m_Core;
     }
-    return std::make_unique<Client>(options);
+    return options;
+}
+
+std::unique_ptr<Client> Rig::NewClient()
+{
+    return std::make_unique<Client>(Options());
 }
 
 Outcome Await(Client& client, const std::function<void(ResultCallback, ErrorCallback)>& send,

@@ -58,6 +58,8 @@ class Rig
     std::shared_ptr<ServerCore> sharedCore() { return m_Core; }
     Transport transport() const { return m_Transport; }
     std::unique_ptr<Client> NewClient();
+    // The options of a client of this rig.
+    ClientOptions Options() const;
     const std::filesystem::path& databaseFile() const { return m_File; }
     std::string endpoint() const;
 

@@ -16,10 +16,14 @@
 
 #include "BackendTestKit.h"
 #include "platform/backend/HttpServer.h"
+#include "platform/backend/PushDelivery.h"
 #include "platform/backend/Stores.h"
 #include "platform/core/Log.h"
+#include "platform/notifications/LocalNotifications.h"
 #include "platform/services/Clock.h"
+#include "platform/services/Files.h"
 #include "platform/services/Http.h"
+#include "platform/services/Localisation.h"
 
 namespace Platform::Backend::Testing
 {
@@ -754,6 +758,64 @@ TEST(BackendServerProcess, DamagedOrNewerFilesAreRefusedAndLeftUntouched)
 
     ServerProcess badOptions({"--port", "99999", "--db", newer});
     EXPECT_EQ(badOptions.Wait(), 2);
+}
+
+} // namespace
+} // namespace Platform::Backend::Testing
+
+namespace Platform::Backend::Testing
+{
+namespace
+{
+
+TEST(BackendPush, NudgeReachesTheTargetsDeviceOnThePollEveryMinute)
+{
+    Clock::ScopedManualClock clock(Clock::UtcNowTicks());
+    TempFolder data;
+    Files::SetDataFolder(data.path());
+    Notifications::SimulateRestart();
+    Localisation::Load();
+    Rig rig(Transport::InProcess);
+    auto a = rig.NewClient();
+    auto b = rig.NewClient();
+    std::string idA = Login(*a, "device-push-000A");
+    std::string idB = Login(*b, "device-push-000B");
+    EXPECT_EQ(AwaitCall(*a, "SetPlayerDetails", Json{{"DisplayName", "Ann"}}).code, 0);
+    std::string match = SeedMatch(rig, "H2HCHALLENGE", {idA}, {idB});
+    Json sent = Script(
+        *a, "PUSHNOTIFICATION",
+        {{"JsonData",
+          ToJsonText(Json{{"ChilliConnectID", idB}, {"MatchID", match}, {"Title", ""}, {"Message", ""}})}});
+    ASSERT_EQ(sent["Success"], true);
+
+    PushDelivery delivery(*b);
+    auto step = [&]
+    {
+        delivery.Update();
+        ASSERT_TRUE(b->WaitIdle(10)) << "timed out waiting for the push poll";
+        b->Pump();
+    };
+    step();
+    ASSERT_EQ(delivery.delivered(), 1);
+    auto pending = Notifications::Pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].channelId, PushDelivery::kChannel);
+    EXPECT_NE(pending[0].body.find("Ann"), std::string::npos) << pending[0].body;
+    EXPECT_FALSE(pending[0].title.empty());
+
+    // A second nudge waits for the next poll, a minute later.
+    clock->AdvanceSeconds(31 * 60);
+    ASSERT_EQ(Script(*a, "PUSHNOTIFICATION",
+                     {{"JsonData", ToJsonText(Json{{"ChilliConnectID", idB},
+                                                   {"MatchID", match},
+                                                   {"Title", "Hi"},
+                                                   {"Message", "Go"}})}})["Success"],
+              true);
+    step();
+    EXPECT_EQ(delivery.delivered(), 2); // 31 minutes passed: polled again
+    step();
+    EXPECT_EQ(delivery.delivered(), 2);
+    Files::SetDataFolder({});
 }
 
 } // namespace

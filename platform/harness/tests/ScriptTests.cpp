@@ -3,6 +3,14 @@
 #include "platform/core/Log.h"
 #include "platform/harness/Runner.h"
 #include "platform/harness/Script.h"
+#include "platform/services/Preferences.h"
+#include "platform/services/Resources.h"
+#include "platform/services/Settings.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 using namespace Platform;
 using namespace HarnessTest;
@@ -32,7 +40,17 @@ TEST(ScriptParsing, EveryLineIsCheckedBeforeAnythingRuns)
         {"wait -1s", 1, "t.script:1: wait needs a number"},
         {"tap", 1, "t.script:1: tap needs a point"},
         {"drag 1 2 3", 1, "t.script:1: drag needs X1 Y1 X2 Y2 [FRAMES]"},
-        {"drag 1 2 3 4 0", 1, "t.script:1: drag: frames must be between"},
+        {"drag 1 2 3 4 0", 1, "t.script:1: drag: frames must be a whole number between"},
+        {"drag 1 2 3 4 1e10", 1, "t.script:1: drag: \"1e10\" is out of range"},
+        {"drag 1 2 3 4 2.5", 1, "t.script:1: drag: frames must be a whole number between"},
+        {"drag Gallery/List by 0 10 1e12", 1, "t.script:1: drag: \"1e12\" is out of range"},
+        {"wait 1e10", 1, "t.script:1: wait: at most 10000000 frames"},
+        {"wait 3e9", 1, "t.script:1: wait: at most 10000000 frames"},
+        {"wait 1e6s", 1, "t.script:1: wait: at most 100000 seconds"},
+        {"wait 3 0", 1, "t.script:1: wait takes one number, not \"3 0\""},
+        {"wait 1.5 s s", 1, "t.script:1: wait takes one number"},
+        {"tap 1e9 5", 1, "t.script:1: tap: a point within 100000 pixels"},
+        {"quit now", 1, "t.script:1: quit takes nothing"},
         {"drag Gallery/List 0 -100", 1, "t.script:1: drag needs X1 Y1 X2 Y2 or PATH by DX DY"},
         {"drag Gallery/List by 0 x", 1, "t.script:1: drag: \"x\" is not a number"},
         {"key Hyper", 1, "t.script:1: key: unknown key \"Hyper\""},
@@ -210,5 +228,117 @@ TEST(Runner, OptionsScriptsAndExitCodes)
         << err;
     EXPECT_NE(err.find("bad.script:2: unknown command \"wobble\""), std::string::npos) << err;
     EXPECT_NE(err.find("unknown option --bogus"), std::string::npos) << err;
+    Files::SetDataFolder({});
+}
+
+TEST(Runner, BadInputIsRefusedBeforeAnythingRuns)
+{
+    TempFolder folder;
+    const std::string data = (folder.Path() / "data").string();
+    const std::string aFile = (folder.Path() / "a-file").string();
+    ASSERT_TRUE(Files::WriteText(aFile, "x"));
+    ASSERT_TRUE(Files::WriteText(folder.Path() / "empty.script", "# nothing but comments\n\n   \n# done\n"));
+    ASSERT_TRUE(Files::WriteText(folder.Path() / "stray.script", "wait 3 0\n"));
+    ASSERT_TRUE(Files::WriteText(folder.Path() / "settings.json", "{}"));
+    auto in = [&](const char* name) { return (folder.Path() / name).string(); };
+    struct Case
+    {
+        std::vector<std::string> args;
+        int code;
+        const char* message; // in standard error
+    } cases[] = {
+        {{"--headless", "--data-dir"}, 2, "the option --data-dir needs a value"},
+        {{"--headless", "--data-dir="}, 2, "the option --data-dir needs a value that is not empty"},
+        {{"--headless", "--data-dir", "--frames", "1"}, 2, "the option --data-dir needs a value"},
+        {{"--headless", "--data-dir", data, "--assets-dir"}, 2, "the option --assets-dir needs a value"},
+        {{"--headless", "--data-dir", data, "--settings-file"},
+         2,
+         "the option --settings-file needs a value"},
+        {{"--headless", "--data-dir", data, "--set"}, 2, "the option --set needs a value"},
+        {{"--headless", "--data-dir", data, "--set", "novalue"}, 2, "--set needs KEY=VALUE"},
+        {{"--headless", "--data-dir", aFile, "--frames", "1"}, 2, "cannot be used: it is not a folder"},
+        {{"--headless", "--data-dir", aFile + "/below", "--frames", "1"},
+         2,
+         "cannot be used: it cannot be created"},
+        {{"--headless", "--data-dir", data, "--assets-dir", in("nowhere"), "--frames", "1"},
+         2,
+         "is not a folder (give --assets-dir DIR or set LANDORA_ASSETS_DIR)"},
+        {{"--headless", "--data-dir", data, "--settings-file", in("missing.json"), "--frames", "1"},
+         2,
+         "is not a readable file"},
+        {{"--headless", "--data-dir", data, "--settings-file", data, "--frames", "1"},
+         2,
+         "is not a readable file"},
+        {{"--headless", "--data-dir", data, "--script", in("stray.script")},
+         2,
+         "stray.script:1: wait takes one number, not \"3 0\""},
+        // A script of only comments is an empty script: the run ends.
+        {{"--headless", "--data-dir", data, "--script", in("empty.script")}, 0, ""},
+        {{"--headless", "--data-dir", data, "--settings-file", in("settings.json"), "--frames", "1"}, 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        testing::internal::CaptureStderr();
+        const int code = RunGallery(c.args);
+        const std::string err = testing::internal::GetCapturedStderr();
+        std::string line;
+        for (const auto& a : c.args)
+            line += a + " ";
+        EXPECT_EQ(code, c.code) << line << "\n" << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << line << "\n" << err;
+        Resources::SetRoot({});
+        Settings::ResetForTests();
+    }
+    Files::SetDataFolder({});
+}
+
+TEST(Runner, SigtermDuringAWaitEndsTheGameAtOnceWithPreferencesSaved)
+{
+    TempFolder folder;
+    const std::string data = (folder.Path() / "data").string();
+    Prefs::UseFile({}); // the data folder's file, once the runner chose it
+    // A wait far longer than any test may take.
+    ASSERT_TRUE(Files::WriteText(folder.Path() / "long.script", "wait 9000000\n"));
+
+    std::atomic<std::uint64_t> frames{0};
+    std::atomic<std::uint64_t> framesAtSignal{0};
+    std::thread signaller;
+    Platform::AppDefinition app;
+    app.name = "gallery";
+    app.registerScenes = [&](Engine& e)
+    {
+        GalleryScene::Register(e, 0);
+        e.AddFrameHook(FramePhase::BeforeUpdate, [&] { ++frames; });
+    };
+    // Once the wait is under way, a preference is changed (not saved) and
+    // SIGTERM is raised on this helper thread, which runs the handler
+    // before raise() returns.
+    signaller = std::thread(
+        [&]
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (frames.load() < 30 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Prefs::SetInt("runner.test.marker", 7);
+            framesAtSignal = frames.load();
+            std::raise(SIGTERM);
+        });
+    const std::string script = (folder.Path() / "long.script").string();
+    std::vector<std::string> args{"--headless", "--data-dir", data, "--script", script};
+    std::vector<const char*> argv{"gallery"};
+    for (auto& a : args)
+        argv.push_back(a.c_str());
+    const int code = RunApp(static_cast<int>(argv.size()), argv.data(), app);
+    signaller.join();
+
+    EXPECT_EQ(code, 128 + SIGTERM);
+    EXPECT_GE(framesAtSignal.load(), 30u) << "the wait never started";
+    // The frame under way when the signal came may finish; no more follow.
+    EXPECT_LE(frames.load(), framesAtSignal.load() + 2);
+    // Saved at shutdown: a fresh read of the file has the change.
+    EXPECT_EQ(Prefs::Store().File(), std::filesystem::path(data) / "preferences.json");
+    EXPECT_EQ(PreferenceStore(std::filesystem::path(data) / "preferences.json").GetInt("runner.test.marker"),
+              7);
+    Prefs::UseFile({});
     Files::SetDataFolder({});
 }

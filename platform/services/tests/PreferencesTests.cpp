@@ -1,6 +1,7 @@
 #include "platform/services/Preferences.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/core/Log.h"
 #include "platform/services/Files.h"
@@ -78,4 +79,58 @@ TEST(Preferences, SharedStoreUsesTheGivenFile)
     Prefs::UseFile(tmp / "other.json");
     EXPECT_FALSE(Prefs::HasKey("zel_channels"));
     Prefs::UseFile({});
+}
+
+TEST(Preferences, FilesThatCannotBeReadAreSetAsideWithoutBlocking)
+{
+    TempFolder tmp;
+    LogCapture log;
+    const auto fifo = tmp / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    PreferenceStore fromFifo(fifo); // a FIFO with no writer: must not wait
+    EXPECT_TRUE(fromFifo.Keys().empty());
+    EXPECT_FALSE(Files::Exists(fifo));
+    EXPECT_TRUE(Files::Exists(tmp / "fifo.json.damaged-1"));
+    EXPECT_TRUE(log.Contains("not a regular file"));
+
+    const auto large = tmp / "large.json";
+    ASSERT_TRUE(Files::WriteText(large, std::string((std::size_t{4} << 20) + 1, ' ')));
+    PreferenceStore fromLarge(large);
+    EXPECT_TRUE(fromLarge.Keys().empty());
+    EXPECT_TRUE(Files::Exists(tmp / "large.json.damaged-1"));
+}
+
+TEST(Preferences, OneBadEntryCostsOnlyThatEntry)
+{
+    TempFolder tmp;
+    LogCapture log;
+    const auto file = tmp / "p.json";
+    ASSERT_TRUE(Files::WriteText(
+        file, R"({"format":1,"values":{"runs":{"int":3},"huge":{"float":1e999},"tiny":{"float":-1E+999},)"
+              "\"\\u001b[31mred\":{\"int\":[]},\"uid\":{\"string\":\"1e999 in text\"}}}"));
+    PreferenceStore store(file);
+    EXPECT_EQ(store.Keys(), (std::vector<std::string>{"runs", "uid"}));
+    EXPECT_EQ(store.GetString("uid"), "1e999 in text");
+    EXPECT_TRUE(Files::Exists(file));
+    EXPECT_TRUE(log.Contains("ignoring the malformed entry 'huge'"));
+    // Bytes of the file reach the log escaped, never raw.
+    EXPECT_TRUE(log.Contains("ignoring the malformed entry '\\x1b[31mred'"));
+    for (const auto& line : log.Texts())
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+}
+
+TEST(Preferences, TheDamageReportQuotesNoBytesOfTheFile)
+{
+    TempFolder tmp;
+    LogCapture log;
+    const auto file = tmp / "p.json";
+    ASSERT_TRUE(Files::WriteText(file, "{\"format\":1,\x1b]0;title\x07 oops"));
+    PreferenceStore store(file);
+    EXPECT_TRUE(store.Keys().empty());
+    EXPECT_TRUE(log.Contains("is damaged ("));
+    for (const auto& line : log.Texts())
+    {
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+        EXPECT_EQ(line.find("oops"), std::string::npos) << line;
+    }
 }

@@ -1,10 +1,11 @@
 // SVG sprites: drawing at a scale, sidecars, the cache, and what a missing
 // or broken file does.
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/Files.h"
 #include "platform/svg/Svg.h"
 #include "platform/testing/TempFolder.h"
-#include "platform/ui/Sprite.h"
+#include "platform/ui/UI.h"
 
 #include <gtest/gtest.h>
 
@@ -169,4 +170,26 @@ TEST_F(SvgSprites, APngOfTheSamePathWinsAndAViewBoxAloneGivesTheSize)
     auto both = Sprites::Load("UI/Both");
     ASSERT_NE(both, nullptr);
     EXPECT_EQ(both->texture()->width(), 1);
+}
+
+TEST_F(SvgSprites, AScaleChangeRedrawsTheArtOnTheScreen)
+{
+    Write("UI/Bar.svg", kBar);
+    Engine engine;
+    Svg::SetRasterScale(0.5f);
+    auto* img = CreateUIObject("Image")->AddComponent<Image>();
+    img->SetSpriteByPath("UI/Bar");
+    auto* button = CreateUIObject("Button")->AddComponent<Button>();
+    SpriteState st;
+    st.pressedSprite = Sprites::Load("UI/Bar");
+    button->SetSpriteState(st);
+    ASSERT_NE(img->sprite(), nullptr);
+    EXPECT_EQ(img->sprite()->texture()->width(), 50);
+
+    EXPECT_FALSE(Svg::SetRasterScale(0.5f)); // no change
+    EXPECT_TRUE(Svg::SetRasterScale(1));
+    Svg::RedrawSprites(engine);
+    EXPECT_EQ(img->sprite()->texture()->width(), 100);
+    EXPECT_EQ(img->sprite()->path(), "UI/Bar");
+    EXPECT_EQ(button->spriteState().pressedSprite->texture()->width(), 100);
 }

@@ -75,3 +75,13 @@ TEST(KitSample, DrawsEveryPieceOfArtAtTheWindowsScale)
                 .string()));
     }
 }
+
+TEST(KitSample, AResizedWindowRedrawsItsArtAtTheNewScale)
+{
+    TemplateApp t("KitSample", 540, 960);
+    auto* star = t.app().Find("MainCanvas/KitSample/Icons/Star")->GetComponent<Image>();
+    EXPECT_EQ(star->sprite()->texture()->width(), 48);
+    t.app().renderer().Resize(1080, 1920);
+    t.app().Step(1);
+    EXPECT_EQ(star->sprite()->texture()->width(), 96);
+}

@@ -213,6 +213,13 @@ TEST(PuzzleDbTool, DumpWritesCategoryGivensAndSolution)
     EXPECT_EQ(lines[0].find_first_of("0", 2), std::string::npos) << "blanks print as '.'";
     Tool::Dump(Platform::Bytes{'X'}, &error);
     EXPECT_FALSE(error.empty());
+
+    // A record byte that is no cell (a digit outside 1-9) fails the dump.
+    auto damaged = records;
+    damaged[3][0][5] = 12;
+    error.clear();
+    EXPECT_EQ(Tool::Dump(DB::Write(damaged), &error), "");
+    EXPECT_EQ(error, "record 0 of category 3 has a byte that is not a cell at position 6");
 }
 
 TEST_F(PuzzleDbToolTest, CommandLineExitCodes)
@@ -246,6 +253,19 @@ TEST_F(PuzzleDbToolTest, CommandLineExitCodes)
     EXPECT_EQ(run({"build-db", "--seed", "1", "--per-category", "0", "-o", bad}), 2);
     EXPECT_EQ(run({"build-db", "--seed", "x", "--per-category", "1", "-o", bad}), 2);
     EXPECT_EQ(run({"build-db", "--help"}, &output), 0);
+    // An output path that cannot be written is refused before the build.
+    std::ostringstream out, err;
+    EXPECT_EQ(
+        Tool::Run({"build-db", "--seed", "1", "--per-category", "100000", "-o", good + "/file"}, out, err),
+        1);
+    EXPECT_NE(err.str().find("cannot write '" + good + "/file': '" + good + "' is not a folder"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(run({"build-db", "--seed", "1", "--per-category", "100000", "-o", folder.string()}), 1);
+    auto damaged = Small();
+    damaged[1][0][0] = 200;
+    ASSERT_TRUE(Platform::Files::WriteBytes(bad, DB::Write(damaged)));
+    EXPECT_EQ(run({"dump-db", bad}), 1);
     EXPECT_NE(output.find("--seed 20240611 --per-category 1000"), std::string::npos);
 
     const std::string built = (folder / "sub" / "built").string();

@@ -44,7 +44,7 @@ std::vector<std::string> Lines(const std::string& text)
 TEST(PuzzleTool, ParsesPuzzleLines)
 {
     std::string error;
-    auto p = ParsePuzzleLine(std::string(kSingles) + "   trailing notes", &error);
+    auto p = ParsePuzzleLine(std::string(" \t") + kSingles + "  \r", &error);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->data[0], 5);
     EXPECT_EQ(p->data[2], 0);
@@ -59,18 +59,24 @@ TEST(PuzzleTool, ParsesPuzzleLines)
     bad[10] = 'x';
     EXPECT_FALSE(ParsePuzzleLine(bad, &error));
     EXPECT_EQ(error, "bad character at position 11");
+    // Exactly one puzzle a line: trailing text or a second puzzle is an error.
+    EXPECT_FALSE(ParsePuzzleLine(std::string(kSingles) + "   trailing notes", &error));
+    EXPECT_EQ(error, "line has 98 characters, needs 81");
+    EXPECT_FALSE(ParsePuzzleLine(std::string(kSingles) + " " + kSolution, &error));
+    EXPECT_EQ(error, "line has 163 characters, needs 81");
 }
 
 TEST(PuzzleTool, SolveBlocksKeepInputOrderAndReportErrorsInPlace)
 {
     const std::string input = std::string(kSingles) + "\nshort\n" + kSolution + "\n";
     const RunResult r = RunTool({"solve", "--mask", "3"}, input);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("result 1 score ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find(std::string(" grid ") + kSolution), std::string::npos);
-    EXPECT_EQ(lines[1], "error line has 5 characters, needs 81");
+    EXPECT_EQ(lines[1], "error");
+    EXPECT_EQ(r.err, "puzzle-tool: <stdin>:2: line has 5 characters, needs 81\n");
     EXPECT_EQ(lines[2], std::string("result 1 score 0 rating 0 grid ") + kSolution);
 
     // The same lines on eight threads give the same output.
@@ -157,6 +163,68 @@ TEST(PuzzleTool, UsageAndInputErrors)
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
     EXPECT_EQ(RunTool({"help"}, "").status, 0);
+}
+
+TEST(PuzzleTool, BadLinesAreErrorsOnTheirOwnAndTheRestIsSolved)
+{
+    const std::string good = std::string(kSolution) + "\n";
+    struct Case
+    {
+        const char* name;
+        std::string line;
+        const char* error; // on standard error, after "<stdin>:2: "
+    } cases[] = {
+        {"two puzzles", std::string(kSingles) + kSolution, "line has 162 characters, needs 81"},
+        {"trailing garbage", std::string(kSingles) + "#x", "line has 83 characters, needs 81"},
+        {"a long line", std::string(20000, '1'), "line longer than 1024 characters, needs 81"},
+        {"an empty line", "", "line has 0 characters, needs 81"},
+        {"a bad character", std::string(80, '.') + "x", "bad character at position 81"},
+    };
+    for (const auto& c : cases)
+    {
+        const RunResult r = RunTool({"solve", "--mask", "3"}, good + c.line + "\n" + good);
+        EXPECT_EQ(r.status, 1) << c.name;
+        const auto lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 3u) << c.name;
+        EXPECT_EQ(lines[1], "error") << c.name;
+        EXPECT_EQ(lines[0], lines[2]) << c.name;
+        EXPECT_EQ(r.err, std::string("puzzle-tool: <stdin>:2: ") + c.error + "\n") << c.name;
+    }
+    // Blanks and a CR around a puzzle are fine.
+    const RunResult ok = RunTool({"solve", "--mask", "3"}, std::string("  ") + kSolution + " \r\n");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.err, "");
+}
+
+TEST(PuzzleTool, ManyLinesAreStreamedInBatchesInOrder)
+{
+    // More lines than one batch holds, on several threads: order and count
+    // are kept across batches.
+    std::string input;
+    for (int i = 0; i < 9000; ++i)
+        input += (i % 1000 == 999 ? std::string("x") : std::string(kSolution)) + "\n";
+    const RunResult r = RunTool({"solve", "--mask", "3", "--threads", "4"}, input);
+    EXPECT_EQ(r.status, 1);
+    const auto lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 9000u);
+    for (int i = 0; i < 9000; ++i)
+        ASSERT_EQ(lines[static_cast<std::size_t>(i)] == "error", i % 1000 == 999) << i;
+    EXPECT_EQ(Lines(r.err).size(), 9u);
+    EXPECT_EQ(Lines(r.err)[8], "puzzle-tool: <stdin>:9000: line has 1 characters, needs 81");
+}
+
+TEST(PuzzleTool, HelpListsEveryCommandAndExplainsTheOutput)
+{
+    const RunResult r = RunTool({"--help"}, "");
+    EXPECT_EQ(r.status, 0);
+    for (const char* text :
+         {"solve", "hint", "result CODE", "2 stuck", "-1, -2, -3", "F<cell>=<digit>", "X<cell>-<digits>",
+          "A<cell>=<digits>", "h1    0x1", "xyzw  0x4000", "LANDORA_ASSETS_DIR"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(libsud::tool::Run({"help"}, in, out, err, "puzzle database commands: build-db ..."), 0);
+    EXPECT_NE(out.str().find("puzzle database commands: build-db"), std::string::npos);
 }
 
 TEST(PuzzleTool, SolvesSwordfishAndXYZWingPuzzlesEndToEnd)

@@ -1,0 +1,170 @@
+// Speed of the in-game board: one "GridDataChanged" on a loaded grid (most
+// of the cost of a tap; target under 0.3 ms), the same reaching the nine
+// number-pad items (target under 0.1 ms on top), and the hint search on
+// database puzzles of each difficulty, without notes and with every
+// candidate noted (target under 5 ms for the slowest).
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/Game.h"
+#include "data/GamePlayerProfile.h"
+#include "foundation/EventManager.h"
+#include "foundation/EventNames.h"
+#include "game/GridHelpers.h"
+#include "game/GridTemplates.h"
+#include "game/GridView.h"
+#include "game/NumPadItem.h"
+#include "game/PadTemplates.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/motion/Tween.h"
+#include "platform/services/Files.h"
+#include "platform/ui/RectTransform.h"
+#include "sudoku/Data/Puzzle.h"
+#include "sudoku/PuzzleDatabase.h"
+#include "sudoku/libsud/PuzzleSolver.h"
+
+using namespace Sudoku;
+
+namespace
+{
+Data::Puzzle DatabasePuzzle(int category, std::uint64_t index)
+{
+    static const auto db =
+        Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
+    Data::Puzzle puzzle;
+    if (!db)
+        return puzzle;
+    auto header = PuzzleDatabase::ReadHeader(*db);
+    auto record = header ? PuzzleDatabase::ReadRecord(*db, *header, category, index) : std::nullopt;
+    if (record)
+        puzzle.SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
+    return puzzle;
+}
+
+// An engine with the bus, a profile and a grid loaded with a database game;
+// with a pad when asked.
+struct Board
+{
+    explicit Board(bool withPad)
+    {
+        Platform::Tween::Init(750);
+        GridTemplates::Register(engine);
+        PadTemplates::Register(engine);
+        Platform::GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
+        GamePlayerProfile::SetInstance(std::make_unique<GamePlayerProfile>());
+        Platform::GameObject* g = engine.Instantiate(GridTemplates::kGridTemplate);
+        grid = g->GetComponent<GridView>();
+        grid->Init();
+        game = std::make_shared<Game>();
+        game->SetPuzzle(std::make_shared<Data::Puzzle>(DatabasePuzzle(2, 7)));
+        grid->LoadGame(*game);
+        if (withPad)
+            engine.Instantiate(PadTemplates::kKeyboardTemplate)->GetComponent<NumPad>()->Init();
+        engine.Tick(0.2);
+    }
+    ~Board() { GamePlayerProfile::ResetInstance(); }
+
+    Platform::LogCapture quiet;
+    Platform::Engine engine;
+    GridView* grid = nullptr;
+    std::shared_ptr<Game> game;
+};
+
+void BM_GridDataChanged(benchmark::State& state)
+{
+    Board board(state.range(0) != 0);
+    int frame = 0;
+    for (auto _ : state)
+    {
+        board.grid->GridDataChanged();
+        // Let the fades of this change end now and then, as frames would.
+        if (++frame % 8 == 0)
+        {
+            state.PauseTiming();
+            board.engine.Tick(0.2);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_GridDataChanged)->Arg(0)->Arg(1)->ArgNames({"pad"})->Unit(benchmark::kMicrosecond);
+
+void NoteEveryCandidate(GridData& grid)
+{
+    libsud::Puzzle p = GridData::ToLibSudPuzzle(grid);
+    libsud::PuzzleSolver::FillPuzzleMask(p);
+    for (int i = 0; i < 81; ++i)
+        grid[i].SetNotes(grid[i].number() == 0 ? p.mask[static_cast<std::size_t>(i)] : 0);
+}
+
+// Applies a hint as a player would (a digit placed and cleared from its
+// peers' notes, eliminations applied to the notes).
+void Follow(GridData& grid, const libsud::PuzzleSolver::Result& result)
+{
+    using Action = libsud::PuzzleSolver::Result::Action;
+    for (const Action& a : result.actions)
+    {
+        CellData& cell = grid[a.index];
+        if (a.type != Action::Type::FILL)
+        {
+            cell.SetNotes(a.Do(static_cast<std::uint16_t>(cell.notes())));
+            continue;
+        }
+        const int digit = a.value + 1;
+        cell.SetNumber(digit);
+        cell.SetNotes(0);
+        for (int i = 0; i < 81; ++i)
+        {
+            CellData& other = grid[i];
+            if (other.row() == cell.row() || other.col() == cell.col() ||
+                (other.row() / 3 == cell.row() / 3 && other.col() / 3 == cell.col() / 3))
+                other.RemoveNote(digit);
+        }
+    }
+}
+
+// The moments of a followed solve where the hint needs more than a single
+// (the expensive searches), else the start.
+std::vector<GridData> HardMoments(int category, bool notes)
+{
+    std::vector<GridData> out;
+    for (std::uint64_t i = 0; i < 8; ++i)
+    {
+        // The moments come from a player who notes every candidate; the
+        // variant without notes searches the same grids with the notes wiped.
+        GridData grid(DatabasePuzzle(category, i * 61));
+        NoteEveryCandidate(grid);
+        for (int guard = 0; guard < 400; ++guard)
+        {
+            auto hint = GridHelpers::GetNextStrategyResult(grid);
+            if (!hint)
+                break;
+            if (hint->strategy > 1 || out.empty())
+                out.push_back(grid);
+            Follow(grid, *hint);
+        }
+    }
+    if (!notes)
+        for (GridData& grid : out)
+            for (int c = 0; c < 81; ++c)
+                grid[c].SetNotes(0);
+    return out;
+}
+
+void BM_NextStrategyResult(benchmark::State& state)
+{
+    const std::vector<GridData> grids = HardMoments(static_cast<int>(state.range(0)), state.range(1) != 0);
+    state.counters["moments"] = static_cast<double>(grids.size());
+    std::size_t k = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GridHelpers::GetNextStrategyResult(grids[k++ % grids.size()]));
+}
+BENCHMARK(BM_NextStrategyResult)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgNames({"difficulty", "notes"})
+    ->Unit(benchmark::kMicrosecond);
+} // namespace

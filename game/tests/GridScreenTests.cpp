@@ -1,0 +1,129 @@
+// The grid as a player meets it: a headless app with the grid on the
+// 1080 x 1920 canvas and a database puzzle loaded as a practice game.
+// Paths: MainCanvas/GridView/Cells/Cell[r][c].
+
+#include "GameTestKit.h"
+#include "GoldenSupport.h"
+
+#include "foundation/EventNames.h"
+#include "game/GridTemplates.h"
+#include "platform/harness/AppHarness.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/ui/UI.h"
+#include "shell/kit/Examples.h"
+#include "shell/kit/Kit.h"
+#include "sudoku/PuzzleDatabase.h"
+
+using namespace Sudoku;
+using namespace Sudoku::Tests;
+using namespace Platform;
+
+namespace
+{
+// The first Mild puzzle of the packaged database as a practice game.
+std::shared_ptr<Game> DatabaseGame()
+{
+    auto db = Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
+    auto header = db ? PuzzleDatabase::ReadHeader(*db) : std::nullopt;
+    auto record = header ? PuzzleDatabase::ReadRecord(*db, *header, 0, 0) : std::nullopt;
+    auto game = std::make_shared<Game>();
+    auto puzzle = std::make_shared<Data::Puzzle>();
+    if (record)
+        puzzle->SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
+    game->SetPuzzle(puzzle);
+    game->SetChallengeId(std::string());
+    return game;
+}
+
+class GridScreen : public ::testing::Test
+{
+  protected:
+    GridScreen() : app(Options(folder.Path() / "shots"))
+    {
+        Files::SetDataFolder(folder.Path() / "data");
+        EXPECT_TRUE(app.ok()) << app.error();
+        EXPECT_TRUE(app.Boot(
+            [this](Engine& e)
+            {
+                Kit::RegisterKitTemplates(e);
+                GridTemplates::Register(e);
+                e.RegisterScene(
+                    0, "GridTest",
+                    [this](Scene&)
+                    {
+                        GameObject* cam = GameObject::Create("Main Camera");
+                        cam->SetTag("MainCamera");
+                        cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
+                        GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
+                        GameObject* canvas = CreateCanvas("MainCanvas");
+                        GameObject* object =
+                            Engine::Current().Instantiate(GridTemplates::kGridTemplate, canvas);
+                        Kit::Node(object).Place(Kit::Place::Centre, {1000, 1000});
+                        grid = object->GetComponent<GridView>();
+                        grid->Init();
+                        grid->LoadGame(*game);
+                    });
+            }));
+        app.Step(2);
+    }
+    ~GridScreen() override
+    {
+        app.Shutdown(false);
+        Files::SetDataFolder({});
+    }
+    static HarnessOptions Options(const std::filesystem::path& shots)
+    {
+        HarnessOptions o;
+        o.screenshotDir = shots;
+        return o;
+    }
+
+    LogCapture log;
+    Testing::TempFolder folder;
+    std::shared_ptr<Game> game = DatabaseGame();
+    GridView* grid = nullptr;
+    AppHarness app;
+};
+} // namespace
+
+TEST_F(GridScreen, TappingACellSendsOneClickWithThatCell)
+{
+    ASSERT_NE(grid, nullptr);
+    EventRecorder clicks({std::string(EventNames::GridCellClicked)});
+    std::string why;
+    ASSERT_TRUE(app.Tap("MainCanvas/GridView/Cells/Cell[4][4]", &why)) << why;
+    ASSERT_EQ(clicks.sent.size(), 1u);
+    EXPECT_EQ(std::any_cast<CellView*>(clicks.sent[0].arg), (*grid)(4, 4));
+}
+
+TEST_F(GridScreen, SelectionsShowAndGivensReadBack)
+{
+    ASSERT_NE(grid, nullptr);
+    // A given's label shows its digit.
+    int given = -1;
+    for (int i = 0; i < 81 && given < 0; ++i)
+        if (!(*grid)(i / 9, i % 9)->IsEditable())
+            given = i;
+    ASSERT_GE(given, 0);
+    const std::string path = "MainCanvas/GridView/Cells/Cell[" + std::to_string(given / 9) + "][" +
+                             std::to_string(given % 9) + "]/Label";
+    EXPECT_EQ(app.Label(path).value_or(""), std::to_string((*grid)(given / 9, given % 9)->number()));
+
+    Zel::Core::EventManager::Instance().SendEvent(EventNames::GridCellSelected,
+                                                  (*grid)(given / 9, given % 9));
+    app.Step(10);
+    EXPECT_TRUE((*grid)(given / 9, given % 9)->HasFlag(CellView::HIGHLIGHTED_REGION));
+    EXPECT_TRUE((*grid)(given / 9, given % 9)->HasFlag(CellView::HIGHLIGHTED_NUMBER));
+    EXPECT_TRUE((*grid)(given / 9, (given % 9 + 1) % 9)->HasFlag(CellView::HIGHLIGHTED_REGION));
+}
+
+TEST_F(GridScreen, TheBoardLooksAsItShould)
+{
+    ASSERT_NE(grid, nullptr);
+    grid->ApplyGridData(GridTemplates::SampleGrid());
+    GridTemplates::DecorateSample(*grid);
+    app.Step(20);
+    auto frame = app.Capture();
+    ASSERT_TRUE(frame);
+    ExpectMatchesGolden(*frame, "grid-board");
+}

@@ -1,0 +1,138 @@
+// The number pad as a player meets it: the grid and the "NumPadKeyboard" pad
+// on the 1080 x 1920 canvas, a recording listener in place of the game
+// controller. Paths: MainCanvas/NumPadKeyboard/1 .. 9, .../Eraser,
+// .../FillMode, .../InputMode.
+
+#include "GameTestKit.h"
+#include "GoldenSupport.h"
+
+#include "foundation/EventNames.h"
+#include "game/GridTemplates.h"
+#include "game/NumPadItem.h"
+#include "game/PadTemplates.h"
+#include "platform/harness/AppHarness.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/ui/UI.h"
+#include "shell/kit/Examples.h"
+#include "shell/kit/Kit.h"
+
+using namespace Sudoku;
+using namespace Sudoku::Tests;
+using namespace Platform;
+using Zel::Core::EventManager;
+
+namespace
+{
+class PadScreen : public ::testing::Test
+{
+  protected:
+    PadScreen() : app(Options(folder.Path() / "shots"))
+    {
+        Files::SetDataFolder(folder.Path() / "data");
+        EXPECT_TRUE(app.ok()) << app.error();
+        EXPECT_TRUE(app.Boot(
+            [this](Engine& e)
+            {
+                Kit::RegisterKitTemplates(e);
+                GridTemplates::Register(e);
+                PadTemplates::Register(e);
+                e.RegisterScene(0, "PadTest", [this](Scene&) { BuildScene(); });
+            }));
+        app.Step(2);
+    }
+    ~PadScreen() override
+    {
+        app.Shutdown(false);
+        Files::SetDataFolder({});
+    }
+    void BuildScene()
+    {
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
+        GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
+        GameObject* canvas = CreateCanvas("MainCanvas");
+        GameObject* g = Engine::Current().Instantiate(GridTemplates::kGridTemplate, canvas);
+        Kit::Node(g).Place(Kit::Place::Top, {1000, 1000}, {0, -200});
+        grid = g->GetComponent<GridView>();
+        grid->Init();
+        GameObject* p = Engine::Current().Instantiate(PadTemplates::kKeyboardTemplate, canvas);
+        Kit::Node(p).Place(Kit::Place::Bottom, {1000, 350}, {0, 260});
+        pad = p->GetComponent<NumPad>();
+        pad->Init();
+        for (Sudoku::Button* toggle : p->GetComponentsInChildren<Sudoku::Button>(true))
+            toggle->Init();
+        grid->LoadGame(*game);
+    }
+    static HarnessOptions Options(const std::filesystem::path& shots)
+    {
+        HarnessOptions o;
+        o.screenshotDir = shots;
+        return o;
+    }
+    void Send(std::string_view name) { EventManager::Instance().SendEvent(name, {}); }
+
+    LogCapture log;
+    FakeGridController controller;
+    Testing::TempFolder folder;
+    std::shared_ptr<Game> game = MakeGame();
+    GridView* grid = nullptr;
+    NumPad* pad = nullptr;
+    AppHarness app;
+};
+} // namespace
+
+TEST_F(PadScreen, TapsReachTheControllerAsClicks)
+{
+    ASSERT_NE(pad, nullptr);
+    EventRecorder recorder({std::string(EventNames::NumPadButtonClicked),
+                            std::string(EventNames::EraserClicked),
+                            std::string(EventNames::FillModeToggleClicked),
+                            std::string(EventNames::KeyboardInputModeToggleClicked)});
+    std::string why;
+    ASSERT_TRUE(app.Tap("MainCanvas/NumPadKeyboard/5", &why)) << why;
+    ASSERT_EQ(recorder.Count(EventNames::NumPadButtonClicked), 1u);
+    EXPECT_EQ(std::any_cast<NumPadItem*>(recorder.sent[0].arg)->number(), 5);
+    ASSERT_TRUE(app.Tap("MainCanvas/NumPadKeyboard/Eraser", &why)) << why;
+    EXPECT_EQ(recorder.Count(EventNames::EraserClicked), 1u);
+    ASSERT_TRUE(app.Tap("MainCanvas/NumPadKeyboard/FillMode", &why)) << why;
+    EXPECT_EQ(recorder.Count(EventNames::FillModeToggleClicked), 1u);
+    ASSERT_TRUE(app.Tap("MainCanvas/NumPadKeyboard/InputMode", &why)) << why;
+    EXPECT_EQ(recorder.Count(EventNames::KeyboardInputModeToggleClicked), 1u);
+    EXPECT_EQ(recorder.sent.size(), 4u);
+}
+
+TEST_F(PadScreen, PencilModeShowsEveryFrameAndNineFivesCountNine)
+{
+    ASSERT_NE(pad, nullptr);
+    controller.mode = FillMode::PENCIL;
+    Send(EventNames::FillModeChanged);
+    app.Step(10);
+    for (int d = 1; d <= 9; ++d)
+        EXPECT_TRUE(app.IsActive("MainCanvas/NumPadKeyboard/" + std::to_string(d) + "/NumFrame")) << d;
+
+    for (int i = 0; i < 81; ++i)
+    {
+        CellData& cell = (*grid->gridData())[i];
+        if (cell.number() == 0 && cell.solution() == 5)
+            cell.SetNumber(5);
+    }
+    Send(EventNames::GridCellValueChanged);
+    app.Step(10);
+    EXPECT_EQ(app.Label("MainCanvas/NumPadKeyboard/5/Counter/CounterLabel").value_or(""), "9");
+}
+
+TEST_F(PadScreen, ThePadLooksAsItShouldInInkAndPencil)
+{
+    ASSERT_NE(pad, nullptr);
+    app.Step(20);
+    auto ink = app.Capture();
+    ASSERT_TRUE(ink);
+    ExpectMatchesGolden(*ink, "pad-ink");
+    controller.mode = FillMode::PENCIL;
+    Send(EventNames::FillModeChanged);
+    app.Step(20);
+    auto pencil = app.Capture();
+    ASSERT_TRUE(pencil);
+    ExpectMatchesGolden(*pencil, "pad-pencil");
+}

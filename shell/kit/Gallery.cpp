@@ -1,0 +1,306 @@
+#include "shell/kit/Gallery.h"
+
+#include "platform/core/Log.h"
+#include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
+#include "platform/services/Image.h"
+#include "platform/services/Localisation.h"
+#include "platform/ui/UI.h"
+#include "shell/kit/Kit.h"
+#include "shell/kit/LocalisedText.h"
+#include "shell/kit/Templates.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace Sudoku::Kit
+{
+
+using namespace Platform;
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int kGalleryScene = 900;
+constexpr int kSheetScene = 901;
+constexpr int kPerSheet = 12;
+
+std::string PathOf(const GameObject* g)
+{
+    std::string path;
+    for (const Transform* t = g->transform(); t; t = t->parent())
+        path = path.empty() ? t->gameObject()->name() : t->gameObject()->name() + "/" + path;
+    return path;
+}
+
+std::string Size(Vec2 v)
+{
+    std::ostringstream s;
+    s << std::lround(v.x) << " x " << std::lround(v.y);
+    return s.str();
+}
+
+// Whether the label's text fits its rectangle as it is set up: wrapping at
+// the rectangle's width, best-fit labels at their smallest size. Lines
+// below the first that do not fit are cut off when drawn, so several lines
+// must fit whole; a single line is always drawn, and fits when its glyphs
+// do (its height less the leading below the glyphs).
+bool Fits(const Text& t, Rect rect, Vec2& need)
+{
+    const bool wrap = t.horizontalOverflow() == Text::HorizontalWrapMode::Wrap;
+    TextMeasureRequest req;
+    req.runs = t.runs();
+    req.font = t.font().get();
+    req.fontSize =
+        t.resizeTextForBestFit() ? std::min(t.resizeTextMinSize(), t.resizeTextMaxSize()) : t.fontSize();
+    req.style = t.fontStyle();
+    req.lineSpacing = t.lineSpacing();
+    req.wrapWidth = wrap ? std::max(rect.width, 0.001f) : 0;
+    need = TextMetrics::Measure(req);
+    TextMeasureRequest one = req;
+    TextRun sample;
+    sample.text = "Ag";
+    one.runs = {sample};
+    one.wrapWidth = 0;
+    const float line = TextMetrics::Measure(one).y;
+    const bool singleLine = line <= 0 || need.y < line * 1.5f;
+    const float leading = singleLine ? std::max(0.0f, line - static_cast<float>(req.fontSize)) : 0;
+    return need.x <= rect.width + 0.5f && need.y - leading <= rect.height + 0.5f;
+}
+
+struct Entry
+{
+    const TemplateInfo* info;
+    const TemplateSample* sample; // null: the template as built
+    std::string name;
+};
+
+std::vector<Entry> Entries()
+{
+    std::vector<Entry> out;
+    for (const TemplateInfo& t : RegisteredTemplates())
+    {
+        if (t.samples.empty())
+            out.push_back({&t, nullptr, t.name});
+        for (const TemplateSample& s : t.samples)
+            out.push_back({&t, &s, t.name + "." + s.name});
+    }
+    return out;
+}
+
+GameObject* MakeCamera()
+{
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
+    return cam;
+}
+
+// Builds one entry on a fresh canvas.
+GameObject* BuildEntry(const Entry& e)
+{
+    MakeCamera();
+    GameObject* canvas = CreateCanvas("MainCanvas");
+    Node(canvas).Child("Page").Fill().Block(Theme::Palette::Background);
+    GameObject* parent = canvas;
+    if (e.info->kind == TemplateKind::Row || e.info->kind == TemplateKind::Widget)
+        parent = Node(canvas).Child("Holder").Place(Place::Centre, e.info->size).object();
+    GameObject* root = Engine::Current().Instantiate(e.info->name, parent);
+    if (!root)
+        return nullptr;
+    Node(root).Fill();
+    if (e.sample && e.sample->apply)
+        e.sample->apply(*root);
+    return root;
+}
+
+// A box-filtered copy, rows bottom first (for a texture).
+std::vector<uint8_t> Thumbnail(const Bitmap& src, int w, int h)
+{
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+    {
+        const int y0 = y * src.height / h, y1 = std::max(y0 + 1, (y + 1) * src.height / h);
+        for (int x = 0; x < w; ++x)
+        {
+            const int x0 = x * src.width / w, x1 = std::max(x0 + 1, (x + 1) * src.width / w);
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx)
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += src.rgba[(static_cast<size_t>(sy) * src.width + sx) * 4 + c];
+            const unsigned n = static_cast<unsigned>((y1 - y0) * (x1 - x0));
+            uint8_t* d = out.data() + (static_cast<size_t>(h - 1 - y) * w + x) * 4;
+            for (int c = 0; c < 4; ++c)
+                d[c] = static_cast<uint8_t>(sum[c] / n);
+        }
+    }
+    return out;
+}
+
+bool WritePng(const fs::path& file, const Bitmap& image)
+{
+    std::string why;
+    auto png = Images::EncodePng(image, &why);
+    if (!png || !Files::MakeFolders(file.parent_path()) || !Files::WriteBytes(file, *png))
+    {
+        Log::Warning("gallery: cannot write " + file.string() + (why.empty() ? "" : ": " + why));
+        return false;
+    }
+    return true;
+}
+
+struct Shot
+{
+    std::string name;
+    Bitmap image;
+    size_t faults = 0;
+};
+
+// One page of the contact sheet: the shots in a 4 x 3 grid with their names.
+void BuildSheet(const std::vector<Shot>& shots, size_t first, const std::string& title)
+{
+    MakeCamera();
+    Node canvas(CreateCanvas("Sheet"));
+    canvas.Child("Title")
+        .Place(Place::Top, {1000, 100}, {0, -20})
+        .Literal(title, Theme::Type::Heading, TextAnchor::MiddleLeft);
+    const float scale = Screen::width() / Theme::kReferenceResolution.x;
+    const int tw = std::max(1, static_cast<int>(240 * scale)),
+              th = std::max(1, static_cast<int>(240 * 16 / 9.0f * scale));
+    for (size_t i = first; i < shots.size() && i < first + kPerSheet; ++i)
+    {
+        const int k = static_cast<int>(i - first), col = k % 4, row = k / 4;
+        Node cell = canvas.Child("Cell" + std::to_string(k));
+        cell.Place(Place::TopLeft, {250, 500}, {20.0f + 262.0f * col, -140.0f - 590.0f * row});
+        Node frame = cell.Child("Frame").Place(Place::Top, {246, 434}, {0, 0}).Block(Theme::Palette::Text);
+        auto tex = std::make_shared<Texture>("", tw, th);
+        tex->SetPixels(Thumbnail(shots[i].image, tw, th));
+        frame.Child("Shot").Fill(3).object()->AddComponent<RawImage>()->SetTexture(tex);
+        cell.Child("Name")
+            .Place(Place::Bottom, {250, 60}, {0, 0})
+            .Literal(shots[i].name, Theme::Type::Caption)
+            .Wrap(false)
+            .BestFit()
+            .Colour(shots[i].faults ? Theme::Palette::Negative : Theme::Palette::MutedText);
+        cell.Find("Name").label()->SetResizeTextMinSize(14);
+    }
+}
+} // namespace
+
+std::vector<GalleryFault> CheckTemplate(GameObject& root, const std::string& language,
+                                        const std::string& entry)
+{
+    std::vector<GalleryFault> faults;
+    auto add = [&](std::string what) { faults.push_back({language, entry, std::move(what)}); };
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty())
+    {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        if (!g->activeSelf())
+            continue;
+        for (size_t i = g->transform()->childCount(); i-- > 0;)
+            stack.push_back(g->transform()->GetChild(i)->gameObject());
+        if (auto* img = g->GetComponent<Image>(); img && img->enabled())
+            if (!img->requestedSpritePath().empty() && !img->sprite())
+                add("missing sprite " + img->requestedSpritePath() + " at " + PathOf(g));
+        if (auto* loc = g->GetComponent<LocalisedText>(); loc && loc->enabled() && !loc->term().empty())
+            if (!Localisation::Find(loc->term(), language))
+                add("missing term " + loc->term() + " at " + PathOf(g));
+        auto* text = g->GetComponent<Text>();
+        if (!text || !text->enabled() || text->plainText().empty())
+            continue;
+        RectTransform* rt = text->rectTransform();
+        if (!rt)
+            continue;
+        const Rect r = rt->rect();
+        Vec2 need;
+        if (!Fits(*text, r, need))
+            add("overflow at " + PathOf(g) + ": \"" + text->plainText() + "\" needs " + Size(need) +
+                ", has " + Size({r.width, r.height}));
+    }
+    return faults;
+}
+
+int RunGallery(AppHarness& app, const fs::path& dir)
+{
+    Engine& engine = app.engine();
+    const std::vector<Entry> entries = Entries();
+    if (entries.empty())
+    {
+        Log::Error("gallery: no templates are registered");
+        return 1;
+    }
+    const Entry* current = nullptr;
+    GameObject* built = nullptr;
+    engine.RegisterScene(kGalleryScene, "TemplateGallery", [&](Scene&) { built = BuildEntry(*current); });
+
+    const std::string before = Localisation::CurrentLanguageCode();
+    std::vector<GalleryFault> faults;
+    size_t pictures = 0;
+    for (const Localisation::Language& lang : Localisation::AllLanguages())
+    {
+        if (!lang.enabled)
+            continue;
+        Localisation::SetCurrentLanguage(lang.code, false);
+        std::vector<Shot> shots;
+        for (const Entry& e : entries)
+        {
+            current = &e;
+            built = nullptr;
+            engine.LoadSceneNow(kGalleryScene);
+            app.Step(2);
+            Shot shot;
+            shot.name = e.name;
+            if (!built)
+                faults.push_back({lang.code, e.name, "the template did not build"});
+            else
+            {
+                auto found = CheckTemplate(*built, lang.code, e.name);
+                shot.faults = found.size();
+                faults.insert(faults.end(), found.begin(), found.end());
+            }
+            auto frame = app.Capture();
+            if (!frame)
+            {
+                faults.push_back({lang.code, e.name, "no picture could be taken"});
+                continue;
+            }
+            shot.image = std::move(*frame);
+            if (WritePng(dir / lang.code / (e.name + ".png"), shot.image))
+                ++pictures;
+            shots.push_back(std::move(shot));
+        }
+        for (size_t first = 0, page = 1; first < shots.size(); first += kPerSheet, ++page)
+        {
+            std::string title = lang.name + " (" + lang.code + ")";
+            if (shots.size() > kPerSheet)
+                title += " " + std::to_string(page);
+            engine.RegisterScene(kSheetScene, "ContactSheet",
+                                 [&](Scene&) { BuildSheet(shots, first, title); });
+            engine.LoadSceneNow(kSheetScene);
+            app.Step(2);
+            if (auto sheet = app.Capture())
+                WritePng(
+                    dir / lang.code /
+                        (page == 1 ? "contact-sheet.png" : "contact-sheet-" + std::to_string(page) + ".png"),
+                    *sheet);
+        }
+    }
+    Localisation::SetCurrentLanguage(before, false);
+
+    std::ostringstream report;
+    report << entries.size() << " templates, " << pictures << " pictures, " << faults.size() << " faults\n";
+    for (const GalleryFault& f : faults)
+        report << f.language << " " << f.entry << ": " << f.what << "\n";
+    Files::MakeFolders(dir);
+    Files::WriteText(dir / "report.txt", report.str());
+    for (const GalleryFault& f : faults)
+        Log::Error("gallery: " + f.language + " " + f.entry + ": " + f.what);
+    Log::Info("gallery: " + std::to_string(entries.size()) + " templates, " + std::to_string(pictures) +
+              " pictures, " + std::to_string(faults.size()) + " faults, in " + dir.string());
+    return faults.empty() ? 0 : 1;
+}
+
+} // namespace Sudoku::Kit

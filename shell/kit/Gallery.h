@@ -1,0 +1,47 @@
+#pragma once
+// The template gallery: every registered template (Kit::RegisterTemplate),
+// each sample of it, in every language, drawn headless and checked.
+//
+//   landora-sudoku --headless --size 1080x1920 --gallery DIR
+//
+// writes DIR/<language code>/<template>[.<sample>].png, a contact sheet per
+// language (DIR/<code>/contact-sheet[-N].png, twelve templates a page) and
+// DIR/report.txt, and lists on the log every fault it finds:
+//   * a missing sprite (an image asked for art by path and got none),
+//   * a missing term (a label's term has no text in that language),
+//   * a text that does not fit its box: wider or taller than its rectangle
+//     as it is set (wrapping measured at the rectangle's width; best-fit
+//     labels measured at their smallest size).
+// The result is 0 with no fault, 1 with any.
+//
+// Screens and popups fill the canvas "MainCanvas"; rows and widgets are shown
+// at their registered size in the middle of it, over the page colour.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+class AppHarness;
+class GameObject;
+} // namespace Platform
+
+namespace Sudoku::Kit
+{
+
+struct GalleryFault
+{
+    std::string language; // code
+    std::string entry;    // "<template>" or "<template>.<sample>"
+    std::string what;     // "missing sprite UI/...", "missing term ...", "overflow ..."
+};
+
+// The faults of one built template tree in a language (used by the gallery
+// and by tests).
+std::vector<GalleryFault> CheckTemplate(Platform::GameObject& root, const std::string& language,
+                                        const std::string& entry);
+
+int RunGallery(Platform::AppHarness& app, const std::filesystem::path& dir);
+
+} // namespace Sudoku::Kit

@@ -1,0 +1,88 @@
+// The gallery's checks on a built template: missing art, missing terms,
+// texts that do not fit (measured with the toolkit's estimate: each
+// character 0.55 x size wide, lines 1.17 x size high).
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/ui/UI.h"
+#include "shell/kit/Gallery.h"
+#include "shell/kit/Kit.h"
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+using namespace Sudoku;
+using Kit::Node;
+
+namespace
+{
+class GalleryCheck : public ::testing::Test
+{
+  protected:
+    GalleryCheck() : root(Node(CreateUIObject("Root")).Place(Kit::Place::Centre, {1000, 1000})) {}
+
+    std::vector<std::string> Faults()
+    {
+        std::vector<std::string> out;
+        for (auto& f : Kit::CheckTemplate(*root.object(), "de", "T"))
+            out.push_back(f.what);
+        return out;
+    }
+    // A 20-point label of `text` in a w x h box, wrapping or not.
+    Text* Label(const std::string& name, const std::string& text, Vec2 box, bool wrap, bool bestFit = false)
+    {
+        Node n = root.Child(name).Place(Kit::Place::Centre, box).Literal(text, Theme::Type::Body);
+        Text* t = n.label();
+        t->SetFontSize(20);
+        t->SetHorizontalOverflow(wrap ? Text::HorizontalWrapMode::Wrap : Text::HorizontalWrapMode::Overflow);
+        t->SetResizeTextForBestFit(bestFit);
+        t->SetResizeTextMinSize(10);
+        t->SetResizeTextMaxSize(20);
+        return t;
+    }
+
+    LogCapture log;
+    Engine engine;
+    Node root;
+};
+} // namespace
+
+TEST_F(GalleryCheck, NamesMissingArtAndTermsWithTheirPaths)
+{
+    root.Child("Icon").Sprite("UI/Icons/NoSuchIcon");
+    root.Child("Title").Place(Kit::Place::Top, {900, 200}).Term("Kit/Text/NoSuchTerm");
+    root.Child("Fine").Term("Kit/Button/Play");
+    root.Child("Hidden").Active(false).Child("Icon").Sprite("UI/Icons/AlsoMissing");
+    EXPECT_EQ(Faults(), (std::vector<std::string>{"missing sprite UI/Icons/NoSuchIcon at Root/Icon",
+                                                  "missing term Kit/Text/NoSuchTerm at Root/Title"}));
+}
+
+TEST_F(GalleryCheck, ATextThatDoesNotFitItsBoxIsAnOverflow)
+{
+    struct Case
+    {
+        const char* text;
+        Vec2 box;
+        bool wrap, bestFit, fits;
+    };
+    // "abcdefghij" at 20 points: 110 wide, one line 23.4 high.
+    const Case cases[] = {
+        {"abcdefghij", {120, 30}, false, false, true},
+        {"abcdefghij", {100, 30}, false, false, false}, // too wide, no wrap
+        {"abcdefghij", {100, 30}, false, true, true},   // best fit shrinks it
+        {"abcdefghij", {40, 30}, false, true, false},   // not even at the smallest size
+        {"abcde abcde", {70, 50}, true, false, true},   // two lines of 46.8
+        {"abcde abcde", {70, 40}, true, false, false},  // the second line would be cut
+        {"abcdefghij", {120, 21}, false, false, true},  // one line: its glyphs fit
+        {"abcdefghij", {120, 15}, false, false, false},
+    };
+    int i = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text + std::string(" in ") + std::to_string(c.box.x) + " x " +
+                     std::to_string(c.box.y));
+        Text* t = Label("L" + std::to_string(i++), c.text, c.box, c.wrap, c.bestFit);
+        auto faults = Faults();
+        EXPECT_EQ(faults.empty(), c.fits) << (faults.empty() ? "" : faults[0]);
+        engine.DestroyImmediate(t->gameObject());
+    }
+}

@@ -1,0 +1,60 @@
+// The boot scene's two key pictures: the privacy popup over the loading
+// screen on a first start, and the title with its rays.
+#include "shell/boot/BootScene.h"
+#include "shell/boot/SplashScreen.h"
+#include "shell/consent/GDPRPopupController.h"
+#include "shell/tests/ShellGolden.h"
+
+#include "foundation/M.h"
+#include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
+#include "platform/services/Localisation.h"
+#include "platform/services/Preferences.h"
+#include "platform/testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+
+TEST(BootScreens, PrivacyPopupOverTheLoadingScreenThenTheTitleWithItsRays)
+{
+    Localisation::SetCurrentLanguage("en-GB", false);
+    Platform::Testing::TempFolder folder;
+    std::filesystem::create_directories(folder.Path() / "data");
+    Files::SetDataFolder(folder.Path() / "data");
+    Prefs::UseFile(folder.Path() / "data" / "preferences.json");
+    Zel::Debugging::M::ResetForTests();
+    Zel::Debugging::M::Init("");
+    {
+        AppHarness app;
+        ASSERT_TRUE(app.ok()) << app.error();
+        ASSERT_TRUE(app.Boot(
+            [](Engine& e)
+            {
+                Sudoku::RegisterBootTemplates(e);
+                e.RegisterScene(0, "Boot", Sudoku::BuildBootScene);
+                e.RegisterScene(1, "Main", [](Scene&) { GameObject::Create("MainMarker"); });
+            }));
+        app.Step(1);
+        GameObject* loading = app.Find("SplashCanvas/LoadingScreen");
+        ASSERT_NE(loading, nullptr);
+        loading->GetComponent<Sudoku::LoadingScreen>()->RandomSource().Seed(4);
+
+        app.StepSeconds(7.5);
+        ASSERT_TRUE(app.IsActive("GDPRPopupController/PrivacyPolicyPopup"));
+        auto popup = app.Capture();
+        ASSERT_TRUE(popup);
+        Sudoku::Testing::ExpectMatchesShellGolden(*popup, "boot-privacy-over-loading");
+
+        ASSERT_TRUE(app.Tap("GDPRPopupController/PrivacyPolicyPopup/Panel/Buttons/Confirm"));
+        app.StepSeconds(2.3); // the title mascot and rays in, the first shines
+        auto title = app.Capture();
+        ASSERT_TRUE(title);
+        Sudoku::Testing::ExpectMatchesShellGolden(*title, "boot-title");
+        app.StepSeconds(3);
+        EXPECT_NE(app.Find("MainMarker"), nullptr);
+        app.Shutdown(false);
+    }
+    Prefs::UseFile({});
+    Files::SetDataFolder({});
+}

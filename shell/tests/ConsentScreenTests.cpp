@@ -1,0 +1,309 @@
+// The consent popups as a player meets them: a headless app whose scene
+// shows a page with the consent-popup controller, driven by taps on object
+// paths; the popups' texts in every language; one golden picture.
+#include "shell/consent/ConsentTemplates.h"
+#include "shell/consent/GDPRController.h"
+#include "shell/consent/GDPRPopupController.h"
+#include "shell/consent/Popups.h"
+#include "shell/kit/Kit.h"
+#include "shell/kit/LocalisedText.h"
+#include "shell/kit/Templates.h"
+#include "shell/tests/ShellGolden.h"
+
+#include "foundation/EventManager.h"
+#include "foundation/M.h"
+#include "platform/harness/AppHarness.h"
+#include "platform/services/Localisation.h"
+#include "platform/services/Preferences.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/ui/UI.h"
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+using namespace Zel::GDPR;
+using Sudoku::GDPRController;
+
+namespace
+{
+
+constexpr const char* kRoot = "GDPRPopupController/";
+
+// Scene 0: a page, the event bus, the consent state (when asked) and the
+// consent-popup controller with the real templates.
+class ConsentApp
+{
+  public:
+    explicit ConsentApp(bool withState = false) : m_App(Options(m_Folder.Path() / "shots"))
+    {
+        std::filesystem::create_directories(m_Folder.Path() / "data");
+        Files::SetDataFolder(m_Folder.Path() / "data");
+        Prefs::UseFile(m_Folder.Path() / "data" / "preferences.json");
+        Zel::Debugging::M::ResetForTests();
+        Zel::Debugging::M::Init("");
+        ParentNeededPopup::SeedQuestions(11);
+        EXPECT_TRUE(m_App.ok()) << m_App.error();
+        EXPECT_TRUE(m_App.Boot(
+            [withState](Engine& e)
+            {
+                RegisterConsentTemplates(e);
+                e.RegisterScene(
+                    0, "ConsentTest",
+                    [withState](Scene&)
+                    {
+                        GameObject* cam = GameObject::Create("Main Camera");
+                        cam->AddComponent<Camera>()->SetBackgroundColor(Sudoku::Theme::Palette::Background);
+                        GameObject* page = CreateCanvas("MainCanvas");
+                        Sudoku::Kit::Node::Screen(*GameObject::Create("Page", page));
+                        GameObject::Create("EventManager")->AddComponent<Zel::Core::EventManager>()->Init();
+                        if (withState)
+                        {
+                            auto* state = GameObject::Create("GDPR")->AddComponent<GDPRController>();
+                            state->Init();
+                        }
+                        BuildConsentPopupController();
+                    });
+            }));
+        m_App.Step(2);
+    }
+    ~ConsentApp()
+    {
+        ParentNeededPopup::SeedQuestions(std::nullopt);
+        m_App.Shutdown(false);
+        Prefs::UseFile({});
+        Files::SetDataFolder({});
+    }
+    AppHarness& app() { return m_App; }
+    GDPRPopupController* controller() { return GDPRPopupController::Instance(); }
+    std::string Label(const std::string& path) { return m_App.Label(kRoot + path).value_or("<none>"); }
+    void Tap(const std::string& path)
+    {
+        std::string why;
+        ASSERT_TRUE(m_App.Tap(kRoot + path, &why)) << path << ": " << why;
+        m_App.Step(1);
+    }
+    bool Shown(const std::string& popup) { return m_App.IsActive(kRoot + popup + "/Panel"); }
+    int Stored(const char* key) { return PreferenceStore(Prefs::Store().File()).GetInt(key, -1); }
+
+  private:
+    static HarnessOptions Options(const std::filesystem::path& shots)
+    {
+        HarnessOptions o;
+        o.screenshotDir = shots;
+        return o;
+    }
+    Platform::Testing::TempFolder m_Folder;
+    AppHarness m_App;
+};
+
+std::string En(const char* term)
+{
+    return Localisation::TranslateIn(term, "en-GB");
+}
+
+class ConsentScreens : public ::testing::Test
+{
+  protected:
+    void SetUp() override { Localisation::SetCurrentLanguage("en-GB", false); }
+};
+
+} // namespace
+
+TEST_F(ConsentScreens, FirstRunAcceptedByTap)
+{
+    ConsentApp t;
+    t.controller()->StartProcedure();
+    t.app().Step(1);
+    ASSERT_TRUE(t.Shown("PrivacyPolicyPopup"));
+    EXPECT_EQ(t.Label("PrivacyPolicyPopup/Panel/Title"), "Your privacy");
+    EXPECT_EQ(t.Label("PrivacyPolicyPopup/Panel/Buttons/Confirm"), "Accept");
+    EXPECT_TRUE(t.app().IsActive("GDPRPopupController/Blocker"));
+    t.Tap("PrivacyPolicyPopup/Panel/Buttons/Confirm");
+    EXPECT_FALSE(t.Shown("PrivacyPolicyPopup"));
+    EXPECT_FALSE(t.app().IsActive("GDPRPopupController/Blocker"));
+    EXPECT_TRUE(t.controller()->Done());
+    EXPECT_EQ(t.Stored("user_consent"), 1);
+    EXPECT_EQ(t.Stored("user_underage"), 0);
+}
+
+TEST_F(ConsentScreens, FirstRunDeclinedAfterTheCancelDetourAndBothLinks)
+{
+    ConsentApp t;
+    t.controller()->StartProcedure();
+    t.app().Step(1);
+
+    t.Tap("PrivacyPolicyPopup/Panel/Links/PrivacyPolicy");
+    ASSERT_TRUE(t.Shown("TermsAndConditionsPopup"));
+    EXPECT_EQ(t.Label("TermsAndConditionsPopup/Panel/Title"), En("GDPR/Text/PPHeader"));
+    EXPECT_EQ(t.Label("TermsAndConditionsPopup/Panel/Scroll/Viewport/Content/Body"),
+              En("GDPR/Text/PPDescription"));
+    t.Tap("TermsAndConditionsPopup/Panel/Buttons/Confirm");
+    ASSERT_TRUE(t.Shown("PrivacyPolicyPopup"));
+
+    t.Tap("PrivacyPolicyPopup/Panel/Links/PersonalDataStatement");
+    ASSERT_TRUE(t.Shown("TermsAndConditionsPopup"));
+    EXPECT_EQ(t.Label("TermsAndConditionsPopup/Panel/Title"), En("GDPR/Text/TCHeader"));
+    EXPECT_EQ(t.Label("TermsAndConditionsPopup/Panel/Scroll/Viewport/Content/Body"),
+              En("GDPR/Text/TCDescriptionAll"));
+    t.Tap("TermsAndConditionsPopup/Panel/Buttons/Confirm");
+
+    t.Tap("PrivacyPolicyPopup/Panel/Buttons/Cancel");
+    ASSERT_TRUE(t.Shown("DeclinedConsentPopup"));
+    EXPECT_EQ(t.Label("DeclinedConsentPopup/Panel/Title"), "Play offline?");
+    t.Tap("DeclinedConsentPopup/Panel/Buttons/Cancel");
+    EXPECT_FALSE(t.Shown("DeclinedConsentPopup"));
+    ASSERT_TRUE(t.Shown("PrivacyPolicyPopup"));
+    t.Tap("PrivacyPolicyPopup/Panel/Buttons/Cancel");
+    t.Tap("DeclinedConsentPopup/Panel/Buttons/Confirm");
+    EXPECT_FALSE(t.Shown("PrivacyPolicyPopup"));
+    EXPECT_TRUE(t.controller()->Done());
+    EXPECT_EQ(t.Stored("user_consent"), 0);
+    EXPECT_EQ(t.Stored("user_underage"), 0);
+}
+
+TEST_F(ConsentScreens, ReviewThroughTheParentalQuestion)
+{
+    ConsentApp t(true);
+    GDPRController::Instance()->SetParentNeed(true);
+    int retries = 0;
+    t.controller()->StartReviewProcedure(
+        true, [&] { ++retries; }, nullptr);
+    t.app().Step(1);
+    ASSERT_TRUE(t.Shown("ConsentPopup"));
+    EXPECT_EQ(t.Label("ConsentPopup/Panel/Title"), "Action needed");
+    t.Tap("ConsentPopup/Panel/Buttons/Confirm");
+    ASSERT_TRUE(t.Shown("ParentalConsentPopup"));
+    t.Tap("ParentalConsentPopup/Panel/Buttons/Confirm");
+    ASSERT_TRUE(t.Shown("ParentNeededPopup"));
+
+    // The seeded question, read off the screen; the right option by its label.
+    const std::string challenge = t.Label("ParentNeededPopup/Panel/Challenge");
+    int a = 0, b = 0;
+    ASSERT_EQ(std::sscanf(challenge.c_str(), "%d - %d", &a, &b), 2) << challenge;
+    const std::string answer = std::to_string(a - b);
+    const std::string first =
+        t.Label("ParentNeededPopup/Panel/Options/OptionA") == answer ? "OptionA" : "OptionB";
+    EXPECT_EQ(t.Label("ParentNeededPopup/Panel/Options/" + first), answer);
+    t.Tap("ParentNeededPopup/Panel/Options/" + first);
+    ASSERT_TRUE(t.Shown("PrivacyPolicyPopup"));
+    t.Tap("PrivacyPolicyPopup/Panel/Buttons/Confirm");
+    EXPECT_EQ(retries, 1);
+    EXPECT_TRUE(GDPRController::Instance()->userConsent());
+    EXPECT_EQ(t.Stored("user_consent"), 1);
+
+    // A second review, answered wrongly three times: consent stays as it was.
+    // (a review's save sets the parent flag from UserUnderage: set it again)
+    GDPRController::Instance()->SetUserConsent(false);
+    GDPRController::Instance()->SetParentNeed(true);
+    t.controller()->UserConsent = false;
+    t.controller()->StartReviewProcedure(
+        false, [&] { ++retries; }, nullptr);
+    t.app().Step(1);
+    t.Tap("ParentalConsentPopup/Panel/Buttons/Confirm");
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(t.Shown("ParentNeededPopup")) << i;
+        const std::string q = t.Label("ParentNeededPopup/Panel/Challenge");
+        ASSERT_EQ(std::sscanf(q.c_str(), "%d - %d", &a, &b), 2);
+        const std::string wrong = t.Label("ParentNeededPopup/Panel/Options/OptionA") == std::to_string(a - b)
+                                      ? "OptionB"
+                                      : "OptionA";
+        t.Tap("ParentNeededPopup/Panel/Options/" + wrong);
+    }
+    ASSERT_TRUE(t.Shown("GenericGDPRPopup"));
+    EXPECT_EQ(t.Label("GenericGDPRPopup/Panel/Title"), "Not this time");
+    t.Tap("GenericGDPRPopup/Panel/Buttons/Confirm");
+    EXPECT_FALSE(t.Shown("GenericGDPRPopup"));
+    EXPECT_FALSE(GDPRController::Instance()->userConsent());
+    EXPECT_EQ(t.Stored("user_consent"), 0);
+    EXPECT_EQ(retries, 1);
+}
+
+TEST_F(ConsentScreens, PrivacyPopupLooksAsItShould)
+{
+    ConsentApp t;
+    t.controller()->StartProcedure();
+    t.app().Step(2);
+    auto frame = t.app().Capture();
+    ASSERT_TRUE(frame);
+    Sudoku::Testing::ExpectMatchesShellGolden(*frame, "privacy-policy-popup");
+}
+
+namespace
+{
+// Why a label's text does not fit its box ("" when it fits): measured with
+// the renderer's metrics at the size it is drawn (a best-fit label at its
+// smallest size).
+std::string Overflow(Text* t)
+{
+    auto* rt = dynamic_cast<RectTransform*>(t->transform());
+    if (!rt || t->text().empty())
+        return {};
+    const Vec2 box = rt->rect().size();
+    TextMeasureRequest r;
+    r.runs = t->runs();
+    r.font = t->font().get();
+    r.fontSize = t->resizeTextForBestFit() ? t->resizeTextMinSize() : t->fontSize();
+    r.style = t->fontStyle();
+    r.lineSpacing = t->lineSpacing();
+    r.wrapWidth = t->horizontalOverflow() == Text::HorizontalWrapMode::Wrap ? box.x : 0;
+    const Vec2 size = TextMetrics::Measure(r);
+    if (size.x > box.x + 1 || size.y > box.y + 1)
+        return "needs " + std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)) + ", has " +
+               std::to_string(int(box.x)) + " x " + std::to_string(int(box.y));
+    return {};
+}
+
+bool InScrolledContent(const GameObject* g)
+{
+    for (const GameObject* p = g->parent(); p; p = p->parent())
+        if (p->GetComponent<ScrollRect>())
+            return true;
+    return false;
+}
+} // namespace
+
+TEST_F(ConsentScreens, EveryTemplateHasItsTermsInEveryLanguageAndNoTextOverflows)
+{
+    const char* templates[] = {"AgeGatePopup",       "ConsentPopup",           "DeclinedConsentPopup",
+                               "GenericGDPRPopup",   "ParentNeededPopup",      "ParentalConsentPopup",
+                               "PrivacyPolicyPopup", "TermsAndConditionsPopup"};
+    ConsentApp t;
+    // Each is listed for the gallery.
+    for (const char* name : templates)
+    {
+        bool listed = false;
+        for (auto& info : Sudoku::Kit::RegisteredTemplates())
+            listed = listed || info.name == name;
+        EXPECT_TRUE(listed) << name;
+    }
+    GameObject* parent = t.controller()->gameObject();
+    for (const Localisation::Language& language : Localisation::AllLanguages())
+    {
+        Localisation::SetCurrentLanguage(language.code, false);
+        for (const char* name : templates)
+        {
+            GameObject* popup = t.app().engine().Instantiate(name, parent);
+            ASSERT_NE(popup, nullptr) << name;
+            t.app().Step(1);
+            for (auto* bound : popup->GetComponentsInChildren<Sudoku::Kit::LocalisedText>(true))
+            {
+                if (bound->enabled() && !bound->term().empty())
+                {
+                    EXPECT_TRUE(Localisation::Find(bound->term(), language.code).has_value())
+                        << name << ": " << bound->term() << " in " << language.code;
+                }
+            }
+            for (Text* label : popup->GetComponentsInChildren<Text>())
+            {
+                if (InScrolledContent(label->gameObject()))
+                    continue;
+                const std::string why = Overflow(label);
+                EXPECT_EQ(why, "") << name << " " << language.code << ": " << label->gameObject()->GetPath()
+                                   << " \"" << label->text() << "\"";
+            }
+            t.app().engine().DestroyImmediate(popup);
+        }
+    }
+    Localisation::SetCurrentLanguage("en-GB", false);
+}

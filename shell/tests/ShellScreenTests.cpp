@@ -1,0 +1,208 @@
+// The connectivity monitor's box and overlay and the shared widgets as a
+// player meets them, through the app harness: taps by object path, texts in
+// every language, golden pictures.
+#include "foundation/EventManager.h"
+#include "foundation/EventNames.h"
+#include "foundation/M.h"
+#include "foundation/MessageBox.h"
+#include "platform/harness/AppHarness.h"
+#include "platform/services/Localisation.h"
+#include "platform/services/Preferences.h"
+#include "platform/testing/TempFolder.h"
+#include "platform/ui/UI.h"
+#include "shell/ConnectionManager.h"
+#include "shell/ConnectivityTemplates.h"
+#include "shell/OfflineOverlay.h"
+#include "shell/kit/Examples.h"
+#include "shell/kit/Kit.h"
+#include "shell/tests/ShellGolden.h"
+#include "shell/tests/TemplateChecks.h"
+#include "shell/widgets/WidgetTemplates.h"
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+using namespace Sudoku;
+
+namespace
+{
+
+// A headless app whose scene 0 is built by `build` after the shell's
+// templates are registered.
+class ShellApp
+{
+  public:
+    explicit ShellApp(std::function<void()> build) : m_App(Options(m_Folder.Path() / "shots"))
+    {
+        std::filesystem::create_directories(m_Folder.Path() / "data");
+        Files::SetDataFolder(m_Folder.Path() / "data");
+        Prefs::UseFile(m_Folder.Path() / "data" / "preferences.json");
+        Zel::Debugging::M::ResetForTests();
+        Zel::Debugging::M::Init("");
+        ConnectionManager::ResetForTests();
+        Zel::UI::MessageBoxController::ResetForTests();
+        EXPECT_TRUE(m_App.ok()) << m_App.error();
+        EXPECT_TRUE(m_App.Boot(
+            [build](Engine& e)
+            {
+                Kit::RegisterKitTemplates(e);
+                RegisterConnectivityTemplates(e);
+                RegisterWidgetTemplates(e);
+                e.RegisterScene(0, "ShellTest", [build](Scene&) { build(); });
+            }));
+        m_App.Step(2);
+    }
+    ~ShellApp()
+    {
+        m_App.Shutdown(false);
+        ConnectionManager::ResetForTests();
+        Zel::UI::MessageBoxController::ResetForTests();
+        Prefs::UseFile({});
+        Files::SetDataFolder({});
+    }
+    AppHarness& app() { return m_App; }
+    std::string Label(const std::string& path) { return m_App.Label(path).value_or("<none>"); }
+    void Tap(const std::string& path)
+    {
+        std::string why;
+        ASSERT_TRUE(m_App.Tap(path, &why)) << path << ": " << why;
+        m_App.Step(1);
+    }
+
+  private:
+    static HarnessOptions Options(const std::filesystem::path& shots)
+    {
+        HarnessOptions o;
+        o.screenshotDir = shots;
+        return o;
+    }
+    Platform::Testing::TempFolder m_Folder;
+    AppHarness m_App;
+};
+
+void Page()
+{
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
+    GameObject* canvas = CreateCanvas("MainCanvas");
+    Kit::Node page = Kit::Node::Screen(*GameObject::Create("Page", canvas));
+    page.Child("Title")
+        .Place(Kit::Place::Top, {960, 160}, {0, -200})
+        .Term("Widgets/Text/SampleTitle", Theme::Type::Title);
+    GameObject::Create("EventManager")->AddComponent<Zel::Core::EventManager>()->Init();
+}
+
+// Scene: a page, the monitor with a scripted probe, the overlay and the
+// message boxes.
+struct Probe
+{
+    bool answer = false;
+    int calls = 0;
+};
+Probe s_Probe;
+
+void ConnectivityScene()
+{
+    Page();
+    GameObject::Create("MessageBoxController")->AddComponent<Zel::UI::MessageBoxController>();
+    auto* monitor = GameObject::Create("ConnectionManager")->AddComponent<ConnectionManager>();
+    monitor->SetProbe(
+        [](ConnectionManager::ProbeCallback cb, const std::string&, float)
+        {
+            ++s_Probe.calls;
+            cb(s_Probe.answer);
+        });
+    Engine::Current().Instantiate("OfflineOverlay");
+}
+
+constexpr const char* kBox = "MessageBoxController/MessageBox/Popup/";
+
+} // namespace
+
+TEST(ShellScreens, NoInternetBoxAndOfflineOverlay)
+{
+    Localisation::SetCurrentLanguage("en-GB", false);
+    s_Probe = {};
+    ShellApp t(ConnectivityScene);
+    ConnectionManager* monitor = ConnectionManager::Instance();
+    ASSERT_NE(monitor, nullptr);
+    monitor->StartInit(); // offline: down at once
+    EXPECT_FALSE(monitor->connected());
+    int ups = 0;
+    Zel::Core::EventManager::Instance().RegisterListener(
+        EventNames::ConnectionUpdateUp,
+        Zel::Core::EventListener::Plain(&ups, "ups", [&](const std::any&) { ++ups; }));
+
+    // The overlay pulses while offline, and never takes a tap.
+    Image* overlay = t.app().Find("OfflineOverlay/Overlay")->GetComponent<Image>();
+    EXPECT_TRUE(overlay->enabled());
+    t.app().StepSeconds(0.5);
+    const float a1 = overlay->color().a;
+    t.app().StepSeconds(0.5);
+    const float a2 = overlay->color().a;
+    EXPECT_LT(a1, 0.9f);
+    EXPECT_LT(a2, a1 + 0.01f);
+
+    monitor->LostConnectionPopup();
+    t.app().Step(20); // the intro
+    EXPECT_EQ(t.Label(std::string(kBox) + "Title"), "No Internet Connection");
+    EXPECT_EQ(t.Label(std::string(kBox) + "Text"), Localisation::Translate("Popups/Text/InternetRequired"));
+    EXPECT_EQ(t.Label(std::string(kBox) + "OK"), "OK");
+    auto frame = t.app().Capture();
+    ASSERT_TRUE(frame);
+    Sudoku::Testing::ExpectMatchesShellGolden(*frame, "no-internet-box");
+
+    const int probes = s_Probe.calls;
+    t.Tap(std::string(kBox) + "OK");
+    EXPECT_EQ(s_Probe.calls, probes + 1) << "OK while offline probes again";
+    EXPECT_EQ(ups, 0);
+    t.app().Step(2);
+    EXPECT_EQ(t.app().Find("MessageBoxController/MessageBox"), nullptr) << "the box closed";
+
+    // Online: the overlay hides; OK re-sends "ConnectionUpdateUp".
+    s_Probe.answer = true;
+    monitor->ManualConnectionCheck();
+    t.app().StepSeconds(1.2);
+    EXPECT_TRUE(monitor->connected());
+    EXPECT_FALSE(overlay->enabled());
+    ups = 0;
+    monitor->LostConnectionPopup();
+    t.app().Step(20);
+    t.Tap(std::string(kBox) + "OK");
+    EXPECT_EQ(ups, 1);
+}
+
+TEST(ShellScreens, EveryShellTemplateHasItsArtAndTermsAndNoTextOverflows)
+{
+    ShellApp t([] { Page(); });
+    GameObject* canvas = t.app().Find("MainCanvas");
+    ASSERT_NE(canvas, nullptr);
+    Sudoku::Testing::CheckTemplates(t.app().engine(), canvas,
+                                    {"Generic", "TwoButton", "OfflineOverlay", "TaveloBtn", "ButtonWithIcon",
+                                     "PlayButtonHighlight", "ButtonHighlight", "AlertIcon",
+                                     "ConfettiCelebration", "RotatingGlow", "RadialProgressBar",
+                                     "SnapableSlider", "WidgetSample"},
+                                    [&] { t.app().Step(1); });
+}
+
+TEST(ShellScreens, WidgetSampleLooksAsItShould)
+{
+    Localisation::SetCurrentLanguage("en-GB", false);
+    ShellApp t(
+        []
+        {
+            GameObject* cam = GameObject::Create("Main Camera");
+            cam->SetTag("MainCamera");
+            cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
+            GameObject* canvas = CreateCanvas("MainCanvas");
+            if (GameObject* screen = Engine::Current().Instantiate("WidgetSample", canvas))
+                Kit::Node(screen).Fill();
+        });
+    t.Tap("MainCanvas/WidgetSample/Tavelo");
+    EXPECT_EQ(t.Label("MainCanvas/WidgetSample/TaveloCount"), "Taps: 1");
+    t.app().StepSeconds(0.4); // the first sweep under way, no shine yet
+    auto frame = t.app().Capture();
+    ASSERT_TRUE(frame);
+    Sudoku::Testing::ExpectMatchesShellGolden(*frame, "widget-sample");
+}
