@@ -86,7 +86,7 @@ bool GridHelpers::StrategyWasSpotted(const std::vector<std::uint16_t>& notes, co
            missing <= static_cast<int>(std::floor(static_cast<float>(b) * STRATEGY_SPOTTED_THRESHOLD));
 }
 
-GridHelpers::ResultPtr GridHelpers::GetNextStrategyResult(const GridData& grid)
+GridHelpers::ResultPtr GridHelpers::GetNextStrategyResult(const GridData& grid, int maxSteps)
 {
     libsud::Puzzle puzzle = WorkingPuzzle(grid);
     const std::vector<std::uint16_t> notes = grid.GetNotes();
@@ -96,7 +96,7 @@ GridHelpers::ResultPtr GridHelpers::GetNextStrategyResult(const GridData& grid)
     options.ignoreResults = std::make_shared<PuzzleSolver::ResultList>();
     libsud::Puzzle::Rating rating;
 
-    for (int step = 0; step < kMaxSearchSteps; ++step)
+    for (int step = 0; step < maxSteps; ++step)
     {
         PuzzleSolver::ResultList results;
         const int code = PuzzleSolver::SolveStep(puzzle, rating, &results, &options);
@@ -126,7 +126,7 @@ GridHelpers::ResultPtr GridHelpers::GetNextStrategyResult(const GridData& grid)
             return result;
         }
     }
-    M::LogErrorF(LOG_CHANNEL, "The hint search gave up after {0} solver steps", kMaxSearchSteps);
+    M::LogErrorF(LOG_CHANNEL, "The hint search gave up after {0} solver steps", maxSteps);
     return nullptr;
 }
 

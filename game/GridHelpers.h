@@ -42,7 +42,8 @@ class GridHelpers
     static constexpr int kMaxSearchSteps = 810;
     static constexpr const char* LOG_CHANNEL = "GridHelpers";
 
-    static ResultPtr GetNextStrategyResult(const GridData& grid);
+    // maxSteps: the bound on solver steps (tests lower it).
+    static ResultPtr GetNextStrategyResult(const GridData& grid, int maxSteps = kMaxSearchSteps);
     static ResultPtr GetNextStrategyResult(const GridView& view);
 
     // A FILL, or an exclusion that would change the player's notes of a cell.

@@ -153,9 +153,10 @@ inline float SegmentLength(int level, const Quad<Platform::Vec3>& q, float toler
     float chord = (q[3] - q[0]).Length();
     if (level >= 6)
         return chord;
-    float d1 = Geom::DistancePointSegment(q[1], q[0], q[3]);
-    float d2 = Geom::DistancePointSegment(q[2], q[0], q[3]);
-    if (d1 < tolerance && d2 < tolerance)
+    // Flat when both handle points lie within tolerance of the chord (the
+    // second is measured only when the first passes).
+    if (Geom::DistancePointSegment(q[1], q[0], q[3]) < tolerance &&
+        Geom::DistancePointSegment(q[2], q[0], q[3]) < tolerance)
         return chord;
     auto pieces = SplitThirds(q);
     float child = FloorTolerance(tolerance);

@@ -5,7 +5,8 @@ list(APPEND SHELL_SOURCES
   boot/BootScripts.cpp
   boot/BootScene.cpp
   audio/AudioController.cpp
-  info/BuildInfo.cpp)
+  info/BuildInfo.cpp
+  info/AnalyticsUtils.cpp)
 
 # Build values the build report shows (configure time).
 cmake_host_system_information(RESULT LANDORA_HOSTNAME QUERY HOSTNAME)

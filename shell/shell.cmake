@@ -15,6 +15,7 @@ set(SHELL_SOURCES
 include(${CMAKE_CURRENT_LIST_DIR}/consent.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/boot.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/widgets.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/navigation.cmake)
 
 landora_library(shell
   SOURCES ${SHELL_SOURCES}
@@ -29,3 +30,4 @@ landora_test(shell_tests
 include(${CMAKE_CURRENT_LIST_DIR}/consent-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/boot-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/widgets-tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/navigation-tests.cmake)

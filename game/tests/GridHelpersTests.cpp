@@ -245,3 +245,37 @@ TEST_F(GridTest, HighlightingTheNextStrategyMarksTheHintCell)
     EXPECT_GE(CountFlag(CellView::HIGHLIGHTED_HINT_FOCUS_USED), 1);
     EXPECT_FALSE(GridView::LiveChildren(grid->hintsLayer()).empty());
 }
+
+TEST(GridHelpersSearch, ASearchThatRunsOutOfStepsAnswersNoneWithAnError)
+{
+    // Along a followed solve, find a moment whose hint needs skipped steps
+    // first: with a bound of one step the search gives up there.
+    Platform::LogCapture log;
+    auto db = Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
+    ASSERT_TRUE(db);
+    auto header = PuzzleDatabase::ReadHeader(*db);
+    ASSERT_TRUE(header);
+    bool found = false;
+    for (std::uint64_t idx = 0; idx < 20 && !found; ++idx)
+    {
+        auto record = PuzzleDatabase::ReadRecord(*db, *header, 4, idx);
+        ASSERT_TRUE(record);
+        Data::Puzzle puzzle;
+        puzzle.SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
+        GridData grid(puzzle);
+        NoteEveryCandidate(grid);
+        for (int guard = 0; guard < 400 && !found; ++guard)
+        {
+            auto hint = GridHelpers::GetNextStrategyResult(grid);
+            if (!hint)
+                break;
+            if (!GridHelpers::GetNextStrategyResult(grid, 1))
+            {
+                found = true;
+                EXPECT_TRUE(log.Contains("[GridHelpers] The hint search gave up after 1 solver steps"));
+            }
+            Follow(grid, *hint);
+        }
+    }
+    EXPECT_TRUE(found) << "no moment of the sample needed a skipped step";
+}

@@ -223,12 +223,15 @@ TEST_F(GameTest, TheFillToggleFollowsTheControllersAnswers)
     toggle->Init();
     toggle->Init();
     EventRecorder recorder({std::string(EventNames::FillModeToggleClicked)});
-    int sounds = 0;
-    Audio::SetPlayHook([&](EAudioFile) { ++sounds; });
+    // The event first, then the click sound.
+    std::vector<std::string> order;
+    Audio::SetPlayHook([&](EAudioFile)
+                       { order.push_back("sound after " + std::to_string(recorder.sent.size())); });
     toggle->OnPointerClick();
     Audio::SetPlayHook({});
-    EXPECT_EQ(recorder.sent.size(), 1u);
-    EXPECT_EQ(sounds, 1);
+    ASSERT_EQ(recorder.sent.size(), 1u);
+    EXPECT_EQ(std::any_cast<FillModeToggle*>(recorder.sent[0].arg), toggle);
+    EXPECT_EQ(order, std::vector<std::string>{"sound after 1"});
     controller.mode = FillMode::PENCIL;
     EventManager::Instance().SendEvent(EventNames::FillModeChanged, {});
     Frames(10);
@@ -345,4 +348,21 @@ TEST_F(GameTest, TheCheckMarkPlaysItsCurveOnceAndEndsOnItsLastValue)
     EXPECT_EQ(mark->currentTime(), 0);
     EXPECT_TRUE(mark->playing());
     EXPECT_EQ(g->transform()->localScale().x, 0);
+}
+
+TEST_F(GameTest, AnItemWithoutCounterOrExtraColoursStillTakesItsLook)
+{
+    GameObject* g = UiChild(nullptr, "3");
+    g->AddComponent<Image>();
+    UiChild(g, "Label")->AddComponent<Text>();
+    auto* item = g->AddComponent<NumPadItem>();
+    item->SetNumber(3);
+    auto plain = std::make_shared<NumPadStyle>();
+    plain->SELECTED.Tint = Color(0.2f, 0.4f, 0.6f, 1);
+    item->SetStyles(plain, plain, plain, plain);
+    item->Init();
+    item->AddFlag(NumPadItem::SELECTED);
+    Frames(10);
+    EXPECT_EQ(item->background()->color(), plain->SELECTED.Tint);
+    EXPECT_EQ(item->counterLabel(), nullptr);
 }

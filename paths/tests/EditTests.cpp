@@ -279,3 +279,24 @@ TEST(Edit, SelectionStates)
     ExpectNear(p.outHandle, {3, 0, 0});
     ExpectNear(p.inHandle, {-2, 0, 0});
 }
+
+TEST(Edit, HandlesFollowARotationAndEndpointsAreKnown)
+{
+    Fixture f;
+    f.path->curves.push_back(Curve(0, {{0, 0, 0}, {3, 0, 0}, {6, 0, 0}}));
+    f.edit->LoadFromPath(*f.path);
+    f.path->curves[0].m_Rotation[1] = Quaternion::LookRotation({0, 0, 1});
+    float inLen = f.path->curves[0].m_Handle[2].Length(), outLen = f.path->curves[0].m_Handle[3].Length();
+    f.edit->UpdateHandlesAfterRotate(*f.path, {0, 1});
+    ExpectNear(f.path->curves[0].m_Handle[3], {0, 0, outLen});
+    ExpectNear(f.path->curves[0].m_Handle[2], {0, 0, -inLen});
+    EXPECT_TRUE(f.edit->m_Curves[0].points[1].m_HasSetRotation);
+    EXPECT_TRUE(f.path->IsEndpoint({0, 0}));
+    EXPECT_TRUE(f.path->IsEndpoint({0, 2}));
+    EXPECT_FALSE(f.path->IsEndpoint({0, 1}));
+    // Writing back without a loaded curve does nothing.
+    f.edit->LoadFromPath(*f.path, -1);
+    auto before = f.path->curves[0].m_Position;
+    f.edit->UpdatePath(*f.path);
+    EXPECT_EQ(f.path->curves[0].m_Position, before);
+}

@@ -205,3 +205,26 @@ TEST(Junction, EqualAnglesKeepTheJunctionOrder)
     ASSERT_EQ(map.junctions.size(), 1u);
     EXPECT_GE(map.junctions[0].points->size(), 5u);
 }
+
+TEST(Junction, LegsWithoutCrossingsGetNothing)
+{
+    // Two collinear roads meeting end to start: their outlines only touch.
+    Platform::Engine engine;
+    auto* path = Platform::GameObject::Create("Line")->AddComponent<ZelTiledPath>();
+    path->m_Tolerance = path->m_ToleranceLength = 1e-4f;
+    path->curves.push_back(Straight(0, {{0, 0, 0}, {100, 0, 0}}));
+    path->curves.push_back(Straight(1, {{100, 0, 0}, {200, 0, 0}}));
+    path->joints.push_back({1, 0, 0, 1, 0});
+    path->roads.assign(2, {"", 1});
+    path->CreateJunctionMesh(true);
+    ASSERT_EQ(path->roadMap().junctions.size(), 1u);
+    ASSERT_EQ(path->m_Mesh.junctions.size(), 1u);
+    const auto& j = path->m_Mesh.junctions[0];
+    EXPECT_TRUE(j.points.empty());
+    EXPECT_TRUE(j.inPoints.empty());
+    EXPECT_TRUE(j.outPoints.empty());
+    EXPECT_TRUE(path->roadOffsets.empty());
+    // The roads are tiled untrimmed.
+    for (const auto& r : path->m_Mesh.roads)
+        EXPECT_NEAR(Area(r.tiles.at(0).points, r.tiles.at(0).indices), 990, 1);
+}

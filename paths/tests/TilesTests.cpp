@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 using Platform::Quaternion;
@@ -197,4 +198,48 @@ TEST(Tiles, JunctionSettingsFollowEdits)
     EXPECT_FLOAT_EQ(list.at(0).size, 12);
     EXPECT_EQ(p.GetJunctionSettings({0, 0})->size, 12.0f);
     EXPECT_FALSE(p.GetJunctionSettings({5, 5}).has_value());
+}
+
+namespace
+{
+class Hooked : public ZelTiledPath
+{
+  public:
+    std::vector<std::string> calls;
+    void OnPreBuildMesh() override { calls.push_back("pre " + std::to_string(m_Mesh.roads.size())); }
+    void OnPostBuildMesh() override { calls.push_back("post " + std::to_string(m_Mesh.roads.size())); }
+};
+} // namespace
+
+TEST(Tiles, BuildHooksWrapTheJunctionBuildOnly)
+{
+    Platform::Engine engine;
+    auto* path = Platform::GameObject::Create("Hooked")->AddComponent<Hooked>();
+    path->curves.push_back(Straight(0, {0, 0, 0}, {100, 0, 0}));
+    path->CreateMesh();
+    EXPECT_TRUE(path->calls.empty());
+    path->CreateJunctionMesh(false);
+    EXPECT_EQ(path->calls, (std::vector<std::string>{"pre 0", "post 1"}));
+    EXPECT_EQ(path->roadsFitted.size(), 1u); // started afresh
+}
+
+TEST(Tiles, SampledRibbonHasOneQuadPerSample)
+{
+    Platform::Engine engine;
+    auto* path = Platform::GameObject::Create("Sampled")->AddComponent<ZelTiledPath>();
+    std::vector<Vec3> curve = {{0, 0, 0},  {10, 0, 0}, {20, 0, 0}, {30, 0, 0},
+                               {40, 0, 5}, {50, 0, 5}, {60, 0, 5}};
+    std::vector<Vec3> v;
+    std::vector<int32_t> idx;
+    path->AddCurveToMesh(curve, v, idx, 1);
+    EXPECT_EQ(v.size(), 2u * 2 * (path->m_Num + 1));
+    EXPECT_EQ(idx.size(), 2u * 6 * static_cast<size_t>(path->m_Num));
+    for (int32_t i : idx)
+        EXPECT_LT(static_cast<size_t>(i), v.size());
+    // The adaptive ribbon of the straight first segment is one quad.
+    std::vector<Vec3> v2;
+    std::vector<int32_t> idx2;
+    path->AddCurve(std::span<const Vec3>(curve.data(), 4), v2, idx2, 0.01f);
+    EXPECT_EQ(v2.size(), 4u);
+    EXPECT_EQ(idx2, (std::vector<int32_t>{0, 2, 1, 1, 2, 3}));
 }

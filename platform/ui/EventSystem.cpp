@@ -590,10 +590,15 @@ void EventSystem::OnKey(KeyCode key, bool down)
                    key == KeyCode::KeypadEnter || key == KeyCode::Escape;
     if (!editing)
         return;
+    bool taken = true;
     if (auto* r = FocusedReceiver())
         r->OnEditKey(key);
     else if (auto kb = TouchScreenKeyboard::current())
         kb->FeedKey(key);
+    else
+        taken = false;
+    if (taken && key == KeyCode::Escape)
+        Input::ConsumeBackKey();
 }
 
 void EventSystem::OnText(const std::string& text)

@@ -122,6 +122,7 @@ struct InputState
     std::string text;
     std::map<int, PointerState> pointers;
     bool mouseDown = false, mouseUp = false;
+    bool backConsumed = false;
     Vec2 lastPosition;
 };
 
@@ -210,6 +211,7 @@ void Input::BeginFrame()
     s.up.clear();
     s.text.clear();
     s.mouseDown = s.mouseUp = false;
+    s.backConsumed = false;
     for (auto it = s.pointers.begin(); it != s.pointers.end();)
     {
         if (it->second.phase == Touch::Phase::Ended)
@@ -287,6 +289,16 @@ void Input::ApplyPointer(const InputEvent& e)
     default:
         break;
     }
+}
+
+bool Input::backKeyConsumed()
+{
+    return State().backConsumed;
+}
+
+void Input::ConsumeBackKey()
+{
+    State().backConsumed = true;
 }
 
 void Input::Reset()

@@ -169,6 +169,11 @@ class Input
     static bool anyKeyDown();
     // The hardware back key went down this frame.
     static bool backKeyDown() { return GetKeyDown(KeyCode::Escape); }
+    // This frame's back key was taken by a text receiver (a focused input
+    // field or the touch keyboard): on a phone that press only closes the
+    // keyboard, so back-key owners ignore it.
+    static bool backKeyConsumed();
+    static void ConsumeBackKey();
     // Text typed this frame.
     static const std::string& inputString();
 

@@ -76,8 +76,17 @@ void BuildKitSample(GameObject& root)
     sheet.Child("Popup")
         .Place(Kit::Place::Top, {490, 300}, {255, -870})
         .PopupFrame()
-        .With([](Node& popup)
-              { popup.Child("Text").Fill(Theme::Space::L).Term("Kit/Text/Popup", Theme::Type::Heading); });
+        .With(
+            [](Node& popup)
+            {
+                popup.Child("Text")
+                    .Fill(Theme::Space::L, 130, Theme::Space::L, Theme::Space::L)
+                    .Term("Kit/Text/Popup", Theme::Type::Heading);
+                // Every face must draw the letters of the five languages.
+                popup.Child("Letters")
+                    .Fill(Theme::Space::L, Theme::Space::L, Theme::Space::L, 170)
+                    .Term("Kit/Text/Letters", Theme::Type::Body);
+            });
 
     sheet.Child("IconsHeading")
         .Place(Kit::Place::Top, {1000, 80}, {0, -1200})
@@ -123,9 +132,16 @@ void BuildKitSample(GameObject& root)
     person("AvatarRandom", std::string(Art::RandomAvatar));
     person("Token26", std::string(Art::DefaultToken));
 
-    sheet.Child("Letters")
-        .Place(Kit::Place::Top, {1000, 70}, {0, -1790})
-        .Term("Kit/Text/Letters", Theme::Type::Caption);
+    // The navigation bar along the bottom, with the icons it carries.
+    Node bar =
+        sheet.Child("NavigationBar").Strip(Kit::Edge::Bottom, 150).Sprite(std::string(Art::NavigationBar));
+    const char* barIcons[] = {"Back", "House", "School", "Profile", "Settings"};
+    for (int b = 0; b < 5; ++b)
+        bar.Child(barIcons[b])
+            .Anchors({0.1f + 0.2f * b, 0.5f}, {0.1f + 0.2f * b, 0.5f})
+            .Size({Theme::Size::Icon, Theme::Size::Icon})
+            .Offset({0, -6})
+            .Icon(barIcons[b]);
 }
 } // namespace
 

@@ -85,3 +85,12 @@ TEST(KitSample, AResizedWindowRedrawsItsArtAtTheNewScale)
     t.app().Step(1);
     EXPECT_EQ(star->sprite()->texture()->width(), 96);
 }
+
+TEST(KitSample, LooksAsItShould)
+{
+    Localisation::SetCurrentLanguage("en-GB", false);
+    TemplateApp t("KitSample");
+    auto frame = t.app().Capture();
+    ASSERT_TRUE(frame);
+    ExpectMatchesGolden(*frame, "kit-sample");
+}
