@@ -15,7 +15,7 @@
 #include "platform/harness/AppHarness.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
-#include "platform/services/tests/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 
 #include <gtest/gtest.h>
