@@ -8,7 +8,7 @@
 #include "platform/harness/AppHarness.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
-#include "platform/services/tests/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectionManager.h"
 #include "shell/ConnectivityTemplates.h"
