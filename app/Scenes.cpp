@@ -5,12 +5,14 @@
 #include "game/PadTemplates.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectivityTemplates.h"
+#include "shell/audio/AudioController.h"
 #include "shell/boot/BootScene.h"
 #include "shell/consent/ConsentTemplates.h"
 #include "shell/consent/GDPRPopupController.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
+#include "shell/navigation/NavigationTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
 
 namespace Sudoku
@@ -55,6 +57,8 @@ void BuildPlaceholderMain()
     GameObject* canvas = CreateCanvas("MainCanvas");
     if (GameObject* start = Engine::Current().Instantiate("PlaceholderStart", canvas))
         Kit::Node(start).Fill();
+    // The app's sounds and every button's click (before the first frame).
+    BuildAudioController(canvas);
     // Started alone (without the boot scene), the main scene makes its own
     // consent-popup controller, so no feature meets a missing one.
     if (!Zel::GDPR::GDPRPopupController::Instance())
@@ -67,6 +71,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     Kit::RegisterKitTemplates(engine);
     RegisterConnectivityTemplates(engine);
     RegisterWidgetTemplates(engine);
+    RegisterNavigationTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
     ChallengeTemplates::Register(engine);

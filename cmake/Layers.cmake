@@ -15,7 +15,7 @@ landora_layer(platform_core PATHS platform/core)
 landora_layer(platform_services PATHS platform/services USES platform_core)
 # The engine's toolkits and the stand-ins of the device and online SDKs.
 landora_layer(platform_sdk
-  PATHS platform/ui platform/motion platform/social platform/notifications platform/assetpacks
+  PATHS platform/ui platform/motion platform/svg platform/social platform/notifications platform/assetpacks
         platform/backend
   USES platform_services)
 landora_layer(platform_render PATHS platform/render USES platform_sdk)
@@ -41,10 +41,15 @@ landora_layer(sudoku PATHS sudoku USES libsud foundation)
 landora_layer(data PATHS data USES sudoku)
 landora_layer(paths PATHS paths USES foundation platform_sdk)
 
+# The debug overlay's hook interfaces (header only, default answers do
+# nothing): every layer from the services up reports to them; the overlay in
+# diagnostics/ implements them and registers itself.
+landora_layer(diagnostics_hooks PATHS diagnostics/IDebugInfo USES platform_core)
+
 # Services below the shell (their screens live in <folder>/ui/, above it),
 # and the look every screen shares.
-landora_layer(services PATHS online board USES data foundation_ui paths)
-landora_layer(shell_kit PATHS shell/kit USES data foundation_ui platform_harness)
+landora_layer(services PATHS online board USES data foundation_ui paths diagnostics_hooks)
+landora_layer(shell_kit PATHS shell/kit USES data foundation_ui platform_harness diagnostics_hooks)
 
 # Screens: the shell, in-game play, then the screens that route into a game.
 landora_layer(shell PATHS shell USES shell_kit services)

@@ -204,14 +204,7 @@ namespace
 
 RectTransform* Place(GameObject* g, Vec2 anchorMin, Vec2 anchorMax, Vec2 position, Vec2 size)
 {
-    auto* rt = g->transform() ? dynamic_cast<RectTransform*>(g->transform()) : nullptr;
-    if (!rt)
-        rt = g->ReplaceTransform<RectTransform>();
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
+    return Platform::Place(g, {anchorMin, anchorMax, {0.5f, 0.5f}, position, size});
 }
 
 Graphic* Label(GameObject* parent, const std::string& name, Vec2 position, Vec2 size, int fontSize, bool bold,

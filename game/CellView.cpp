@@ -53,14 +53,7 @@ Color Mix(Color current, Color target, float t)
                  current.a * u + target.a * t);
 }
 
-Platform::RectTransform* RectOf(Platform::Component* c)
-{
-    return c ? dynamic_cast<Platform::RectTransform*>(c->transform()) : nullptr;
-}
-Platform::RectTransform* RectOf(Platform::GameObject* g)
-{
-    return g ? dynamic_cast<Platform::RectTransform*>(g->transform()) : nullptr;
-}
+using Platform::RectOf;
 } // namespace
 
 // ---- CellNoteView -----------------------------------------------------------

@@ -3,11 +3,13 @@
 // fill mode, the controller's selection and hint switches, and the value that
 // stands for the eraser wherever a digit is expected. The input mode and the
 // player's game-play switches live in the settings profile
-// (data/GamePlayerProfile.h: InputMode, GamePlayModifiers).
+// (data/GamePlayerProfile.h: InputMode, GamePlayModifiers); the game's
+// state (GameState) is the shell's, from its seam to the game controller.
 
 #include <cstdint>
 
 #include "data/GamePlayerProfile.h"
+#include "shell/seams/IGameController.h"
 
 namespace Sudoku
 {

@@ -22,10 +22,7 @@ using Zel::Debugging::M;
 
 namespace
 {
-Platform::RectTransform* RectOf(Platform::GameObject* g)
-{
-    return g ? dynamic_cast<Platform::RectTransform*>(g->transform()) : nullptr;
-}
+using Platform::RectOf;
 
 void CentreLayer(Platform::GameObject* layer, float side)
 {

@@ -4,4 +4,5 @@ list(APPEND SHELL_SOURCES
   navigation/Screens.cpp
   navigation/MenuController.cpp
   navigation/NewNavBar.cpp
-  popups/Popups.cpp)
+  popups/Popups.cpp
+  navigation/NavigationTemplates.cpp)

@@ -1,13 +1,13 @@
 #include "board/OfflineBoardServices.h"
 
 #include "data/User.h"
-#include "foundation/tests/FoundationTestSupport.h"
+#include "platform/testing/FoundationFixture.h"
 
 using namespace Sudoku;
 
 namespace
 {
-class OfflineBoard : public Zel::Testing::FoundationTest
+class OfflineBoard : public Platform::Testing::FoundationTest
 {
 };
 } // namespace

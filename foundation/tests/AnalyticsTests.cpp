@@ -1,8 +1,8 @@
 #include "foundation/Analytics.h"
 
-#include "foundation/tests/UITestSupport.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Files.h"
+#include "platform/testing/EngineFixture.h"
 
 using namespace Zel::Analytics;
 namespace Social = Platform::Social;
@@ -37,7 +37,7 @@ class RecordingHandler : public AnalyticsHandlerBase
     std::vector<std::string>* m_Journal;
 };
 
-class AnalyticsTest : public Zel::Testing::EngineTest<AnalyticsSystem>
+class AnalyticsTest : public Platform::Testing::EngineTest<AnalyticsSystem>
 {
   protected:
     void SetUp() override

@@ -1,7 +1,7 @@
 #include "foundation/AnimationPlayer.h"
 
 #include "foundation/AnimStateBehaviours.h"
-#include "foundation/tests/UITestSupport.h"
+#include "platform/testing/EngineFixture.h"
 
 using namespace Platform;
 using Zel::Utils::AnimationPlayer;
@@ -36,7 +36,7 @@ std::shared_ptr<AnimatorController> MakeController(bool markWithEnter = false)
     return c;
 }
 
-class AnimationPlayers : public Zel::Testing::EngineTest<>
+class AnimationPlayers : public Platform::Testing::EngineTest<>
 {
   protected:
     AnimationPlayer* Make(bool markWithEnter = false)

@@ -1,7 +1,7 @@
 #include "foundation/AssetBundleManager.h"
 
-#include "foundation/tests/UITestSupport.h"
 #include "platform/assetpacks/tests/PackFolder.h"
+#include "platform/testing/EngineFixture.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ namespace
 
 using Strings = std::vector<std::string>;
 
-class AssetBundles : public Zel::Testing::FoundationTest
+class AssetBundles : public Platform::Testing::FoundationTest
 {
   protected:
     void SetUp() override
@@ -60,7 +60,7 @@ class AssetBundles : public Zel::Testing::FoundationTest
         return names;
     }
 
-    Zel::Testing::TempFolder m_Streaming;
+    Platform::Testing::TempFolder m_Streaming;
     AssetBundleManager* m_Manager = nullptr;
 };
 

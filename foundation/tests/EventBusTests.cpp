@@ -1,7 +1,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
-#include "foundation/tests/FoundationTestSupport.h"
 #include "platform/core/Engine.h"
+#include "platform/testing/FoundationFixture.h"
 
 #include <stdexcept>
 
@@ -32,7 +32,7 @@ struct Recorder : Platform::Component
     EventListener Listener() { return EventListener::Bind(this, &Recorder::OnEvent); }
 };
 
-class EventBus : public Zel::Testing::FoundationTest
+class EventBus : public Platform::Testing::FoundationTest
 {
   protected:
     void SetUp() override

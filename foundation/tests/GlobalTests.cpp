@@ -1,12 +1,12 @@
 #include "foundation/Global.h"
-#include "foundation/tests/FoundationTestSupport.h"
 #include "platform/services/Localisation.h"
+#include "platform/testing/FoundationFixture.h"
 
 using Sudoku::Global;
 
 namespace
 {
-class GlobalTest : public Zel::Testing::FoundationTest
+class GlobalTest : public Platform::Testing::FoundationTest
 {
   protected:
     void SetUp() override

@@ -1,7 +1,7 @@
 #include "foundation/M.h"
 #include "foundation/StringArrayPrefs.h"
-#include "foundation/tests/FoundationTestSupport.h"
 #include "platform/services/Crypto.h"
+#include "platform/testing/FoundationFixture.h"
 
 #include <thread>
 
@@ -18,7 +18,7 @@ Strings Persisted()
     return StringArrayPrefs::GetStringArray("zel_channels");
 }
 
-class Logger : public Zel::Testing::FoundationTest
+class Logger : public Platform::Testing::FoundationTest
 {
   protected:
     // Lines at one severity, in order.
@@ -166,7 +166,7 @@ TEST_F(Logger, UnstorableChannelStaysEnabledForTheRun)
 
 // ---- the string-array preference form ----
 
-using StringArray = Zel::Testing::FoundationTest;
+using StringArray = Platform::Testing::FoundationTest;
 
 TEST_F(StringArray, RoundTripCountsUtf16CodeUnits)
 {

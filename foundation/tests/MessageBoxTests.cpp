@@ -1,9 +1,9 @@
 #include "foundation/MessageBox.h"
 
 #include "foundation/UILabels.h"
-#include "foundation/tests/UITestSupport.h"
 #include "platform/motion/Easing.h"
 #include "platform/services/Localisation.h"
+#include "platform/testing/EngineFixture.h"
 
 #include <cmath>
 
@@ -16,7 +16,7 @@ namespace Labels = Zel::UI::Labels;
 namespace
 {
 
-class MessageBoxes : public Zel::Testing::EngineTest<MessageBoxController>
+class MessageBoxes : public Platform::Testing::EngineTest<MessageBoxController>
 {
   protected:
     void SetUp() override

@@ -1,7 +1,7 @@
 #include "foundation/PushNotificationController.h"
 
-#include "foundation/tests/UITestSupport.h"
 #include "platform/services/Clock.h"
+#include "platform/testing/EngineFixture.h"
 
 using namespace Zel::PushNotifications;
 namespace Notifications = Platform::Notifications;
@@ -30,7 +30,7 @@ class RecordingPushHandler : public IPushNotificationHandler
 
 const std::int64_t kNow = *Platform::TicksFromCivil(2024, 3, 5, 9, 0, 0);
 
-class PushNotifications : public Zel::Testing::EngineTest<PushNotificationController>
+class PushNotifications : public Platform::Testing::EngineTest<PushNotificationController>
 {
   protected:
     void SetUp() override

@@ -1,7 +1,7 @@
 #include "foundation/CoroutineExecutor.h"
 #include "foundation/Singleton.h"
-#include "foundation/tests/FoundationTestSupport.h"
 #include "platform/core/Engine.h"
+#include "platform/testing/FoundationFixture.h"
 
 #include <thread>
 
@@ -29,7 +29,7 @@ using Zel::Testing::Manager;
 
 namespace
 {
-class Singletons : public Zel::Testing::FoundationTest
+class Singletons : public Platform::Testing::FoundationTest
 {
   protected:
     void SetUp() override

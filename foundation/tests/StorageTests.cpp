@@ -1,7 +1,7 @@
 #include "foundation/PrefsWrapper.h"
 #include "foundation/SecureStorage.h"
-#include "foundation/tests/FoundationTestSupport.h"
 #include "platform/services/Settings.h"
+#include "platform/testing/FoundationFixture.h"
 
 using Zel::Utils::PrefsSerializer;
 using Zel::Utils::PrefsWrapper;
@@ -25,7 +25,7 @@ void from_json(const Platform::Json& j, Card& c)
     j.at("level").get_to(c.level);
 }
 
-class Storage : public Zel::Testing::FoundationTest
+class Storage : public Platform::Testing::FoundationTest
 {
   protected:
     void TearDown() override

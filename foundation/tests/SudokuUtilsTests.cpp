@@ -1,8 +1,8 @@
 #include "foundation/SudokuUtils.h"
-#include "foundation/tests/FoundationTestSupport.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Settings.h"
+#include "platform/testing/FoundationFixture.h"
 
 #include <cstdlib>
 
@@ -28,7 +28,7 @@ TimeSpan Span(int days, int hours, int minutes, int seconds, int millis = 0)
                                Platform::kTicksPerMillisecond);
 }
 
-class Utils : public Zel::Testing::FoundationTest
+class Utils : public Platform::Testing::FoundationTest
 {
   protected:
     void SetUp() override

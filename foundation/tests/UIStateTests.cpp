@@ -1,8 +1,8 @@
 #include "foundation/UIState.h"
 
 #include "foundation/EventManager.h"
-#include "foundation/tests/UITestSupport.h"
 #include "platform/motion/Animator.h"
+#include "platform/testing/EngineFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
@@ -13,7 +13,7 @@ using namespace Zel::UI;
 namespace
 {
 
-class UIStateKit : public Zel::Testing::EngineTest<LoadingOverlayController>
+class UIStateKit : public Platform::Testing::EngineTest<LoadingOverlayController>
 {
   protected:
     GameObject* Child(GameObject* parent, const std::string& name)

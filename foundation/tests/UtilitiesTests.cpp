@@ -4,10 +4,10 @@
 #include "foundation/FileSystem.h"
 #include "foundation/RandomNameGenerator.h"
 #include "foundation/Timers.h"
-#include "foundation/tests/FoundationTestSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Random.h"
+#include "platform/testing/FoundationFixture.h"
 
 #include <set>
 
@@ -15,7 +15,7 @@ using namespace Zel::Utils;
 
 namespace
 {
-using Utilities = Zel::Testing::FoundationTest;
+using Utilities = Platform::Testing::FoundationTest;
 
 struct SUserFacebookData
 {

@@ -1,9 +1,9 @@
 #include "foundation/CoroutineExecutor.h"
 #include "foundation/Web.h"
-#include "foundation/tests/FoundationTestSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Http.h"
 #include "platform/services/Settings.h"
+#include "platform/testing/FoundationFixture.h"
 #include "platform/testing/LoopbackServer.h"
 
 #include <chrono>
@@ -20,7 +20,7 @@ int ClosedPort()
     return Platform::Testing::LoopbackServer::ClosedPort();
 }
 
-class WebTest : public Zel::Testing::FoundationTest
+class WebTest : public Platform::Testing::FoundationTest
 {
   protected:
     void SetUp() override

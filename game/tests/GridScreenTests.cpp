@@ -8,7 +8,7 @@
 #include "foundation/EventNames.h"
 #include "game/GridTemplates.h"
 #include "platform/harness/AppHarness.h"
-#include "platform/services/tests/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"

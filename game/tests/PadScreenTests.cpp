@@ -11,7 +11,7 @@
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "platform/harness/AppHarness.h"
-#include "platform/services/tests/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"

@@ -4,14 +4,14 @@
 #include "data/User.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
-#include "foundation/tests/UITestSupport.h"
 #include "platform/services/Clock.h"
+#include "platform/testing/EngineFixture.h"
 
 using namespace Sudoku;
 
 namespace
 {
-class OfflineOnline : public Zel::Testing::EngineTest<>
+class OfflineOnline : public Platform::Testing::EngineTest<>
 {
 };
 } // namespace

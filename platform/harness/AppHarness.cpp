@@ -269,7 +269,7 @@ std::optional<Rect> AppHarness::ScreenRect(std::string_view path) const
     GameObject* g = Find(path);
     if (!g)
         return std::nullopt;
-    auto* rt = dynamic_cast<RectTransform*>(g->transform());
+    RectTransform* rt = RectOf(g);
     if (!rt)
         return std::nullopt;
     const Camera* cam = nullptr;

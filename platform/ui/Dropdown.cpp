@@ -88,8 +88,7 @@ void Dropdown::Show()
     RectTransform* rootRt = root->rectTransform();
 
     GameObject* blocker = CreateUIObject("Blocker", rootObj);
-    auto* brt = blocker->transform() ? dynamic_cast<RectTransform*>(blocker->transform()) : nullptr;
-    brt->Stretch();
+    RectOf(blocker)->Stretch();
     blocker->AddComponent<Image>()->SetColor(Color::clear());
     Ref<Dropdown> self(this);
     blocker->AddComponent<Button>()->onClick().AddListener(
@@ -102,7 +101,7 @@ void Dropdown::Show()
 
     // The list hangs below the drop-down, as wide as it.
     GameObject* list = CreateUIObject("Dropdown List", rootObj);
-    auto* lrt = dynamic_cast<RectTransform*>(list->transform());
+    RectTransform* lrt = RectOf(list);
     auto corners = rectTransform()->GetWorldCorners();
     Vec3 bl = rootRt->InverseTransformPoint(corners[0]);
     Vec3 br = rootRt->InverseTransformPoint(corners[3]);
@@ -131,7 +130,7 @@ void Dropdown::Show()
                 self->SetValue(index);
             });
         GameObject* label = CreateUIObject("Item Label", item);
-        dynamic_cast<RectTransform*>(label->transform())->Stretch();
+        RectOf(label)->Stretch();
         auto* t = label->AddComponent<Text>();
         t->SetText(m_Options[i].text);
         t->SetFontSize(m_ItemFontSize);

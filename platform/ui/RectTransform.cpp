@@ -362,4 +362,33 @@ GameObject* CreateUIObject(std::string name, GameObject* parent)
     return g;
 }
 
+RectTransform* RectOf(GameObject* g)
+{
+    return g && g->transform() ? dynamic_cast<RectTransform*>(g->transform()) : nullptr;
+}
+
+RectTransform* RectOf(Component* c)
+{
+    return c && c->transform() ? dynamic_cast<RectTransform*>(c->transform()) : nullptr;
+}
+
+RectTransform* Place(GameObject* g, const UIPlacement& placement)
+{
+    RectTransform* rt = RectOf(g);
+    if (!rt)
+        rt = g->ReplaceTransform<RectTransform>();
+    rt->SetAnchors(placement.anchorMin, placement.anchorMax);
+    rt->SetPivot(placement.pivot);
+    rt->SetSizeDelta(placement.size);
+    rt->SetAnchoredPosition(placement.position);
+    return rt;
+}
+
+GameObject* CreateUIObject(std::string name, GameObject* parent, const UIPlacement& placement)
+{
+    GameObject* g = CreateUIObject(std::move(name), parent);
+    Place(g, placement);
+    return g;
+}
+
 } // namespace Platform

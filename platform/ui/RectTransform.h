@@ -162,4 +162,24 @@ struct RectTransformUtility
 // Creates an object with a rect transform (under parent, or a root).
 GameObject* CreateUIObject(std::string name, GameObject* parent = nullptr);
 
+// The object's rect transform, or nullptr (no object, or a plain transform).
+RectTransform* RectOf(GameObject* g);
+RectTransform* RectOf(Component* c);
+
+// Where a new UI object sits in its parent: anchors, pivot, anchored
+// position and size delta (by default a 100 x 100 box at the centre).
+struct UIPlacement
+{
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 position{0, 0};
+    Vec2 size{100, 100};
+};
+
+// Gives g a rect transform if it has none and places it.
+RectTransform* Place(GameObject* g, const UIPlacement& placement);
+// Creates a UI object under parent, placed.
+GameObject* CreateUIObject(std::string name, GameObject* parent, const UIPlacement& placement);
+
 } // namespace Platform

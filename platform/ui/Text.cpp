@@ -356,4 +356,14 @@ float Text::preferredHeight() const
     return MeasureCached(wrap).y;
 }
 
+Text* AddLabel(GameObject* g, const std::string& text, int fontSize, Color color, TextAnchor alignment)
+{
+    auto* t = g->AddComponent<Text>();
+    t->SetText(text);
+    t->SetFontSize(fontSize);
+    t->SetColor(color);
+    t->SetAlignment(alignment);
+    return t;
+}
+
 } // namespace Platform

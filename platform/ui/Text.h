@@ -136,4 +136,8 @@ class Text : public Graphic, public ILayoutElement
     int m_BestFitMax = 40;
 };
 
+// Adds a text to g: the string at a font size and colour, aligned.
+Text* AddLabel(GameObject* g, const std::string& text, int fontSize, Color color,
+               TextAnchor alignment = TextAnchor::MiddleCenter);
+
 } // namespace Platform

@@ -56,7 +56,7 @@ void ApplyStyle(Text& text, const Theme::TextStyle& style)
 Node::Node(GameObject* object) : m_Object(object)
 {
     // Template roots start with a plain transform; the kit places rects.
-    if (m_Object && !dynamic_cast<RectTransform*>(m_Object->transform()))
+    if (m_Object && !RectOf(m_Object))
         m_Object->ReplaceTransform<RectTransform>();
 }
 
@@ -82,17 +82,13 @@ Node Node::Find(std::string_view path) const
 
 RectTransform* Node::rect() const
 {
-    return m_Object ? dynamic_cast<RectTransform*>(m_Object->transform()) : nullptr;
+    return RectOf(m_Object);
 }
 
 Node& Node::Place(Kit::Place at, Vec2 size, Vec2 offset)
 {
     Vec2 p = PointOf(at);
-    RectTransform* rt = rect();
-    rt->SetAnchors(p, p);
-    rt->SetPivot(p);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(offset);
+    Platform::Place(m_Object, {p, p, p, offset, size});
     return *this;
 }
 

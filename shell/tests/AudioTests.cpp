@@ -211,4 +211,8 @@ TEST_F(AudioControllerTest, TheTableCoversEveryIdOnceWithTheMusicLooping)
     EXPECT_EQ(a->MusicFiles.size(), 2u);
     EXPECT_EQ(a->SoundEffects.size(), 32u);
     EXPECT_TRUE(a->musicSource()->loop());
+    for (const auto* table : {&a->MusicFiles, &a->SoundEffects})
+        for (const SAudioFile& f : *table)
+            EXPECT_NE(f.Clip, nullptr) << static_cast<int>(f.Name) << ": the clip is under assets/Audio";
+    EXPECT_EQ(a->GetComponentInChildren<AudioSource>(), a->musicSource());
 }

@@ -12,7 +12,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Settings.h"
-#include "platform/services/tests/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
 

@@ -8,13 +8,15 @@
 #include "platform/harness/AppHarness.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
-#include "platform/services/tests/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectionManager.h"
 #include "shell/ConnectivityTemplates.h"
 #include "shell/OfflineOverlay.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
+#include "shell/navigation/MenuController.h"
+#include "shell/navigation/NavigationTemplates.h"
 #include "shell/tests/ShellGolden.h"
 #include "shell/tests/TemplateChecks.h"
 #include "shell/widgets/WidgetTemplates.h"
@@ -48,6 +50,7 @@ class ShellApp
                 Kit::RegisterKitTemplates(e);
                 RegisterConnectivityTemplates(e);
                 RegisterWidgetTemplates(e);
+                RegisterNavigationTemplates(e);
                 e.RegisterScene(0, "ShellTest", [build](Scene&) { build(); });
             }));
         m_App.Step(2);
@@ -205,4 +208,33 @@ TEST(ShellScreens, WidgetSampleLooksAsItShould)
     auto frame = t.app().Capture();
     ASSERT_TRUE(frame);
     Sudoku::Testing::ExpectMatchesShellGolden(*frame, "widget-sample");
+}
+
+TEST(ShellScreens, NavigationBarOnEachTab)
+{
+    Localisation::SetCurrentLanguage("en-GB", false);
+    ShellApp t(
+        []
+        {
+            GameObject* cam = GameObject::Create("Main Camera");
+            cam->SetTag("MainCamera");
+            cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
+            GameObject* canvas = CreateCanvas("MainCanvas");
+            if (GameObject* screen = Engine::Current().Instantiate("NavigationSample", canvas))
+                Kit::Node(screen).Fill();
+        });
+    const std::string bar = "MainCanvas/NavigationSample/NewNavBar/";
+    for (auto [button, golden] :
+         {std::pair{"ProfileButton", "navbar-profile"}, std::pair{"ChampionshipButton", "navbar-hub"},
+          std::pair{"MainMenuButton", "navbar-home"}})
+    {
+        t.Tap(bar + button);
+        t.app().Step(2);
+        EXPECT_TRUE(t.app().IsActive(bar + button + "/Selected")) << button;
+        auto frame = t.app().Capture();
+        ASSERT_TRUE(frame);
+        Sudoku::Testing::ExpectMatchesShellGolden(*frame, golden);
+    }
+    EXPECT_EQ(MenuController::Instance()->navigationStack(),
+              std::vector<GameScreenID>{GameScreenID::MAIN_MENU});
 }

@@ -3,7 +3,7 @@
 // a live event bus, and a recorder of bus events.
 
 #include "foundation/EventManager.h"
-#include "foundation/tests/UITestSupport.h"
+#include "platform/testing/EngineFixture.h"
 
 #include <any>
 #include <string>
@@ -52,12 +52,12 @@ class EventRecorder
     std::vector<Sent> m_Sent;
 };
 
-template <class... Singletons> class ShellTest : public Zel::Testing::EngineTest<Singletons...>
+template <class... Singletons> class ShellTest : public Platform::Testing::EngineTest<Singletons...>
 {
   protected:
     void SetUp() override
     {
-        Zel::Testing::EngineTest<Singletons...>::SetUp();
+        Platform::Testing::EngineTest<Singletons...>::SetUp();
         Platform::GameObject* bus = Platform::GameObject::Create("EventManager");
         m_Bus = bus->AddComponent<Zel::Core::EventManager>();
         m_Bus->Init();

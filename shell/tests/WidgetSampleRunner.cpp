@@ -1,7 +1,10 @@
-// The runner with the shell's widget sample as scene 0 (tests only).
+// The runner with one of the shell's samples as scene 0 (tests only).
+#include "foundation/M.h"
 #include "platform/harness/Runner.h"
+#include "platform/services/Settings.h"
 #include "shell/ConnectivityTemplates.h"
 #include "shell/kit/Examples.h"
+#include "shell/navigation/NavigationTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
 
 int main(int argc, char** argv)
@@ -11,10 +14,14 @@ int main(int argc, char** argv)
     app.title = "Widget sample";
     app.registerScenes = [](Platform::Engine& e)
     {
+        Zel::Debugging::M::Init("");
         Sudoku::Kit::RegisterKitTemplates(e);
         Sudoku::RegisterConnectivityTemplates(e);
         Sudoku::RegisterWidgetTemplates(e);
-        Sudoku::Kit::RegisterTemplateScene(e, 0, "WidgetSample");
+        Sudoku::RegisterNavigationTemplates(e);
+        // The sample shown: --set shell.sample=NavigationSample picks another.
+        Sudoku::Kit::RegisterTemplateScene(e, 0,
+                                           Platform::Settings::GetString("shell.sample", "WidgetSample"));
     };
     return Platform::RunApp(argc, argv, app);
 }

@@ -3,7 +3,7 @@
 // an overlay canvas (its world space is the 1080 x 1920 screen in pixels)
 // and helpers to place UI objects on it.
 
-#include "foundation/tests/UITestSupport.h"
+#include "platform/testing/EngineFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "shell/audio/EAudioFile.h"
@@ -13,7 +13,7 @@
 namespace Sudoku::Testing
 {
 
-class WidgetTest : public Zel::Testing::EngineTest<>
+class WidgetTest : public Platform::Testing::EngineTest<>
 {
   protected:
     void SetUp() override

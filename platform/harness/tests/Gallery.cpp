@@ -15,21 +15,10 @@ namespace GalleryScene
 
 namespace
 {
-RectTransform* RT(GameObject* g)
-{
-    return dynamic_cast<RectTransform*>(g->transform());
-}
-
 GameObject* Place(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
                   Vec2 pos, Vec2 size)
 {
-    GameObject* g = CreateUIObject(name, parent);
-    RectTransform* rt = RT(g);
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return g;
+    return CreateUIObject(name, parent, {anchorMin, anchorMax, pivot, pos, size});
 }
 
 // Placed from the top centre of the parent.
@@ -41,19 +30,8 @@ GameObject* Top(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size
 GameObject* Fill(const std::string& name, GameObject* parent)
 {
     GameObject* g = CreateUIObject(name, parent);
-    RT(g)->Stretch();
+    RectOf(g)->Stretch();
     return g;
-}
-
-Text* Label(GameObject* g, const std::string& text, int size, Color color,
-            TextAnchor align = TextAnchor::MiddleCenter)
-{
-    auto* t = g->AddComponent<Text>();
-    t->SetText(text);
-    t->SetFontSize(size);
-    t->SetColor(color);
-    t->SetAlignment(align);
-    return t;
 }
 
 // A white rounded box with a nine-slice border, drawn in code.
@@ -124,9 +102,9 @@ void Build()
     GameObject* root = CreateCanvas("Gallery");
     auto box = RoundBox();
 
-    Label(Top("Title", root, {0, -50}, {1000, 100}), "Widget gallery", 64, kInk)
+    AddLabel(Top("Title", root, {0, -50}, {1000, 100}), "Widget gallery", 64, kInk)
         ->SetFontStyle(Font::Style::Bold);
-    Text* status = Label(Top("Status", root, {0, -160}, {1000, 70}), "Ready", 44, kAccent);
+    Text* status = AddLabel(Top("Status", root, {0, -160}, {1000, 70}), "Ready", 44, kAccent);
     root->AddComponent<GalleryKeys>(status);
 
     // Buttons.
@@ -135,7 +113,7 @@ void Build()
         GameObject* b = Place("Primary", buttons, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {450, 130});
         Box(b, box, kAccent);
         auto* button = b->AddComponent<Button>();
-        Label(Fill("Label", b), "Press me", 48, Color::white());
+        AddLabel(Fill("Label", b), "Press me", 48, Color::white());
         auto clicks = std::make_shared<int>(0);
         Ref<Text> s(status);
         button->onClick().AddListener(
@@ -148,7 +126,7 @@ void Build()
         GameObject* d = Place("Disabled", buttons, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {450, 130});
         Box(d, box, kAccent);
         d->AddComponent<Button>()->SetInteractable(false);
-        Label(Fill("Label", d), "Disabled", 48, Color::white());
+        AddLabel(Fill("Label", d), "Disabled", 48, Color::white());
     }
 
     // A toggle with its state in its label.
@@ -163,11 +141,11 @@ void Build()
         Box(check, box, kAccent);
         toggle->SetGraphic(check->GetComponent<Image>());
         GameObject* labelObject = Place("Label", tg, {0, 0}, {1, 1}, {0, 0.5f}, {120, 0}, {-120, 0});
-        Text* label = Label(labelObject, "Sound: off", 44, kInk, TextAnchor::MiddleLeft);
+        Text* label = AddLabel(labelObject, "Sound: off", 44, kInk, TextAnchor::MiddleLeft);
         toggle->SetIsOnWithoutNotify(false);
         // A note that shows only while the toggle is on.
         GameObject* note = Place("Note", tg, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {360, 90});
-        Label(note, "(sound is on)", 36, kAccent, TextAnchor::MiddleRight);
+        AddLabel(note, "(sound is on)", 36, kAccent, TextAnchor::MiddleRight);
         note->SetActive(false);
         Ref<Text> l(label);
         Ref<GameObject> n(note);
@@ -187,17 +165,17 @@ void Build()
         Box(in, box, Color::white());
         auto* field = in->AddComponent<InputField>();
         GameObject* textObject = Place("Text", in, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, 0});
-        Text* text = Label(textObject, "", 44, kInk, TextAnchor::MiddleLeft);
+        Text* text = AddLabel(textObject, "", 44, kInk, TextAnchor::MiddleLeft);
         text->SetSupportRichText(false);
         GameObject* placeholderObject =
             Place("Placeholder", in, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, 0});
-        Text* placeholder = Label(placeholderObject, "Type your name", 44, Color(0.55f, 0.57f, 0.6f, 1),
-                                  TextAnchor::MiddleLeft);
+        Text* placeholder = AddLabel(placeholderObject, "Type your name", 44, Color(0.55f, 0.57f, 0.6f, 1),
+                                     TextAnchor::MiddleLeft);
         placeholder->SetFontStyle(Font::Style::Italic);
         field->SetTextComponent(text);
         field->SetPlaceholder(placeholder);
         field->SetCharacterLimit(24);
-        Text* echo = Label(Top("Echo", root, {0, -690}, {1000, 70}), "", 44, kInk);
+        Text* echo = AddLabel(Top("Echo", root, {0, -690}, {1000, 70}), "", 44, kInk);
         Ref<Text> e(echo);
         field->onValueChanged().AddListener(
             [e](const std::string& v)
@@ -224,7 +202,7 @@ void Build()
         layout->SetChildControlWidth(true);
         layout->SetChildForceExpandHeight(false);
         content->AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
-        scroll->SetContent(RT(content));
+        scroll->SetContent(RectOf(content));
         Ref<Text> s(status);
         for (int i = 1; i <= 20; ++i)
         {
@@ -239,20 +217,20 @@ void Build()
                         t->SetText(name);
                 });
             GameObject* lo = Place("Label", row, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-60, 0});
-            Label(lo, name, 40, kInk, TextAnchor::MiddleLeft);
+            AddLabel(lo, name, 40, kInk, TextAnchor::MiddleLeft);
         }
     }
 
     // Rich text.
-    Label(Top("Rich", root, {0, -1380}, {1000, 90}),
-          "<b>Bold</b>, <i>italic</i>, <color=#d0402bff>red</color> and <size=60>big</size>", 44, kInk);
+    AddLabel(Top("Rich", root, {0, -1380}, {1000, 90}),
+             "<b>Bold</b>, <i>italic</i>, <color=#d0402bff>red</color> and <size=60>big</size>", 44, kInk);
 
     // A half-faded group.
     {
         GameObject* faded = Place("Faded", root, {0, 0}, {0, 0}, {0, 0}, {70, 140}, {430, 230});
         faded->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
         Box(faded, box, kAccent);
-        Label(Fill("Label", faded), "Half faded", 44, Color::white());
+        AddLabel(Fill("Label", faded), "Half faded", 44, Color::white());
     }
 
     // A filled image that spins and one that pulses.

@@ -1,49 +1,30 @@
 #pragma once
-// A headless harness booted into the widget gallery, with its own data and
-// screenshot folders.
+// The harness tests' fixture: a headless app booted into the widget gallery
+// (the test kit's HeadlessApp), its folder and its labels.
 
 #include "Gallery.h"
-#include "platform/harness/AppHarness.h"
-#include "platform/services/Files.h"
-#include "platform/services/tests/TempFolder.h"
+#include "platform/testing/HarnessFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <random>
 
 namespace HarnessTest
 {
 using namespace Platform;
-
-using Platform::Testing::TempFolder;
-
-inline HarnessOptions GalleryOptions(const std::filesystem::path& shots)
-{
-    HarnessOptions o;
-    o.screenshotDir = shots;
-    return o;
-}
+using namespace Platform::Testing;
 
 class GalleryFixture : public ::testing::Test
 {
   protected:
-    GalleryFixture() : app(GalleryOptions(folder.Path() / "shots"))
+    GalleryFixture()
+        : gallery([](Engine& e) { GalleryScene::Register(e, 0); }), app(gallery.app()),
+          folder(gallery.folder())
     {
-        Files::SetDataFolder(folder.Path() / "data");
-        EXPECT_TRUE(app.ok()) << app.error();
-        EXPECT_TRUE(app.Boot([](Engine& e) { GalleryScene::Register(e, 0); }));
-        app.Step(2);
     }
-    ~GalleryFixture() override
-    {
-        app.Shutdown(false);
-        Files::SetDataFolder({});
-    }
-    std::string Label(const std::string& path) { return app.Label(path).value_or("<none>"); }
+    std::string Label(const std::string& path) { return gallery.Label(path); }
 
-    TempFolder folder;
-    AppHarness app;
+    HeadlessApp gallery;
+    AppHarness& app;
+    const TempFolder& folder;
 };
 
 } // namespace HarnessTest

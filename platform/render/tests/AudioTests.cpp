@@ -1,4 +1,4 @@
-#include "RenderTestKit.h"
+#include "platform/testing/RenderFixture.h"
 
 #include "platform/core/Log.h"
 #include "platform/render/Audio.h"
@@ -8,7 +8,8 @@
 #include <cstdlib>
 
 using namespace Platform;
-using namespace RenderTest;
+using namespace Platform;
+using namespace Platform::Testing;
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "RenderTestKit.h"
+#include "platform/testing/RenderFixture.h"
 
 #include "platform/core/Log.h"
 #include "platform/motion/ParticleEmitter.h"
@@ -12,7 +12,8 @@
 #include <cstdlib>
 
 using namespace Platform;
-using namespace RenderTest;
+using namespace Platform;
+using namespace Platform::Testing;
 
 namespace
 {
@@ -42,7 +43,7 @@ class BrokenMesh : public Graphic
     }
 };
 
-using Drawing = Fixture;
+using Drawing = RenderFixture;
 } // namespace
 
 TEST_F(Drawing, PlacesMeshesWithYUpAndClearsWithTheCameraBackground)
@@ -135,8 +136,8 @@ TEST_F(Drawing, CameraTargetsFeedRawImagesAndCapturesComeBackBottomRowFirst)
     camCanvas->GetComponent<CanvasScaler>()->SetUIScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize);
     // Red over the lower half of what that camera sees.
     GameObject* lower = CreateUIObject("Lower", camCanvas);
-    RT(lower)->SetAnchors({0, 0}, {1, 0.5f});
-    RT(lower)->SetSizeDelta({0, 0});
+    RectOf(lower)->SetAnchors({0, 0}, {1, 0.5f});
+    RectOf(lower)->SetSizeDelta({0, 0});
     lower->AddComponent<Image>()->SetColor(Color(1, 0, 0, 1));
 
     auto* raw = At("Preview", nullptr, 0, 0, 100, 100)->AddComponent<RawImage>();

@@ -1,10 +1,11 @@
-#include "RenderTestKit.h"
+#include "platform/testing/RenderFixture.h"
 
 #include "platform/core/Log.h"
 #include "platform/render/TextEngine.h"
 
 using namespace Platform;
-using namespace RenderTest;
+using namespace Platform;
+using namespace Platform::Testing;
 
 namespace
 {
@@ -57,10 +58,10 @@ Ink InkOf(const Bitmap& img)
     return ink;
 }
 
-class Texts : public Fixture
+class Texts : public RenderFixture
 {
   protected:
-    Texts() : Fixture(300, 200) {}
+    Texts() : RenderFixture(300, 200) {}
     Text* Label(int x, int y, int w, int h, const std::string& s, TextAnchor a, int size = 20)
     {
         auto* t = At("Label", nullptr, x, y, w, h)->AddComponent<Text>();

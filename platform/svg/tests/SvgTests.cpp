@@ -3,8 +3,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/Files.h"
-#include "platform/services/tests/TempFolder.h"
 #include "platform/svg/Svg.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 
 #include <gtest/gtest.h>

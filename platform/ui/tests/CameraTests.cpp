@@ -1,11 +1,12 @@
-#include "UITestFixture.h"
+#include "platform/testing/UIFixture.h"
 
 using namespace Platform;
-using namespace UITest;
+using namespace Platform;
+using namespace Platform::Testing;
 
 namespace
 {
-class Cameras : public Fixture
+class Cameras : public UIFixture
 {
   protected:
     Camera* MakeCamera(Vec3 pos, float size, float rotation = 0)
@@ -90,7 +91,7 @@ TEST_F(Cameras, RectCornersToTheScreen)
 {
     // An overlay element: its world corners are screen pixels.
     GameObject* panel = Panel("Panel", nullptr, {100, 200, 300, 400});
-    auto corners = RectTransformUtility::WorldCornersToScreen(RT(panel), nullptr);
+    auto corners = RectTransformUtility::WorldCornersToScreen(RectOf(panel), nullptr);
     EXPECT_EQ(corners[0], Vec2(100, 200));
     EXPECT_EQ(corners[2], Vec2(400, 600));
 
@@ -98,18 +99,19 @@ TEST_F(Cameras, RectCornersToTheScreen)
     // two corners on screen.
     Camera* cam = MakeCamera({0, 0, -10}, 960); // one unit per pixel, centred
     GameObject* world = CreateUIObject("World");
-    RT(world)->SetSizeDelta({200, 100});
-    RT(world)->SetAnchoredPosition({540, 0});
+    RectOf(world)->SetSizeDelta({200, 100});
+    RectOf(world)->SetAnchoredPosition({540, 0});
     int visible = 0;
-    for (Vec2 s : RectTransformUtility::WorldCornersToScreen(RT(world), cam))
+    for (Vec2 s : RectTransformUtility::WorldCornersToScreen(RectOf(world), cam))
         if (s.x >= 0 && s.x <= Screen::width() && s.y >= 0 && s.y <= Screen::height())
             ++visible;
     EXPECT_EQ(visible, 2);
     Vec2 local;
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(RT(world), {1080, 960}, cam, local));
+    ASSERT_TRUE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(RectOf(world), {1080, 960}, cam, local));
     EXPECT_NEAR(local.x, 0, 1e-3);
-    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(RT(world), {1060, 980}, cam));
-    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(RT(world), {1060, 1020}, cam));
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(RectOf(world), {1060, 980}, cam));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(RectOf(world), {1060, 1020}, cam));
 }
 
 TEST_F(Cameras, RenderRequestsAwaitTheRenderer)

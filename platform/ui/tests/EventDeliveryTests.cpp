@@ -1,17 +1,18 @@
-#include "UITestFixture.h"
+#include "platform/testing/UIFixture.h"
 
 using namespace Platform;
-using namespace UITest;
+using namespace Platform;
+using namespace Platform::Testing;
 
 namespace
 {
-class EventDelivery : public Fixture
+class EventDelivery : public UIFixture
 {
   protected:
     GameObject* Receiver(const std::string& name, GameObject* parent, Rect r, bool drags = true)
     {
         GameObject* g = Panel(name, parent, r);
-        g->AddComponent<Recorder>(&log, drags);
+        g->AddComponent<PointerRecorder>(&log, drags);
         return g;
     }
     std::vector<std::string> Take()
@@ -81,7 +82,7 @@ TEST_F(EventDelivery, DragOverAButtonGoesToTheScrollViewAndCancelsTheClick)
     GameObject* view = Panel("View", nullptr, {0, 0, 400, 400});
     auto* scroll = view->AddComponent<ScrollRect>();
     GameObject* content = Make("Content", view, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1000}});
-    scroll->SetContent(RT(content));
+    scroll->SetContent(RectOf(content));
     scroll->SetHorizontal(false);
     scroll->SetInertia(false);
     GameObject* buttonObj = Panel("Button", content, {0, -200, 400, 100});
@@ -90,7 +91,7 @@ TEST_F(EventDelivery, DragOverAButtonGoesToTheScrollViewAndCancelsTheClick)
     button->onClick().AddListener([&] { ++clicks; });
     Frame();
 
-    Vec2 start = RT(buttonObj)->GetWorldRect().center();
+    Vec2 start = RectOf(buttonObj)->GetWorldRect().center();
     input().PointerDown(start);
     input().PointerMove(start + Vec2(0, 30));
     input().PointerMove(start + Vec2(0, 60));
@@ -98,14 +99,14 @@ TEST_F(EventDelivery, DragOverAButtonGoesToTheScrollViewAndCancelsTheClick)
     EXPECT_TRUE(scroll->isDragging());
     EXPECT_FALSE(button->isPointerDown()); // the press was taken away
     // The drag starts where it passed the threshold (30 > 10 pixels).
-    EXPECT_NEAR(RT(content)->anchoredPosition().y, 30, 1e-3);
+    EXPECT_NEAR(RectOf(content)->anchoredPosition().y, 30, 1e-3);
     input().PointerUp(start + Vec2(0, 60));
     Frame();
     EXPECT_FALSE(scroll->isDragging());
     EXPECT_EQ(clicks, 0);
 
     // A plain tap on the button clicks it.
-    Vec2 now = RT(buttonObj)->GetWorldRect().center();
+    Vec2 now = RectOf(buttonObj)->GetWorldRect().center();
     input().Tap(now);
     Frame();
     EXPECT_EQ(clicks, 1);
@@ -147,35 +148,35 @@ TEST_F(EventDelivery, ChildrenForwardDragsToTheirScrollView)
     GameObject* view = Panel("View", nullptr, {0, 0, 400, 400});
     auto* scroll = view->AddComponent<ScrollRect>();
     GameObject* content = Make("Content", view, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1000}});
-    scroll->SetContent(RT(content));
+    scroll->SetContent(RectOf(content));
     scroll->SetInertia(false);
     GameObject* rowObj = Panel("Row", content, {0, -200, 400, 100});
     auto* row = rowObj->AddComponent<SwipeRow>();
     row->list = scroll;
     Frame();
 
-    Vec2 p = RT(rowObj)->GetWorldRect().center();
+    Vec2 p = RectOf(rowObj)->GetWorldRect().center();
     input().PointerDown(p);
     input().PointerMove(p + Vec2(0, 40));
     input().PointerMove(p + Vec2(0, 80));
     input().PointerUp(p + Vec2(0, 80));
     Frame();
-    EXPECT_NEAR(RT(content)->anchoredPosition().y, 40, 1e-3);
+    EXPECT_NEAR(RectOf(content)->anchoredPosition().y, 40, 1e-3);
     EXPECT_EQ(row->swipes, 0);
 
-    p = RT(rowObj)->GetWorldRect().center();
+    p = RectOf(rowObj)->GetWorldRect().center();
     input().PointerDown(p);
     input().PointerMove(p + Vec2(-40, 0));
     input().PointerUp(p + Vec2(-40, 0));
     Frame();
     EXPECT_EQ(row->swipes, 1);
-    EXPECT_NEAR(RT(content)->anchoredPosition().y, 40, 1e-3);
+    EXPECT_NEAR(RectOf(content)->anchoredPosition().y, 40, 1e-3);
 }
 
 TEST_F(EventDelivery, EventTriggersTakeOnlyTheKindsTheyListenTo)
 {
     GameObject* view = Panel("View", nullptr, {0, 0, 400, 400});
-    view->AddComponent<Recorder>(&log);
+    view->AddComponent<PointerRecorder>(&log);
     GameObject* cell = Panel("Cell", view, {0, 0, 100, 100});
     auto* trigger = cell->AddComponent<EventTrigger>();
     std::vector<std::string> got;
@@ -270,7 +271,7 @@ void BuildMenu(GameObject& root, int* clicks)
     root.AddComponent<Canvas>();
     root.AddComponent<GraphicRaycaster>();
     GameObject* b = CreateUIObject("Button", &root);
-    auto* rt = RT(b);
+    auto* rt = RectOf(b);
     rt->SetAnchors({0, 0}, {0, 0});
     rt->SetPivot({0, 0});
     rt->SetSizeDelta({100, 100});

@@ -1,13 +1,14 @@
-#include "UITestFixture.h"
+#include "platform/testing/UIFixture.h"
 
 #include <cctype>
 
 using namespace Platform;
-using namespace UITest;
+using namespace Platform;
+using namespace Platform::Testing;
 
 namespace
 {
-class InputFields : public Fixture
+class InputFields : public UIFixture
 {
   protected:
     InputFields()

@@ -1,17 +1,18 @@
-#include "UITestFixture.h"
+#include "platform/testing/UIFixture.h"
 
 using namespace Platform;
-using namespace UITest;
+using namespace Platform;
+using namespace Platform::Testing;
 
 namespace
 {
-class LayoutGroups : public Fixture
+class LayoutGroups : public UIFixture
 {
   protected:
     Rect InParent(GameObject* child, GameObject* parent)
     {
-        auto c = RT(child)->GetWorldCorners();
-        auto p = RT(parent)->GetWorldCorners();
+        auto c = RectOf(child)->GetWorldCorners();
+        auto p = RectOf(parent)->GetWorldCorners();
         return Rect::MinMax(c[0].x - p[0].x, c[0].y - p[0].y, c[2].x - p[0].x, c[2].y - p[0].y);
     }
     GameObject* Box(GameObject* parent, Vec2 size)
@@ -173,14 +174,14 @@ TEST_F(LayoutGroups, ContentSizeFitterTakesThePreferredSize)
         Element(rows.back(), -1, 100);
     }
     Canvas::ForceUpdateCanvases();
-    EXPECT_EQ(RT(content)->rect().size(), Vec2(400, 20 + 5 * 100 + 4 * 10 + 20));
+    EXPECT_EQ(RectOf(content)->rect().size(), Vec2(400, 20 + 5 * 100 + 4 * 10 + 20));
     EXPECT_EQ(InParent(content, viewport).yMax(), 300);
     EXPECT_EQ(InParent(rows[4], content), Rect::MinMax(0, 20, 400, 120));
 
     // A row removed: the content shrinks on the next pass.
     rows[4]->SetActive(false);
     Canvas::ForceUpdateCanvases();
-    EXPECT_EQ(RT(content)->rect().height, 20 + 4 * 100 + 3 * 10 + 20);
+    EXPECT_EQ(RectOf(content)->rect().height, 20 + 4 * 100 + 3 * 10 + 20);
 
     // A label sized to its text (headless estimate: 0.55 x size per character).
     GameObject* label = Make("Label", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}});
@@ -191,8 +192,8 @@ TEST_F(LayoutGroups, ContentSizeFitterTakesThePreferredSize)
     f2->SetHorizontalFit(ContentSizeFitter::FitMode::PreferredSize);
     f2->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
     Canvas::ForceUpdateCanvases();
-    EXPECT_NEAR(RT(label)->rect().width, 55, 1e-3);
-    EXPECT_NEAR(RT(label)->rect().height, 20 * 1.17f, 1e-3);
+    EXPECT_NEAR(RectOf(label)->rect().width, 55, 1e-3);
+    EXPECT_NEAR(RectOf(label)->rect().height, 20 * 1.17f, 1e-3);
 }
 
 TEST_F(LayoutGroups, LayoutRunsEachFrameWithoutBeingAsked)
@@ -201,9 +202,9 @@ TEST_F(LayoutGroups, LayoutRunsEachFrameWithoutBeingAsked)
     parent->AddComponent<HorizontalLayoutGroup>();
     GameObject* a = Box(parent, {1, 1});
     Frame();
-    EXPECT_EQ(RT(a)->rect().width, 300);
+    EXPECT_EQ(RectOf(a)->rect().width, 300);
     GameObject* b = Box(parent, {1, 1});
     Frame();
-    EXPECT_EQ(RT(a)->rect().width, 150);
-    EXPECT_EQ(RT(b)->rect().width, 150);
+    EXPECT_EQ(RectOf(a)->rect().width, 150);
+    EXPECT_EQ(RectOf(b)->rect().width, 150);
 }

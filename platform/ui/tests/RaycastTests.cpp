@@ -1,11 +1,12 @@
-#include "UITestFixture.h"
+#include "platform/testing/UIFixture.h"
 
 using namespace Platform;
-using namespace UITest;
+using namespace Platform;
+using namespace Platform::Testing;
 
 namespace
 {
-class Raycasting : public Fixture
+class Raycasting : public UIFixture
 {
   protected:
     std::vector<std::string> Names(Vec2 p)

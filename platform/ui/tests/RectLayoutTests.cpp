@@ -1,13 +1,14 @@
-#include "UITestFixture.h"
+#include "platform/testing/UIFixture.h"
 
 #include <cmath>
 
 using namespace Platform;
-using namespace UITest;
+using namespace Platform;
+using namespace Platform::Testing;
 
 namespace
 {
-class RectLayout : public Fixture
+class RectLayout : public UIFixture
 {
 };
 
@@ -54,8 +55,8 @@ TEST_F(RectLayout, AnchorsPivotsAndStretchTable)
     {
         SCOPED_TRACE(c.name);
         GameObject* g = Make(c.name, parent, c.placement);
-        EXPECT_EQ(InParent(RT(g), RT(parent)), c.expected);
-        EXPECT_EQ(RT(g)->rect().size(), c.expected.size());
+        EXPECT_EQ(InParent(RectOf(g), RectOf(parent)), c.expected);
+        EXPECT_EQ(RectOf(g)->rect().size(), c.expected.size());
     }
 }
 
@@ -63,11 +64,11 @@ TEST_F(RectLayout, OffsetsInsetsAndSizesWithAnchors)
 {
     GameObject* parent =
         Make("Parent", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
-    RectTransform* rt = RT(Make("Child", parent, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}));
+    RectTransform* rt = RectOf(Make("Child", parent, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}));
 
     rt->SetOffsetMin({10, 20});
     rt->SetOffsetMax({-30, -40});
-    EXPECT_EQ(InParent(rt, RT(parent)), Rect::MinMax(10, 20, 370, 160));
+    EXPECT_EQ(InParent(rt, RectOf(parent)), Rect::MinMax(10, 20, 370, 160));
     EXPECT_EQ(rt->offsetMin(), Vec2(10, 20));
     EXPECT_EQ(rt->offsetMax(), Vec2(-30, -40));
 
@@ -77,14 +78,14 @@ TEST_F(RectLayout, OffsetsInsetsAndSizesWithAnchors)
 
     rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 15, 60);
     rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 5, 20);
-    EXPECT_EQ(InParent(rt, RT(parent)), Rect::MinMax(15, 175, 75, 195));
+    EXPECT_EQ(InParent(rt, RectOf(parent)), Rect::MinMax(15, 175, 75, 195));
     rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Right, 0, 40);
     rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Bottom, 10, 10);
-    EXPECT_EQ(InParent(rt, RT(parent)), Rect::MinMax(360, 10, 400, 20));
+    EXPECT_EQ(InParent(rt, RectOf(parent)), Rect::MinMax(360, 10, 400, 20));
 
     // Resizing the parent moves and stretches its children at once.
-    RT(parent)->SetSizeDelta({800, 200});
-    EXPECT_EQ(InParent(rt, RT(parent)), Rect::MinMax(760, 10, 800, 20));
+    RectOf(parent)->SetSizeDelta({800, 200});
+    EXPECT_EQ(InParent(rt, RectOf(parent)), Rect::MinMax(760, 10, 800, 20));
 }
 
 // The board of a 320-unit grid area: outer lines 10, block lines 6, cell
@@ -98,7 +99,7 @@ TEST_F(RectLayout, BoardCellsLandExactlyOnAThreeHundredTwentyUnitGrid)
     GameObject* cells =
         Make("Cells", gridView, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {314, 314}});
     const float G = 10, B = 6, C = 2, S = 30, P = C + S, D = B - C;
-    auto layerTopLeft = RT(cells)->GetWorldCorners()[1];
+    auto layerTopLeft = RectOf(cells)->GetWorldCorners()[1];
     EXPECT_EQ(layerTopLeft, Vec3(540 - 157, 960 + 157, 0));
     for (int r : {0, 4, 8})
         for (int c : {0, 5, 8})
@@ -107,7 +108,7 @@ TEST_F(RectLayout, BoardCellsLandExactlyOnAThreeHundredTwentyUnitGrid)
             float x = G + P * c + D * std::floor(c / 3.0f);
             float y = G + P * r + D * std::floor(r / 3.0f);
             GameObject* cell = Make("Cell", cells, {{0, 1}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-            RectTransform* rt = RT(cell);
+            RectTransform* rt = RectOf(cell);
             rt->SetOffsetMin({x, -(y + S)});
             rt->SetOffsetMax({x + S, -y});
             auto w = rt->GetWorldCorners();
@@ -127,17 +128,18 @@ TEST_F(RectLayout, SizeChangeCallbacksFireOnlyForRealSizeChanges)
     GameObject* child = Make("Child", parent, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     auto* watcher = child->AddComponent<SizeWatcher>();
     std::vector<Vec2> sizes;
-    int id = RT(child)->AddSizeChangedListener([&](RectTransform& rt) { sizes.push_back(rt.rect().size()); });
+    int id =
+        RectOf(child)->AddSizeChangedListener([&](RectTransform& rt) { sizes.push_back(rt.rect().size()); });
 
-    RT(parent)->SetAnchoredPosition({30, 40}); // moves, same size
+    RectOf(parent)->SetAnchoredPosition({30, 40}); // moves, same size
     EXPECT_TRUE(sizes.empty());
-    RT(parent)->SetSizeDelta({500, 250});
+    RectOf(parent)->SetSizeDelta({500, 250});
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_EQ(sizes[0], Vec2(500, 250));
     EXPECT_EQ(watcher->calls, 1);
 
-    RT(child)->RemoveSizeChangedListener(id);
-    RT(parent)->SetSizeDelta({100, 100});
+    RectOf(child)->RemoveSizeChangedListener(id);
+    RectOf(parent)->SetSizeDelta({100, 100});
     EXPECT_EQ(sizes.size(), 1u);
     EXPECT_EQ(watcher->calls, 2);
 }
@@ -146,14 +148,14 @@ TEST_F(RectLayout, LocalPositionChangesMoveTheAnchoredPosition)
 {
     GameObject* parent =
         Make("Parent", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
-    RectTransform* rt = RT(Make("Child", parent, {{0, 0}, {0, 0}, {0.5f, 0.5f}, {50, 50}, {20, 20}}));
+    RectTransform* rt = RectOf(Make("Child", parent, {{0, 0}, {0, 0}, {0.5f, 0.5f}, {50, 50}, {20, 20}}));
     // Moved the way a tween moves it: to the parent's centre.
     rt->SetLocalPosition({0, 0, 0});
     EXPECT_EQ(rt->anchoredPosition(), Vec2(200, 100));
     rt->SetPosition({540 + 10, 960 - 20, 0});
     EXPECT_EQ(rt->anchoredPosition(), Vec2(210, 80));
     // Later parent resizes keep the anchored position.
-    RT(parent)->SetSizeDelta({600, 200});
+    RectOf(parent)->SetSizeDelta({600, 200});
     EXPECT_EQ(rt->anchoredPosition(), Vec2(210, 80));
     EXPECT_EQ(rt->localPosition().x, -300 + 210);
 }
@@ -165,12 +167,12 @@ TEST_F(RectLayout, ReparentingKeepsAnchoredOrWorldPlacement)
     GameObject* child = Make("Child", a, {{0, 0}, {0, 0}, {0, 0}, {10, 10}, {20, 20}});
 
     child->SetParent(b, false);
-    EXPECT_EQ(RT(child)->anchoredPosition(), Vec2(10, 10));
-    EXPECT_EQ(RT(child)->GetWorldCorners()[0], Vec3(510, 510, 0));
+    EXPECT_EQ(RectOf(child)->anchoredPosition(), Vec2(10, 10));
+    EXPECT_EQ(RectOf(child)->GetWorldCorners()[0], Vec3(510, 510, 0));
 
     child->SetParent(a, true);
-    EXPECT_EQ(RT(child)->GetWorldCorners()[0], Vec3(510, 510, 0));
-    EXPECT_EQ(RT(child)->anchoredPosition(), Vec2(410, 410));
+    EXPECT_EQ(RectOf(child)->GetWorldCorners()[0], Vec3(510, 510, 0));
+    EXPECT_EQ(RectOf(child)->anchoredPosition(), Vec2(410, 410));
 }
 
 // Turning a live object's transform into a rect transform must leave the
@@ -193,7 +195,7 @@ TEST_F(RectLayout, PlainObjectsBecomeRectTransformsSafely)
         GameObject::Create("More", canvasObject);
         Frame();
     }
-    EXPECT_EQ(RT(plain)->parent(), root);
+    EXPECT_EQ(RectOf(plain)->parent(), root);
 }
 
 struct ScalerCase

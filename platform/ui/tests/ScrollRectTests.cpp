@@ -1,15 +1,16 @@
-#include "UITestFixture.h"
+#include "platform/testing/UIFixture.h"
 
 #include <cmath>
 
 using namespace Platform;
-using namespace UITest;
+using namespace Platform;
+using namespace Platform::Testing;
 
 namespace
 {
 // A 400 x 400 view at the screen's lower-left corner with a 1000-unit tall
 // list anchored to its top.
-class Scrolling : public Fixture
+class Scrolling : public UIFixture
 {
   protected:
     Scrolling()
@@ -19,11 +20,11 @@ class Scrolling : public Fixture
         scroll = view->AddComponent<ScrollRect>();
         content = Make("Content", view, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1000}});
         content->AddComponent<Image>();
-        scroll->SetContent(RT(content));
+        scroll->SetContent(RectOf(content));
         scroll->SetHorizontal(false);
         Frame();
     }
-    float y() const { return RT(content)->anchoredPosition().y; }
+    float y() const { return RectOf(content)->anchoredPosition().y; }
     // Presses at the view's centre, moves by `by` in `steps` frames, releases.
     void Drag(Vec2 by, int steps = 4, bool release = true)
     {
@@ -72,7 +73,7 @@ TEST_F(Scrolling, NormalisedPositionRunsFromTopToBottom)
 
     // Content shorter than the view stays at the top, whatever is asked.
     scroll->SetVerticalNormalizedPosition(1);
-    RT(content)->SetSizeDelta({0, 200});
+    RectOf(content)->SetSizeDelta({0, 200});
     scroll->SetVerticalNormalizedPosition(0);
     Frame();
     EXPECT_FLOAT_EQ(y(), 0);
@@ -171,5 +172,5 @@ TEST_F(Scrolling, WheelScrollsAndDisabledAxesStayPut)
     input().Scroll({200, 200}, {3, -5}); // wheel down
     Frame();
     EXPECT_FLOAT_EQ(y(), 50);
-    EXPECT_FLOAT_EQ(RT(content)->anchoredPosition().x, 0);
+    EXPECT_FLOAT_EQ(RectOf(content)->anchoredPosition().x, 0);
 }

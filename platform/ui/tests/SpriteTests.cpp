@@ -1,4 +1,4 @@
-#include "UITestFixture.h"
+#include "platform/testing/UIFixture.h"
 
 #include "platform/core/Log.h"
 
@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 using namespace Platform;
-using namespace UITest;
+using namespace Platform;
+using namespace Platform::Testing;
 namespace fs = std::filesystem;
 
 namespace
@@ -30,7 +31,7 @@ void WritePng(const fs::path& file, uint32_t w, uint32_t h)
     out.write(reinterpret_cast<const char*>(rest), 5);
 }
 
-class Sprites_ : public Fixture
+class Sprites_ : public UIFixture
 {
   protected:
     Sprites_()

@@ -1,15 +1,16 @@
-#include "UITestFixture.h"
+#include "platform/testing/UIFixture.h"
 
 #include "platform/core/Log.h"
 
 #include <cmath>
 
 using namespace Platform;
-using namespace UITest;
+using namespace Platform;
+using namespace Platform::Testing;
 
 namespace
 {
-class Widgets : public Fixture
+class Widgets : public UIFixture
 {
   protected:
     GameObject* Sized(const std::string& name, Vec2 size)
@@ -95,13 +96,13 @@ TEST_F(Widgets, ImageSizesAspectAndSlicing)
 
     img->SetSprite(TestSprite(64, 32, 200));
     img->SetNativeSize();
-    EXPECT_EQ(RT(g)->rect().size(), Vec2(32, 16));
+    EXPECT_EQ(RectOf(g)->rect().size(), Vec2(32, 16));
     EXPECT_EQ(img->preferredWidth(), 32);
 
     img->SetSprite(TestSprite(100, 100, 100, {10, 10, 10, 10}));
     img->SetType(Image::Type::Sliced);
     img->SetPreserveAspect(false);
-    RT(g)->SetSizeDelta({300, 50});
+    RectOf(g)->SetSizeDelta({300, 50});
     const UIMesh& m = img->GetMesh();
     EXPECT_EQ(m.vertices.size(), 9u * 4);
     EXPECT_TRUE(HasVertex(m, {-140, -15}));
@@ -194,7 +195,7 @@ TEST_F(Widgets, SliderWholeNumbersAndDrag)
     GameObject* g = Panel("Slider", nullptr, {0, 0, 1000, 50});
     auto* slider = g->AddComponent<Slider>();
     GameObject* fill = Make("Fill", g, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    slider->SetFillRect(RT(fill));
+    slider->SetFillRect(RectOf(fill));
     slider->SetMaxValue(10);
     slider->SetWholeNumbers(true);
     std::vector<float> values;
@@ -204,7 +205,7 @@ TEST_F(Widgets, SliderWholeNumbersAndDrag)
     slider->SetValue(3.5f);
     slider->SetValue(42);
     EXPECT_EQ(values, (std::vector<float>{3, 2, 4, 10}));
-    EXPECT_EQ(RT(fill)->anchorMax(), Vec2(1, 1));
+    EXPECT_EQ(RectOf(fill)->anchorMax(), Vec2(1, 1));
 
     values.clear();
     input().PointerDown({310, 25});
@@ -212,7 +213,7 @@ TEST_F(Widgets, SliderWholeNumbersAndDrag)
     input().PointerUp({720, 25});
     Frame();
     EXPECT_EQ(values, (std::vector<float>{3, 7}));
-    EXPECT_FLOAT_EQ(RT(fill)->anchorMax().x, 0.7f);
+    EXPECT_FLOAT_EQ(RectOf(fill)->anchorMax().x, 0.7f);
     slider->SetValueWithoutNotify(1);
     EXPECT_EQ(values.size(), 2u);
 }
@@ -317,7 +318,7 @@ TEST_F(Widgets, CustomMeshHookRunsWhenTheGraphicChanges)
     EXPECT_EQ(m.vertices[2].position, Vec3(50, 25, 0));
     q->GetMesh();
     EXPECT_EQ(q->populated, 1);
-    RT(g)->SetPivot({0, 0});
+    RectOf(g)->SetPivot({0, 0});
     EXPECT_EQ(q->GetMesh().vertices[0].position, Vec3(0, 0, 0));
     EXPECT_EQ(q->GetMesh().vertices[2].position, Vec3(100, 50, 0));
     EXPECT_EQ(q->populated, 2);

@@ -26,7 +26,7 @@ class KitTest : public ::testing::Test
         Localisation::SetCurrentLanguage("en-GB", false);
         // A parent 1000 x 2000 with its lower-left corner at the origin.
         parent = CreateUIObject("Parent");
-        auto* rt = dynamic_cast<RectTransform*>(parent->transform());
+        RectTransform* rt = RectOf(parent);
         rt->SetPivot({0, 0});
         rt->SetSizeDelta({1000, 2000});
         rt->SetAnchoredPosition({0, 0});

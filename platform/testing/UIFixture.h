@@ -1,52 +1,34 @@
 #pragma once
-// A running engine with one overlay canvas on a 1080 x 1920 screen, and
-// helpers to build rects and feed input.
+// UIFixture: a running engine with one overlay canvas on a 1080 x 1920
+// screen, helpers to build rects and feed input; PointerRecorder notes the
+// pointer events an object receives.
 
 #include "platform/core/Engine.h"
 #include "platform/ui/UI.h"
 
 #include <gtest/gtest.h>
 
-namespace UITest
+namespace Platform::Testing
 {
-using namespace Platform;
 
-struct Placement
-{
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 position{0, 0};
-    Vec2 size{100, 100};
-};
+using Placement = UIPlacement;
 
-inline RectTransform* RT(GameObject* g)
-{
-    return dynamic_cast<RectTransform*>(g->transform());
-}
-
-class Fixture : public ::testing::Test
+class UIFixture : public ::testing::Test
 {
   protected:
-    Fixture()
+    UIFixture()
     {
         Screen::Reset();
         Input::Reset();
         canvasObject = CreateCanvas("Canvas");
         canvas = canvasObject->GetComponent<Canvas>();
-        root = RT(canvasObject);
+        root = RectOf(canvasObject);
         events = &EventSystem::Ensure();
     }
 
     GameObject* Make(const std::string& name, GameObject* parent, const Placement& p)
     {
-        GameObject* g = CreateUIObject(name, parent ? parent : canvasObject);
-        RectTransform* rt = RT(g);
-        rt->SetAnchors(p.anchorMin, p.anchorMax);
-        rt->SetPivot(p.pivot);
-        rt->SetSizeDelta(p.size);
-        rt->SetAnchoredPosition(p.position);
-        return g;
+        return CreateUIObject(name, parent ? parent : canvasObject, p);
     }
 
     // A full-canvas-sized image that takes the pointer, at a screen rect.
@@ -73,19 +55,19 @@ class Fixture : public ::testing::Test
 };
 
 // Records the pointer events an object receives, as "name:kind" lines.
-class Recorder : public UIBehaviour,
-                 public IPointerEnterHandler,
-                 public IPointerExitHandler,
-                 public IPointerDownHandler,
-                 public IPointerUpHandler,
-                 public IPointerClickHandler,
-                 public IBeginDragHandler,
-                 public IDragHandler,
-                 public IEndDragHandler,
-                 public IDropHandler
+class PointerRecorder : public UIBehaviour,
+                        public IPointerEnterHandler,
+                        public IPointerExitHandler,
+                        public IPointerDownHandler,
+                        public IPointerUpHandler,
+                        public IPointerClickHandler,
+                        public IBeginDragHandler,
+                        public IDragHandler,
+                        public IEndDragHandler,
+                        public IDropHandler
 {
   public:
-    explicit Recorder(std::vector<std::string>* log, bool drags = true) : m_Log(log), m_Drags(drags) {}
+    explicit PointerRecorder(std::vector<std::string>* log, bool drags = true) : m_Log(log), m_Drags(drags) {}
     bool HandlesEvent(EventTriggerType t) const override
     {
         bool drag = t == EventTriggerType::BeginDrag || t == EventTriggerType::Drag ||
@@ -108,4 +90,4 @@ class Recorder : public UIBehaviour,
     bool m_Drags;
 };
 
-} // namespace UITest
+} // namespace Platform::Testing

@@ -6,18 +6,15 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/UI.h"
 
-#include "platform/services/tests/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <random>
 
-namespace RenderTest
+namespace Platform::Testing
 {
-using namespace Platform;
-
-using Platform::Testing::TempFolder;
 
 struct Pixel
 {
@@ -36,15 +33,10 @@ inline bool Near(Pixel p, int r, int g, int b, int tolerance = 3)
     return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
 }
 
-inline RectTransform* RT(GameObject* g)
-{
-    return dynamic_cast<RectTransform*>(g->transform());
-}
-
-class Fixture : public ::testing::Test
+class RenderFixture : public ::testing::Test
 {
   protected:
-    explicit Fixture(int w = 200, int h = 200) : renderer(MakeOptions(w, h))
+    explicit RenderFixture(int w = 200, int h = 200) : renderer(MakeOptions(w, h))
     {
         Input::Reset();
         canvasObject = CreateCanvas("Canvas");
@@ -68,13 +60,12 @@ class Fixture : public ::testing::Test
     // (the screen's for the canvas).
     GameObject* At(const std::string& name, GameObject* parent, int x, int y, int w, int h)
     {
-        GameObject* g = CreateUIObject(name, parent ? parent : canvasObject);
-        RectTransform* rt = RT(g);
-        rt->SetAnchors({0, 1}, {0, 1});
-        rt->SetPivot({0, 1});
-        rt->SetSizeDelta({static_cast<float>(w), static_cast<float>(h)});
-        rt->SetAnchoredPosition({static_cast<float>(x), static_cast<float>(-y)});
-        return g;
+        return CreateUIObject(name, parent ? parent : canvasObject,
+                              {{0, 1},
+                               {0, 1},
+                               {0, 1},
+                               {static_cast<float>(x), static_cast<float>(-y)},
+                               {static_cast<float>(w), static_cast<float>(h)}});
     }
     Image* Box(const std::string& name, GameObject* parent, int x, int y, int w, int h, Color c)
     {
@@ -97,4 +88,4 @@ class Fixture : public ::testing::Test
     Camera* camera = nullptr;
 };
 
-} // namespace RenderTest
+} // namespace Platform::Testing
