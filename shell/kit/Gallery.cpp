@@ -11,6 +11,7 @@
 #include "shell/kit/Templates.h"
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 namespace Sudoku::Kit
@@ -142,7 +143,16 @@ bool WritePng(const fs::path& file, const Bitmap& image)
 {
     std::string why;
     auto png = Images::EncodePng(image, &why);
-    if (!png || !Files::MakeFolders(file.parent_path()) || !Files::WriteBytes(file, *png))
+    // Plain writes: the pictures are for review, so no flush to disk each
+    // (hundreds of them).
+    bool written = false;
+    if (png && Files::MakeFolders(file.parent_path()))
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        written = static_cast<bool>(out);
+    }
+    if (!written)
     {
         Log::Warning("gallery: cannot write " + file.string() + (why.empty() ? "" : ": " + why));
         return false;
