@@ -127,10 +127,9 @@ Results* BuildPanel(GameObject& root, bool full)
     if (!full)
         return results;
 
-    Node trophy = score.Child("Trophy");
-    trophy.Place(Kit::Place::TopRight, {56, 56}, {10, 10})
-        .Sprite(Art::IconPath("TrophyGold"))
-        .PreserveAspect();
+    // Opposite the status mark, beside the avatar.
+    Node trophy = panel.Child("Trophy");
+    trophy.Place(Kit::Place::Top, {84, 84}, {-160, -66}).Sprite(Art::IconPath("TrophyGold")).PreserveAspect();
     results->m_BestTrophy = trophy.image();
     results->HideBestTrophy();
 
@@ -579,7 +578,8 @@ void FillPanelWon(GameObject& panel)
     r->SetLabelChallengeScore(0);
     r->m_Score->SetText("4210");
     r->SetLabelChallengeTime(754000);
-    r->SetLabelCompletion(0.95f);
+    // The value as the count ends (a picture is taken at once).
+    r->ToggleCompletionCheck(0.95f);
     if (r->m_Completion)
         r->m_Completion->SetText("95%");
     r->SetWinStreak(3);

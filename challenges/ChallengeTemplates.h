@@ -16,7 +16,7 @@
 // Paths inside a panel: "Avatar", "Name", "Level", "Difficulty",
 // "ScoreBox/Value", "ScoreBox/Caption", "TimeBox/Value", "TimeBox/Caption",
 // "CompletionBox/Value", "CompletionBox/Check", "StreakBox/Value",
-// "HelpBox/Value", "Won", "Lost", "Tie", "Wait", "Winner", "Compliment",
+// "HelpBox/Value", "Won", "Lost", "Tie", "Wait", "Winner", "Trophy", "Compliment",
 // "ThumbsUp", "Hints/AutoNotes/On|Off", "Hints/SecondChance/On|Off".
 
 #include "platform/core/Engine.h"

@@ -74,20 +74,22 @@ TEST_F(MatchLimit, ConfirmIsIgnoredWhileTheRevealRuns)
 TEST_F(MatchLimit, ASecondShowDuringTheRevealEndsAtTheRestPosition)
 {
     const Vec3 rest = popup->m_MrLandora->localPosition();
-    popup->Show({});
-    RunTo(0.6); // the mascot is on its way up
-    popup->Show({});
-    m_Elapsed = 0;
-    RunTo(0.3);
-    EXPECT_TRUE(popup->animating());
-    RunTo(0.8);
-    EXPECT_FALSE(popup->animating());
-    EXPECT_EQ(popup->m_MrLandora->localPosition(), rest);
-    popup->OnConfirmClick();
-    EXPECT_FALSE(popup->IsActive());
-    // Shown again once idle: the same rest position.
-    popup->Show({});
-    m_Elapsed = 0;
-    RunTo(0.8);
-    EXPECT_EQ(popup->m_MrLandora->localPosition(), rest);
+    // At 0.3 s the mascot waits lowered; at 0.6 s it is on its way up.
+    for (double again : {0.3, 0.6})
+    {
+        SCOPED_TRACE(again);
+        m_Elapsed = 0;
+        popup->Show({});
+        RunTo(again);
+        popup->Show({});
+        m_Elapsed = 0;
+        RunTo(0.3);
+        EXPECT_TRUE(popup->animating());
+        EXPECT_LT(popup->m_MrLandora->localPosition().y, rest.y);
+        RunTo(0.8);
+        EXPECT_FALSE(popup->animating());
+        EXPECT_EQ(popup->m_MrLandora->localPosition(), rest);
+        popup->OnConfirmClick();
+        EXPECT_FALSE(popup->IsActive());
+    }
 }

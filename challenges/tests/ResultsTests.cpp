@@ -6,6 +6,7 @@
 #include "challenges/Results.h"
 #include "foundation/GameTime.h"
 #include "platform/services/Localisation.h"
+#include "shell/navigation/ResultsArgs.h"
 #include "shell/widgets/Counters.h"
 
 using namespace Sudoku;
@@ -146,7 +147,7 @@ TEST_F(ResultsPanel, ClearAndToggleUI)
         EXPECT_EQ(TextAt(root, path), "-") << path;
     EXPECT_FALSE(CheckOn());
     EXPECT_FALSE(ActiveAt(root, "Compliment"));
-    EXPECT_FALSE(ActiveAt(root, "ScoreBox/Trophy"));
+    EXPECT_FALSE(ActiveAt(root, "Trophy"));
 
     results->ToggleUI(false, true, false);
     EXPECT_FALSE(ActiveAt(root, "ScoreBox"));
@@ -188,4 +189,29 @@ TEST_F(ResultsPanel, ABarePanelSurvivesEveryOperation)
     EXPECT_FALSE(r->isMatching());
     EXPECT_EQ(TextAt(bare, "ScoreBox/Value"), "40") << "no animator: the digits at once";
     Frames(2);
+}
+
+TEST(ResultsArgsRecord, DefaultsFromTheStateAndOneSharedRecord)
+{
+    auto args = std::make_shared<ResultsArgs>(ResultsState::WAITINGFROMGAME);
+    EXPECT_EQ(args->state, ResultsState::WAITINGFROMGAME);
+    EXPECT_TRUE(args->opponentId.empty());
+    EXPECT_FALSE(args->fromGame);
+    EXPECT_FALSE(args->isDailyChallenge);
+    EXPECT_FALSE(args->challengeEntry);
+    EXPECT_EQ(args->matchAnimationResult, -1);
+    EXPECT_EQ(args->challenge, nullptr);
+    EXPECT_EQ(args->game, nullptr);
+    EXPECT_FALSE(args->giveWinningReward);
+    // A popup keeps the record and hands the same one on: the screen's
+    // change is seen by every holder.
+    ScreenArgsPtr handedOn = args;
+    args->fromGame = true;
+    std::static_pointer_cast<ResultsArgs>(handedOn)->fromGame = false;
+    EXPECT_FALSE(args->fromGame);
+
+    EXPECT_EQ(ToString(ResultsState::COMPLETE), "COMPLETE");
+    EXPECT_EQ(ToString(ResultsState::PRACTICERESUME), "PRACTICERESUME");
+    EXPECT_EQ(static_cast<std::int32_t>(ResultsState::COUNT), 16);
+    EXPECT_EQ(ToString(static_cast<ResultsState>(40)), "40");
 }
