@@ -34,7 +34,8 @@ class MatchFoundController : public Platform::Component
 {
   public:
     void Setup(const std::shared_ptr<Challenge>& challenge);
-    void SetDifficultyValue(int value) { m_CurrentCounter = value; }
+    // Stores the value only; nothing is redrawn.
+    void SetDifficulty(int value) { m_CurrentCounter = value; }
     static bool HasHint(const std::shared_ptr<Challenge>& challenge, Data::Hint::EHintType type);
 
     Platform::Ref<Platform::Text> m_Label;
