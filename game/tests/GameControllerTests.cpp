@@ -4,6 +4,7 @@
 
 #include "GameTestKit.h"
 
+#include <filesystem>
 #include <functional>
 
 #include "foundation/EventNames.h"
@@ -14,7 +15,10 @@
 #include "game/PadTemplates.h"
 #include "game/PadToggles.h"
 #include "game/PlayerSettings.h"
+#include "platform/services/Files.h"
 #include "shell/audio/EAudioFile.h"
+#include "sudoku/PuzzleDatabase.h"
+#include "sudoku/PuzzleGenerator.h"
 
 using namespace Sudoku;
 using namespace Sudoku::Tests;
@@ -68,13 +72,16 @@ class TestScreen : public IInGameScreen
 };
 
 // First blank cell (row-major) and its solution digit.
-int Solution(int r, int c)
+// A fixed puzzle of the shipped database (category, index).
+std::shared_ptr<Data::Puzzle> DatabasePuzzle(int category, std::uint64_t index)
 {
-    return kSolution[static_cast<size_t>(r * 9 + c)] - '0';
-}
-bool Given(int r, int c)
-{
-    return kGivens[static_cast<size_t>(r * 9 + c)] != '.';
+    const auto db = Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
+    auto puzzle = std::make_shared<Data::Puzzle>();
+    auto header = db ? PuzzleDatabase::ReadHeader(*db) : std::nullopt;
+    auto record = header ? PuzzleDatabase::ReadRecord(*db, *header, category, index) : std::nullopt;
+    if (record)
+        puzzle->SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
+    return puzzle;
 }
 
 class ControllerTest : public GameTest
@@ -98,9 +105,12 @@ class ControllerTest : public GameTest
     }
     ~ControllerTest() override { Audio::SetPlayHook(nullptr); }
 
-    void Enter(bool headToHead = false, bool secondChance = false, int chances = 3)
+    void Enter(bool headToHead = false, bool secondChance = false, int chances = 3,
+               std::shared_ptr<Data::Puzzle> puzzle = nullptr)
     {
         game = MakeGame();
+        if (puzzle)
+            game->SetPuzzle(std::move(puzzle));
         if (headToHead)
             game->SetChallengeId(std::string("m1"));
         if (secondChance)
@@ -151,6 +161,8 @@ class ControllerTest : public GameTest
             TapCell(r, c);
     }
     int Number(int r, int c) const { return Cell(r, c)->number(); }
+    int Solution(int r, int c) const { return Cell(r, c)->cellData()->solution(); }
+    bool Given(int r, int c) const { return !Cell(r, c)->IsEditable(); }
     int Count(EAudioFile f) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), f)); }
     // A blank cell whose solution differs from d and where d does not clash.
     std::pair<int, int> LegalWrongCell(int d) const
@@ -684,29 +696,52 @@ TEST_F(ControllerTest, InitOnceWrongArgumentsAndNoScreen)
     IInGameScreen::SetCurrent(&screen);
 }
 
-// The whole puzzle through the tap entry points with the real views, once
-// per input mode: notes, an erase, a refused conflict, a legal wrong digit
-// and its second chance, an undo and a redo.
-TEST_F(ControllerTest, SolvesThePuzzleInEveryInputMode)
+// A medium puzzle of the database through the tap entry points with the
+// real views, once per input mode: notes, an erase, a refused conflict, a
+// legal wrong digit and its second chance, an undo and a redo; then once as
+// a head-to-head game that hits the undo limit mid-solve.
+TEST_F(ControllerTest, SolvesADatabasePuzzleInEveryInputMode)
 {
-    for (InputMode mode :
-         {InputMode::CELL_FIRST, InputMode::NUMBER_FIRST, InputMode::AUTO_SWITCH, InputMode::AUTO_DESELECT})
+    struct Run
     {
-        SCOPED_TRACE(static_cast<int>(mode));
-        SetInputMode(mode);
+        InputMode mode;
+        bool headToHead;
+    };
+    for (Run run : {Run{InputMode::CELL_FIRST, false}, Run{InputMode::NUMBER_FIRST, false},
+                    Run{InputMode::AUTO_SWITCH, false}, Run{InputMode::AUTO_DESELECT, false},
+                    Run{InputMode::CELL_FIRST, true}})
+    {
+        SCOPED_TRACE(static_cast<int>(run.mode) * 10 + (run.headToHead ? 1 : 0));
+        SetInputMode(run.mode);
         sounds.clear();
-        Enter(false, true, 3);
-        // A note, then the refused conflict.
+        auto puzzle = DatabasePuzzle(PuzzleGenerator::MEDIUM, 11);
+        ASSERT_TRUE(puzzle->data().has_value());
+        Enter(run.headToHead, true, 3, puzzle);
+        // The first blank: a note, then a digit that clashes with a given.
+        int br = -1, bc = -1, clash = 0;
+        for (int i = 0; i < 81 && br < 0; ++i)
+            if (!Given(i / 9, i % 9))
+                for (int c = 0; c < 9; ++c)
+                    if (Given(i / 9, c))
+                    {
+                        br = i / 9;
+                        bc = i % 9;
+                        clash = Number(br, c);
+                        break;
+                    }
+        ASSERT_GE(br, 0);
         controller->SwitchFillMode(FillMode::PENCIL);
-        Enter(R, C, SOL);
+        Enter(br, bc, Solution(br, bc));
+        EXPECT_NE(Cell(br, bc)->notes(), 0u);
         controller->SwitchFillMode(FillMode::INK);
-        Enter(R, C, 5);
-        EXPECT_EQ(Number(R, C), 0);
+        Enter(br, bc, clash);
+        EXPECT_EQ(Number(br, bc), 0);
         // A legal wrong digit: the second chance; then erase it.
-        auto [wr, wc] = LegalWrongCell(1);
-        Enter(wr, wc, 1);
+        auto [wr, wc] = LegalWrongCell(Solution(br, bc) == 1 ? 2 : 1);
+        ASSERT_GE(wr, 0);
+        Enter(wr, wc, Solution(br, bc) == 1 ? 2 : 1);
         EXPECT_TRUE(controller->CellHasIssues(wr, wc));
-        if (mode == InputMode::NUMBER_FIRST)
+        if (run.mode == InputMode::NUMBER_FIRST)
         {
             TapEraser();
             TapCell(wr, wc);
@@ -718,27 +753,34 @@ TEST_F(ControllerTest, SolvesThePuzzleInEveryInputMode)
             TapEraser();
         }
         EXPECT_EQ(Number(wr, wc), 0);
-        bool undone = false;
+        int moves = 0;
         for (int r = 0; r < 9; ++r)
             for (int c = 0; c < 9; ++c)
                 if (!Given(r, c) && Number(r, c) == 0)
                 {
                     Enter(r, c, Solution(r, c));
-                    if (!undone)
+                    if (++moves == 1)
                     {
-                        undone = true;
                         controller->Undo();
                         EXPECT_EQ(Number(r, c), 0);
                         controller->Redo();
                     }
+                    if (run.headToHead && moves == 10)
+                    {
+                        for (int i = 0; i < 3; ++i)
+                            controller->Undo();
+                        EXPECT_FALSE(controller->CanUndo());
+                        controller->Undo(); // refused
+                        for (int i = 0; i < 3; ++i)
+                            controller->Redo();
+                    }
                     EXPECT_EQ(Number(r, c), Solution(r, c)) << r << c;
                 }
-        std::string digits;
         for (int i = 0; i < 81; ++i)
-            digits += static_cast<char>('0' + Number(i / 9, i % 9));
-        EXPECT_EQ(digits, kSolution);
+            EXPECT_EQ(Number(i / 9, i % 9), Solution(i / 9, i % 9)) << i;
         EXPECT_EQ(controller->state(), GameState::GAME_FINISHED);
         EXPECT_EQ(Count(EAudioFile::Celebration), 1);
+        EXPECT_EQ(Count(EAudioFile::TradeOfferRejected), 1);
         controller->LeaveGameModeSaveData(false);
     }
 }
