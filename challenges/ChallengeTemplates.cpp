@@ -484,6 +484,12 @@ void BuildMatchBar(GameObject& root)
     player.Fill(8).Pivot({0, 0.5f}).Block(Theme::Palette::Positive);
     Node opponent = track.Child("OpponentBar");
     opponent.Fill(8).Pivot({1, 0.5f}).Block(Theme::Palette::Negative);
+    // A new pivot moves the rectangle: put both back over the track.
+    for (Node* n : {&player, &opponent})
+    {
+        n->rect()->SetOffsetMin({8, 8});
+        n->rect()->SetOffsetMax({-8, -8});
+    }
     auto* bar = root.AddComponent<MatchBar>();
     bar->m_DurationScale = 0.8f;
     bar->m_PlayerBar = player.object()->transform();
