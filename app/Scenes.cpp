@@ -8,6 +8,7 @@
 #include "shell/boot/BootScene.h"
 #include "shell/consent/ConsentTemplates.h"
 #include "shell/consent/GDPRPopupController.h"
+#include "shell/home/HomeTemplates.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
@@ -71,6 +72,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterConnectivityTemplates(engine);
     RegisterWidgetTemplates(engine);
     RegisterNavigationTemplates(engine);
+    RegisterHomeTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
