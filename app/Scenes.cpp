@@ -9,6 +9,7 @@
 #include "shell/boot/BootScene.h"
 #include "shell/consent/ConsentTemplates.h"
 #include "shell/consent/GDPRPopupController.h"
+#include "shell/home/HomeTemplates.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
@@ -72,6 +73,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterConnectivityTemplates(engine);
     RegisterWidgetTemplates(engine);
     RegisterNavigationTemplates(engine);
+    RegisterHomeTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
