@@ -2,6 +2,7 @@
 
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
+#include "game/school/SchoolTemplates.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectivityTemplates.h"
 #include "shell/audio/AudioController.h"
@@ -73,6 +74,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterNavigationTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
+    SchoolTemplates::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);
