@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "challenges/ChallengeTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
 #include "game/school/SchoolTemplates.h"
@@ -75,6 +76,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
     SchoolTemplates::Register(engine);
+    ChallengeTemplates::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);

@@ -10,13 +10,18 @@ landora_test(game_school_tests
   DEPS game platform_harness)
 
 if(LANDORA_BUILD_TESTS)
+  # The school through the runner and a script, with tolerant goldens of
+  # the screenshots it takes.
   add_executable(game-school-runner tests/SchoolRunner.cpp)
   target_link_libraries(game-school-runner PRIVATE game platform_harness)
   landora_warnings(game-school-runner)
-  add_test(NAME game_school_script
-    COMMAND game-school-runner --headless --data-dir ${CMAKE_CURRENT_BINARY_DIR}/school-data
-            --script ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/school.script
-            --screenshot-dir ${CMAKE_CURRENT_BINARY_DIR}/school-shots)
-  set_tests_properties(game_school_script PROPERTIES TIMEOUT 120
-    ENVIRONMENT "LANDORA_ASSETS_DIR=${LANDORA_ASSETS_DIR}")
+  landora_script_test(NAME game_school_script SCRIPT tests/scripts/school.script
+    GOLDEN tests/golden/school RUNNER game-school-runner)
 endif()
+
+# The same page in French and German.
+foreach(language fr de)
+  landora_script_test(NAME game_school_page_${language} SCRIPT tests/scripts/school-page.script
+    GOLDEN tests/golden/school-${language} RUNNER game-school-runner
+    ARGS --set localisation.language=${language})
+endforeach()

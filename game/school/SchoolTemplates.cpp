@@ -117,7 +117,7 @@ void BuildSchoolScreen(GameObject& root)
     Kit::Node panel = screen.Child("Panel");
     panel.Fill();
     panel.Child("Title")
-        .Place(Kit::Place::Top, {760, 150}, {0, -90})
+        .Place(Kit::Place::Top, {700, 150}, {0, -90})
         .Term("SchoolHelp/Text/Screen/Title", Theme::Type::Title)
         .BestFit();
     panel.Child("Subtitle")
