@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "foundation/EventNames.h"
+#include "game/AnnouncementView.h"
 #include "game/GameController.h"
 #include "game/GridTemplates.h"
 #include "game/IInGameScreen.h"
@@ -16,6 +17,7 @@
 #include "game/PadToggles.h"
 #include "game/PlayerSettings.h"
 #include "platform/services/Files.h"
+#include "platform/ui/Canvas.h"
 #include "shell/audio/EAudioFile.h"
 #include "sudoku/PuzzleDatabase.h"
 #include "sudoku/PuzzleGenerator.h"
@@ -502,6 +504,48 @@ TEST_F(ControllerTest, SecondChanceTracksCountsAndSoundsOnce)
     EXPECT_FALSE(controller->CellHasIssues(r, c)); // erased: entry dropped
     Enter(r, c, Solution(r, c));
     EXPECT_EQ(view.shows, shows);
+}
+
+TEST_F(ControllerTest, SecondChanceThroughTheRealViewOnTheClock)
+{
+    Platform::GameObject* root = Platform::GameObject::Create("SecondChanceView");
+    for (const char* part : {"Background", "Header"})
+    {
+        Platform::GameObject* child = Platform::GameObject::Create(part);
+        child->SetParent(root);
+        child->AddComponent<Platform::CanvasGroup>();
+    }
+    for (const char* part : {"Rays", "Mascot", "Icon", "Title"})
+        Platform::GameObject::Create(part)->SetParent(root);
+    root->SetActive(false);
+    auto* view = root->AddComponent<SecondChanceView>();
+    view->Bind();
+    screen.secondChance = view;
+
+    SetInputMode(InputMode::CELL_FIRST);
+    Enter(false, true, 3);
+    Data::Hint* hint = game->FindHintOfType(Data::Hint::EHintType::SecondChance);
+    auto [r, c] = LegalWrongCell(1);
+    Enter(r, c, 1);
+    EXPECT_TRUE(root->activeSelf());
+    Frames(21, 0.1); // 2.1 s: still leaving
+    EXPECT_EQ(hint->Used, 0);
+    Frames(1, 0.1); // 2.2 s
+    EXPECT_EQ(hint->Used, 1);
+    EXPECT_FALSE(root->activeSelf());
+    EXPECT_TRUE(controller->CellHasIssues(r, c));
+
+    // A new wrong digit during the announcement completes the first at once;
+    // the cancelled entry's completion then does nothing.
+    auto [r2, c2] = LegalWrongCell(2);
+    Enter(r2, c2, 2);
+    Frames(5, 0.1);
+    auto [r3, c3] = LegalWrongCell(3);
+    Enter(r3, c3, 3);
+    EXPECT_EQ(hint->Used, 2);
+    Frames(30, 0.1);
+    EXPECT_EQ(hint->Used, 3);
+    EXPECT_EQ(Count(EAudioFile::TradeOfferRejected), 1);
 }
 
 TEST_F(ControllerTest, NoSecondChanceWithoutHintOrWhenValidationRuns)
