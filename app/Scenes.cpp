@@ -3,6 +3,7 @@
 #include "challenges/ChallengeTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
+#include "game/school/SchoolTemplates.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectivityTemplates.h"
 #include "shell/audio/AudioController.h"
@@ -76,6 +77,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterHomeTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
+    SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);
