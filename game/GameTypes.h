@@ -59,6 +59,39 @@ struct HintModifiers
     static constexpr std::uint32_t DEFAULTS = 3098; // 2 + 8 + 16 + 1024 + 2048
 };
 
+// What the player selected last.
+enum class SelectionMode : int
+{
+    NONE = 0,
+    CELL = 1,
+    NUMBER = 2
+};
+
+// What follows a finished game: nothing, the celebration, or an advert.
+enum class GameFinishedFeedback : int
+{
+    SILENT = 0,
+    SHOW_FEEDBACK = 1,
+    SHOW_AD = 2
+};
+
+// The kind of the last hint.
+enum class HintLogic : int
+{
+    NONE = 0,
+    VALIDATE = 1,
+    FOCUS = 2
+};
+
+// What the last focus hint showed.
+enum class FocusHintType : int
+{
+    HEY_THIS_ISNT_A_FOCUS_HINT = 0,
+    GRID = 1,
+    NOTES = 2,
+    STRATEGY = 3
+};
+
 // The digit value that stands for erasing (0xFFFF); the eraser button also
 // uses 0.
 inline constexpr int ERASER_VALUE = 65535;
