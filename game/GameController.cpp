@@ -12,9 +12,11 @@
 #include "foundation/M.h"
 #include "game/CellView.h"
 #include "game/GridView.h"
+#include "game/IDebugInfo.h"
 #include "game/IInGameScreen.h"
 #include "game/NumPadItem.h"
 #include "game/PlayerSettings.h"
+#include "online/ISyncManager.h"
 #include "platform/core/Engine.h"
 #include "shell/DeferredInitializer.h"
 #include "shell/audio/EAudioFile.h"
@@ -135,6 +137,8 @@ void GameController::Update()
 {
     if (m_GameState == GameState::GAME_PLAYING && !m_ChallengeExpired)
         m_GameTimer += static_cast<float>(Platform::Time::deltaTime());
+    if (ISyncManager* sync = ISyncManager::Instance())
+        sync->Update();
 }
 
 void GameController::ChangeGameState(GameState state)
@@ -187,7 +191,11 @@ void GameController::EnterGameMode(GamePtr game)
     m_NumTimesHelpUsed = game->helpUsed();
     m_NumTimesResetUsed = game->resetUsed();
     if (GridView* grid = Grid())
+    {
         grid->LoadGame(*game);
+        if (auto puzzle = game->puzzle())
+            IDebugInfo::Get().SetPuzzleDifficultyRating(static_cast<float>(puzzle->difficulty()));
+    }
     else
         M::LogWarning(LOG_CHANNEL, "EnterGameMode: no grid view; the game cannot be played");
 
@@ -602,6 +610,7 @@ void GameController::PerformAction(const ActionPtr& action)
     ActionPtr keep = action; // alive even if the history is cleared while it runs
     if (GridView* grid = Grid())
         grid->ClearActionIssues();
+    IDebugInfo::Get().ClearPuzzleStrategy();
     if (keep->tracked())
     {
         m_ActionsStackIndex += 1;
