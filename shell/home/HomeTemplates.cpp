@@ -71,7 +71,9 @@ void BuildMainMenu(GameObject& root)
     Kit::Node rays = board.Child("Rays");
     rays.Place(Kit::Place::Centre, {560, 560}, {0, 20}).Sprite(std::string(Art::Rays)).Active(false);
     Kit::Node shine = board.Child("Shine");
-    shine.Place(Kit::Place::Centre, {420, 420}, {0, 20}).Sprite(std::string(Art::Shine));
+    shine.Place(Kit::Place::Centre, {420, 420}, {0, 20})
+        .Sprite(std::string(Art::Shine))
+        .Colour(Color(1, 1, 1, 0));
     board.Child("Shadow").Place(Kit::Place::Centre, {200, 60}, {-60, -70}).Sprite("UI/Home/Shadow");
     Kit::Node tokenSlot = board.Child("TokenSlot");
     tokenSlot.Place(Kit::Place::Centre, {220, 220}, {-60, 30});
@@ -108,9 +110,9 @@ void BuildMainMenu(GameObject& root)
     Kit::Node badge = dailyBtn.Child("NewChallengeIcon");
     badge.Place(Kit::Place::TopRight, {96, 96}, {10, 20}).Sprite("UI/Shell/Alert").Active(false);
     Kit::Node offline = dailyBtn.Child("OfflineIcon");
-    offline.Place(Kit::Place::Right, {96, 96}, {-40, 0}).Sprite("UI/Shell/NoInternet").Active(false);
+    offline.Place(Kit::Place::Left, {90, 90}, {180, -60}).Sprite("UI/Shell/NoInternet").Active(false);
     Kit::Node spinner = dailyBtn.Child("LoadingIcon");
-    spinner.Place(Kit::Place::Right, {96, 96}, {-40, 0}).Sprite("UI/Home/Spinner").Active(false);
+    spinner.Place(Kit::Place::Left, {90, 90}, {180, -60}).Sprite("UI/Home/Spinner").Active(false);
 
     IconButton(footer, "SchoolBtn", Art::IconPath("School"), "Home/Button/School", -320,
                call(&MainMenu::OnClickSchool));
