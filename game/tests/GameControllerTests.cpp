@@ -645,6 +645,15 @@ TEST_F(ControllerTest, FinishTestSavesThenFinishesOnce)
     EXPECT_EQ(Count(EAudioFile::Celebration), 1);
 }
 
+TEST_F(ControllerTest, LoadingAFullGridIsNotAFinish)
+{
+    game = MakeGame(kSolution); // every cell a given
+    controller->EnterGameMode(game);
+    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(Count(EAudioFile::Celebration), 0);
+    EXPECT_EQ(controller->saveCount(), 0);
+}
+
 TEST_F(ControllerTest, FullGridWithConflictIsNeitherSavedNorFinished)
 {
     SetInputMode(InputMode::NUMBER_FIRST);
@@ -890,7 +899,9 @@ TEST_F(ControllerTest, AnAnnouncementThatNeverEndsLeavesNoCrash)
     Frames(1);
     controller = nullptr;
     view.EndHide();
-    EXPECT_EQ(game->FindHintOfType(Data::Hint::EHintType::SecondChance)->Used, 0);
+    // Leaving spent the announced second chance once; the late completions
+    // did nothing more.
+    EXPECT_EQ(game->FindHintOfType(Data::Hint::EHintType::SecondChance)->Used, 1);
 }
 
 } // namespace
