@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "challenges/ChallengeTemplates.h"
+#include "challenges/ResultsScreen.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
 #include "platform/ui/UI.h"
@@ -75,6 +76,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
+    MatchScreen::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);
