@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "challenges/ChallengeTemplates.h"
+#include "challenges/ResultsScreen.h"
 #include "game/AnnouncementTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
@@ -83,6 +84,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     AnnouncementTemplates::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
+    MatchScreen::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);
