@@ -2,6 +2,7 @@
 
 #include "challenges/ChallengeTemplates.h"
 #include "challenges/ResultsScreen.h"
+#include "game/AnnouncementTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
 #include "game/school/SchoolTemplates.h"
@@ -80,6 +81,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterHomeTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
+    AnnouncementTemplates::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
     MatchScreen::Register(engine);
