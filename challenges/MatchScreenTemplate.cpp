@@ -7,6 +7,7 @@
 #include "challenges/DifficultyPickers.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/ScoreTables.h"
+#include "foundation/Global.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Art.h"
@@ -51,6 +52,7 @@ MatchSwitch* Switch(Node parent, const std::string& name, const std::string& ter
     s.Child("Caption")
         .Place(Kit::Place::Left, {270, 100}, {20, 0})
         .Term(term, Theme::Type::Body, TextAnchor::MiddleLeft)
+        .Wrap(false)
         .BestFit();
     Node on = s.Child("On");
     on.Place(Kit::Place::Right, {130, 96}, {-16, 0}).ColourButton(Theme::ButtonColour::Blue, "Match/Text/On");
@@ -78,17 +80,17 @@ void BuildResultsScreen(GameObject& root)
                             .Literal("", Theme::Type::Title)
                             .BestFit()
                             .label();
-    screen.Child("Back")
-        .Place(Kit::Place::TopLeft, Theme::Size::IconButton, {30, -45})
-        .Icon("Back")
-        .OnTap([rs] { rs->OnBackClicked(); });
+    // Icons take no taps themselves: the button is their parent.
+    Node back = screen.Child("Back");
+    back.Place(Kit::Place::TopLeft, Theme::Size::IconButton, {30, -45}).OnTap([rs] { rs->OnBackClicked(); });
+    back.Child("Icon").Fill().Icon("Back");
 
     Node body = screen.Child("Body");
     body.Fill(0, 0, 0, 200);
 
     // Panels: a single one centred, pairs side by side.
     rs->m_PracticeStartResults = Panel(body, "PracticeStartPanel", Kit::Place::Top, {0, -20}, 0.9f);
-    rs->m_PracticeEndResults = Panel(body, "PracticeEndPanel", Kit::Place::Top, {0, -20}, 0.75f);
+    rs->m_PracticeEndResults = Panel(body, "PracticeEndPanel", Kit::Place::Top, {0, -10}, 0.7f);
     rs->m_ChallengePlayerResults = Panel(body, "ChallengePlayer", Kit::Place::TopLeft, {20, -20}, 0.9f);
     rs->m_ChallengeOpponentResults = Panel(body, "ChallengeOpponent", Kit::Place::TopRight, {-20, -20}, 0.9f);
     rs->m_ChallengeInProgressPlayerResults =
@@ -120,12 +122,18 @@ void BuildResultsScreen(GameObject& root)
 
     // The practice ranking: a frame holding the rows' container.
     Node frame = body.Child("RankingFrame");
-    frame.Place(Kit::Place::Top, {1000, 720}, {0, -800}).Card();
+    frame.Place(Kit::Place::Top, {1000, 720}, {0, -760}).Card();
+    frame.Child("Heading")
+        .Place(Kit::Place::Top, {900, 64}, {0, -14})
+        .Term("Match/Text/Ranking", Theme::Type::Heading)
+        .BestFit();
     Node rows = frame.Child("Rows");
-    rows.Place(Kit::Place::Top, {960, 680}, {0, -20}).Column(4);
+    rows.Place(Kit::Place::Top, {960, 620}, {0, -84}).Column(2);
     Node header = rows.Child("Header");
     header.Size({960, 70});
-    header.object()->AddComponent<LayoutElement>()->SetPreferredHeight(70);
+    auto* headerLayout = header.object()->AddComponent<LayoutElement>();
+    headerLayout->SetPreferredWidth(960);
+    headerLayout->SetPreferredHeight(70);
     header.Child("Date")
         .Place(Kit::Place::Left, {300, 64}, {10, 0})
         .Term("Match/Text/Date", Theme::Type::Caption)
@@ -140,7 +148,9 @@ void BuildResultsScreen(GameObject& root)
         .BestFit();
     Node line = rows.Child("Line");
     line.Size({900, 16}).Sprite("UI/Challenges/Line");
-    line.object()->AddComponent<LayoutElement>()->SetPreferredHeight(16);
+    auto* lineLayout = line.object()->AddComponent<LayoutElement>();
+    lineLayout->SetPreferredWidth(900);
+    lineLayout->SetPreferredHeight(16);
     line.Active(false);
     rs->m_PracticeScoreTableParent = rows.object();
     rs->m_PracticeScoreTableEntryTemplate = std::string(ChallengeTemplates::kPracticeRow);
@@ -164,6 +174,9 @@ void BuildResultsScreen(GameObject& root)
                           {220, 40}, [rs] { rs->OnClickRematchButton(); });
     auto mainMenu = Button(bar, "MainMenuButton", Theme::ButtonColour::Black, "Match/Button/MainMenu",
                            {220, 40}, [rs] { rs->OnClickMainMenu(); });
+    // The practice result has Main menu alone, centred.
+    auto practiceMenu = Button(bar, "PracticeMainMenuButton", Theme::ButtonColour::Black,
+                               "Match/Button/MainMenu", {0, 40}, [rs] { rs->OnClickMainMenu(); });
     Node nudgeBox = bar.Child("NudgeButtonContainer");
     nudgeBox.Place(Kit::Place::Bottom, Theme::Size::SmallButton, {220, 40});
     nudgeBox.Child("Nudge").Fill().ColourButton(Theme::ButtonColour::Yellow, "Match/Button/Nudge",
@@ -192,7 +205,7 @@ void BuildResultsScreen(GameObject& root)
     };
     rs->m_PracticeStateElements = {
         ref(rs->m_PracticeStartResults.get()), pickerObj, switches[0], switches[1], obj(practice), infoObj};
-    rs->m_PracticeEndStateElements = {ref(rs->m_PracticeEndResults.get()), frame.object(), obj(mainMenu)};
+    rs->m_PracticeEndStateElements = {ref(rs->m_PracticeEndResults.get()), frame.object(), obj(practiceMenu)};
     rs->m_PracticeResumeStateElements = {ref(rs->m_PracticeEndResults.get()), obj(resume)};
     rs->m_StatsStateElements = {statsObj};
     auto challengePair = pair(rs->m_ChallengePlayerResults.get(), rs->m_ChallengeOpponentResults.get());
@@ -236,8 +249,27 @@ void FillPracticeStartSample(GameObject& root)
 }
 void FillPracticeEndSample(GameObject& root)
 {
-    if (auto* rs = root.GetComponent<ResultsScreen>())
-        rs->Show(std::make_shared<ResultsArgs>(ResultsState::PRACTICEEND));
+    auto* rs = root.GetComponent<ResultsScreen>();
+    if (!rs)
+        return;
+    rs->Show(std::make_shared<ResultsArgs>(ResultsState::PRACTICEEND));
+    // Without a store the ranking is empty: sample rows show its look.
+    GameObject* rows = rs->m_PracticeScoreTableParent.get();
+    if (!rows || rows->transform()->childCount() > 2)
+        return;
+    const std::int64_t scores[] = {4210, 3880, 3105, 2950, 2400};
+    for (int i = 0; i < 5; ++i)
+        if (GameObject* row = Engine::Current().Instantiate(rs->m_PracticeScoreTableEntryTemplate, rows))
+            if (auto* e = row->GetComponent<PracticeScoreTableEntry>())
+            {
+                e->SetColor(i % 2 == 0 ? Theme::Palette::Surface : Theme::Palette::SurfaceAlt);
+                e->SetData({std::string("05 Mar 2024"), Global::GetDifficultyName(i % 5, true), scores[i]});
+            }
+    if (GameObject* line = rows->FindChild("Line"))
+    {
+        line->SetActive(true);
+        line->transform()->SetSiblingIndex(4);
+    }
 }
 } // namespace
 

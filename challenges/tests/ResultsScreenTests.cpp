@@ -151,6 +151,7 @@ TEST_F(ResultsScreenTest, EachStateShowsOnlyItsGroupAndAnnouncesItself)
                                           "Buttons/RematchButton",
                                           "Buttons/MainMenuButton",
                                           "Buttons/NudgeButtonContainer",
+                                          "Buttons/PracticeMainMenuButton",
                                           "RightIconContainer"};
     const std::vector<StateCase> cases = {
         {ResultsState::COMPLETE,
@@ -179,7 +180,7 @@ TEST_F(ResultsScreenTest, EachStateShowsOnlyItsGroupAndAnnouncesItself)
          h2h},
         {ResultsState::DAILY_CHALLENGE_RESUME, {"Body/PracticeEndPanel", "Buttons/ResumeButton"}, h2h},
         {ResultsState::DAILY_CHALLENGE_END,
-         {"Body/PracticeEndPanel", "Body/RankingFrame", "Buttons/MainMenuButton"},
+         {"Body/PracticeEndPanel", "Body/RankingFrame", "Buttons/PracticeMainMenuButton"},
          h2h},
         {ResultsState::INPROGRESS,
          {"Body/InProgressPlayer", "Body/InProgressOpponent", "Buttons/ResumeButton"},
@@ -195,7 +196,7 @@ TEST_F(ResultsScreenTest, EachStateShowsOnlyItsGroupAndAnnouncesItself)
          {"Body/ChallengePlayer", "Body/ChallengeOpponent", "Buttons/PlayButton", "RightIconContainer"},
          h2h},
         {ResultsState::PRACTICEEND,
-         {"Body/PracticeEndPanel", "Body/RankingFrame", "Buttons/MainMenuButton"},
+         {"Body/PracticeEndPanel", "Body/RankingFrame", "Buttons/PracticeMainMenuButton"},
          practice},
         {ResultsState::PRACTICERESUME, {"Body/PracticeEndPanel", "Buttons/ResumeButton"}, practice},
     };

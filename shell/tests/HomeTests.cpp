@@ -411,6 +411,21 @@ TEST_F(HomeScreen, TheDiceClaimPopupShowsOnceAfterAWholeDay)
     EXPECT_FALSE(m_Dice->gameObject()->activeSelf()) << "once per screen life";
 }
 
+TEST_F(HomeScreen, AShownFirstLessonSkipsTheDiceCheck)
+{
+    struct Lessons : IHomeLessons
+    {
+        int checks = 0;
+        bool CheckLetsStartBlockMenu() override { return ++checks > 0; }
+    } lessons;
+    IHomeLessons::SetInstance(&lessons);
+    SetBoard(0, 48);
+    Open();
+    EXPECT_EQ(lessons.checks, 1);
+    EXPECT_FALSE(m_Dice->gameObject()->activeSelf());
+    IHomeLessons::SetInstance(nullptr);
+}
+
 TEST_F(HomeScreen, TheBoardButtonAnimatesOnlyWhileRollsWait)
 {
     SetBoard(0, 1);
