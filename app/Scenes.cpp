@@ -1,6 +1,8 @@
 #include "app/Scenes.h"
 
 #include "challenges/ChallengeTemplates.h"
+#include "challenges/ResultsScreen.h"
+#include "game/AnnouncementTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
 #include "game/school/SchoolTemplates.h"
@@ -79,8 +81,10 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterHomeTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
+    AnnouncementTemplates::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
+    MatchScreen::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);
