@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "challenges/ChallengeTemplates.h"
+#include "challenges/HubTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
 #include "game/school/SchoolTemplates.h"
@@ -81,6 +82,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     PadTemplates::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
+    RegisterHubTemplates(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);

@@ -32,6 +32,9 @@ class IAccountSystem
   public:
     virtual ~IAccountSystem() = default;
     virtual bool IsAuthenticated() const = 0;
+    // Asks the backend for the player's rating (no reply); a client without
+    // a backend sends nothing.
+    virtual void FetchPlayerElo(const std::string& /*playerId*/) {}
 };
 
 class Challenge;
@@ -133,6 +136,8 @@ class IServiceProvider : public IInitObject, public IInitDependency
     // Asks the backend for new head-to-head matches when the list timer has
     // expired.
     virtual void CheckRemoteChallengeListUpdate() = 0;
+    // True while that query chain runs (false without a backend).
+    virtual bool IsRequestingRemoteChallengeList() const { return false; }
 
     // Sub-systems; nullptr until the client exists.
     virtual IAccountSystem* AccountSystem() const = 0;
