@@ -2,6 +2,8 @@
 
 #include "challenges/ChallengeTemplates.h"
 #include "challenges/HubTemplates.h"
+#include "challenges/ResultsScreen.h"
+#include "game/AnnouncementTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
 #include "game/school/SchoolTemplates.h"
@@ -80,9 +82,11 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterHomeTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
+    AnnouncementTemplates::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
     RegisterHubTemplates(engine);
+    MatchScreen::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);

@@ -216,7 +216,7 @@ void GameController::GameFinished(GameFinishedFeedback feedback)
     if (!m_Game || m_GameState == GameState::GAME_FINISHED)
         return;
     M::LogF(LOG_CHANNEL, "GameFinished ({0})", static_cast<int>(feedback));
-    m_PendingSecondChance.reset();
+    CompletePendingSecondChance();
     SaveGame(Game::Status::FINISHED, true);
     ChangeGameState(GameState::GAME_FINISHED);
 }
@@ -230,8 +230,9 @@ void GameController::LeaveGameMode()
 
 void GameController::LeaveGameModeSaveData(bool expired)
 {
+    // A second chance still being announced is spent and saved first.
+    CompletePendingSecondChance();
     ClearSelectionAndHighlights();
-    m_PendingSecondChance.reset();
     if (m_Game && m_GameState != GameState::GAME_FINISHED && !expired)
         SaveGame(Game::Status::PAUSED, true);
     m_Game = nullptr;
@@ -908,8 +909,9 @@ void GameController::HandleGridDataChanged(const std::any& arg)
     GridView* grid = ArgAs<GridView>(arg, "GridDataChanged", ok);
     if (!ok || !grid)
         return;
-    // Only the in-game screen's grid, only during a game.
-    if (grid != Grid() || !inGameMode || !m_Game)
+    // Only the in-game screen's grid, only while a game is played (not
+    // while it loads: a loaded full grid is not a new finish).
+    if (grid != Grid() || !inGameMode || !m_Game || m_GameState != GameState::GAME_PLAYING)
         return;
     m_RemainingCellsCount = grid->GetCountForNumber(0);
     if (m_RemainingCellsCount > 0)

@@ -84,8 +84,10 @@ TEST(HomeCountdown, AnOfflineMatchClientHasNothingLoaded)
 #include "shell/ConnectionManager.h"
 #include "shell/consent/GDPRController.h"
 #include "shell/home/HomeTemplates.h"
+#include "shell/home/WelcomeMessage.h"
 #include "shell/popups/Popups.h"
 #include "shell/tests/ShellTestSupport.h"
+#include "sudoku/Data/Puzzle.h"
 
 namespace Sudoku
 {
@@ -409,6 +411,21 @@ TEST_F(HomeScreen, TheDiceClaimPopupShowsOnceAfterAWholeDay)
     EXPECT_FALSE(m_Dice->gameObject()->activeSelf()) << "once per screen life";
 }
 
+TEST_F(HomeScreen, AShownFirstLessonSkipsTheDiceCheck)
+{
+    struct Lessons : IHomeLessons
+    {
+        int checks = 0;
+        bool CheckLetsStartBlockMenu() override { return ++checks > 0; }
+    } lessons;
+    IHomeLessons::SetInstance(&lessons);
+    SetBoard(0, 48);
+    Open();
+    EXPECT_EQ(lessons.checks, 1);
+    EXPECT_FALSE(m_Dice->gameObject()->activeSelf());
+    IHomeLessons::SetInstance(nullptr);
+}
+
 TEST_F(HomeScreen, TheBoardButtonAnimatesOnlyWhileRollsWait)
 {
     SetBoard(0, 1);
@@ -593,6 +610,69 @@ TEST_F(HomeScreen, ACardForAGameThatIsNotADailyIsRefused)
     EXPECT_EQ(m_Menu->cardCount(), 0u);
 }
 
+class FakeChampionships : public IChampionshipListView
+{
+  public:
+    std::vector<std::string> calls;
+    void Show(const std::string& id) override { calls.push_back("show '" + id + "'"); }
+    void ShowOfflineMode() override { calls.push_back("offline"); }
+};
+
+TEST_F(HomeScreen, EnteringADailyGameNeedsItsPuzzleAndLiveDailies)
+{
+    Testing::EventRecorder events;
+    events.Listen(EventNames::EnterGameMode);
+    Online();
+    Matches().loaded = true;
+    Matches().expired = false;
+    Open();
+    GamePtr game = Daily("a")->game();
+    ASSERT_NE(game, nullptr);
+    int before = Matches().listRequests;
+
+    m_Menu->EnterChallenge(game->id()); // no puzzle yet: fetch again
+    Frames(2);
+    EXPECT_EQ(Matches().listRequests, before + 1);
+    EXPECT_EQ(events.Count(EventNames::EnterGameMode), 0u);
+
+    auto puzzle = std::make_shared<Data::Puzzle>();
+    puzzle->SetId(77);
+    game->SetPuzzle(puzzle);
+    m_Db->UpdateGame(game);
+    Matches().expired = true;
+    m_Menu->EnterChallenge(game->id());
+    EXPECT_EQ(events.Count(EventNames::EnterGameMode), 0u) << "expired dailies";
+    EXPECT_TRUE(m_Menu->isShowing());
+
+    Matches().expired = false;
+    m_Daily->Show({});
+    m_Menu->OnClickDailyChallenges(); // stores the popup once the press ends
+    Connect(true);
+    Frames(30);
+    m_Menu->EnterChallenge(game->id());
+    EXPECT_EQ(events.Count(EventNames::EnterGameMode), 1u);
+    EXPECT_FALSE(m_Daily->gameObject()->activeSelf());
+    EXPECT_FALSE(m_Menu->isShowing());
+}
+
+TEST_F(HomeScreen, LosingTheConnectionShowsTheOfflineStateAndRegainingItSetsUpAgain)
+{
+    FakeChampionships champs;
+    IChampionshipListView::SetInstance(&champs);
+    Open();
+    EXPECT_EQ(champs.calls, (std::vector<std::string>{"show ''"}));
+    auto& bus = Zel::Core::EventManager::Instance();
+    bus.SendEvent(EventNames::ConnectionUpdateDown);
+    EXPECT_TRUE(Part("Panel/Footer/DailyChallengesBtn/OfflineIcon")->activeSelf());
+    EXPECT_EQ(champs.calls.back(), "offline");
+    m_Consent->SetUserConsent(true);
+    bus.SendEvent(EventNames::ConnectionUpdateUp);
+    EXPECT_FALSE(Part("Panel/Footer/DailyChallengesBtn/OfflineIcon")->activeSelf());
+    Frames(2);
+    EXPECT_EQ(champs.calls.back(), "show ''") << "a new set-up";
+    IChampionshipListView::SetInstance(nullptr);
+}
+
 TEST_F(HomeScreen, TheWelcomeShowsOnceToANewPlayerAndARepeatedScreenIsNoChange)
 {
     ASSERT_TRUE(GamePlayerProfile::HasInstance());
@@ -603,9 +683,38 @@ TEST_F(HomeScreen, TheWelcomeShowsOnceToANewPlayerAndARepeatedScreenIsNoChange)
     EXPECT_TRUE(welcome->activeSelf());
     EXPECT_TRUE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::WELCOME_MESSAGE_SHOWN, false));
     auto& bus = Zel::Core::EventManager::Instance();
+    bus.SendEvent(EventNames::GameScreenChanged, GameScreenID::SETTINGS);
+    EXPECT_FALSE(welcome->activeSelf()) << "opening settings hides it";
+    ASSERT_GE(events.sent().size(), 2u);
+    EXPECT_FALSE(std::any_cast<bool>(events.sent().front().arg));
+    EXPECT_TRUE(std::any_cast<bool>(events.sent().back().arg));
+
+    // The same screen announced again is no change: no check runs.
+    GamePlayerProfile::Instance()->SetBool(GamePlayerProfile::WELCOME_MESSAGE_SHOWN, false);
+    bus.SendEvent(EventNames::GameScreenChanged, GameScreenID::SETTINGS);
+    EXPECT_FALSE(welcome->activeSelf());
     bus.SendEvent(EventNames::GameScreenChanged, GameScreenID::MAIN_MENU);
-    bus.SendEvent(EventNames::GameScreenChanged, GameScreenID::MAIN_MENU);
-    EXPECT_FALSE(welcome->activeSelf()) << "the first announcement seen is a change from none";
+    EXPECT_TRUE(welcome->activeSelf());
+}
+
+TEST_F(HomeScreen, APlayerWithAGameNeverSeesTheWelcome)
+{
+    Daily("a");
+    ASSERT_FALSE(m_Db->sortedGames().empty());
+    Open();
+    EXPECT_FALSE(Part("Panel/WelcomeMessage")->activeSelf());
+    EXPECT_FALSE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::WELCOME_MESSAGE_SHOWN, false));
+}
+
+TEST_F(HomeScreen, TheWelcomeButtonOfflineShowsTheLostConnectionBoxAndGoes)
+{
+    Connect(false);
+    Open();
+    GameObject* welcome = Part("Panel/WelcomeMessage");
+    ASSERT_TRUE(welcome->activeSelf());
+    welcome->GetComponent<WelcomeMessage>()->OnFBButton();
+    EXPECT_FALSE(welcome->activeSelf());
+    EXPECT_EQ(BoxText(), SudokuUtils::GetLocalization(ConnectionManager::kBodyTerm));
 }
 
 } // namespace
