@@ -113,6 +113,8 @@ void BuildChallengeEntry(GameObject& root)
     disabled.Fill().Block(Color(1, 1, 1, 0.55f)).Active(false);
     auto* tavelo = nudge.object()->AddComponent<TaveloBtn>();
     tavelo->SetParts(nudge.Get<Button>(), nudge.Find("Label").label(), disabled.object());
+    tavelo->UseKitArt();
+    tavelo->SetType(TaveloBtn::ETaveloBtn::YELLOW);
     e->m_NudgeButton = tavelo;
 
     e->m_ColorSchemes[0] = {Theme::Palette::Surface, Theme::Palette::Text, Theme::Palette::MutedText};
