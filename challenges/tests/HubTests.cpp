@@ -8,7 +8,9 @@
 #include "platform/motion/Tween.h"
 #include "platform/services/Localisation.h"
 #include "platform/ui/UI.h"
+#include "shell/ConnectionManager.h"
 #include "shell/kit/Examples.h"
+#include "shell/widgets/TaveloBtn.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +346,50 @@ TEST_F(ChallengeEntryTest, NudgeWithoutConnectionSendsNothing)
     row->NudgePlayer();
     EXPECT_TRUE(m_Services.sent.empty());
     EXPECT_FALSE(row->requestingNudge());
+}
+
+TEST_F(ChallengeEntryTest, NudgeCooldownFollowsTheReply)
+{
+    auto* connection = GameObject::Create("Connection")->AddComponent<ConnectionManager>();
+    connection->SetProbe([](ConnectionManager::ProbeCallback cb, const std::string&, float) { cb(true); });
+    connection->SetConnectionStatus(true);
+    TopRightScreen* hub = ShowHub();
+    auto waiting = Match("wait", "FINISHED", "PLAYING", 3, "opp");
+    ChallengeEntry* row = hub->RowOf(waiting);
+    ASSERT_NE(row, nullptr);
+
+    // Answered 0: the cooldown of 30 minutes is stored and the button waits.
+    row->NudgePlayer();
+    ASSERT_EQ(m_Services.sent, std::vector<std::string>{"opp/wait"});
+    EXPECT_TRUE(row->requestingNudge());
+    EXPECT_FALSE(row->CanNudge(row->challenge()));
+    m_Services.pending(0);
+    EXPECT_FALSE(row->requestingNudge());
+    EXPECT_EQ(Db().FindChallenge("wait")->lastNudge().ticks,
+              (Clock::UtcNow() + TimeSpan::FromMinutes(30)).ticks);
+    EXPECT_FALSE(row->CanNudge(row->challenge()));
+    Frames(1);
+    EXPECT_FALSE(row->m_NudgeButton->button()->interactable());
+    (*m_Clock)->Advance(TimeSpan::FromMinutes(30));
+    Frames(1);
+    EXPECT_TRUE(row->CanNudge(row->challenge()));
+
+    // A failure re-allows at once; no reply keeps the nudge waiting.
+    row->NudgePlayer();
+    m_Services.pending(-1);
+    EXPECT_TRUE(row->CanNudge(row->challenge()));
+    row->NudgePlayer();
+    EXPECT_FALSE(row->CanNudge(row->challenge()));
+
+    // A late reply for a row rebound meanwhile reaches the match, not the row.
+    auto late = std::move(m_Services.pending);
+    m_Bus->SendEvent(EventNames::RemoveGame, waiting);
+    auto other = Match("other", "FINISHED", "PLAYING", 3, "opp2");
+    late(0);
+    EXPECT_GT(Db().FindChallenge("wait")->lastNudge().ticks, Clock::UtcNow().ticks);
+    ChallengeEntry* again = hub->RowOf(other);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->requestingNudge());
 }
 
 TEST_F(ChallengeEntryTest, SorterIsAStrictWeakOrder)
