@@ -392,6 +392,21 @@ TEST_F(ChallengeEntryTest, NudgeCooldownFollowsTheReply)
     EXPECT_FALSE(again->requestingNudge());
 }
 
+TEST_F(ChallengeEntryTest, OpeningUnseenResultsMovesTheRowToTheArchive)
+{
+    TopRightScreen* hub = ShowHub();
+    auto won = Match("won", "FINISHED", "FINISHED", 2, "opp");
+    ChallengeEntry* row = hub->RowOf(won);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->parentContainer(), hub->m_FinishedChallengesContainer.get());
+    EXPECT_FALSE(row->IsDeletable());
+    row->OnClickEntry();
+    EXPECT_TRUE(Db().FindGame(won->id())->seenResults());
+    hub->InstantiateOrUpdateEntry(won);
+    EXPECT_EQ(hub->RowOf(won)->parentContainer(), hub->m_ArchivedChallengesContainer.get());
+    EXPECT_TRUE(hub->RowOf(won)->IsDeletable());
+}
+
 TEST_F(ChallengeEntryTest, SorterIsAStrictWeakOrder)
 {
     TopRightScreen* hub = ShowHub();
