@@ -92,6 +92,8 @@ void Database::ClearCaches()
 {
     m_Users.clear();
     m_Games.clear();
+    m_StoredPracticeResults.clear();
+    m_StoredPracticeResultsLoaded = false;
     m_Challenges.clear();
     m_Puzzles.clear();
     m_SortedGames.clear();

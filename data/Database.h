@@ -311,6 +311,12 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
 
     std::unordered_map<std::string, UserPtr> m_Users;
     std::unordered_map<std::int64_t, GamePtr> m_Games;
+    // Finished practice games read from the games folder once per run for
+    // the practice table (they are no longer in the index, so the cache may
+    // not hold them); kept apart from the cache so no list changes.
+    std::vector<GamePtr> m_StoredPracticeResults;
+    bool m_StoredPracticeResultsLoaded = false;
+    void _LoadStoredPracticeResults();
     std::unordered_map<std::string, ChallengePtr> m_Challenges;
     std::unordered_map<std::int64_t, PuzzlePtr> m_Puzzles;
     std::vector<GamePtr> m_SortedGames;
