@@ -19,6 +19,7 @@
 #include "shell/kit/Templates.h"
 #include "shell/lessons/LessonTemplates.h"
 #include "shell/navigation/NavigationTemplates.h"
+#include "shell/profile/PlayerProfileHeader.h"
 #include "shell/widgets/WidgetTemplates.h"
 
 namespace Sudoku
@@ -79,6 +80,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterWidgetTemplates(engine);
     RegisterNavigationTemplates(engine);
     RegisterLessonTemplates(engine);
+    RegisterProfileTemplates(engine);
     RegisterHomeTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);

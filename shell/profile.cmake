@@ -1,4 +1,5 @@
 # The profile side: the checked display name and the footer under the tabs.
 list(APPEND SHELL_SOURCES
   profile/DisplayName.cpp
-  profile/StickyFooter.cpp)
+  profile/StickyFooter.cpp
+  profile/PlayerProfileHeader.cpp)

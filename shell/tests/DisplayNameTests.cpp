@@ -105,3 +105,50 @@ TEST_F(DisplayNames, AnAcceptedNameIsStoredAndSentAndWithoutAPlayerNothingIs)
 }
 
 } // namespace
+
+// The profile header: progression events fill it; only the local player's
+// record renames it.
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "shell/profile/PlayerProfileHeader.h"
+
+namespace
+{
+
+TEST_F(DisplayNames, HeaderFollowsProgressionAndOnlyTheLocalPlayer)
+{
+    GamePlayerProfile::ResetInstance();
+    auto* db = Platform::GameObject::Create("Database")->AddComponent<Database>();
+    db->Init();
+    Platform::GameObject* canvas = Platform::CreateUIObject("Canvas");
+    auto label = [&](const char* n)
+    { return Platform::CreateUIObject(n, canvas)->AddComponent<Platform::Text>(); };
+    Platform::Text* name = label("Name");
+    Platform::Text* level = label("Level");
+    Platform::Text* xp = label("Experience");
+    auto* fill = static_cast<Platform::RectTransform*>(Platform::CreateUIObject("Fill", canvas)->transform());
+    auto* header = Platform::CreateUIObject("Header", canvas)->AddComponent<PlayerProfileHeader>();
+    header->SetParts(name, level, xp, fill, nullptr);
+    Frame(); // Start: subscribed
+
+    header->OnPlayerProgressionUpdated(3, 30, 50);
+    EXPECT_EQ(level->text(), "3");
+    EXPECT_EQ(xp->text(), "30/50");
+    EXPECT_FLOAT_EQ(fill->localScale().x, 0.6f);
+    header->OnPlayerProgressionUpdated(4, 10, 0);
+    EXPECT_EQ(xp->text(), "10/0");
+    EXPECT_FLOAT_EQ(fill->localScale().x, 0) << "a zero span fills nothing";
+
+    ASSERT_NE(db->GetUser(), nullptr); // the store makes the local player on first use
+    name->SetText("Before");
+    auto opponent = std::make_shared<User>();
+    opponent->SetId("opponent-7");
+    opponent->SetDisplayName("Rival");
+    header->OnUserUpdated(opponent);
+    EXPECT_EQ(name->text(), "Before");
+    ASSERT_TRUE(DisplayName::Apply("Quill", nullptr, nullptr)); // raises UserUpdated
+    EXPECT_EQ(name->text(), "Quill");
+    GamePlayerProfile::ResetInstance();
+}
+
+} // namespace
