@@ -2,6 +2,7 @@
 
 #include "data/GamePlayerProfile.h"
 #include "foundation/EventManager.h"
+#include "foundation/EventNames.h"
 #include "foundation/Global.h"
 #include "foundation/M.h"
 #include "foundation/SudokuUtils.h"
@@ -127,7 +128,7 @@ void DifficultyController::UpdateState()
         if (m_PlusButton)
             m_PlusButton->SetInteractable(m_CurrentCounter < static_cast<int>(m_CounterList.size()) - 1);
     }
-    Zel::Core::EventManager::Instance().SendEvent(kUpdateDifficultyEvent);
+    Zel::Core::EventManager::Instance().SendEvent(EventNames::UpdateDifficulty);
 }
 
 void DifficultyController::UpdateCounters()

@@ -28,8 +28,6 @@
 namespace Sudoku
 {
 
-inline constexpr std::string_view kUpdateDifficultyEvent = "UpdateDifficulty";
-
 class DifficultyController : public Platform::Component
 {
   public:

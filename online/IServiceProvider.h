@@ -15,10 +15,13 @@
 
 #include "online/IInitObject.h"
 #include "platform/services/DateTime.h"
+#include "platform/services/JsonFwd.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Sudoku
 {
@@ -27,15 +30,79 @@ namespace Sudoku
 class IAccountSystem
 {
   public:
+    using Done = std::function<void()>;
+
     virtual ~IAccountSystem() = default;
     virtual bool IsAuthenticated() const = 0;
+    // Asks the backend for the player's rating (no reply); a client without
+    // a backend sends nothing.
+    virtual void FetchPlayerElo(const std::string& /*playerId*/) {}
+    // Asks the backend to change the player's display name (with its own
+    // bad-word check when checkBadWords). A client that cannot reach a
+    // backend sends nothing and calls neither callback.
+    virtual void UpdateDisplayNameRequest(const std::string& /*name*/, Done /*onSuccess*/, Done /*onFailure*/,
+                                          bool /*checkBadWords*/)
+    {
+    }
 };
 
-// Matches, dailies and championships.
+class Challenge;
+using ChallengePtr = std::shared_ptr<Challenge>;
+
+// Matches, dailies and championships. The daily and rules members answer as
+// a client with nothing loaded until a client overrides them: no request is
+// sent (the callback is never called), nothing is loaded, the reset is now.
 class IMatchSystem
 {
   public:
+    // (code, received daily challenges, match ids the player already claimed).
+    using DailyListCallback = std::function<void(int code, const std::vector<ChallengePtr>& challenges,
+                                                 const std::vector<std::string>& claimedIds)>;
+    // (code, the challenge whose puzzle was generated and stored, or none).
+    using DailyPuzzleCallback = std::function<void(int code, const ChallengePtr& challenge)>;
+    // (code, the full match document, or none).
+    using FullMatchCallback = std::function<void(int code, const Platform::Json* match)>;
+    // (code): the rules themselves are kept by the client.
+    using RulesCallback = std::function<void(int code)>;
+
     virtual ~IMatchSystem() = default;
+
+    // (code, score): 0 claimed with the player's score; anything else not
+    // claimed.
+    using ClaimRewardCallback = std::function<void(int code, int score)>;
+
+    // Asks for the day's daily-challenge list.
+    virtual void DailyChallengeListRequest(DailyListCallback /*callback*/) {}
+    // Claims the reward of a finished daily challenge. Without a client the
+    // answer is at once: not claimed (1), score 0.
+    virtual void DailyChallengeClaimRewardRequest(const std::string& /*matchId*/,
+                                                  ClaimRewardCallback callback)
+    {
+        if (callback)
+            callback(1, 0);
+    }
+    // Asks the backend to generate and store the puzzles of the challenges
+    // that have none; returns their match ids (the callback runs once per id).
+    virtual std::vector<std::string>
+    DailyChallengesGenerateAndSetPuzzleDataRequest(const std::vector<ChallengePtr>& /*challenges*/,
+                                                   DailyPuzzleCallback /*callback*/)
+    {
+        return {};
+    }
+    virtual void GetFullPlayerMatchRequest(const std::string& /*matchId*/, FullMatchCallback /*callback*/) {}
+    // The challenge record of a match document (stored); none when it is not one.
+    virtual ChallengePtr UpdateChallenge(const Platform::Json& /*match*/) { return nullptr; }
+    // Marks the daily challenges not loaded.
+    virtual void InvalidateCurrentDailyChallenges() {}
+    // Time left until the daily reset while loaded; zero otherwise.
+    virtual Platform::TimeSpan DailyChallengeResetTime() const { return {}; }
+    virtual bool DailyChallengesExpired() const { return true; }
+    virtual bool DailyChallengesLoaded() const { return false; }
+    virtual void ChampionshipRulesListRequest(RulesCallback /*callback*/) {}
+    // Number of championship rule records cached.
+    virtual int ChampionshipRulesCount() const { return 0; }
+    virtual bool ChampionshipRulesExpired() const { return true; }
+
     // Start and end of the current championship season; zero ticks until the
     // championship rules have been received.
     virtual Platform::DateTime SeasonStartDate() const = 0;
@@ -67,7 +134,12 @@ class IPushNotificationSystem
 class ICatalogSystem
 {
   public:
+    // (code, the remote board configuration or none).
+    using BoardMetadataCallback = std::function<void(int code, const std::optional<Platform::Json>& config)>;
     virtual ~ICatalogSystem() = default;
+    // Asks for the remote board configuration; a client with no catalogue
+    // sends nothing.
+    virtual void LandoraBoardMetadataRequest(BoardMetadataCallback /*callback*/) {}
 };
 
 class IServiceProvider : public IInitObject, public IInitDependency
@@ -94,6 +166,8 @@ class IServiceProvider : public IInitObject, public IInitDependency
     // Asks the backend for new head-to-head matches when the list timer has
     // expired.
     virtual void CheckRemoteChallengeListUpdate() = 0;
+    // True while that query chain runs (false without a backend).
+    virtual bool IsRequestingRemoteChallengeList() const { return false; }
 
     // Sub-systems; nullptr until the client exists.
     virtual IAccountSystem* AccountSystem() const = 0;

@@ -4,6 +4,7 @@
 #include "ChallengesTestKit.h"
 
 #include "challenges/DifficultyPickers.h"
+#include "foundation/EventNames.h"
 #include "platform/services/Clock.h"
 
 #include <stdexcept>
@@ -80,7 +81,7 @@ TEST_F(DifficultyPicker, ListenersRunBeforeTheCountersAreRedrawn)
     picker = MakePicker(1);
     std::vector<int> seen; // enabled counters each listener call saw
     auto token = std::make_shared<int>(0);
-    bus->RegisterListener(kUpdateDifficultyEvent,
+    bus->RegisterListener(EventNames::UpdateDifficulty,
                           EventListener(token, "test", [&](const std::any&) { seen.push_back(Enabled()); }));
     picker->SetDifficulty(3);
     EXPECT_EQ(seen, std::vector<int>{2}) << "still the old counters";

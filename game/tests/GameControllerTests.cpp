@@ -4,19 +4,29 @@
 
 #include "GameTestKit.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
+#include "data/ServerTime.h"
+#include "foundation/Analytics.h"
 #include "foundation/EventNames.h"
+#include "game/AnnouncementView.h"
 #include "game/GameController.h"
 #include "game/GridTemplates.h"
+#include "game/IDebugInfo.h"
 #include "game/IInGameScreen.h"
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "game/PadToggles.h"
 #include "game/PlayerSettings.h"
+#include "online/IServiceProvider.h"
+#include "online/ISyncManager.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Files.h"
+#include "platform/ui/Canvas.h"
 #include "shell/audio/EAudioFile.h"
+#include "shell/consent/GDPRController.h"
 #include "sudoku/PuzzleDatabase.h"
 #include "sudoku/PuzzleGenerator.h"
 
@@ -504,6 +514,48 @@ TEST_F(ControllerTest, SecondChanceTracksCountsAndSoundsOnce)
     EXPECT_EQ(view.shows, shows);
 }
 
+TEST_F(ControllerTest, SecondChanceThroughTheRealViewOnTheClock)
+{
+    Platform::GameObject* root = Platform::GameObject::Create("SecondChanceView");
+    for (const char* part : {"Background", "Header"})
+    {
+        Platform::GameObject* child = Platform::GameObject::Create(part);
+        child->SetParent(root);
+        child->AddComponent<Platform::CanvasGroup>();
+    }
+    for (const char* part : {"Rays", "Mascot", "Icon", "Title"})
+        Platform::GameObject::Create(part)->SetParent(root);
+    root->SetActive(false);
+    auto* view = root->AddComponent<SecondChanceView>();
+    view->Bind();
+    screen.secondChance = view;
+
+    SetInputMode(InputMode::CELL_FIRST);
+    Enter(false, true, 3);
+    Data::Hint* hint = game->FindHintOfType(Data::Hint::EHintType::SecondChance);
+    auto [r, c] = LegalWrongCell(1);
+    Enter(r, c, 1);
+    EXPECT_TRUE(root->activeSelf());
+    Frames(21, 0.1); // 2.1 s: still leaving
+    EXPECT_EQ(hint->Used, 0);
+    Frames(1, 0.1); // 2.2 s
+    EXPECT_EQ(hint->Used, 1);
+    EXPECT_FALSE(root->activeSelf());
+    EXPECT_TRUE(controller->CellHasIssues(r, c));
+
+    // A new wrong digit during the announcement completes the first at once;
+    // the cancelled entry's completion then does nothing.
+    auto [r2, c2] = LegalWrongCell(2);
+    Enter(r2, c2, 2);
+    Frames(5, 0.1);
+    auto [r3, c3] = LegalWrongCell(3);
+    Enter(r3, c3, 3);
+    EXPECT_EQ(hint->Used, 2);
+    Frames(30, 0.1);
+    EXPECT_EQ(hint->Used, 3);
+    EXPECT_EQ(Count(EAudioFile::TradeOfferRejected), 1);
+}
+
 TEST_F(ControllerTest, NoSecondChanceWithoutHintOrWhenValidationRuns)
 {
     SetInputMode(InputMode::CELL_FIRST);
@@ -593,6 +645,15 @@ TEST_F(ControllerTest, FinishTestSavesThenFinishesOnce)
     // Taps after the end do nothing.
     TapCell(lr, lc);
     EXPECT_EQ(Count(EAudioFile::Celebration), 1);
+}
+
+TEST_F(ControllerTest, LoadingAFullGridIsNotAFinish)
+{
+    game = MakeGame(kSolution); // every cell a given
+    controller->EnterGameMode(game);
+    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(Count(EAudioFile::Celebration), 0);
+    EXPECT_EQ(controller->saveCount(), 0);
 }
 
 TEST_F(ControllerTest, FullGridWithConflictIsNeitherSavedNorFinished)
@@ -783,6 +844,118 @@ TEST_F(ControllerTest, SolvesADatabasePuzzleInEveryInputMode)
         EXPECT_EQ(Count(EAudioFile::TradeOfferRejected), 1);
         controller->LeaveGameModeSaveData(false);
     }
+}
+
+// The neighbours' answers with nothing behind them, and fakes that answer or
+// never answer.
+TEST_F(ControllerTest, SeamsAnswerAsAbsentServices)
+{
+    struct NoClient : IMatchSystem
+    {
+        Platform::DateTime SeasonStartDate() const override { return {}; }
+        Platform::DateTime SeasonEndDate() const override { return {}; }
+    } matches;
+    int code = -2, score = -2;
+    matches.DailyChallengeClaimRewardRequest("m1", [&](int c, int s) { code = c, score = s; });
+    EXPECT_EQ(code, 1); // not claimed, at once
+    EXPECT_EQ(score, 0);
+    matches.DailyChallengeClaimRewardRequest("m1", nullptr); // no callback: nothing
+
+    IDebugInfo::Get().ShowSolverView(); // no overlay: nothing
+    EXPECT_FALSE(ServerTime::HasBackend());
+    const auto now = ServerTime::CorrectedNow();
+    EXPECT_LT(std::llabs(now.EpochMillis() - Platform::Clock::EpochMillisNow()), 5000);
+
+    // A sync service is run every frame; none is fine too.
+    struct CountingSync : ISyncManager
+    {
+        void Init(IMatchStore*, IServiceProvider*) override {}
+        void SyncUserOfflineProgress(const std::shared_ptr<User>&, UserSyncCallback) override {}
+        void SyncChallenge(const std::shared_ptr<Challenge>&, bool) override {}
+        void StartInit() override {}
+        void SetDependencies(std::vector<IInitDependency*>) override {}
+        std::vector<IInitDependency*> GetDependencies() const override { return {}; }
+        void Update() override { ++passes; }
+        int passes = 0;
+    } sync;
+    Frames(2);
+    ISyncManager::SetInstance(&sync);
+    Frames(3);
+    ISyncManager::SetInstance(nullptr);
+    EXPECT_EQ(sync.passes, 3);
+}
+
+TEST_F(ControllerTest, AnAnnouncementThatNeverEndsLeavesNoCrash)
+{
+    FakeAnnouncement view;
+    screen.secondChance = &view;
+    SetInputMode(InputMode::CELL_FIRST);
+    Enter(false, true, 3);
+    auto [r, c] = LegalWrongCell(1);
+    Enter(r, c, 1);
+    ASSERT_TRUE(view.pendingShow);
+    // The game is left and the controller destroyed while it is announced.
+    controller->LeaveGameModeSaveData(false);
+    view.EndShow();
+    Platform::Destroy(controller->gameObject());
+    Frames(1);
+    controller = nullptr;
+    view.EndHide();
+    // Leaving spent the announced second chance once; the late completions
+    // did nothing more.
+    EXPECT_EQ(game->FindHintOfType(Data::Hint::EHintType::SecondChance)->Used, 1);
+}
+
+class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
+{
+  public:
+    void Initialize(const Zel::Analytics::HandlerOptions*) override {}
+    void AddCustomEventHandler(const std::type_info&, Zel::Analytics::EventHandlerFunction) override {}
+    void LogEvent(const Zel::Analytics::AnalyticsEvent& e) override
+    {
+        std::string line = e.Name;
+        for (const auto& [name, value] : e.Parameters)
+            if (name == "Interaction")
+                line += " " + std::get<std::string>(value);
+        events.push_back(line);
+    }
+    void ConsentGiven() override {}
+    void ConsentDenied() override {}
+    void Destroy() override {}
+    std::vector<std::string> events;
+};
+
+TEST_F(ControllerTest, InteractionsAreLoggedOnlyWithConsent)
+{
+    auto* consent = Platform::GameObject::Create("GDPR")->AddComponent<GDPRController>();
+    consent->Init();
+    auto handler = std::make_shared<RecordingAnalytics>();
+    // A fresh system that has heard no refusal.
+    auto fresh = [&]
+    {
+        auto analytics = Zel::Analytics::AnalyticsSystem::Create();
+        analytics->Init({{handler, std::nullopt}});
+    };
+    SetInputMode(InputMode::CELL_FIRST);
+    Enter();
+    consent->SetUserConsent(true);
+    fresh();
+    Enter(R, C, SOL);
+    controller->Undo();
+    controller->Redo();
+    SelectCell(R, C);
+    TapEraser();
+    EXPECT_EQ(handler->events, (std::vector<std::string>{"UserInteraction Undo", "UserInteraction Redo",
+                                                         "UserInteraction Erase"}));
+    // Without consent nothing more is logged.
+    handler->events.clear();
+    consent->SetUserConsent(false);
+    fresh(); // the controller itself asks for consent
+    controller->Undo();
+    SelectCell(0, 3);
+    TapEraser();
+    EXPECT_TRUE(handler->events.empty());
+    Zel::Analytics::AnalyticsSystem::ResetForTests();
 }
 
 } // namespace
