@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "data/SudokuUtilsPlayer.h"
+#include "foundation/Analytics.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "foundation/Global.h"
@@ -22,6 +23,7 @@
 #include "shell/ConnectionManager.h"
 #include "shell/kit/Art.h"
 #include "shell/navigation/MenuController.h"
+#include "shell/popups/Popups.h"
 #include "shell/seams/IGameController.h"
 #include "sudoku/Data/Puzzle.h"
 #include "sudoku/PuzzleGenerator.h"
@@ -32,6 +34,8 @@ namespace Sudoku
 {
 
 using namespace Platform;
+using Zel::Analytics::AnalyticsEvent;
+using Zel::Analytics::AnalyticsSystem;
 using Zel::Debugging::M;
 
 namespace
@@ -1010,6 +1014,16 @@ void ResultsScreen::OnClickRematchButton()
             M::LogWarning(LOG_CHANNEL, "rematch needs a connection");
         return;
     }
+    AppController* app = AppController::Instance();
+    IServiceProvider* backend = app ? app->ChilliConnectService() : nullptr;
+    if (IMatchSystem* matches = backend ? backend->MatchSystem() : nullptr;
+        matches && matches->ReachedActiveH2HMatchLimit())
+    {
+        if (PopupManager* popups = PopupManager::Instance())
+            if (BasePopup* popup = popups->FindPopup(BasePopup::PopupType::MAX_ACTIVE_MATCHES))
+                popup->Show({});
+        return;
+    }
     ResetGameResultAnimations(true);
     ChangeState(ResultsState::REMATCH);
 }
@@ -1146,9 +1160,54 @@ void ResultsScreen::OnClickNudgeButton()
             c->LostConnectionPopup();
         return;
     }
-    if (m_NudgePending || !m_NudgeButton || !CanNudge())
+    // One nudge at a time: a second tap while one is on its way sends nothing.
+    if (m_NudgePending || !m_NudgeButton || !CanNudge() || !m_Challenge)
         return;
-    M::LogWarning(LOG_CHANNEL, "push notifications are not available yet; no nudge sent");
+    AppController* app = AppController::Instance();
+    IServiceProvider* backend = app ? app->ChilliConnectService() : nullptr;
+    IPushNotificationSystem* push = backend ? backend->PushNotificationSystem() : nullptr;
+    if (!push)
+    {
+        M::LogWarning(LOG_CHANNEL, "no push notification service; no nudge sent");
+        return;
+    }
+    PushNotificationParams params;
+    params.ChilliConnectID = m_Opponent ? m_Opponent->id() : std::string();
+    params.MatchID = m_Challenge->id();
+    m_NudgePending = true;
+    Ref<ResultsScreen> self(this);
+    ChallengePtr match = m_Challenge;
+    push->SendPushNotificationRequest(params,
+                                      [self, match](int code)
+                                      {
+                                          if (!self)
+                                              return;
+                                          self->OnNudgeSent(code, match);
+                                      });
+}
+
+void ResultsScreen::OnNudgeSent(int code, const ChallengePtr& match)
+{
+    m_NudgePending = false;
+    if (code != 0)
+    {
+        M::LogWarning(LOG_CHANNEL, "the nudge was refused (code " + std::to_string(code) + ")");
+        return;
+    }
+    if (m_NudgeButton)
+    {
+        m_NudgeButton->SetInteractable(false);
+        if (auto* image = m_NudgeButton->gameObject()->GetComponent<Image>())
+            image->SetColor(Color(1, 1, 1, 0.5f));
+    }
+    AppController* app = AppController::Instance();
+    IServiceProvider* backend = app ? app->ChilliConnectService() : nullptr;
+    const DateTime now = backend ? backend->GetCorrectedServerTime() : Clock::UtcNow();
+    match->SetLastNudge(now + TimeSpan::FromMinutes(30));
+    if (Database* db = Database::Instance())
+        db->UpdateChallenge(match);
+    if (auto analytics = AnalyticsSystem::Instance())
+        analytics->LogEvent(AnalyticsEvent("NudgePressed").AddParameter("Location", "Main Menu"));
 }
 
 // ---- events ----

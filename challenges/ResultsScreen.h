@@ -173,6 +173,7 @@ class ResultsScreen : public BaseScreen
     void FillPracticeRanking();
     void FillStatsScreen();
     void UpdateNudgeButton();
+    void OnNudgeSent(int code, const ChallengePtr& match);
     void SetWinStatus();
     void EnterGame();
     void GoToMenu();

@@ -107,6 +107,27 @@ class IMatchSystem
     // championship rules have been received.
     virtual Platform::DateTime SeasonStartDate() const = 0;
     virtual Platform::DateTime SeasonEndDate() const = 0;
+    // Whether the player has as many active head-to-head matches as allowed.
+    virtual bool ReachedActiveH2HMatchLimit() const { return false; }
+};
+
+// A push notification to another player about a match.
+struct PushNotificationParams
+{
+    std::string ChilliConnectID; // the recipient's backend id
+    std::string MatchID;
+    std::string Title;
+    std::string Message;
+};
+
+// Push notifications sent through the backend.
+class IPushNotificationSystem
+{
+  public:
+    virtual ~IPushNotificationSystem() = default;
+    // Calls back once with the backend's code (0: sent).
+    virtual void SendPushNotificationRequest(const PushNotificationParams& params,
+                                             std::function<void(int code)> callback) = 0;
 };
 
 // The backend's catalogue of purchasable and unlockable items.
@@ -152,6 +173,8 @@ class IServiceProvider : public IInitObject, public IInitDependency
     virtual IAccountSystem* AccountSystem() const = 0;
     virtual IMatchSystem* MatchSystem() const = 0;
     virtual ICatalogSystem* CatalogSystem() const = 0;
+    // Null until initialised, and always offline.
+    virtual IPushNotificationSystem* PushNotificationSystem() const { return nullptr; }
 
     // As a deferred-start dependency: initialised and authenticated.
     std::string GetInitId() const override { return kInitId; }

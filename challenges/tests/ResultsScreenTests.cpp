@@ -4,12 +4,14 @@
 
 #include "ChallengesTestKit.h"
 
+#include "board/OfflineBoardServices.h"
 #include "challenges/DifficultyPickers.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/ScoreTables.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "foundation/EventNames.h"
+#include "online/OfflineServices.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
@@ -18,6 +20,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "shell/AppController.h"
+#include "shell/ConnectionManager.h"
 #include "shell/seams/IGameController.h"
 #include "sudoku/PuzzleGenerator.h"
 
@@ -397,4 +401,119 @@ TEST_F(ResultsScreenTest, NudgeIsUsableOnceTheStoredCooldownHasPassed)
     // Offline a press only tells the player a connection is needed.
     screen->OnClickNudgeButton();
     EXPECT_FALSE(screen->nudgePending());
+}
+
+namespace
+{
+// A backend that is up, with a push service that records requests and
+// answers when told to, and a match system at or below its limit.
+class FakePush : public IPushNotificationSystem
+{
+  public:
+    std::vector<PushNotificationParams> sent;
+    std::vector<std::function<void(int)>> pending;
+    void SendPushNotificationRequest(const PushNotificationParams& p, std::function<void(int)> cb) override
+    {
+        sent.push_back(p);
+        pending.push_back(std::move(cb));
+    }
+};
+class FakeMatches : public IMatchSystem
+{
+  public:
+    bool atLimit = false;
+    DateTime SeasonStartDate() const override { return {}; }
+    DateTime SeasonEndDate() const override { return {}; }
+    bool ReachedActiveH2HMatchLimit() const override { return atLimit; }
+};
+class FakeBackend : public IServiceProvider
+{
+  public:
+    FakePush push;
+    FakeMatches matches;
+    DateTime now;
+    void Init(InitCallback) override {}
+    bool IsInitialized() const override { return true; }
+    bool IsAuthenticated() const override { return true; }
+    DateTime GetCorrectedServerTime() const override { return now; }
+    std::optional<DateTime> serverTimeUTC() const override { return now; }
+    void CheckRemoteChallengeListUpdate() override {}
+    IAccountSystem* AccountSystem() const override { return nullptr; }
+    IMatchSystem* MatchSystem() const override { return const_cast<FakeMatches*>(&matches); }
+    ICatalogSystem* CatalogSystem() const override { return nullptr; }
+    IPushNotificationSystem* PushNotificationSystem() const override { return const_cast<FakePush*>(&push); }
+    std::string GetInitId() const override { return kInitId; }
+    bool DependencyReady() const override { return true; }
+    void StartInit() override {}
+    void SetDependencies(std::vector<IInitDependency*>) override {}
+    std::vector<IInitDependency*> GetDependencies() const override { return {}; }
+};
+class BackendFactory : public IAppServiceFactory
+{
+  public:
+    std::shared_ptr<FakeBackend> backend = std::make_shared<FakeBackend>();
+    std::shared_ptr<IServiceProvider> CreateServiceProvider() override { return backend; }
+    std::shared_ptr<IProgressionSystem> CreateProgressionSystem() override
+    {
+        return std::make_shared<OfflineProgressionSystem>();
+    }
+    std::shared_ptr<IRewardSystem> CreateRewardSystem() override
+    {
+        return std::make_shared<OfflineRewardSystem>();
+    }
+    std::shared_ptr<ILandoraBoardManager> CreateLandoraBoardManager() override
+    {
+        return std::make_shared<OfflineBoardManager>();
+    }
+    std::shared_ptr<ISyncManager> CreateSyncManager() override
+    {
+        return std::make_shared<OfflineSyncManager>();
+    }
+};
+} // namespace
+
+TEST_F(ResultsScreenTest, OnlineNudgeSendsOnceAndStoresTheCooldownOnSuccess)
+{
+    auto factory = std::make_shared<BackendFactory>();
+    AppController::SetServiceFactory(factory);
+    GameObject::Create("AppController")->AddComponent<AppController>();
+    ASSERT_NE(AppController::Instance(), nullptr);
+    auto* connection = GameObject::Create("ConnectionManager")->AddComponent<ConnectionManager>();
+    connection->SetConnectionStatus(true);
+    FakeBackend& backend = *factory->backend;
+    backend.now = DateTime{638'396'640'000'000'000, DateKind::Utc};
+
+    auto match = m_Db->CreateChallenge("m2");
+    match->SetLastNudge(backend.now - TimeSpan::FromSeconds(1));
+    auto args = std::make_shared<ResultsArgs>(ResultsState::WAITINGFROMMENU);
+    args->challenge = match;
+    args->opponentId = "opp";
+    screen->Show(args);
+
+    screen->OnClickNudgeButton();
+    screen->OnClickNudgeButton(); // still on its way: nothing more is sent
+    ASSERT_EQ(backend.push.sent.size(), 1u);
+    EXPECT_EQ(backend.push.sent[0].MatchID, "m2");
+    EXPECT_EQ(backend.push.sent[0].ChilliConnectID, "opp");
+
+    backend.push.pending[0](-1); // refused: nothing changes
+    EXPECT_EQ(match->lastNudge(), backend.now - TimeSpan::FromSeconds(1));
+    screen->OnClickNudgeButton();
+    ASSERT_EQ(backend.push.sent.size(), 2u);
+    backend.push.pending[1](0);
+    EXPECT_EQ(match->lastNudge(), backend.now + TimeSpan::FromMinutes(30));
+    EXPECT_FALSE(screen->CanNudge());
+    EXPECT_FALSE(
+        Find(root, "Buttons/NudgeButtonContainer/Nudge")->GetComponent<Platform::Button>()->interactable());
+
+    // Rematch at the match limit stays put; below it, it sets up the rematch.
+    backend.matches.atLimit = true;
+    screen->OnClickRematchButton();
+    EXPECT_EQ(screen->state(), ResultsState::WAITINGFROMMENU);
+    backend.matches.atLimit = false;
+    screen->OnClickRematchButton();
+    EXPECT_EQ(screen->state(), ResultsState::REMATCH);
+
+    screen->Hide();
+    AppController::SetServiceFactory(nullptr);
 }
