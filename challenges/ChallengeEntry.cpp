@@ -181,6 +181,8 @@ void ChallengeEntry::ResetState()
     if (m_Entry)
         m_Entry->transform()->SetLocalPosition({X_CLOSE, m_Entry->transform()->localPosition().y, 0});
     SetAvatar({});
+    if (m_BGImage && m_OpponentName && m_DifficultyLabel)
+        SetColorScheme(ECOLORSCHEME::DEFAULT);
     if (m_OpponentName)
         m_OpponentName->SetText({});
     if (m_timeUntilExpireLabel)
