@@ -56,35 +56,35 @@ Database::ChallengePtr Database::FindChallenge(std::string_view id)
     if (m_DamagedChallenges.count(id) != 0)
         return nullptr;
     WalkGuard guard(*this);
-    auto match = _LoadChallenge(id);
+    auto match = LoadChallenge(id);
     if (!match)
         return nullptr;
-    _CacheChallenge(match);
+    CacheChallenge(match);
     auto it = m_Challenges.find(std::string(id));
     return it != m_Challenges.end() ? it->second : match;
 }
 
-bool Database::_LinkChallenge(const ChallengePtr& match)
+bool Database::LinkChallenge(const ChallengePtr& match)
 {
     match->OnLoad();
     return match->playerData().size() >= match->allPlayerIds().size();
 }
 
-Database::ChallengePtr Database::_LoadChallenge(std::string_view id)
+Database::ChallengePtr Database::LoadChallenge(std::string_view id)
 {
-    const auto path = _GetChallengeInfoPath(id);
+    const auto path = GetChallengeInfoPath(id);
     if (!path)
         return nullptr;
     std::optional<std::string> contents;
-    if (!_LoadFile(*path, contents))
+    if (!LoadFile(*path, contents))
         return nullptr;
     auto match = contents ? Challenge::FromJsonText(*contents) : nullptr;
-    if (!match || !_LinkChallenge(match))
+    if (!match || !LinkChallenge(match))
     {
         M::LogError(kChannel, "failed to parse JSON: " + TextOf(contents));
         M::LogError(kChannel, "clearing challenge: " + std::string(id));
         // Kept aside; the clean-up then only forgets the match.
-        _SetAsideDamaged(*path, match ? "a match without its players' data" : "not a match record");
+        SetAsideDamaged(*path, match ? "a match without its players' data" : "not a match record");
         DeferOrCleanChallenge(std::string(id));
         return nullptr;
     }
@@ -110,31 +110,31 @@ bool Database::UpdateChallenge(const ChallengePtr& match)
     {
         if (cached != match)
             StoredFields::Copy(*cached, *match);
-        const bool written = _SaveChallenge(*match);
+        const bool written = SaveChallenge(*match);
         ChallengeUpdated.Invoke(match);
         return written;
     }
-    return _InsertChallenge(match);
+    return InsertChallenge(match);
 }
 
-bool Database::_InsertChallenge(const ChallengePtr& match)
+bool Database::InsertChallenge(const ChallengePtr& match)
 {
-    const bool written = _SaveChallenge(*match);
-    _CacheChallenge(match);
+    const bool written = SaveChallenge(*match);
+    CacheChallenge(match);
     ChallengeUpdated.Invoke(match);
     return written;
 }
 
-void Database::_CacheChallenge(const ChallengePtr& match)
+void Database::CacheChallenge(const ChallengePtr& match)
 {
     match->SetOriginal(true);
     if (!m_Challenges.emplace(match->id(), match).second)
         return;
-    _CacheSortedChallenge(match);
+    CacheSortedChallenge(match);
     ChallengeInserted.Invoke(match);
 }
 
-void Database::_CacheSortedChallenge(const ChallengePtr& match)
+void Database::CacheSortedChallenge(const ChallengePtr& match)
 {
     WalkGuard guard(*this);
     SortedList::Insert(m_SortedChallenges, match,
@@ -142,18 +142,18 @@ void Database::_CacheSortedChallenge(const ChallengePtr& match)
                        { return StoreOrders::CompareChallenges(x.get(), y.get()); });
 }
 
-bool Database::_SaveChallenge(const Challenge& match)
+bool Database::SaveChallenge(const Challenge& match)
 {
-    const auto folder = _GetChallengeDirectory(match.id());
-    const auto path = _GetChallengeInfoPath(match.id());
+    const auto folder = GetChallengeDirectory(match.id());
+    const auto path = GetChallengeInfoPath(match.id());
     if (!folder || !path)
         return false;
-    if (!_EnsureDirectoryExists(*folder))
+    if (!EnsureDirectoryExists(*folder))
     {
         M::LogError(kChannel, "Could not create the folder of match " + match.id());
         return false;
     }
-    return _SaveFile(*path, match.ToJsonText());
+    return SaveFile(*path, match.ToJsonText());
 }
 
 Database::ChallengePtr Database::CreateChallenge(const std::string& matchId)
@@ -208,15 +208,15 @@ bool Database::RemoveChallenge(const ChallengePtr& match)
     auto found = FindChallenge(match->id());
     if (!found)
         return true;
-    const auto path = _GetChallengeInfoPath(found->id());
+    const auto path = GetChallengeInfoPath(found->id());
     if (!path || !Files::IsFile(*path))
         return false;
-    _DeleteFile(*path);
+    DeleteCacheFile(*path);
     m_Challenges.erase(found->id());
     return true;
 }
 
-bool Database::_CleanChallenge(const std::string& id, bool cleanRelatedData)
+bool Database::CleanChallenge(const std::string& id, bool cleanRelatedData)
 {
     if (id.empty())
         return false;
@@ -225,15 +225,15 @@ bool Database::_CleanChallenge(const std::string& id, bool cleanRelatedData)
         const ChallengePtr match = it->second;
         SortedList::RemoveFirst(m_SortedChallenges, match);
         if (cleanRelatedData)
-            _CleanGame(match->gameId(), false);
+            CleanGame(match->gameId(), false);
     }
     m_Challenges.erase(id);
-    const auto path = _GetChallengeInfoPath(id);
-    return path && _DeleteFile(*path);
+    const auto path = GetChallengeInfoPath(id);
+    return path && DeleteCacheFile(*path);
 }
 
-void Database::_ForEachChallenge(const std::vector<std::string>& ids,
-                                 const std::function<void(const ChallengePtr&)>& action)
+void Database::ForEachChallengeOf(const std::vector<std::string>& ids,
+                                  const std::function<void(const ChallengePtr&)>& action)
 {
     WalkGuard guard(*this);
     for (const auto& id : ids)
@@ -259,18 +259,18 @@ void Database::LoadChallenges()
     {
         if (auto it = m_Challenges.find(id); it != m_Challenges.end())
         {
-            _CacheSortedChallenge(it->second);
+            CacheSortedChallenge(it->second);
             continue;
         }
-        const auto path = _GetChallengeInfoPath(id);
+        const auto path = GetChallengeInfoPath(id);
         std::optional<std::string> contents;
-        if (!path || !_LoadFile(*path, contents))
+        if (!path || !LoadFile(*path, contents))
             continue;
         auto match = contents ? Challenge::FromJsonText(*contents) : nullptr;
-        if (!match || !_LinkChallenge(match))
+        if (!match || !LinkChallenge(match))
         {
             M::LogError(kChannel, "Could not read the match " + id);
-            _SetAsideDamaged(*path, match ? "a match without its players' data" : "not a match record");
+            SetAsideDamaged(*path, match ? "a match without its players' data" : "not a match record");
             continue;
         }
         if (match->id() != id)
@@ -278,7 +278,7 @@ void Database::LoadChallenges()
             M::LogError(kChannel, "Could not read the match " + id);
             continue;
         }
-        _CacheChallenge(match);
+        CacheChallenge(match);
     }
 }
 
