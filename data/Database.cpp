@@ -22,10 +22,9 @@ namespace Files = Platform::Files;
 namespace
 {
 constexpr std::string_view kChannel = DataCache::LOG_CHANNEL;
+} // namespace
 
-// The text of a file that did not parse, for the log: the start only, so a
-// large damaged file never floods it.
-std::string TextOf(const std::optional<std::string>& contents)
+std::string Database::TextOf(const std::optional<std::string>& contents)
 {
     constexpr std::size_t kShown = 256;
     std::string text = contents.value_or(std::string());
@@ -33,11 +32,21 @@ std::string TextOf(const std::optional<std::string>& contents)
         text = text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
     return text;
 }
-} // namespace
 
 // ---- life ---------------------------------------------------------------------
 
-Database::Database() = default;
+Database::Database()
+    : m_GameCache({[this](const std::int64_t& id) { return LoadGame(id); },
+                   [this](const Game& game) { return SaveGame(game); },
+                   [](Game* x, Game* y) { return StoreOrders::CompareGames(x, y); }, [this] { EnterWalk(); },
+                   [this] { LeaveWalk(); }, &GameUpdated, &GameInserted}),
+      m_ChallengeCache({[this](const std::string& id) { return LoadChallenge(id); },
+                        [this](const Challenge& match) { return SaveChallenge(match); },
+                        [](Challenge* x, Challenge* y) { return StoreOrders::CompareChallenges(x, y); },
+                        [this] { EnterWalk(); }, [this] { LeaveWalk(); }, &ChallengeUpdated,
+                        &ChallengeInserted})
+{
+}
 
 Database::~Database()
 {
@@ -91,45 +100,42 @@ void Database::OpenDatabase()
 void Database::ClearCaches()
 {
     m_Users.clear();
-    m_Games.clear();
-    m_Challenges.clear();
+    m_GameCache.Clear();
+    m_ChallengeCache.Clear();
     m_Puzzles.clear();
-    m_SortedGames.clear();
-    m_SortedChallenges.clear();
-    m_PendingGameCleanups.clear();
-    m_PendingChallengeCleanups.clear();
-    m_DamagedGames.clear();
-    m_DamagedChallenges.clear();
 }
 
 // ---- walks and deferred clean-ups ----------------------------------------------
 
 Database::WalkGuard::~WalkGuard()
 {
-    if (--m_Store.m_WalkDepth == 0)
-        m_Store.RunDeferredCleanups();
+    m_Store.LeaveWalk();
+}
+
+void Database::LeaveWalk()
+{
+    if (--m_WalkDepth == 0)
+        RunDeferredCleanups();
 }
 
 void Database::RunDeferredCleanups()
 {
     // Clean-ups may look records up again (and find more damage): run them
     // inside a walk of their own until nothing is left.
-    while (!m_PendingGameCleanups.empty() || !m_PendingChallengeCleanups.empty())
+    while (m_GameCache.HasPendingCleanups() || m_ChallengeCache.HasPendingCleanups())
     {
-        auto games = std::move(m_PendingGameCleanups);
-        auto matches = std::move(m_PendingChallengeCleanups);
-        m_PendingGameCleanups.clear();
-        m_PendingChallengeCleanups.clear();
+        const auto games = m_GameCache.TakePendingCleanups();
+        const auto matches = m_ChallengeCache.TakePendingCleanups();
         ++m_WalkDepth;
         for (const auto& id : matches)
         {
             CleanChallenge(id, true);
-            m_DamagedChallenges.erase(id);
+            m_ChallengeCache.CleanedUp(id);
         }
         for (const auto id : games)
         {
             CleanGame(id, true);
-            m_DamagedGames.erase(id);
+            m_GameCache.CleanedUp(id);
         }
         --m_WalkDepth;
     }
@@ -137,16 +143,14 @@ void Database::RunDeferredCleanups()
 
 void Database::DeferOrCleanGame(std::int64_t id)
 {
-    m_DamagedGames.insert(id);
-    m_PendingGameCleanups.push_back(id);
+    m_GameCache.DeferCleanup(id);
     if (m_WalkDepth == 0)
         RunDeferredCleanups();
 }
 
 void Database::DeferOrCleanChallenge(const std::string& id)
 {
-    m_DamagedChallenges.insert(id);
-    m_PendingChallengeCleanups.push_back(id);
+    m_ChallengeCache.DeferCleanup(id);
     if (m_WalkDepth == 0)
         RunDeferredCleanups();
 }
@@ -275,24 +279,14 @@ void Database::EnsureFallbackUser(const std::string& id)
 std::int64_t Database::NewGameId()
 {
     std::int64_t id = Game::NewGameId();
-    while (m_Games.count(id) != 0 || Files::Exists(GetGamePath(id)))
+    while (m_GameCache.Contains(id) || Files::Exists(GetGamePath(id)))
         id = Game::NewGameId();
     return id;
 }
 
 Database::GamePtr Database::FindGame(std::int64_t id)
 {
-    if (auto it = m_Games.find(id); it != m_Games.end())
-        return it->second;
-    if (m_DamagedGames.count(id) != 0)
-        return nullptr;
-    WalkGuard guard(*this);
-    auto game = LoadGame(id);
-    if (!game)
-        return nullptr;
-    CacheGame(game);
-    auto it = m_Games.find(id);
-    return it != m_Games.end() ? it->second : game;
+    return m_GameCache.Find(id);
 }
 
 void Database::PrepareLoadedGame(const GamePtr& game, std::int64_t fileId)
@@ -327,42 +321,7 @@ Database::GamePtr Database::LoadGame(std::int64_t id)
 
 bool Database::UpdateGame(const GamePtr& game)
 {
-    if (!game)
-        return false;
-    if (auto cached = FindGame(game->id()))
-    {
-        if (cached != game)
-            StoredFields::Copy(*cached, *game);
-        const bool written = SaveGame(*game);
-        GameUpdated.Invoke(game);
-        return written;
-    }
-    return InsertGame(game);
-}
-
-bool Database::InsertGame(const GamePtr& game)
-{
-    const bool written = SaveGame(*game);
-    CacheGame(game);
-    GameUpdated.Invoke(game);
-    return written;
-}
-
-void Database::CacheGame(const GamePtr& game)
-{
-    game->SetOriginal(true);
-    if (!m_Games.emplace(game->id(), game).second)
-        return;
-    CacheSortedGame(game);
-    GameInserted.Invoke(game);
-}
-
-void Database::CacheSortedGame(const GamePtr& game)
-{
-    WalkGuard guard(*this);
-    SortedList::Insert(m_SortedGames, game,
-                       [](const GamePtr& x, const GamePtr& y)
-                       { return StoreOrders::CompareGames(x.get(), y.get()); });
+    return m_GameCache.Update(game);
 }
 
 bool Database::SaveGame(const Game& game)
@@ -404,21 +363,16 @@ void Database::RemoveGame(const GamePtr& game)
     if (!found->isPracticeGame())
         if (auto match = found->challenge())
             RemoveChallenge(match);
-    m_Games.erase(found->id());
+    m_GameCache.Uncache(found->id());
 }
 
 bool Database::CleanGame(std::int64_t id, bool cleanRelatedData)
 {
     if (id == 0)
         return false;
-    if (auto it = m_Games.find(id); it != m_Games.end())
-    {
-        const GamePtr game = it->second;
-        SortedList::RemoveFirst(m_SortedGames, game);
+    if (const GamePtr game = m_GameCache.Forget(id))
         if (cleanRelatedData && !game->isPracticeGame())
             CleanChallenge(game->challengeId().value_or(std::string()), true);
-    }
-    m_Games.erase(id);
     if (m_DBIndex)
         m_DBIndex->ForgetGame(id);
     return DeleteCacheFile(GetGamePath(id));
@@ -426,13 +380,7 @@ bool Database::CleanGame(std::int64_t id, bool cleanRelatedData)
 
 void Database::ForEachGame(const std::function<void(const GamePtr&)>& action)
 {
-    WalkGuard guard(*this);
-    std::vector<GamePtr> games;
-    games.reserve(m_Games.size());
-    for (const auto& [id, game] : m_Games)
-        games.push_back(game);
-    for (const auto& game : games)
-        action(game);
+    m_GameCache.ForEach(action);
 }
 
 void Database::LoadGames()
@@ -441,7 +389,7 @@ void Database::LoadGames()
     std::vector<std::int64_t> unreadable;
     for (const std::int64_t id : ListGameIds())
     {
-        if (m_Games.count(id) != 0)
+        if (m_GameCache.Contains(id))
             continue;
         std::optional<std::string> contents;
         if (!LoadFile(GetGamePath(id), contents))
@@ -453,7 +401,7 @@ void Database::LoadGames()
             continue;
         }
         PrepareLoadedGame(game, id);
-        CacheGame(game);
+        m_GameCache.Cache(game);
     }
     for (const std::int64_t id : unreadable)
         SetAsideDamaged(GetGamePath(id), "not a game record");
@@ -597,7 +545,7 @@ void Database::CreateDBIndex()
     std::vector<GamePtr> games;
     {
         WalkGuard guard(*this);
-        for (const auto& game : m_SortedGames)
+        for (const auto& game : m_GameCache.sorted())
         {
             if (game->isDailyChallengeGame())
                 if (auto match = game->challenge();
@@ -627,13 +575,13 @@ void Database::SanitizeDBIndex()
 void Database::UpdateDBIndex()
 {
     if (m_DBIndex)
-        m_DBIndex->UpdateDBIndex(std::vector<GamePtr>(m_SortedGames));
+        m_DBIndex->UpdateDBIndex(std::vector<GamePtr>(m_GameCache.sorted()));
 }
 
 void Database::AddSortedGamesToIndex()
 {
     if (m_DBIndex)
-        m_DBIndex->AddGames(std::vector<GamePtr>(m_SortedGames));
+        m_DBIndex->AddGames(std::vector<GamePtr>(m_GameCache.sorted()));
 }
 
 // ---- settings profile ---------------------------------------------------------------

@@ -44,6 +44,7 @@
 #include "data/Game.h"
 #include "data/MatchStore.h"
 #include "data/MenuRows.h"
+#include "data/RecordCache.h"
 #include "data/RecordEvent.h"
 #include "data/RecordStore.h"
 #include "data/User.h"
@@ -131,8 +132,8 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     // The clean-up after a game file that does not parse.
     bool CleanGame(std::int64_t id, bool cleanRelatedData);
     // Every cached game, in the menus' game order.
-    const std::vector<GamePtr>& FindAllGames() const { return m_SortedGames; }
-    const std::vector<GamePtr>& sortedGames() const { return m_SortedGames; }
+    const std::vector<GamePtr>& FindAllGames() const { return m_GameCache.sorted(); }
+    const std::vector<GamePtr>& sortedGames() const { return m_GameCache.sorted(); }
     void ForEachGame(const std::function<void(const GamePtr&)>& action);
     // Caches every game of the games folder (those not cached yet).
     void LoadGames();
@@ -147,7 +148,7 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     ChallengePtr CreateChallenge(const std::string& matchId);
     bool RemoveChallenge(const ChallengePtr& match);
     bool CleanChallenge(const std::string& id, bool cleanRelatedData);
-    const std::vector<ChallengePtr>& sortedChallenges() const { return m_SortedChallenges; }
+    const std::vector<ChallengePtr>& sortedChallenges() const { return m_ChallengeCache.sorted(); }
     void ForEachChallengeOf(const std::vector<std::string>& ids,
                             const std::function<void(const ChallengePtr&)>& action);
     void ForEachChallenge(const std::function<void(const ChallengePtr&)>& action);
@@ -285,24 +286,23 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     bool SaveUser(const User& user);
 
     GamePtr LoadGame(std::int64_t id);
-    bool InsertGame(const GamePtr& game);
-    void CacheGame(const GamePtr& game);
-    void CacheSortedGame(const GamePtr& game);
     bool SaveGame(const Game& game);
 
-    ChallengePtr LoadChallenge(std::string_view id);
-    bool InsertChallenge(const ChallengePtr& match);
-    void CacheChallenge(const ChallengePtr& match);
-    void CacheSortedChallenge(const ChallengePtr& match);
+    ChallengePtr LoadChallenge(const std::string& id);
     bool SaveChallenge(const Challenge& match);
     // A parsed match's player-data entries get their back link; false when
     // the match has fewer entries than players.
     bool LinkChallenge(const ChallengePtr& match);
 
+    // The text of a file that did not parse, for the log: the start only, so
+    // a large damaged file never floods it.
+    static std::string TextOf(const std::optional<std::string>& contents);
     // A game read from a file: its id set to the file's, hidden cleared
     // when its results wait to be seen.
     void PrepareLoadedGame(const GamePtr& game, std::int64_t fileId);
     void ClearCaches();
+    void EnterWalk() { ++m_WalkDepth; }
+    void LeaveWalk();
     void RunDeferredCleanups();
     void DeferOrCleanGame(std::int64_t id);
     void DeferOrCleanChallenge(const std::string& id);
@@ -310,19 +310,13 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     static inline Database* s_Instance = nullptr;
 
     std::unordered_map<std::string, UserPtr> m_Users;
-    std::unordered_map<std::int64_t, GamePtr> m_Games;
-    std::unordered_map<std::string, ChallengePtr> m_Challenges;
-    std::unordered_map<std::int64_t, PuzzlePtr> m_Puzzles;
-    std::vector<GamePtr> m_SortedGames;
-    std::vector<ChallengePtr> m_SortedChallenges;
-    std::unique_ptr<DBIndex> m_DBIndex;
-
     int m_WalkDepth = 0;
-    std::vector<std::int64_t> m_PendingGameCleanups;
-    std::vector<std::string> m_PendingChallengeCleanups;
-    // Damaged records found during a walk: absent until cleaned.
-    std::set<std::int64_t> m_DamagedGames;
-    std::set<std::string, std::less<>> m_DamagedChallenges;
+    // Games and matches: cache, sorted list, damaged ids and their deferred
+    // clean-ups (see RecordCache.h).
+    RecordCache<std::int64_t, Game> m_GameCache;
+    RecordCache<std::string, Challenge> m_ChallengeCache;
+    std::unordered_map<std::int64_t, PuzzlePtr> m_Puzzles;
+    std::unique_ptr<DBIndex> m_DBIndex;
 };
 
 } // namespace Sudoku

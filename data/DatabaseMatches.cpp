@@ -21,16 +21,6 @@ namespace
 {
 constexpr std::string_view kChannel = DataCache::LOG_CHANNEL;
 
-// The text of a file that did not parse, for the log: the start only.
-std::string TextOf(const std::optional<std::string>& contents)
-{
-    constexpr std::size_t kShown = 256;
-    std::string text = contents.value_or(std::string());
-    if (text.size() > kShown)
-        text = text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
-    return text;
-}
-
 SharedHintList HintsOfKind(const Challenge& match)
 {
     switch (match.challengeType())
@@ -51,17 +41,7 @@ Database::ChallengePtr Database::FindChallenge(std::string_view id)
 {
     if (id.empty())
         return nullptr;
-    if (auto it = m_Challenges.find(std::string(id)); it != m_Challenges.end())
-        return it->second;
-    if (m_DamagedChallenges.count(id) != 0)
-        return nullptr;
-    WalkGuard guard(*this);
-    auto match = LoadChallenge(id);
-    if (!match)
-        return nullptr;
-    CacheChallenge(match);
-    auto it = m_Challenges.find(std::string(id));
-    return it != m_Challenges.end() ? it->second : match;
+    return m_ChallengeCache.Find(std::string(id));
 }
 
 bool Database::LinkChallenge(const ChallengePtr& match)
@@ -70,7 +50,7 @@ bool Database::LinkChallenge(const ChallengePtr& match)
     return match->playerData().size() >= match->allPlayerIds().size();
 }
 
-Database::ChallengePtr Database::LoadChallenge(std::string_view id)
+Database::ChallengePtr Database::LoadChallenge(const std::string& id)
 {
     const auto path = GetChallengeInfoPath(id);
     if (!path)
@@ -82,17 +62,17 @@ Database::ChallengePtr Database::LoadChallenge(std::string_view id)
     if (!match || !LinkChallenge(match))
     {
         M::LogError(kChannel, "failed to parse JSON: " + TextOf(contents));
-        M::LogError(kChannel, "clearing challenge: " + std::string(id));
+        M::LogError(kChannel, "clearing challenge: " + id);
         // Kept aside; the clean-up then only forgets the match.
         SetAsideDamaged(*path, match ? "a match without its players' data" : "not a match record");
-        DeferOrCleanChallenge(std::string(id));
+        DeferOrCleanChallenge(id);
         return nullptr;
     }
     if (match->id() != id)
     {
-        M::LogWarning(kChannel, "The match file " + std::string(id) + " names the match " + match->id() +
+        M::LogWarning(kChannel, "The match file " + id + " names the match " + match->id() +
                                     "; the folder name is kept");
-        match->SetId(std::string(id));
+        match->SetId(id);
     }
     return match;
 }
@@ -106,40 +86,7 @@ bool Database::UpdateChallenge(const ChallengePtr& match)
         M::LogError(kChannel, "A match whose id cannot be stored was not written: \"" + match->id() + "\"");
         return false;
     }
-    if (auto cached = FindChallenge(match->id()))
-    {
-        if (cached != match)
-            StoredFields::Copy(*cached, *match);
-        const bool written = SaveChallenge(*match);
-        ChallengeUpdated.Invoke(match);
-        return written;
-    }
-    return InsertChallenge(match);
-}
-
-bool Database::InsertChallenge(const ChallengePtr& match)
-{
-    const bool written = SaveChallenge(*match);
-    CacheChallenge(match);
-    ChallengeUpdated.Invoke(match);
-    return written;
-}
-
-void Database::CacheChallenge(const ChallengePtr& match)
-{
-    match->SetOriginal(true);
-    if (!m_Challenges.emplace(match->id(), match).second)
-        return;
-    CacheSortedChallenge(match);
-    ChallengeInserted.Invoke(match);
-}
-
-void Database::CacheSortedChallenge(const ChallengePtr& match)
-{
-    WalkGuard guard(*this);
-    SortedList::Insert(m_SortedChallenges, match,
-                       [](const ChallengePtr& x, const ChallengePtr& y)
-                       { return StoreOrders::CompareChallenges(x.get(), y.get()); });
+    return m_ChallengeCache.Update(match);
 }
 
 bool Database::SaveChallenge(const Challenge& match)
@@ -212,7 +159,7 @@ bool Database::RemoveChallenge(const ChallengePtr& match)
     if (!path || !Files::IsFile(*path))
         return false;
     DeleteCacheFile(*path);
-    m_Challenges.erase(found->id());
+    m_ChallengeCache.Uncache(found->id());
     return true;
 }
 
@@ -220,14 +167,9 @@ bool Database::CleanChallenge(const std::string& id, bool cleanRelatedData)
 {
     if (id.empty())
         return false;
-    if (auto it = m_Challenges.find(id); it != m_Challenges.end())
-    {
-        const ChallengePtr match = it->second;
-        SortedList::RemoveFirst(m_SortedChallenges, match);
+    if (const ChallengePtr match = m_ChallengeCache.Forget(id))
         if (cleanRelatedData)
             CleanGame(match->gameId(), false);
-    }
-    m_Challenges.erase(id);
     const auto path = GetChallengeInfoPath(id);
     return path && DeleteCacheFile(*path);
 }
@@ -242,24 +184,18 @@ void Database::ForEachChallengeOf(const std::vector<std::string>& ids,
 
 void Database::ForEachChallenge(const std::function<void(const ChallengePtr&)>& action)
 {
-    WalkGuard guard(*this);
-    std::vector<ChallengePtr> matches;
-    matches.reserve(m_Challenges.size());
-    for (const auto& [id, match] : m_Challenges)
-        matches.push_back(match);
-    for (const auto& match : matches)
-        action(match);
+    m_ChallengeCache.ForEach(action);
 }
 
 void Database::LoadChallenges()
 {
     WalkGuard guard(*this);
-    m_SortedChallenges.clear();
+    m_ChallengeCache.sorted().clear();
     for (const auto& id : ListChallengeIds())
     {
-        if (auto it = m_Challenges.find(id); it != m_Challenges.end())
+        if (ChallengePtr cached = m_ChallengeCache.Cached(id))
         {
-            CacheSortedChallenge(it->second);
+            m_ChallengeCache.AddToSorted(cached);
             continue;
         }
         const auto path = GetChallengeInfoPath(id);
@@ -278,7 +214,7 @@ void Database::LoadChallenges()
             M::LogError(kChannel, "Could not read the match " + id);
             continue;
         }
-        CacheChallenge(match);
+        m_ChallengeCache.Cache(match);
     }
 }
 
