@@ -1,13 +1,16 @@
 #include "app/Scenes.h"
 
+#include "challenges/ChallengeTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
+#include "game/school/SchoolTemplates.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectivityTemplates.h"
 #include "shell/audio/AudioController.h"
 #include "shell/boot/BootScene.h"
 #include "shell/consent/ConsentTemplates.h"
 #include "shell/consent/GDPRPopupController.h"
+#include "shell/home/HomeTemplates.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
@@ -71,8 +74,11 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterConnectivityTemplates(engine);
     RegisterWidgetTemplates(engine);
     RegisterNavigationTemplates(engine);
+    RegisterHomeTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
+    SchoolTemplates::Register(engine);
+    ChallengeTemplates::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);

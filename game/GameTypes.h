@@ -3,11 +3,13 @@
 // fill mode, the controller's selection and hint switches, and the value that
 // stands for the eraser wherever a digit is expected. The input mode and the
 // player's game-play switches live in the settings profile
-// (data/GamePlayerProfile.h: InputMode, GamePlayModifiers).
+// (data/GamePlayerProfile.h: InputMode, GamePlayModifiers); the game's
+// state (GameState) is the shell's, from its seam to the game controller.
 
 #include <cstdint>
 
 #include "data/GamePlayerProfile.h"
+#include "shell/seams/IGameController.h"
 
 namespace Sudoku
 {
@@ -55,6 +57,39 @@ struct HintModifiers
     static constexpr std::uint32_t HINT_FOCUS_VALIDATE_NOTES_FULL = 8192;
     static constexpr std::uint32_t HINT_FOCUS_HIGHLIGHT_NOTES = 16384;
     static constexpr std::uint32_t DEFAULTS = 3098; // 2 + 8 + 16 + 1024 + 2048
+};
+
+// What the player selected last.
+enum class SelectionMode : int
+{
+    NONE = 0,
+    CELL = 1,
+    NUMBER = 2
+};
+
+// What follows a finished game: nothing, the celebration, or an advert.
+enum class GameFinishedFeedback : int
+{
+    SILENT = 0,
+    SHOW_FEEDBACK = 1,
+    SHOW_AD = 2
+};
+
+// The kind of the last hint.
+enum class HintLogic : int
+{
+    NONE = 0,
+    VALIDATE = 1,
+    FOCUS = 2
+};
+
+// What the last focus hint showed.
+enum class FocusHintType : int
+{
+    HEY_THIS_ISNT_A_FOCUS_HINT = 0,
+    GRID = 1,
+    NOTES = 2,
+    STRATEGY = 3
 };
 
 // The digit value that stands for erasing (0xFFFF); the eraser button also

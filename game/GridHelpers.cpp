@@ -157,7 +157,7 @@ void GridHelpers::VisualiseResult(GridView& view, const PuzzleSolver::Result& re
         const std::uint16_t cellNotes = NotesOf(notes, action.index);
         if (action.type == Action::Type::FILL)
         {
-            if (notesMode && (cellNotes & (1u << action.value)))
+            if (notesMode && action.value < 9 && (cellNotes & (1u << action.value)))
                 markNote(cell, action.value, CellNoteView::HIGHLIGHT_STRATEGY_USED);
             if (cellMode)
             {

@@ -15,9 +15,13 @@
 
 #include "online/IInitObject.h"
 #include "platform/services/DateTime.h"
+#include "platform/services/JsonFwd.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace Sudoku
 {
@@ -30,11 +34,51 @@ class IAccountSystem
     virtual bool IsAuthenticated() const = 0;
 };
 
-// Matches, dailies and championships.
+class Challenge;
+using ChallengePtr = std::shared_ptr<Challenge>;
+
+// Matches, dailies and championships. The daily and rules members answer as
+// a client with nothing loaded until a client overrides them: no request is
+// sent (the callback is never called), nothing is loaded, the reset is now.
 class IMatchSystem
 {
   public:
+    // (code, received daily challenges, match ids the player already claimed).
+    using DailyListCallback = std::function<void(int code, const std::vector<ChallengePtr>& challenges,
+                                                 const std::vector<std::string>& claimedIds)>;
+    // (code, the challenge whose puzzle was generated and stored, or none).
+    using DailyPuzzleCallback = std::function<void(int code, const ChallengePtr& challenge)>;
+    // (code, the full match document, or none).
+    using FullMatchCallback = std::function<void(int code, const Platform::Json* match)>;
+    // (code): the rules themselves are kept by the client.
+    using RulesCallback = std::function<void(int code)>;
+
     virtual ~IMatchSystem() = default;
+
+    // Asks for the day's daily-challenge list.
+    virtual void DailyChallengeListRequest(DailyListCallback /*callback*/) {}
+    // Asks the backend to generate and store the puzzles of the challenges
+    // that have none; returns their match ids (the callback runs once per id).
+    virtual std::vector<std::string>
+    DailyChallengesGenerateAndSetPuzzleDataRequest(const std::vector<ChallengePtr>& /*challenges*/,
+                                                   DailyPuzzleCallback /*callback*/)
+    {
+        return {};
+    }
+    virtual void GetFullPlayerMatchRequest(const std::string& /*matchId*/, FullMatchCallback /*callback*/) {}
+    // The challenge record of a match document (stored); none when it is not one.
+    virtual ChallengePtr UpdateChallenge(const Platform::Json& /*match*/) { return nullptr; }
+    // Marks the daily challenges not loaded.
+    virtual void InvalidateCurrentDailyChallenges() {}
+    // Time left until the daily reset while loaded; zero otherwise.
+    virtual Platform::TimeSpan DailyChallengeResetTime() const { return {}; }
+    virtual bool DailyChallengesExpired() const { return true; }
+    virtual bool DailyChallengesLoaded() const { return false; }
+    virtual void ChampionshipRulesListRequest(RulesCallback /*callback*/) {}
+    // Number of championship rule records cached.
+    virtual int ChampionshipRulesCount() const { return 0; }
+    virtual bool ChampionshipRulesExpired() const { return true; }
+
     // Start and end of the current championship season; zero ticks until the
     // championship rules have been received.
     virtual Platform::DateTime SeasonStartDate() const = 0;
@@ -45,7 +89,12 @@ class IMatchSystem
 class ICatalogSystem
 {
   public:
+    // (code, the remote board configuration or none).
+    using BoardMetadataCallback = std::function<void(int code, const std::optional<Platform::Json>& config)>;
     virtual ~ICatalogSystem() = default;
+    // Asks for the remote board configuration; a client with no catalogue
+    // sends nothing.
+    virtual void LandoraBoardMetadataRequest(BoardMetadataCallback /*callback*/) {}
 };
 
 class IServiceProvider : public IInitObject, public IInitDependency

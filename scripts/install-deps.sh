@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-dejavu-core
   fonts-comfortaa fonts-lato librsvg2-dev
   libcurl4-openssl-dev libcpp-httplib-dev libicu-dev libpng-dev libjpeg62-turbo-dev
-  libsqlite3-dev
+  libsqlite3-dev libpq-dev postgresql
 )
 
 missing=()

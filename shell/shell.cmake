@@ -16,6 +16,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/consent.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/boot.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/widgets.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/navigation.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/home.cmake)
 
 landora_library(shell
   SOURCES ${SHELL_SOURCES}
@@ -31,3 +32,4 @@ include(${CMAKE_CURRENT_LIST_DIR}/consent-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/boot-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/widgets-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/navigation-tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/home-tests.cmake)

@@ -19,19 +19,27 @@ using namespace Platform;
 
 const fs::path kAssets = LANDORA_ASSETS_DIR;
 
-std::vector<fs::path> ArtSet()
+// The shared set (the kit's folders), or with `all` every SVG under UI/
+// (screens' own art included).
+std::vector<fs::path> ArtSet(bool all = false)
 {
+    static const char* kShared[] = {"Avatars", "Buttons", "Effects", "Frames", "Icons", "Mascot", "Tokens"};
     std::vector<fs::path> out;
     for (auto& e : fs::recursive_directory_iterator(kAssets / "UI"))
-        if (e.path().extension() == ".svg")
+    {
+        if (e.path().extension() != ".svg")
+            continue;
+        const std::string folder = fs::relative(e.path(), kAssets / "UI").begin()->string();
+        if (all || std::find(std::begin(kShared), std::end(kShared), folder) != std::end(kShared))
             out.push_back(e.path());
+    }
     std::sort(out.begin(), out.end());
     return out;
 }
 
-void BM_RasteriseSharedArtSet(benchmark::State& state)
+void RasteriseSet(benchmark::State& state, bool all)
 {
-    const auto files = ArtSet();
+    const auto files = ArtSet(all);
     const float scale = static_cast<float>(state.range(0)) / 1080.0f;
     size_t pixels = 0;
     for (auto _ : state)
@@ -51,7 +59,17 @@ void BM_RasteriseSharedArtSet(benchmark::State& state)
     state.counters["sprites"] = static_cast<double>(files.size());
     state.counters["pixels/set"] = static_cast<double>(pixels) / static_cast<double>(state.iterations());
 }
+void BM_RasteriseSharedArtSet(benchmark::State& state)
+{
+    RasteriseSet(state, false);
+}
 BENCHMARK(BM_RasteriseSharedArtSet)->Arg(1080)->Arg(540)->Unit(benchmark::kMillisecond);
+
+void BM_RasteriseAllArt(benchmark::State& state)
+{
+    RasteriseSet(state, true);
+}
+BENCHMARK(BM_RasteriseAllArt)->Arg(1080)->Unit(benchmark::kMillisecond);
 
 // The whole path a screen takes for its art, cold: read, sidecar, draw,
 // texture, cache.

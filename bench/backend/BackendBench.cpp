@@ -45,7 +45,7 @@ struct World
         session = JsonGetString(login.result, "SessionToken");
         std::string player = JsonGetString(login.result, "ChilliConnectID");
         core->Transact(true,
-                       [&](Sqlite::Database& db, std::int64_t now)
+                       [&](Sql::Database& db, std::int64_t now)
                        {
                            MatchStore::NewMatch m;
                            m.type = "H2HCHALLENGE";
@@ -63,7 +63,7 @@ struct World
     std::string Lock()
     {
         std::string lock;
-        core->Transact(false, [&](Sqlite::Database& db, std::int64_t)
+        core->Transact(false, [&](Sql::Database& db, std::int64_t)
                        { lock = (*MatchStore::Get(db, match))["WriteLock"].get<std::string>(); });
         return lock;
     }

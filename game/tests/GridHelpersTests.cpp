@@ -279,3 +279,27 @@ TEST(GridHelpersSearch, ASearchThatRunsOutOfStepsAnswersNoneWithAnError)
     }
     EXPECT_TRUE(found) << "no moment of the sample needed a skipped step";
 }
+
+TEST_F(GridTest, SolvingAllButSomeLeavesExactlyThatManyBlanks)
+{
+    GridHelpers::SolveAllButSome(*grid, 5);
+    EXPECT_EQ(grid->GetCountForNumber(0), 5);
+    for (int i = 0; i < 81; ++i)
+    {
+        const CellData& cell = (*grid->gridData())[i];
+        if (cell.number() != 0)
+        {
+            EXPECT_EQ(cell.number(), cell.solution()) << i;
+        }
+    }
+    GridHelpers::SolveAllButSome(*grid, 5); // not fewer than the blanks: nothing
+    EXPECT_EQ(grid->GetCountForNumber(0), 5);
+}
+
+TEST_F(GridTest, TheNextCellToFillIsABlankTheSolverFills)
+{
+    const int cell = GridHelpers::GetNextCellToFill(*grid);
+    ASSERT_GE(cell, 0);
+    ASSERT_LT(cell, 81);
+    EXPECT_EQ((*grid->gridData())[cell].number(), 0);
+}

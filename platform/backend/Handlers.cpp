@@ -144,7 +144,7 @@ bool ConstantTimeEquals(std::string_view a, std::string_view b)
 
 // Whether a player may see a match: a participant (joined or invited), or
 // anyone for a daily challenge.
-bool CanSee(Sqlite::Database& db, const Json& match, const std::string& playerId)
+bool CanSee(Sql::Database& db, const Json& match, const std::string& playerId)
 {
     const std::string id = match["MatchID"].get<std::string>();
     if (match["MatchTypeKey"] == "DAILYCHALLENGE")
@@ -152,7 +152,7 @@ bool CanSee(Sqlite::Database& db, const Json& match, const std::string& playerId
     return MatchStore::IsJoined(db, id, playerId) || MatchStore::IsInvited(db, id, playerId);
 }
 
-Json GetMatchOrFail(Sqlite::Database& db, const std::string& matchId, const std::string& playerId)
+Json GetMatchOrFail(Sql::Database& db, const std::string& matchId, const std::string& playerId)
 {
     auto match = MatchStore::Get(db, matchId);
     if (!match || !CanSee(db, *match, playerId))
@@ -160,7 +160,7 @@ Json GetMatchOrFail(Sqlite::Database& db, const std::string& matchId, const std:
     return *match;
 }
 
-Json MatchReply(Sqlite::Database& db, const std::string& matchId)
+Json MatchReply(Sql::Database& db, const std::string& matchId)
 {
     auto match = MatchStore::Get(db, matchId);
     return Json{{"Match", match ? *match : Json(nullptr)}};
@@ -190,7 +190,7 @@ BoardQuery ReadBoardQuery(const Json& params, std::int64_t nowMs, bool allowPeri
     return q;
 }
 
-Json ScoreRecord(Sqlite::Database& db, const std::string& playerId, std::int64_t score, std::int64_t rank,
+Json ScoreRecord(Sql::Database& db, const std::string& playerId, std::int64_t score, std::int64_t rank,
                  const std::string& dataText)
 {
     Json record = Json::object();
@@ -208,7 +208,7 @@ Json ScoreRecord(Sqlite::Database& db, const std::string& playerId, std::int64_t
     return record;
 }
 
-std::int64_t CountScores(Sqlite::Database& db, const BoardQuery& q)
+std::int64_t CountScores(Sql::Database& db, const BoardQuery& q)
 {
     auto st = db.Prepare("SELECT COUNT(*) FROM scores WHERE board = ?1 AND partition = ?2 AND season = ?3");
     st.Bind(1, q.board).Bind(2, q.partition).Bind(3, q.season);
@@ -217,7 +217,7 @@ std::int64_t CountScores(Sqlite::Database& db, const BoardQuery& q)
 }
 
 // Ranked records from `offset` (0-based), at most `limit`.
-Json ScoresFrom(Sqlite::Database& db, const BoardQuery& q, std::int64_t offset, std::int64_t limit)
+Json ScoresFrom(Sql::Database& db, const BoardQuery& q, std::int64_t offset, std::int64_t limit)
 {
     auto st =
         db.Prepare("SELECT player_id, score, data FROM scores WHERE board = ?1 AND partition = ?2 AND "
@@ -231,7 +231,7 @@ Json ScoresFrom(Sqlite::Database& db, const BoardQuery& q, std::int64_t offset, 
 }
 
 // The player's 1-based rank, or 0 without a score.
-std::int64_t RankOf(Sqlite::Database& db, const BoardQuery& q, const std::string& playerId)
+std::int64_t RankOf(Sql::Database& db, const BoardQuery& q, const std::string& playerId)
 {
     auto own = db.Prepare("SELECT score, submitted_ms FROM scores WHERE board = ?1 AND partition = ?2 AND "
                           "season = ?3 AND player_id = ?4");
@@ -658,21 +658,22 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
         run = it->second.run;
     }
 
-    std::lock_guard lock(m_Mutex);
     std::int64_t now = m_Clock.NowMs();
     try
     {
+        Lease lease(*this);
+        Sql::Database& db = lease.db();
         std::string actor;
         if (!sessionFree)
         {
-            auto resolved = Sessions::Resolve(m_Db, request.session);
+            auto resolved = Sessions::Resolve(db, request.session);
             if (!resolved)
                 return fail(static_cast<int>(ErrorCode::NotAuthenticated), "no valid session");
             actor = *resolved;
             playerId = actor;
         }
-        CallContext context{m_Db, now, actor, params};
-        reply.result = Sqlite::InTransaction(m_Db, write, [&] { return run(context); });
+        CallContext context{db, now, actor, params};
+        reply.result = Sql::InTransaction(db, write, [&] { return run(context); });
         if (!socialPlayer.empty())
             playerId = socialPlayer;
     }
@@ -686,7 +687,7 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
             return fail(kInvalid, f.reason);
         reply.result = Json{{"Success", false}, {"Error", f.reason}};
     }
-    catch (const Sqlite::Error& e)
+    catch (const Sql::Error& e)
     {
         Log::Error(std::string("backend: store error: ") + e.what());
         int primary = e.code() & 0xff;

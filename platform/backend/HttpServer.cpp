@@ -30,6 +30,9 @@ void MountRoutes(httplib::Server& server, ServerCore& core, int latencyMinMs, in
     delays->maxMs = std::max(latencyMinMs, latencyMaxMs);
     ServerCore* corePtr = &core;
     server.set_tcp_nodelay(true);
+    // One worker per kept-alive connection: a small pool would leave the
+    // players beyond its size waiting for a free worker.
+    server.new_task_queue = [] { return new httplib::ThreadPool(256); };
     server.set_keep_alive_max_count(100000);
     server.set_keep_alive_timeout(5);
     server.set_read_timeout(10, 0);

@@ -172,6 +172,8 @@ ServerCore::ServerCore(Options options) : m_Options(std::move(options))
 ServerCore::~ServerCore()
 {
     std::lock_guard lock(m_Mutex);
+    m_Extra.clear();
+    m_Free.clear();
     m_Db.Close();
     if (m_LockFd >= 0)
         ::close(m_LockFd);
@@ -195,6 +197,34 @@ bool IsSqliteFile(const std::filesystem::path& file, bool& empty)
 ServerCore::OpenResult ServerCore::Open()
 {
     std::lock_guard lock(m_Mutex);
+    const std::string target = m_Options.database.string();
+    if (target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0)
+    {
+        try
+        {
+            m_Db.OpenPostgres(target);
+            std::int64_t version = SchemaVersion();
+            if (version > kSchemaVersion)
+            {
+                m_OpenMessage = "the database was written by a newer version (schema " +
+                                std::to_string(version) + "); it is left untouched";
+                m_Db.Close();
+                return OpenResult::Newer;
+            }
+            Migrate();
+            OpenPool();
+        }
+        catch (const Sql::Error& e)
+        {
+            // The connection text may hold a password: never repeated here.
+            m_OpenMessage = std::string("cannot use the PostgreSQL database: ") + e.what();
+            m_Db.Close();
+            return OpenResult::Unusable;
+        }
+        m_Open = true;
+        m_OpenMessage.clear();
+        return OpenResult::Ok;
+    }
     const auto& file = m_Options.database;
     std::error_code ec;
     bool exists = std::filesystem::exists(file, ec);
@@ -220,7 +250,7 @@ ServerCore::OpenResult ServerCore::Open()
     {
         m_Db.Open(file.string(), m_Options.create);
     }
-    catch (const Sqlite::Error& e)
+    catch (const Sql::Error& e)
     {
         m_OpenMessage = "cannot open database file " + file.string() + ": " + e.what();
         return OpenResult::Unusable;
@@ -239,7 +269,7 @@ ServerCore::OpenResult ServerCore::Open()
     }
     try
     {
-        std::int64_t version = m_Db.QueryInt("PRAGMA user_version");
+        std::int64_t version = SchemaVersion();
         if (version > kSchemaVersion)
         {
             m_OpenMessage = "database file " + file.string() + " was written by a newer version (schema " +
@@ -257,8 +287,9 @@ ServerCore::OpenResult ServerCore::Open()
         m_Db.Exec("PRAGMA synchronous=NORMAL");
         m_Db.Exec("PRAGMA foreign_keys=ON");
         Migrate();
+        OpenPool();
     }
-    catch (const Sqlite::Error& e)
+    catch (const Sql::Error& e)
     {
         m_OpenMessage =
             "database file " + file.string() + " is damaged (" + e.what() + "); it is left untouched";
@@ -270,15 +301,19 @@ ServerCore::OpenResult ServerCore::Open()
     return OpenResult::Ok;
 }
 
-void ServerCore::Migrate()
+namespace
 {
-    std::int64_t version = m_Db.QueryInt("PRAGMA user_version");
-    if (version < 1)
-    {
-        Sqlite::InTransaction(m_Db, true,
-                              [&]
-                              {
-                                  m_Db.Exec(R"SQL(
+
+// The schema, one step per version, in SQLite's words; PostgreSQL gets the
+// same text with 64-bit integers (PostgresDdl).
+struct Migration
+{
+    int version;
+    const char* ddl;
+};
+
+const Migration kMigrations[] = {
+    {1, R"SQL(
 CREATE TABLE players(
   id TEXT PRIMARY KEY, device_id TEXT UNIQUE, platform TEXT NOT NULL DEFAULT '',
   user_name TEXT UNIQUE, display_name TEXT NOT NULL DEFAULT '', doc TEXT NOT NULL,
@@ -310,16 +345,8 @@ CREATE TABLE push_outbox(
   created_ms INTEGER NOT NULL, delivered INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX push_target ON push_outbox(target_id, delivered, id);
 CREATE INDEX push_sender ON push_outbox(sender_id, created_ms);
-PRAGMA user_version = 1;
-)SQL");
-                              });
-    }
-    if (version < 2)
-    {
-        Sqlite::InTransaction(m_Db, true,
-                              [&]
-                              {
-                                  m_Db.Exec(R"SQL(
+)SQL"},
+    {2, R"SQL(
 CREATE TABLE social_users(
   id TEXT PRIMARY KEY, first_name TEXT NOT NULL, name TEXT NOT NULL, credential_hash TEXT NOT NULL,
   created_ms INTEGER NOT NULL);
@@ -330,22 +357,132 @@ CREATE TABLE social_friends(a TEXT NOT NULL, b TEXT NOT NULL, PRIMARY KEY(a, b))
 CREATE TABLE social_links(
   social_id TEXT PRIMARY KEY REFERENCES social_users(id), player_id TEXT NOT NULL UNIQUE REFERENCES players(id));
 CREATE TABLE social_config(key TEXT PRIMARY KEY, value TEXT NOT NULL);
-PRAGMA user_version = 2;
-)SQL");
-                              });
+)SQL"},
+    // Work that must happen once per server second across every server on
+    // one database claims its second here first.
+    {3, R"SQL(
+CREATE TABLE tick_claims(second INTEGER PRIMARY KEY);
+)SQL"},
+};
+
+std::string PostgresDdl(std::string ddl)
+{
+    auto replace = [&](const std::string& from, const std::string& to)
+    {
+        for (std::size_t at = ddl.find(from); at != std::string::npos; at = ddl.find(from, at + to.size()))
+            ddl.replace(at, from.size(), to);
+    };
+    replace("INTEGER PRIMARY KEY AUTOINCREMENT", "BIGSERIAL PRIMARY KEY");
+    replace("INTEGER", "BIGINT");
+    return ddl;
+}
+
+constexpr const char* kMigrationLock = "SELECT pg_advisory_lock(7270001)";
+constexpr const char* kMigrationUnlock = "SELECT pg_advisory_unlock(7270001)";
+
+} // namespace
+
+std::int64_t ServerCore::SchemaVersion()
+{
+    if (m_Db.kind() == Sql::Database::Kind::SQLite)
+        return m_Db.QueryInt("PRAGMA user_version");
+    m_Db.Exec("CREATE TABLE IF NOT EXISTS schema_version(version BIGINT NOT NULL)");
+    m_Db.Exec("INSERT INTO schema_version(version) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM schema_version)");
+    return m_Db.QueryInt("SELECT version FROM schema_version");
+}
+
+void ServerCore::Migrate()
+{
+    bool postgres = m_Db.kind() == Sql::Database::Kind::PostgreSQL;
+    if (postgres)
+        m_Db.Exec(kMigrationLock); // two servers starting at once migrate once
+    try
+    {
+        std::int64_t version = SchemaVersion();
+        for (const Migration& m : kMigrations)
+        {
+            if (m.version <= version)
+                continue;
+            Sql::InTransaction(m_Db, true,
+                               [&]
+                               {
+                                   m_Db.Exec(postgres ? PostgresDdl(m.ddl) : std::string(m.ddl));
+                                   if (postgres)
+                                       m_Db.Exec("UPDATE schema_version SET version = " +
+                                                 std::to_string(m.version));
+                                   else
+                                       m_Db.Exec("PRAGMA user_version = " + std::to_string(m.version));
+                               });
+        }
+    }
+    catch (...)
+    {
+        if (postgres)
+            m_Db.Exec(kMigrationUnlock);
+        throw;
+    }
+    if (postgres)
+        m_Db.Exec(kMigrationUnlock);
+}
+
+void ServerCore::OpenPool()
+{
+    bool postgres = m_Db.kind() == Sql::Database::Kind::PostgreSQL;
+    int wanted = m_Options.connections > 0 ? m_Options.connections : postgres ? 8 : 4;
+    m_Extra.clear();
+    m_Free = {&m_Db};
+    for (int i = 1; i < wanted; ++i)
+    {
+        auto db = std::make_unique<Sql::Database>();
+        try
+        {
+            if (postgres)
+                db->OpenPostgres(m_Options.database.string());
+            else
+            {
+                db->Open(m_Options.database.string(), false);
+                db->Exec("PRAGMA synchronous=NORMAL");
+                db->Exec("PRAGMA foreign_keys=ON");
+            }
+        }
+        catch (const Sql::Error& e)
+        {
+            Log::Warning(std::string("backend: fewer store connections than asked: ") + e.what());
+            break;
+        }
+        m_Free.push_back(db.get());
+        m_Extra.push_back(std::move(db));
     }
 }
 
-void ServerCore::Transact(bool write, const std::function<void(Sqlite::Database&, std::int64_t)>& body)
+ServerCore::Lease::Lease(ServerCore& core) : m_Core(core)
 {
-    std::lock_guard lock(m_Mutex);
-    if (!m_Open)
-        throw CallFailure{static_cast<int>(ErrorCode::ServiceUnavailable), "backend store unavailable"};
-    std::int64_t now = m_Clock.NowMs();
-    Sqlite::InTransaction(m_Db, write, [&] { body(m_Db, now); });
+    std::unique_lock lock(core.m_PoolMutex);
+    if (!core.m_PoolCv.wait_for(lock, std::chrono::seconds(10), [&] { return !core.m_Free.empty(); }))
+        throw Sql::Error("no free store connection within 10 s", 5 /*busy*/);
+    m_Db = core.m_Free.back();
+    core.m_Free.pop_back();
 }
 
-int ServerCore::AddTickHook(std::function<void(Sqlite::Database&, std::int64_t)> hook)
+ServerCore::Lease::~Lease()
+{
+    {
+        std::lock_guard lock(m_Core.m_PoolMutex);
+        m_Core.m_Free.push_back(m_Db);
+    }
+    m_Core.m_PoolCv.notify_one();
+}
+
+void ServerCore::Transact(bool write, const std::function<void(Sql::Database&, std::int64_t)>& body)
+{
+    if (!m_Open)
+        throw CallFailure{static_cast<int>(ErrorCode::ServiceUnavailable), "backend store unavailable"};
+    Lease lease(*this);
+    std::int64_t now = m_Clock.NowMs();
+    Sql::InTransaction(lease.db(), write, [&] { body(lease.db(), now); });
+}
+
+int ServerCore::AddTickHook(std::function<void(Sql::Database&, std::int64_t)> hook)
 {
     std::lock_guard lock(m_Mutex);
     int id = m_NextHook++;
@@ -369,13 +506,49 @@ void ServerCore::Tick()
     if (second == m_LastTickSecond)
         return;
     m_LastTickSecond = second;
+    std::optional<Lease> lease;
+    try
+    {
+        lease.emplace(*this);
+    }
+    catch (const Sql::Error& e)
+    {
+        Log::Error(std::string("backend: tick skipped: ") + e.what());
+        return;
+    }
+    Sql::Database& db = lease->db();
+    // Several servers on one database: the first to claim the second runs
+    // the hooks, the others skip it.
+    try
+    {
+        bool claimed = Sql::InTransaction(
+            db, true,
+            [&]
+            {
+                auto st = db.Prepare("INSERT INTO tick_claims(second) VALUES(?1) ON CONFLICT DO NOTHING");
+                st.Bind(1, second);
+                st.Run();
+                bool mine = db.Changes() == 1;
+                auto old = db.Prepare("DELETE FROM tick_claims WHERE second < ?1");
+                old.Bind(1, second - 3600);
+                old.Run();
+                return mine;
+            });
+        if (!claimed)
+            return;
+    }
+    catch (const Sql::Error& e)
+    {
+        Log::Error(std::string("backend: tick claim failed: ") + e.what());
+        return;
+    }
     for (auto& [id, hook] : m_TickHooks)
     {
         try
         {
-            Sqlite::InTransaction(m_Db, true, [&] { hook(m_Db, now); });
+            Sql::InTransaction(db, true, [&] { hook(db, now); });
         }
-        catch (const Sqlite::Error& e)
+        catch (const Sql::Error& e)
         {
             Log::Error(std::string("backend: tick job failed: ") + e.what());
         }

@@ -28,10 +28,12 @@
 //   CallReply reply = core.Handle({"DeviceLogin", token, "", R"({...})"});
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -40,7 +42,7 @@
 #include <vector>
 
 #include "platform/backend/Errors.h"
-#include "platform/backend/Sqlite.h"
+#include "platform/backend/Sql.h"
 #include "platform/services/Json.h"
 
 namespace Platform::Backend
@@ -132,7 +134,7 @@ struct ScriptFailure
 // What a handler sees of one call.
 struct CallContext
 {
-    Sqlite::Database& db;
+    Sql::Database& db;
     std::int64_t nowMs;
     std::string playerId; // the session's player ("" for DeviceLogin)
     const Json& params;
@@ -162,6 +164,7 @@ class ServerCore
   public:
     struct Options
     {
+        // An SQLite file, or "postgresql://user@host:port/dbname".
         std::filesystem::path database;
         std::string gameToken;
         // The board configuration GETLANDORABOARDCONFIG answers; null: the
@@ -174,6 +177,9 @@ class ServerCore
         // The social network's default: every user is every other's friend
         // (a seed file with "Friends" replaces that).
         bool friendsWithAll = true;
+        // Store connections calls run on side by side; 0: 4 for SQLite (one
+        // writer at a time, readers beside it), 8 for PostgreSQL.
+        int connections = 0;
     };
 
     // A reply of the social network's graph: the status, the content type
@@ -222,22 +228,38 @@ class ServerCore
     ScriptRegistry& scripts() { return m_Scripts; }
 
     // Runs `body` in one transaction on the store (later modules, tests).
-    void Transact(bool write, const std::function<void(Sqlite::Database&, std::int64_t nowMs)>& body);
+    void Transact(bool write, const std::function<void(Sql::Database&, std::int64_t nowMs)>& body);
 
     // Hooks run once per server second by Tick (time-outs, seasons).
-    int AddTickHook(std::function<void(Sqlite::Database&, std::int64_t nowMs)> hook);
+    int AddTickHook(std::function<void(Sql::Database&, std::int64_t nowMs)> hook);
     void RemoveTickHook(int id);
     // Runs the hooks when the server second moved since the last run.
     void Tick();
 
     static constexpr std::size_t kMaxBodyBytes = 1 << 20;
     static constexpr int kMaxNesting = 64;
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
   private:
     CallReply Dispatch(const CallRequest& request, const Json& params, std::string& playerId,
                        std::string& scriptKey);
     void Migrate();
+    std::int64_t SchemaVersion();
+    void OpenPool();
+    // One store connection for one call, waited for (bounded).
+    class Lease
+    {
+      public:
+        explicit Lease(ServerCore& core);
+        ~Lease();
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        Sql::Database& db() { return *m_Db; }
+
+      private:
+        ServerCore& m_Core;
+        Sql::Database* m_Db = nullptr;
+    };
     using CallHandler = std::function<Json(CallContext&)>;
     // The social calls (they need the core's graph base); false for others.
     bool FindSocialCall(std::string_view name, bool& write, CallHandler& run, std::string& playerOut);
@@ -247,13 +269,17 @@ class ServerCore
     ServerClock m_Clock;
     FaultPlan m_Faults;
     ScriptRegistry m_Scripts;
-    std::mutex m_Mutex; // one connection, one call at a time
+    std::mutex m_Mutex; // opening, tick hooks
     mutable std::mutex m_GraphBaseMutex;
-    Sqlite::Database m_Db;
+    Sql::Database m_Db; // the first connection; it opens and migrates the store
+    std::vector<std::unique_ptr<Sql::Database>> m_Extra;
+    std::vector<Sql::Database*> m_Free;
+    std::mutex m_PoolMutex;
+    std::condition_variable m_PoolCv;
     int m_LockFd = -1;
     bool m_Open = false;
     std::string m_OpenMessage;
-    std::map<int, std::function<void(Sqlite::Database&, std::int64_t)>> m_TickHooks;
+    std::map<int, std::function<void(Sql::Database&, std::int64_t)>> m_TickHooks;
     int m_NextHook = 1;
     std::int64_t m_LastTickSecond = -1;
 };

@@ -85,7 +85,7 @@ struct SocialUser
     std::string name;
 };
 
-std::optional<SocialUser> FindUser(Sqlite::Database& db, std::string_view id)
+std::optional<SocialUser> FindUser(Sql::Database& db, std::string_view id)
 {
     auto st = db.Prepare("SELECT first_name, name FROM social_users WHERE id = ?1");
     st.Bind(1, id);
@@ -100,7 +100,7 @@ struct TokenInfo
     std::vector<std::string> permissions;
 };
 
-std::optional<TokenInfo> ResolveToken(Sqlite::Database& db, std::string_view token, std::int64_t nowMs)
+std::optional<TokenInfo> ResolveToken(Sql::Database& db, std::string_view token, std::int64_t nowMs)
 {
     if (token.empty() || token.size() > 128)
         return std::nullopt;
@@ -118,7 +118,7 @@ std::optional<TokenInfo> ResolveToken(Sqlite::Database& db, std::string_view tok
     return info;
 }
 
-std::string IssueToken(Sqlite::Database& db, const std::string& userId,
+std::string IssueToken(Sql::Database& db, const std::string& userId,
                        const std::vector<std::string>& permissions, std::int64_t nowMs, std::int64_t& expires)
 {
     std::string token = Base64Url(Crypto::RandomBytes(32));
@@ -133,7 +133,7 @@ std::string IssueToken(Sqlite::Database& db, const std::string& userId,
     return token;
 }
 
-SocialUser CreateUser(Sqlite::Database& db, const std::string& id, std::string firstName, std::string name,
+SocialUser CreateUser(Sql::Database& db, const std::string& id, std::string firstName, std::string name,
                       const std::string& credential, std::int64_t nowMs)
 {
     auto digest = Crypto::Sha256(id);
@@ -148,7 +148,7 @@ SocialUser CreateUser(Sqlite::Database& db, const std::string& id, std::string f
     return SocialUser{id, firstName, name};
 }
 
-std::string NewSocialId(Sqlite::Database& db)
+std::string NewSocialId(Sql::Database& db)
 {
     for (int attempt = 0; attempt < 50; ++attempt)
     {
@@ -163,13 +163,13 @@ std::string NewSocialId(Sqlite::Database& db)
     Fail(ErrorCode::InternalError, "no free social id");
 }
 
-bool FriendsWithAll(Sqlite::Database& db, bool fallback)
+bool FriendsWithAll(Sql::Database& db, bool fallback)
 {
     auto st = db.Prepare("SELECT value FROM social_config WHERE key = 'friendsWithAll'");
     return st.Step() ? st.Text(0) == "1" : fallback;
 }
 
-std::vector<SocialUser> FriendsOf(Sqlite::Database& db, const std::string& userId, bool withAll)
+std::vector<SocialUser> FriendsOf(Sql::Database& db, const std::string& userId, bool withAll)
 {
     std::vector<SocialUser> friends;
     if (withAll)
@@ -193,7 +193,7 @@ std::vector<SocialUser> FriendsOf(Sqlite::Database& db, const std::string& userI
     return friends;
 }
 
-std::optional<std::string> LinkedPlayer(Sqlite::Database& db, std::string_view socialId)
+std::optional<std::string> LinkedPlayer(Sql::Database& db, std::string_view socialId)
 {
     auto st = db.Prepare("SELECT player_id FROM social_links WHERE social_id = ?1");
     st.Bind(1, socialId);
@@ -202,7 +202,7 @@ std::optional<std::string> LinkedPlayer(Sqlite::Database& db, std::string_view s
     return std::nullopt;
 }
 
-std::optional<std::string> LinkedSocial(Sqlite::Database& db, std::string_view playerId)
+std::optional<std::string> LinkedSocial(Sql::Database& db, std::string_view playerId)
 {
     auto st = db.Prepare("SELECT social_id FROM social_links WHERE player_id = ?1");
     st.Bind(1, playerId);
@@ -211,14 +211,14 @@ std::optional<std::string> LinkedSocial(Sqlite::Database& db, std::string_view p
     return std::nullopt;
 }
 
-void Unlink(Sqlite::Database& db, std::string_view socialId)
+void Unlink(Sql::Database& db, std::string_view socialId)
 {
     auto st = db.Prepare("DELETE FROM social_links WHERE social_id = ?1");
     st.Bind(1, socialId);
     st.Run();
 }
 
-void Link(Sqlite::Database& db, std::string_view socialId, std::string_view playerId)
+void Link(Sql::Database& db, std::string_view socialId, std::string_view playerId)
 {
     auto st = db.Prepare("INSERT INTO social_links(social_id, player_id) VALUES(?1, ?2)");
     st.Bind(1, socialId).Bind(2, playerId);
@@ -421,7 +421,7 @@ bool ServerCore::LoadSocialSeed(const Json& seed, std::string& why)
     try
     {
         Transact(true,
-                 [&](Sqlite::Database& db, std::int64_t now)
+                 [&](Sql::Database& db, std::int64_t now)
                  {
                      if (users)
                          for (const auto& u : *users)
@@ -447,8 +447,8 @@ bool ServerCore::LoadSocialSeed(const Json& seed, std::string& why)
                              std::string a = pair[0], b = pair[1];
                              if (a > b)
                                  std::swap(a, b);
-                             auto st =
-                                 db.Prepare("INSERT OR IGNORE INTO social_friends(a, b) VALUES(?1, ?2)");
+                             auto st = db.Prepare(
+                                 "INSERT INTO social_friends(a, b) VALUES(?1, ?2) ON CONFLICT DO NOTHING");
                              st.Bind(1, a).Bind(2, b);
                              st.Run();
                          }
@@ -462,7 +462,7 @@ bool ServerCore::LoadSocialSeed(const Json& seed, std::string& why)
         why = f.description;
         return false;
     }
-    catch (const Sqlite::Error& e)
+    catch (const Sql::Error& e)
     {
         why = e.what();
         return false;
@@ -496,8 +496,7 @@ ServerCore::GraphReply ServerCore::Graph(const std::string& pathAndQuery, const 
         bool known = false;
         try
         {
-            Transact(false,
-                     [&](Sqlite::Database& db, std::int64_t) { known = FindUser(db, id).has_value(); });
+            Transact(false, [&](Sql::Database& db, std::int64_t) { known = FindUser(db, id).has_value(); });
         }
         catch (...)
         {
@@ -520,7 +519,7 @@ ServerCore::GraphReply ServerCore::Graph(const std::string& pathAndQuery, const 
     try
     {
         Transact(false,
-                 [&](Sqlite::Database& db, std::int64_t now)
+                 [&](Sql::Database& db, std::int64_t now)
                  {
                      token = ResolveToken(db, accessToken, now);
                      if (!token)
@@ -597,7 +596,7 @@ bool ServerCore::FindSocialCall(std::string_view name, bool& write, CallHandler&
             Fail(ErrorCode::SocialTokenInvalid, "the social network refused the access token");
         return *token;
     };
-    auto socialName = [](Sqlite::Database& db, const std::string& id)
+    auto socialName = [](Sql::Database& db, const std::string& id)
     {
         auto u = FindUser(db, id);
         return u ? u->name : std::string();

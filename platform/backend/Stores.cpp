@@ -71,7 +71,7 @@ Json FreshDocument(const std::string& id)
     return doc;
 }
 
-std::optional<std::string> FindByDevice(Sqlite::Database& db, std::string_view deviceId)
+std::optional<std::string> FindByDevice(Sql::Database& db, std::string_view deviceId)
 {
     auto st = db.Prepare("SELECT id FROM players WHERE device_id = ?1");
     st.Bind(1, deviceId);
@@ -80,7 +80,7 @@ std::optional<std::string> FindByDevice(Sqlite::Database& db, std::string_view d
     return std::nullopt;
 }
 
-std::string Create(Sqlite::Database& db, std::string_view deviceId, std::string_view platform,
+std::string Create(Sql::Database& db, std::string_view deviceId, std::string_view platform,
                    std::int64_t nowMs)
 {
     std::string id = NewId();
@@ -95,14 +95,14 @@ std::string Create(Sqlite::Database& db, std::string_view deviceId, std::string_
     return id;
 }
 
-bool Exists(Sqlite::Database& db, std::string_view playerId)
+bool Exists(Sql::Database& db, std::string_view playerId)
 {
     auto st = db.Prepare("SELECT 1 FROM players WHERE id = ?1");
     st.Bind(1, playerId);
     return st.Step();
 }
 
-std::optional<Json> Get(Sqlite::Database& db, std::string_view playerId)
+std::optional<Json> Get(Sql::Database& db, std::string_view playerId)
 {
     auto st = db.Prepare("SELECT user_name, display_name, doc FROM players WHERE id = ?1");
     st.Bind(1, playerId);
@@ -118,7 +118,7 @@ std::optional<Json> Get(Sqlite::Database& db, std::string_view playerId)
     return doc;
 }
 
-std::optional<std::string> FindByUserName(Sqlite::Database& db, std::string_view lowerName)
+std::optional<std::string> FindByUserName(Sql::Database& db, std::string_view lowerName)
 {
     auto st = db.Prepare("SELECT id FROM players WHERE user_name = ?1");
     st.Bind(1, lowerName);
@@ -127,7 +127,7 @@ std::optional<std::string> FindByUserName(Sqlite::Database& db, std::string_view
     return std::nullopt;
 }
 
-void PutDocument(Sqlite::Database& db, std::string_view playerId, const Json& document)
+void PutDocument(Sql::Database& db, std::string_view playerId, const Json& document)
 {
     Json doc = document;
     doc.erase("UserId");
@@ -138,42 +138,42 @@ void PutDocument(Sqlite::Database& db, std::string_view playerId, const Json& do
     st.Run();
 }
 
-void SetUserName(Sqlite::Database& db, std::string_view playerId, std::string_view userName)
+void SetUserName(Sql::Database& db, std::string_view playerId, std::string_view userName)
 {
     auto st = db.Prepare("UPDATE players SET user_name = ?2 WHERE id = ?1");
     st.Bind(1, playerId).Bind(2, userName);
     st.Run();
 }
 
-void SetDisplayName(Sqlite::Database& db, std::string_view playerId, std::string_view displayName)
+void SetDisplayName(Sql::Database& db, std::string_view playerId, std::string_view displayName)
 {
     auto st = db.Prepare("UPDATE players SET display_name = ?2 WHERE id = ?1");
     st.Bind(1, playerId).Bind(2, displayName);
     st.Run();
 }
 
-std::string DisplayName(Sqlite::Database& db, std::string_view playerId)
+std::string DisplayName(Sql::Database& db, std::string_view playerId)
 {
     auto st = db.Prepare("SELECT display_name FROM players WHERE id = ?1");
     st.Bind(1, playerId);
     return st.Step() ? st.Text(0) : std::string();
 }
 
-std::string SyncKey(Sqlite::Database& db, std::string_view playerId)
+std::string SyncKey(Sql::Database& db, std::string_view playerId)
 {
     auto st = db.Prepare("SELECT sync_key FROM players WHERE id = ?1");
     st.Bind(1, playerId);
     return st.Step() ? st.Text(0) : std::string();
 }
 
-void SetSyncKey(Sqlite::Database& db, std::string_view playerId, std::string_view key)
+void SetSyncKey(Sql::Database& db, std::string_view playerId, std::string_view key)
 {
     auto st = db.Prepare("UPDATE players SET sync_key = ?2 WHERE id = ?1");
     st.Bind(1, playerId).Bind(2, key);
     st.Run();
 }
 
-void PutData(Sqlite::Database& db, std::string_view playerId, std::string_view key, const Json& value)
+void PutData(Sql::Database& db, std::string_view playerId, std::string_view key, const Json& value)
 {
     auto st = db.Prepare("INSERT INTO player_data(player_id, key, value) VALUES(?1, ?2, ?3) "
                          "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value");
@@ -181,7 +181,7 @@ void PutData(Sqlite::Database& db, std::string_view playerId, std::string_view k
     st.Run();
 }
 
-std::optional<Json> GetData(Sqlite::Database& db, std::string_view playerId, std::string_view key)
+std::optional<Json> GetData(Sql::Database& db, std::string_view playerId, std::string_view key)
 {
     auto st = db.Prepare("SELECT value FROM player_data WHERE player_id = ?1 AND key = ?2");
     st.Bind(1, playerId).Bind(2, key);
@@ -190,7 +190,7 @@ std::optional<Json> GetData(Sqlite::Database& db, std::string_view playerId, std
     return ParseStored(st.Text(0));
 }
 
-std::vector<std::string> AllIds(Sqlite::Database& db)
+std::vector<std::string> AllIds(Sql::Database& db)
 {
     auto st = db.Prepare("SELECT id FROM players ORDER BY created_ms, id");
     std::vector<std::string> ids;
@@ -215,8 +215,7 @@ std::string HashOf(std::string_view session)
 }
 } // namespace
 
-std::string Open(Sqlite::Database& db, std::string_view playerId, std::string_view deviceId,
-                 std::int64_t nowMs)
+std::string Open(Sql::Database& db, std::string_view playerId, std::string_view deviceId, std::int64_t nowMs)
 {
     auto drop = db.Prepare("DELETE FROM sessions WHERE device_id = ?1");
     drop.Bind(1, deviceId);
@@ -229,7 +228,7 @@ std::string Open(Sqlite::Database& db, std::string_view playerId, std::string_vi
     return session;
 }
 
-std::optional<std::string> Resolve(Sqlite::Database& db, std::string_view session)
+std::optional<std::string> Resolve(Sql::Database& db, std::string_view session)
 {
     if (session.empty() || session.size() > 256)
         return std::nullopt;
@@ -247,7 +246,7 @@ std::optional<std::string> Resolve(Sqlite::Database& db, std::string_view sessio
 namespace MatchStore
 {
 
-std::string Create(Sqlite::Database& db, const NewMatch& match, std::int64_t nowMs)
+std::string Create(Sql::Database& db, const NewMatch& match, std::int64_t nowMs)
 {
     std::string id = NewId();
     auto st =
@@ -259,22 +258,22 @@ std::string Create(Sqlite::Database& db, const NewMatch& match, std::int64_t now
     int seq = 0;
     for (const auto& player : match.joined)
     {
-        auto add = db.Prepare(
-            "INSERT OR IGNORE INTO match_players(match_id, player_id, joined, seq) VALUES(?1, ?2, 1, ?3)");
+        auto add = db.Prepare("INSERT INTO match_players(match_id, player_id, joined, seq) VALUES(?1, ?2, 1, "
+                              "?3) ON CONFLICT DO NOTHING");
         add.Bind(1, id).Bind(2, player).Bind(3, seq++);
         add.Run();
     }
     for (const auto& player : match.invited)
     {
-        auto add = db.Prepare(
-            "INSERT OR IGNORE INTO match_players(match_id, player_id, joined, seq) VALUES(?1, ?2, 0, ?3)");
+        auto add = db.Prepare("INSERT INTO match_players(match_id, player_id, joined, seq) VALUES(?1, ?2, 0, "
+                              "?3) ON CONFLICT DO NOTHING");
         add.Bind(1, id).Bind(2, player).Bind(3, seq++);
         add.Run();
     }
     return id;
 }
 
-std::optional<Json> Get(Sqlite::Database& db, std::string_view matchId)
+std::optional<Json> Get(Sql::Database& db, std::string_view matchId)
 {
     auto st = db.Prepare("SELECT type, state, write_lock, created_ms, properties, state_data, outcome_data "
                          "FROM matches WHERE id = ?1");
@@ -308,7 +307,7 @@ std::optional<Json> Get(Sqlite::Database& db, std::string_view matchId)
 
 namespace
 {
-int RoleOf(Sqlite::Database& db, std::string_view matchId, std::string_view playerId)
+int RoleOf(Sql::Database& db, std::string_view matchId, std::string_view playerId)
 {
     auto st = db.Prepare("SELECT joined FROM match_players WHERE match_id = ?1 AND player_id = ?2");
     st.Bind(1, matchId).Bind(2, playerId);
@@ -316,17 +315,17 @@ int RoleOf(Sqlite::Database& db, std::string_view matchId, std::string_view play
 }
 } // namespace
 
-bool IsJoined(Sqlite::Database& db, std::string_view matchId, std::string_view playerId)
+bool IsJoined(Sql::Database& db, std::string_view matchId, std::string_view playerId)
 {
     return RoleOf(db, matchId, playerId) == 1;
 }
 
-bool IsInvited(Sqlite::Database& db, std::string_view matchId, std::string_view playerId)
+bool IsInvited(Sql::Database& db, std::string_view matchId, std::string_view playerId)
 {
     return RoleOf(db, matchId, playerId) == 0;
 }
 
-void Join(Sqlite::Database& db, std::string_view matchId, std::string_view playerId)
+void Join(Sql::Database& db, std::string_view matchId, std::string_view playerId)
 {
     int role = RoleOf(db, matchId, playerId);
     if (role == 1)
@@ -341,8 +340,8 @@ void Join(Sqlite::Database& db, std::string_view matchId, std::string_view playe
     st.Run();
 }
 
-bool CasUpdate(Sqlite::Database& db, std::string_view matchId, std::string_view writeLock,
-               const Json& stateData, std::int64_t nowMs, bool restartTimeout)
+bool CasUpdate(Sql::Database& db, std::string_view matchId, std::string_view writeLock, const Json& stateData,
+               std::int64_t nowMs, bool restartTimeout)
 {
     auto st = db.Prepare("UPDATE matches SET state_data = ?3, write_lock = ?4, updated_ms = ?5, "
                          "timeout_ms = CASE WHEN ?6 THEN ?5 ELSE timeout_ms END "
@@ -353,21 +352,21 @@ bool CasUpdate(Sqlite::Database& db, std::string_view matchId, std::string_view 
     return db.Changes() == 1;
 }
 
-void SetState(Sqlite::Database& db, std::string_view matchId, std::string_view state)
+void SetState(Sql::Database& db, std::string_view matchId, std::string_view state)
 {
     auto st = db.Prepare("UPDATE matches SET state = ?2 WHERE id = ?1");
     st.Bind(1, matchId).Bind(2, state);
     st.Run();
 }
 
-void SetOutcome(Sqlite::Database& db, std::string_view matchId, const Json& outcomeData)
+void SetOutcome(Sql::Database& db, std::string_view matchId, const Json& outcomeData)
 {
     auto st = db.Prepare("UPDATE matches SET outcome_data = ?2 WHERE id = ?1");
     st.Bind(1, matchId).Bind(2, ToJsonText(outcomeData));
     st.Run();
 }
 
-std::vector<std::string> ListForPlayer(Sqlite::Database& db, std::string_view playerId,
+std::vector<std::string> ListForPlayer(Sql::Database& db, std::string_view playerId,
                                        const std::vector<std::string>& states)
 {
     auto st = db.Prepare("SELECT m.id, m.state FROM matches m JOIN match_players p ON p.match_id = m.id "
@@ -383,7 +382,7 @@ std::vector<std::string> ListForPlayer(Sqlite::Database& db, std::string_view pl
     return ids;
 }
 
-std::vector<std::string> ListWaiting(Sqlite::Database& db, std::string_view type)
+std::vector<std::string> ListWaiting(Sql::Database& db, std::string_view type)
 {
     auto st =
         db.Prepare("SELECT id FROM matches WHERE type = ?1 AND state = 'WAITING' ORDER BY created_ms, id");
@@ -423,8 +422,8 @@ bool IsPartition(std::string_view partition)
     return false;
 }
 
-void Submit(Sqlite::Database& db, std::string_view board, std::string_view partition,
-            std::string_view playerId, std::int64_t score, std::int64_t nowMs, const Json& data)
+void Submit(Sql::Database& db, std::string_view board, std::string_view partition, std::string_view playerId,
+            std::int64_t score, std::int64_t nowMs, const Json& data)
 {
     std::int64_t season = board == "SEASON_LEADERBOARD" ? SeasonOf(nowMs) : 0;
     auto st =
@@ -444,7 +443,7 @@ void Submit(Sqlite::Database& db, std::string_view board, std::string_view parti
 namespace PushOutbox
 {
 
-void Queue(Sqlite::Database& db, std::string_view targetId, std::string_view senderId,
+void Queue(Sql::Database& db, std::string_view targetId, std::string_view senderId,
            std::string_view senderName, std::string_view matchId, std::string_view title,
            std::string_view message, std::int64_t nowMs)
 {
@@ -461,7 +460,7 @@ void Queue(Sqlite::Database& db, std::string_view targetId, std::string_view sen
     st.Run();
 }
 
-Json Take(Sqlite::Database& db, std::string_view targetId, int limit)
+Json Take(Sql::Database& db, std::string_view targetId, int limit)
 {
     auto st =
         db.Prepare("SELECT id, sender_id, sender_name, match_id, title, message, created_ms FROM push_outbox "

@@ -2,7 +2,7 @@
 // The backend's stored records, as the call handlers and later server
 // modules read and write them inside one transaction of the server core.
 // Every function takes the open connection of that transaction; none opens
-// its own. Failures throw (Sqlite::Error, CallFailure) so the caller's
+// its own. Failures throw (Sql::Error, CallFailure) so the caller's
 // transaction is rolled back whole.
 //
 // Player document: {"UserId","UserName","DisplayName","Data","Friends",
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend/Sqlite.h"
+#include "platform/backend/Sql.h"
 #include "platform/services/Json.h"
 
 namespace Platform::Backend
@@ -30,25 +30,25 @@ namespace PlayerStore
 // A fresh player's document members under "UserId", "UserName", "DisplayName".
 Json FreshDocument(const std::string& id);
 // The player of a device; created when `create` (false: std::nullopt).
-std::optional<std::string> FindByDevice(Sqlite::Database& db, std::string_view deviceId);
-std::string Create(Sqlite::Database& db, std::string_view deviceId, std::string_view platform,
+std::optional<std::string> FindByDevice(Sql::Database& db, std::string_view deviceId);
+std::string Create(Sql::Database& db, std::string_view deviceId, std::string_view platform,
                    std::int64_t nowMs);
-bool Exists(Sqlite::Database& db, std::string_view playerId);
+bool Exists(Sql::Database& db, std::string_view playerId);
 // The whole document, or std::nullopt.
-std::optional<Json> Get(Sqlite::Database& db, std::string_view playerId);
-std::optional<std::string> FindByUserName(Sqlite::Database& db, std::string_view lowerName);
+std::optional<Json> Get(Sql::Database& db, std::string_view playerId);
+std::optional<std::string> FindByUserName(Sql::Database& db, std::string_view lowerName);
 // Writes the document's members other than the three names.
-void PutDocument(Sqlite::Database& db, std::string_view playerId, const Json& document);
-void SetUserName(Sqlite::Database& db, std::string_view playerId, std::string_view userName);
-void SetDisplayName(Sqlite::Database& db, std::string_view playerId, std::string_view displayName);
-std::string DisplayName(Sqlite::Database& db, std::string_view playerId);
-std::string SyncKey(Sqlite::Database& db, std::string_view playerId);
-void SetSyncKey(Sqlite::Database& db, std::string_view playerId, std::string_view key);
+void PutDocument(Sql::Database& db, std::string_view playerId, const Json& document);
+void SetUserName(Sql::Database& db, std::string_view playerId, std::string_view userName);
+void SetDisplayName(Sql::Database& db, std::string_view playerId, std::string_view displayName);
+std::string DisplayName(Sql::Database& db, std::string_view playerId);
+std::string SyncKey(Sql::Database& db, std::string_view playerId);
+void SetSyncKey(Sql::Database& db, std::string_view playerId, std::string_view key);
 // Keys other than "Data" written by SetPlayerData.
-void PutData(Sqlite::Database& db, std::string_view playerId, std::string_view key, const Json& value);
-std::optional<Json> GetData(Sqlite::Database& db, std::string_view playerId, std::string_view key);
+void PutData(Sql::Database& db, std::string_view playerId, std::string_view key, const Json& value);
+std::optional<Json> GetData(Sql::Database& db, std::string_view playerId, std::string_view key);
 // Every player id, oldest first (collections).
-std::vector<std::string> AllIds(Sqlite::Database& db);
+std::vector<std::string> AllIds(Sql::Database& db);
 } // namespace PlayerStore
 
 namespace Sessions
@@ -56,10 +56,9 @@ namespace Sessions
 // A new session for the player, replacing the device's last one (a device
 // holds one session: its last login's). Answers
 // the session text; only its SHA-256 is stored.
-std::string Open(Sqlite::Database& db, std::string_view playerId, std::string_view deviceId,
-                 std::int64_t nowMs);
+std::string Open(Sql::Database& db, std::string_view playerId, std::string_view deviceId, std::int64_t nowMs);
 // The player of a session, or std::nullopt.
-std::optional<std::string> Resolve(Sqlite::Database& db, std::string_view session);
+std::optional<std::string> Resolve(Sql::Database& db, std::string_view session);
 } // namespace Sessions
 
 namespace MatchStore
@@ -74,24 +73,24 @@ struct NewMatch
     std::vector<std::string> invited; // players who may join
 };
 // Answers the new match id.
-std::string Create(Sqlite::Database& db, const NewMatch& match, std::int64_t nowMs);
-std::optional<Json> Get(Sqlite::Database& db, std::string_view matchId);
-bool IsJoined(Sqlite::Database& db, std::string_view matchId, std::string_view playerId);
-bool IsInvited(Sqlite::Database& db, std::string_view matchId, std::string_view playerId);
+std::string Create(Sql::Database& db, const NewMatch& match, std::int64_t nowMs);
+std::optional<Json> Get(Sql::Database& db, std::string_view matchId);
+bool IsJoined(Sql::Database& db, std::string_view matchId, std::string_view playerId);
+bool IsInvited(Sql::Database& db, std::string_view matchId, std::string_view playerId);
 // Adds a joined player (an invited one becomes joined); no duplicates.
-void Join(Sqlite::Database& db, std::string_view matchId, std::string_view playerId);
+void Join(Sql::Database& db, std::string_view matchId, std::string_view playerId);
 // Compare-and-swap of the state data: true and a fresh lock when the lock
 // matched, false (nothing changed) otherwise.
-bool CasUpdate(Sqlite::Database& db, std::string_view matchId, std::string_view writeLock,
-               const Json& stateData, std::int64_t nowMs, bool restartTimeout);
-void SetState(Sqlite::Database& db, std::string_view matchId, std::string_view state);
-void SetOutcome(Sqlite::Database& db, std::string_view matchId, const Json& outcomeData);
+bool CasUpdate(Sql::Database& db, std::string_view matchId, std::string_view writeLock, const Json& stateData,
+               std::int64_t nowMs, bool restartTimeout);
+void SetState(Sql::Database& db, std::string_view matchId, std::string_view state);
+void SetOutcome(Sql::Database& db, std::string_view matchId, const Json& outcomeData);
 // Ids of the player's joined matches in the given states (empty: all),
 // newest first.
-std::vector<std::string> ListForPlayer(Sqlite::Database& db, std::string_view playerId,
+std::vector<std::string> ListForPlayer(Sql::Database& db, std::string_view playerId,
                                        const std::vector<std::string>& states);
 // Ids of the waiting matches of a type, oldest first.
-std::vector<std::string> ListWaiting(Sqlite::Database& db, std::string_view type);
+std::vector<std::string> ListWaiting(Sql::Database& db, std::string_view type);
 } // namespace MatchStore
 
 namespace Leaderboards
@@ -103,19 +102,18 @@ std::int64_t SeasonOf(std::int64_t epochMs);
 bool IsBoard(std::string_view board);
 bool IsPartition(std::string_view partition);
 // Stores the player's score (the higher of the old and the new one).
-void Submit(Sqlite::Database& db, std::string_view board, std::string_view partition,
-            std::string_view playerId, std::int64_t score, std::int64_t nowMs,
-            const Json& data = Json::object());
+void Submit(Sql::Database& db, std::string_view board, std::string_view partition, std::string_view playerId,
+            std::int64_t score, std::int64_t nowMs, const Json& data = Json::object());
 } // namespace Leaderboards
 
 namespace PushOutbox
 {
-void Queue(Sqlite::Database& db, std::string_view targetId, std::string_view senderId,
+void Queue(Sql::Database& db, std::string_view targetId, std::string_view senderId,
            std::string_view senderName, std::string_view matchId, std::string_view title,
            std::string_view message, std::int64_t nowMs);
 // Pending notifications of a player, oldest first, at most `limit`; marked
 // delivered.
-Json Take(Sqlite::Database& db, std::string_view targetId, int limit);
+Json Take(Sql::Database& db, std::string_view targetId, int limit);
 } // namespace PushOutbox
 
 // A query of the form "<prefix>.<Key> = :<name>" joined by " AND ": the

@@ -154,13 +154,9 @@ std::optional<Bytes> EncodePng(const Bitmap& image, std::string* reason)
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr))
-    {
-        SetReason(reason, std::string("PNG encoding failed: ") + png.message);
-        png_image_free(&png);
-        return std::nullopt;
-    }
+    // One pass into a buffer of the largest size the picture can take
+    // (asking for the size first would compress it twice).
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     Bytes out(size);
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.rgba.data(), 0, nullptr))
     {

@@ -11,6 +11,7 @@
 #include <librsvg/rsvg.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -27,7 +28,12 @@ struct Cache
     std::mutex mutex;
     std::map<std::pair<std::string, int>, std::shared_ptr<Sprite>> sprites;
     float scale = 1;
+    // The scales last in use, newest first; sprites of older scales are
+    // dropped (a window dragged to many sizes must not keep them all).
+    std::vector<int> recentScales{1000};
 };
+
+constexpr size_t kKeptScales = 3;
 
 Cache& TheCache()
 {
@@ -264,9 +270,20 @@ bool SetRasterScale(float scale)
     Cache& c = TheCache();
     {
         std::lock_guard lock(c.mutex);
-        if (ScaleKey(c.scale) == ScaleKey(scale))
+        const int key = ScaleKey(scale);
+        if (ScaleKey(c.scale) == key)
             return false;
         c.scale = scale;
+        auto& recent = c.recentScales;
+        recent.erase(std::remove(recent.begin(), recent.end(), key), recent.end());
+        recent.insert(recent.begin(), key);
+        if (recent.size() > kKeptScales)
+            recent.resize(kKeptScales);
+        for (auto it = c.sprites.begin(); it != c.sprites.end();)
+            if (std::find(recent.begin(), recent.end(), it->first.second) == recent.end())
+                it = c.sprites.erase(it);
+            else
+                ++it;
     }
     // Sprites already loaded keep their scale (until RedrawSprites); the
     // next loads get the new one.

@@ -15,9 +15,10 @@
 //   {"pivot": [0.5, 0.5], "border": [left, bottom, right, top]}
 // (a bad sidecar is a warning and the defaults: centred pivot, no border).
 //
-// Rasterised sprites are cached per (resource path, scale); SetRasterScale
-// with a new scale drops the toolkit's path cache so that the next loads use
-// it, and switching back to an earlier scale is a cache hit. A missing or
+// Rasterised sprites are cached per (resource path, scale), for the last
+// three scales in use; SetRasterScale with a new scale drops the toolkit's
+// path cache so that the next loads use it, and switching back to a recent
+// scale is a cache hit. A missing or
 // broken SVG is a logged warning and no sprite, never a crash; so is one
 // whose drawn size would exceed kMaxSide pixels.
 

@@ -11,6 +11,7 @@
 #include "shell/kit/Templates.h"
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 namespace Sudoku::Kit
@@ -114,6 +115,25 @@ GameObject* BuildEntry(const Entry& e)
     return root;
 }
 
+// The part of the picture inside rect (pixels from the top-left), grown by
+// margin and kept inside the picture.
+Bitmap Crop(const Bitmap& src, Rect rect, float margin)
+{
+    const int x0 = std::clamp(static_cast<int>(std::floor(rect.x - margin)), 0, src.width - 1);
+    const int y0 = std::clamp(static_cast<int>(std::floor(rect.y - margin)), 0, src.height - 1);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(rect.x + rect.width + margin)), x0 + 1, src.width);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(rect.y + rect.height + margin)), y0 + 1, src.height);
+    Bitmap out;
+    out.width = x1 - x0;
+    out.height = y1 - y0;
+    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y)
+        std::copy_n(src.rgba.data() + (static_cast<size_t>(y0 + y) * src.width + x0) * 4,
+                    static_cast<size_t>(out.width) * 4,
+                    out.rgba.data() + static_cast<size_t>(y) * out.width * 4);
+    return out;
+}
+
 // A box-filtered copy, rows bottom first (for a texture).
 std::vector<uint8_t> Thumbnail(const Bitmap& src, int w, int h)
 {
@@ -142,7 +162,16 @@ bool WritePng(const fs::path& file, const Bitmap& image)
 {
     std::string why;
     auto png = Images::EncodePng(image, &why);
-    if (!png || !Files::MakeFolders(file.parent_path()) || !Files::WriteBytes(file, *png))
+    // Plain writes: the pictures are for review, so no flush to disk each
+    // (hundreds of them).
+    bool written = false;
+    if (png && Files::MakeFolders(file.parent_path()))
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        written = static_cast<bool>(out);
+    }
+    if (!written)
     {
         Log::Warning("gallery: cannot write " + file.string() + (why.empty() ? "" : ": " + why));
         return false;
@@ -173,10 +202,17 @@ void BuildSheet(const std::vector<Shot>& shots, size_t first, const std::string&
         const int k = static_cast<int>(i - first), col = k % 4, row = k / 4;
         Node cell = canvas.Child("Cell" + std::to_string(k));
         cell.Place(Place::TopLeft, {250, 500}, {20.0f + 262.0f * col, -140.0f - 590.0f * row});
-        Node frame = cell.Child("Frame").Place(Place::Top, {246, 434}, {0, 0}).Block(Theme::Palette::Text);
-        auto tex = std::make_shared<Texture>("", tw, th);
-        tex->SetPixels(Thumbnail(shots[i].image, tw, th));
-        frame.Child("Shot").Fill(3).object()->AddComponent<RawImage>()->SetTexture(tex);
+        Node frame =
+            cell.Child("Frame").Place(Place::Top, {246, 434}, {0, 0}).Block(Theme::Palette::SurfaceAlt);
+        // The picture fitted into the frame, its aspect kept.
+        const Bitmap& img = shots[i].image;
+        const float fit = std::min(240.0f / img.width, 428.0f / img.height);
+        const Vec2 size{img.width * fit, img.height * fit};
+        const int w = std::max(1, std::min(tw, static_cast<int>(size.x * scale))),
+                  h = std::max(1, std::min(th, static_cast<int>(size.y * scale)));
+        auto tex = std::make_shared<Texture>("", w, h);
+        tex->SetPixels(Thumbnail(img, w, h));
+        frame.Child("Shot").Place(Place::Centre, size).object()->AddComponent<RawImage>()->SetTexture(tex);
         cell.Child("Name")
             .Place(Place::Bottom, {250, 60}, {0, 0})
             .Literal(shots[i].name, Theme::Type::Caption)
@@ -268,6 +304,12 @@ int RunGallery(AppHarness& app, const fs::path& dir)
                 continue;
             }
             shot.image = std::move(*frame);
+            // Rows and widgets: the picture is their own area (with a margin),
+            // so they can be seen at contact-sheet size.
+            if (e.info->kind == TemplateKind::Row || e.info->kind == TemplateKind::Widget)
+                if (auto area = app.ScreenRect("MainCanvas/Holder"))
+                    shot.image =
+                        Crop(shot.image, *area, 20.0f * Screen::width() / Theme::kReferenceResolution.x);
             if (WritePng(dir / lang.code / (e.name + ".png"), shot.image))
                 ++pictures;
             shots.push_back(std::move(shot));

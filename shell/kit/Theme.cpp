@@ -1,5 +1,6 @@
 #include "shell/kit/Theme.h"
 
+#include "platform/core/Log.h"
 #include "platform/ui/Sprite.h"
 
 #include <filesystem>
@@ -48,7 +49,11 @@ std::shared_ptr<Platform::Font> MakeRounded()
     std::string regular = Installed(dir + "Comfortaa-Regular.ttf");
     std::string bold = Installed(dir + "Comfortaa-Bold.ttf");
     if (regular.empty() || bold.empty())
+    {
+        Platform::Log::Warning("Theme: Comfortaa not found in " + dir +
+                               " (install fonts-comfortaa); using DejaVu Sans");
         return Platform::Font::Default();
+    }
     return std::make_shared<Platform::Font>("Comfortaa", regular, bold, regular, bold);
 }
 
@@ -57,7 +62,11 @@ std::shared_ptr<Platform::Font> MakeReading()
     const std::string dir = "/usr/share/fonts/truetype/lato/";
     std::string regular = Installed(dir + "Lato-Regular.ttf");
     if (regular.empty())
+    {
+        Platform::Log::Warning("Theme: Lato not found in " + dir +
+                               " (install fonts-lato); using DejaVu Sans");
         return Platform::Font::Default();
+    }
     return std::make_shared<Platform::Font>("Lato", regular, Installed(dir + "Lato-Bold.ttf"),
                                             Installed(dir + "Lato-Italic.ttf"),
                                             Installed(dir + "Lato-BoldItalic.ttf"));

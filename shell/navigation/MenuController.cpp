@@ -8,6 +8,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Sprite.h"
+#include "shell/kit/Art.h"
 #include "shell/navigation/NewNavBar.h"
 #include "shell/popups/Popups.h"
 
@@ -30,6 +32,30 @@ constexpr GameScreenID kMapOrder[] = {GameScreenID::MAIN_MENU,      GameScreenID
                                       GameScreenID::LEADERBOARD,    GameScreenID::MATCH_SCREEN,
                                       GameScreenID::FRIENDS_SCREEN, GameScreenID::EDIT_PROFILE_SCREEN,
                                       GameScreenID::BOARD,          GameScreenID::SCHOOL};
+
+// The picture of an avatar's art, as the records hold pictures. The art is
+// vector art: it has pixels only where it is drawn (the app's renderer), so
+// without one there is no picture and the records use their placeholder.
+AvatarPicturePtr PictureOfArt(const std::string& path)
+{
+    std::shared_ptr<Platform::Sprite> sprite = Platform::Sprites::Load(path);
+    const Platform::Texture* texture = sprite ? sprite->texture().get() : nullptr;
+    if (!texture || !texture->hasPixels())
+        return nullptr;
+    Platform::Bitmap image;
+    image.width = texture->width();
+    image.height = texture->height();
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    const std::vector<uint8_t>& pixels = texture->pixels();
+    if (pixels.size() != row * static_cast<size_t>(image.height))
+        return nullptr;
+    image.rgba.resize(pixels.size());
+    // Textures keep the bottom row first, pictures the top row.
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(pixels.data() + static_cast<size_t>(image.height - 1 - y) * row, row,
+                    image.rgba.data() + static_cast<size_t>(y) * row);
+    return AvatarPictures::FromImage(std::move(image));
+}
 
 bool NeedsNetwork(GameScreenID id)
 {
@@ -117,6 +143,17 @@ void MenuController::Init()
         home->Init();
     if (!m_GameScreens.empty() && m_GameScreens.front())
         m_GameScreens.front()->Init();
+
+    // Without avatars from the scene, the kit's art.
+    if (m_Avatars.empty())
+    {
+        const std::pair<EAvatar, std::string> art[] = {{EAvatar::UNKNOWN, std::string(Art::UnknownAvatar)},
+                                                       {EAvatar::RANDOM, std::string(Art::RandomAvatar)},
+                                                       {EAvatar::CUSTOM, "UI/Avatars/CUSTOM"}};
+        for (const auto& [kind, path] : art)
+            if (AvatarPicturePtr picture = PictureOfArt(path))
+                m_Avatars.push_back({kind, picture});
+    }
 
     // The records' default picture is the unknown player's avatar.
     Platform::Ref<MenuController> self(this);

@@ -271,3 +271,26 @@ TEST_F(BootScene, SpinnerTurnsPerFixedStepOnlyWhileShown)
     spinner->SetColor(Color(1, 0, 0, 1));
     EXPECT_EQ(g->GetComponent<Image>()->color(), Color(1, 0, 0, 1));
 }
+
+TEST_F(BootScene, CanvasLoaderMakesBothCanvasesAfterAHundredthOfASecond)
+{
+    m_Engine->RegisterTemplate("MainCanvas", [](GameObject&) {});
+    m_Engine->RegisterTemplate("GridCanvas", [](GameObject&) {});
+    GameObject::Create("Loader")->AddComponent<CanvasLoader>();
+    Frame();
+    EXPECT_EQ(m_Engine->FindByPath("MainCanvas"), nullptr);
+    Frames(2);
+    EXPECT_NE(m_Engine->FindByPath("MainCanvas"), nullptr);
+    EXPECT_NE(m_Engine->FindByPath("GridCanvas"), nullptr);
+    const auto lines = m_Log.Texts();
+    auto at = [&](const char* text)
+    {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos)
+                return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_GE(at("before loading ui canvas "), 0);
+    EXPECT_GT(at("after loading ui canvas "), at("before loading ui canvas "));
+    EXPECT_GT(at("after loading grid canvas "), at("after loading ui canvas "));
+}

@@ -28,6 +28,7 @@ namespace
 {
 
 constexpr const char* kRoot = "GDPRPopupController/";
+int s_BehindTaps = 0;
 
 // Scene 0: a page, the event bus, the consent state (when asked) and the
 // consent-popup controller with the real templates.
@@ -54,7 +55,11 @@ class ConsentApp
                         GameObject* cam = GameObject::Create("Main Camera");
                         cam->AddComponent<Camera>()->SetBackgroundColor(Sudoku::Theme::Palette::Background);
                         GameObject* page = CreateCanvas("MainCanvas");
-                        Sudoku::Kit::Node::Screen(*GameObject::Create("Page", page));
+                        Sudoku::Kit::Node pageNode = Sudoku::Kit::Node::Screen(*CreateUIObject("Page", page));
+                        // A button beneath, where no popup panel covers it.
+                        pageNode.Child("Behind")
+                            .Place(Sudoku::Kit::Place::Top, {600, 150}, {0, -20})
+                            .OnTap([] { ++s_BehindTaps; });
                         GameObject::Create("EventManager")->AddComponent<Zel::Core::EventManager>()->Init();
                         if (withState)
                         {
@@ -118,12 +123,19 @@ TEST_F(ConsentScreens, FirstRunAcceptedByTap)
     EXPECT_EQ(t.Label("PrivacyPolicyPopup/Panel/Title"), "Your privacy");
     EXPECT_EQ(t.Label("PrivacyPolicyPopup/Panel/Buttons/Confirm"), "Accept");
     EXPECT_TRUE(t.app().IsActive("GDPRPopupController/Blocker"));
+    // Nothing beneath takes taps while a popup is open.
+    s_BehindTaps = 0;
+    std::string why;
+    ASSERT_TRUE(t.app().Tap("MainCanvas/Page/Behind", &why)) << why;
+    EXPECT_EQ(s_BehindTaps, 0);
     t.Tap("PrivacyPolicyPopup/Panel/Buttons/Confirm");
     EXPECT_FALSE(t.Shown("PrivacyPolicyPopup"));
     EXPECT_FALSE(t.app().IsActive("GDPRPopupController/Blocker"));
     EXPECT_TRUE(t.controller()->Done());
     EXPECT_EQ(t.Stored("user_consent"), 1);
     EXPECT_EQ(t.Stored("user_underage"), 0);
+    ASSERT_TRUE(t.app().Tap("MainCanvas/Page/Behind"));
+    EXPECT_EQ(s_BehindTaps, 1) << "once the popup is gone, the page takes taps again";
 }
 
 TEST_F(ConsentScreens, FirstRunDeclinedAfterTheCancelDetourAndBothLinks)

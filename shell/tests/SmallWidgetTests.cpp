@@ -237,3 +237,20 @@ TEST_F(SmallWidgets, AlertIconLoopsWhileEnabledAndStopsWhenDisabled)
     EXPECT_FALSE(icon->shineTween().IsTweening());
     EXPECT_FALSE(icon->scaleTween().IsTweening());
 }
+
+TEST_F(SmallWidgets, SimpleGraphicWhitensOnlyItsOwnMaterial)
+{
+    const Color before = Material::defaultGraphicMaterial()->color();
+    Material::defaultGraphicMaterial()->SetColor(Color(0.5f, 0.5f, 0.5f, 1));
+    auto* shared = Place("Shared", {100, 100}, {10, 10})->AddComponent<SimpleGraphic>();
+    auto* own = Place("Own", {200, 100}, {10, 10})->AddComponent<SimpleGraphic>();
+    auto material = std::make_shared<Material>("Own");
+    material->SetColor(Color(1, 0, 0, 1));
+    own->SetMaterial(material);
+    Frame();
+    EXPECT_EQ(material->color(), Color::white());
+    EXPECT_EQ(Material::defaultGraphicMaterial()->color(), Color(0.5f, 0.5f, 0.5f, 1))
+        << "the shared default must not change";
+    EXPECT_EQ(shared->material(), nullptr);
+    Material::defaultGraphicMaterial()->SetColor(before);
+}

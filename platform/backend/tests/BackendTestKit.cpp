@@ -2,7 +2,11 @@
 
 #include <cstdlib>
 
+#include <fstream>
+
 #include "platform/backend/HttpServer.h"
+#include "platform/backend/Sql.h"
+#include "platform/services/Crypto.h"
 
 namespace Platform::Backend::Testing
 {
@@ -22,14 +26,75 @@ TempFolder::~TempFolder()
     std::filesystem::remove_all(m_Path, ec);
 }
 
+Store DefaultStore()
+{
+#ifdef LANDORA_PG_STATE_FILE
+    return Store::PostgreSQL;
+#else
+    return Store::SQLite;
+#endif
+}
+
+namespace
+{
+// The cluster's connection text to its "postgres" database.
+std::string ClusterConninfo()
+{
+#ifdef LANDORA_PG_STATE_FILE
+    std::ifstream in(LANDORA_PG_STATE_FILE);
+    std::string folder, conninfo;
+    std::getline(in, folder);
+    std::getline(in, conninfo);
+    if (conninfo.empty())
+        ADD_FAILURE() << "no test PostgreSQL cluster: " << LANDORA_PG_STATE_FILE
+                      << " is missing (the ctest fixture backend_postgres_start makes it)";
+    return conninfo;
+#else
+    ADD_FAILURE() << "this test executable has no PostgreSQL cluster";
+    return {};
+#endif
+}
+} // namespace
+
+PostgresDatabase::PostgresDatabase()
+{
+    std::string base = ClusterConninfo();
+    m_Name = "landora_" + Crypto::ToHex(Crypto::RandomBytes(6));
+    Sql::Database admin;
+    admin.OpenPostgres(base);
+    admin.Exec("CREATE DATABASE " + m_Name);
+    std::size_t at = base.find("/postgres?");
+    m_Conninfo = base.substr(0, at) + "/" + m_Name + base.substr(at + std::string("/postgres").size());
+}
+
+PostgresDatabase::~PostgresDatabase()
+{
+    try
+    {
+        Sql::Database admin;
+        admin.OpenPostgres(ClusterConninfo());
+        admin.Exec("DROP DATABASE IF EXISTS " + m_Name + " WITH (FORCE)");
+    }
+    catch (const std::exception& e)
+    {
+        ADD_FAILURE() << "cannot drop the test database: " << e.what();
+    }
+}
+
 std::string TransportName(const ::testing::TestParamInfo<Transport>& info)
 {
     return info.param == Transport::Http ? "Http" : "InProcess";
 }
 
-Rig::Rig(Transport transport, Json boardConfig) : m_Transport(transport)
+Rig::Rig(Transport transport, Json boardConfig, Store store) : m_Transport(transport)
 {
-    m_File = m_Folder.path() / "backend.sqlite3";
+    if (store == Store::PostgreSQL)
+    {
+        m_Postgres = std::make_unique<PostgresDatabase>();
+        m_File = m_Postgres->conninfo();
+    }
+    else
+        m_File = m_Folder.path() / "backend.sqlite3";
     ServerCore::Options options;
     options.database = m_File;
     options.gameToken = kToken;
@@ -51,6 +116,7 @@ Rig::~Rig()
 {
     if (m_Server)
         m_Server->Stop();
+    m_Core.reset(); // before its database is dropped
 }
 
 std::string Rig::endpoint() const

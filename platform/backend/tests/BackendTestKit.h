@@ -30,6 +30,28 @@ class TempFolder
     std::filesystem::path m_Path;
 };
 
+// The store a rig's core runs on: SQLite, or PostgreSQL when the test
+// executable was built for the throwaway cluster (LANDORA_PG_STATE_FILE).
+enum class Store
+{
+    SQLite,
+    PostgreSQL
+};
+Store DefaultStore();
+
+// A fresh database on the test cluster, dropped with the object.
+class PostgresDatabase
+{
+  public:
+    PostgresDatabase();
+    ~PostgresDatabase();
+    const std::string& conninfo() const { return m_Conninfo; }
+
+  private:
+    std::string m_Name;
+    std::string m_Conninfo;
+};
+
 enum class Transport
 {
     InProcess,
@@ -51,7 +73,7 @@ struct Outcome
 class Rig
 {
   public:
-    explicit Rig(Transport transport, Json boardConfig = nullptr);
+    explicit Rig(Transport transport, Json boardConfig = nullptr, Store store = DefaultStore());
     ~Rig();
 
     ServerCore& core() { return *m_Core; }
@@ -66,6 +88,7 @@ class Rig
   private:
     Transport m_Transport;
     TempFolder m_Folder;
+    std::unique_ptr<PostgresDatabase> m_Postgres;
     std::filesystem::path m_File;
     std::shared_ptr<ServerCore> m_Core;
     std::unique_ptr<Platform::Testing::LoopbackServer> m_Server;

@@ -40,7 +40,7 @@ std::string SeedMatch(Rig& rig, const std::string& type, const std::vector<std::
 {
     std::string id;
     rig.core().Transact(true,
-                        [&](Sqlite::Database& db, std::int64_t now)
+                        [&](Sql::Database& db, std::int64_t now)
                         {
                             MatchStore::NewMatch m;
                             m.type = type;
@@ -56,14 +56,14 @@ std::string SeedMatch(Rig& rig, const std::string& type, const std::vector<std::
 Json StoredMatch(Rig& rig, const std::string& id)
 {
     Json doc;
-    rig.core().Transact(false, [&](Sqlite::Database& db, std::int64_t) { doc = *MatchStore::Get(db, id); });
+    rig.core().Transact(false, [&](Sql::Database& db, std::int64_t) { doc = *MatchStore::Get(db, id); });
     return doc;
 }
 
 Json StoredPlayer(Rig& rig, const std::string& id)
 {
     Json doc;
-    rig.core().Transact(false, [&](Sqlite::Database& db, std::int64_t) { doc = *PlayerStore::Get(db, id); });
+    rig.core().Transact(false, [&](Sql::Database& db, std::int64_t) { doc = *PlayerStore::Get(db, id); });
     return doc;
 }
 
@@ -451,7 +451,7 @@ TEST(BackendInProcess, SeasonResultsSeenKeepsEveryOtherField)
     std::string idA = Login(*a, "device-season-01");
     rig.core().Transact(
         true,
-        [&](Sqlite::Database& db, std::int64_t)
+        [&](Sql::Database& db, std::int64_t)
         {
             Json doc = *PlayerStore::Get(db, idA);
             doc["Data"]["Experience"] = 900;
@@ -477,7 +477,7 @@ TEST(BackendInProcess, LeaderboardRanksPagesAndSeasons)
     rig.core().clock().SetSource([&] { return season3; });
     rig.core().Transact(
         true,
-        [&](Sqlite::Database& db, std::int64_t now)
+        [&](Sql::Database& db, std::int64_t now)
         {
             for (int i = 0; i < 30; ++i)
             {
@@ -692,7 +692,7 @@ TEST(BackendServerProcess, KilledServerKeepsEveryAcknowledgedWrite)
     }
     ASSERT_EQ(acknowledged, 40);
     {
-        Sqlite::Database check;
+        Sql::Database check;
         check.Open(db, false);
         EXPECT_EQ(check.QueryText("PRAGMA integrity_check"), "ok");
         auto st = check.Prepare(
@@ -746,13 +746,13 @@ TEST(BackendServerProcess, DamagedOrNewerFilesAreRefusedAndLeftUntouched)
 
     const std::string newer = (folder.path() / "newer.sqlite3").string();
     {
-        Sqlite::Database db;
+        Sql::Database db;
         db.Open(newer, true);
         db.Exec("CREATE TABLE future(x); PRAGMA user_version = 99;");
     }
     EXPECT_EQ(ServerCore(ServerCore::Options{newer, kToken, nullptr, true}).Open(),
               ServerCore::OpenResult::Newer);
-    Sqlite::Database db;
+    Sql::Database db;
     db.Open(newer, false);
     EXPECT_EQ(db.QueryInt("PRAGMA user_version"), 99);
 

@@ -133,7 +133,7 @@ std::vector<Row> Table()
          {
              std::string lock;
              rig.core().Transact(
-                 false, [&](Sqlite::Database& db, std::int64_t)
+                 false, [&](Sql::Database& db, std::int64_t)
                  { lock = (*MatchStore::Get(db, w.invitation))["WriteLock"].get<std::string>(); });
              return Json{{"MatchID", w.invitation},
                          {"WriteLock", lock},
@@ -223,7 +223,7 @@ TEST_P(ContractTest, EveryCallAndScriptAnswersItsKeysAndRefusesBadCalls)
     w.idA = Login(*w.a, "device-aaaa-0001");
     w.idB = Login(*w.b, "device-bbbb-0002");
     rig.core().Transact(true,
-                        [&](Sqlite::Database& db, std::int64_t now)
+                        [&](Sql::Database& db, std::int64_t now)
                         {
                             MatchStore::NewMatch m;
                             m.type = "H2HCHALLENGE";

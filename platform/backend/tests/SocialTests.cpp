@@ -245,7 +245,7 @@ std::optional<std::string> LinkOf(Rig& rig, const std::string& socialId)
 {
     std::optional<std::string> player;
     rig.core().Transact(false,
-                        [&](Sqlite::Database& db, std::int64_t)
+                        [&](Sql::Database& db, std::int64_t)
                         {
                             auto st = db.Prepare("SELECT player_id FROM social_links WHERE social_id = ?1");
                             st.Bind(1, socialId);
@@ -449,6 +449,47 @@ TEST(SocialLink, SeedFileReplacesEveryoneIsFriends)
     ServerCore::GraphReply friends =
         rig.core().Graph("/me/friends", JsonGetString(ada.result, "AccessToken"));
     EXPECT_EQ(friends.body, R"({"data":[{"id":"100000000000002","name":"Bo Fenn"}]})");
+}
+
+} // namespace
+} // namespace Platform::Backend::Testing
+
+namespace Platform::Backend::Testing
+{
+namespace
+{
+
+TEST(SocialNetwork, LoginAsASeededUserAndExpiredTokens)
+{
+    Rig rig(Transport::InProcess);
+    std::string why;
+    ASSERT_TRUE(rig.core().LoadSocialSeed(
+        Json::parse(
+            R"({"Users":[{"Id":"200000000000007","FirstName":"Ines","Name":"Ines Marrowin","Credential":"seeded-secret"}]})"),
+        why))
+        << why;
+    Settings::Set("social.loginAs", "200000000000007");
+    Settings::Set("social.loginCredential", "seeded-secret");
+    Social::LoginResult login;
+    {
+        Device d(rig);
+        login = d.LogIn();
+        Settings::ResetForTests();
+        ASSERT_TRUE(login.token) << login.error;
+        EXPECT_EQ(login.token->userId, "200000000000007");
+        EXPECT_EQ(d.Graph("/me?fields=name").dictionary["name"], "Ines Marrowin");
+        // No account of the device's own was made.
+        EXPECT_FALSE(std::filesystem::exists(d.data.path() / "social" / "account.bin"));
+    }
+    // Sixty days and a second later the token is refused everywhere.
+    auto a = rig.NewClient();
+    Login(*a, "device-expire-01");
+    ASSERT_EQ(LinkCall(*a, login.token->text, false, false).code, 0);
+    const std::int64_t later = login.token->expiresMs + 1000;
+    rig.core().clock().SetSource([later] { return later; });
+    EXPECT_EQ(rig.core().Graph("/me?fields=id", login.token->text).status, 401);
+    EXPECT_EQ(AwaitCall(*a, "SocialLogin", Json{{"AccessToken", login.token->text}}).code, 2002);
+    EXPECT_EQ(LinkCall(*a, login.token->text, false, true).code, 2002);
 }
 
 } // namespace

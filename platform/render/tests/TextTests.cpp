@@ -2,6 +2,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/TextEngine.h"
+#include "platform/services/Localisation.h"
+#include "platform/services/Unicode.h"
+
+#include <SDL_ttf.h>
+
+#include <set>
 
 using namespace Platform;
 using namespace Platform;
@@ -213,4 +219,27 @@ TEST_F(Texts, GlyphsAFaceLacksComeFromTheDefaultFace)
     EXPECT_NE(l.glyphs[2].face, l.glyphs[0].face);
     EXPECT_GE(l.glyphs[2].face, 0);
     EXPECT_GT(l.glyphs[3].x, l.glyphs[2].x + 5);
+}
+
+// Every character of every text in the localisation tables, in every
+// language, has a glyph in DejaVu Sans, which draws whatever a face lacks.
+TEST_F(Texts, TheFallbackFaceDrawsEveryLetterOfTheLocalisedTexts)
+{
+    ASSERT_TRUE(Localisation::LoadFrom(std::filesystem::path(LANDORA_ASSETS_DIR) / "localisation"));
+    std::set<char32_t> used;
+    for (const std::string& term : Localisation::Terms())
+        for (const Localisation::Language& lang : Localisation::AllLanguages())
+            if (auto text = Localisation::Find(term, lang.code))
+                for (char32_t c : Strings::ToCodePoints(*text))
+                    if (c > U' ')
+                        used.insert(c);
+    ASSERT_GT(used.size(), 60u);
+    TTF_Font* dejavu = TTF_OpenFont(Font::Default()->path().c_str(), 20);
+    ASSERT_NE(dejavu, nullptr);
+    std::string missing;
+    for (char32_t c : used)
+        if (!TTF_GlyphIsProvided32(dejavu, c))
+            missing += Strings::FromCodePoint(c) + " ";
+    TTF_CloseFont(dejavu);
+    EXPECT_EQ(missing, "");
 }

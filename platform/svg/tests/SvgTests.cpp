@@ -87,6 +87,16 @@ TEST_F(SvgSprites, TheCacheHoldsOneSpritePerPathAndScale)
     Svg::SetRasterScale(1);
     EXPECT_EQ(Sprites::Load("UI/Bar"), a); // drawn once per scale
     EXPECT_EQ(Svg::cacheSize(), 2u);
+
+    // Only the last three scales are kept.
+    for (float scale : {0.75f, 1.5f, 2.0f})
+    {
+        Svg::SetRasterScale(scale);
+        ASSERT_NE(Sprites::Load("UI/Bar"), nullptr);
+    }
+    EXPECT_EQ(Svg::cacheSize(), 3u);
+    Svg::SetRasterScale(1);
+    EXPECT_NE(Sprites::Load("UI/Bar"), a); // drawn again
 }
 
 TEST_F(SvgSprites, ASidecarGivesPivotAndNineSliceBorderInReferencePixels)

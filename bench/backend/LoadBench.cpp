@@ -1,0 +1,375 @@
+// Load test of the emulated backend over loopback HTTP: 200 simulated
+// players (device login, details reads, match reads, lock updates,
+// leaderboard pages) against landora-server processes: one on SQLite, one
+// on PostgreSQL, two on one PostgreSQL database. Reports calls per second,
+// p50 and p99 latency, and the updates lost (every acknowledged lock update
+// is read back at the end; the figure must be 0).
+//
+// The PostgreSQL cluster is a throwaway one (scripts/test-postgres.sh);
+// servers bind 127.0.0.1 only and are stopped at the end of each run.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <httplib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/backend/ServerCore.h"
+#include "platform/backend/Stores.h"
+#include "platform/core/Log.h"
+
+using namespace Platform;
+using namespace Platform::Backend;
+
+namespace
+{
+
+constexpr const char* kToken = "LoadToken0123456789abcdefghijKLM";
+constexpr int kPlayers = 200;
+constexpr double kSeconds = 5.0;
+
+struct Player
+{
+    std::string device;
+    std::string id;
+    std::string session;
+    std::string match;
+    std::string lock;
+    std::int64_t acknowledged = 0;
+};
+
+// Logs the players in, gives each a match of its own and a score.
+std::vector<Player> Seed(const std::string& database)
+{
+    ServerCore core(ServerCore::Options{database, kToken, nullptr, true});
+    if (core.Open() != ServerCore::OpenResult::Ok)
+    {
+        std::fprintf(stderr, "load: %s\n", core.openMessage().c_str());
+        return {};
+    }
+    std::vector<Player> players(kPlayers);
+    for (int i = 0; i < kPlayers; ++i)
+    {
+        Player& p = players[static_cast<std::size_t>(i)];
+        p.device = "load-device-" + std::to_string(10000 + i);
+        CallReply r = core.Handle(
+            {"DeviceLogin", kToken, "",
+             ToJsonText(Json{{"DeviceId", p.device}, {"Platform", "ANDROID"}, {"CreatePlayer", true}})});
+        p.id = JsonGetString(r.result, "ChilliConnectID");
+        p.session = JsonGetString(r.result, "SessionToken");
+    }
+    core.Transact(true,
+                  [&](Sql::Database& db, std::int64_t now)
+                  {
+                      for (auto& p : players)
+                      {
+                          MatchStore::NewMatch m;
+                          m.type = "H2HCHALLENGE";
+                          m.stateData = {{"PublicData", {{"Turn", 0}}}};
+                          m.joined = {p.id};
+                          p.match = MatchStore::Create(db, m, now);
+                          p.lock = (*MatchStore::Get(db, p.match))["WriteLock"].get<std::string>();
+                          Leaderboards::Submit(db, "ALL_TIME_LEADERBOARD", "RED", p.id, now % 1000 + p.id[0],
+                                               now);
+                      }
+                  });
+    return players;
+}
+
+struct Server
+{
+    pid_t pid = -1;
+    int port = 0;
+
+    Server(const std::string& exe, const std::string& database)
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        pid = ::fork();
+        if (pid == 0)
+        {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            // One log line per call: kept out of the figures' way.
+            int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 2);
+            ::setenv("LANDORA_SETTING_backend__gameToken", kToken, 1);
+            execl(exe.c_str(), exe.c_str(), "--port", "0", "--db", database.c_str(),
+                  static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string line;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            pollfd p{out[0], POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            char c;
+            if (::read(out[0], &c, 1) != 1 || c == '\n')
+                break;
+            line += c;
+        }
+        ::close(out[0]);
+        std::size_t colon = line.rfind(':');
+        if (colon != std::string::npos)
+            port = std::atoi(line.c_str() + colon + 1);
+    }
+    ~Server()
+    {
+        if (pid > 0)
+        {
+            ::kill(pid, SIGTERM);
+            for (int i = 0; i < 500; ++i)
+            {
+                if (::waitpid(pid, nullptr, WNOHANG) == pid)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+struct Result
+{
+    double callsPerSecond = 0;
+    double p50 = 0, p99 = 0;
+    std::int64_t lost = -1;
+    std::int64_t failed = 0;
+    int connected = 0;
+};
+
+Result Drive(std::vector<Player>& players, const std::vector<int>& ports)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<bool> go{false};
+    std::atomic<int> connected{0};
+    std::vector<std::vector<double>> latencies(players.size());
+    std::atomic<std::int64_t> failed{0};
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < players.size(); ++i)
+    {
+        threads.emplace_back(
+            [&, i]
+            {
+                Player& p = players[i];
+                httplib::Client client("127.0.0.1", ports[i % ports.size()]);
+                client.set_keep_alive(true);
+                client.set_tcp_nodelay(true);
+                client.set_read_timeout(10, 0);
+                std::mt19937 random(static_cast<unsigned>(i));
+                auto headers = [&] {
+                    return httplib::Headers{{"X-Game-Token", kToken},
+                                            {"Authorization", "Bearer " + p.session}};
+                };
+                // Connect first, one after another (the listener's backlog
+                // is small: 200 connections at once would wait on SYN
+                // retries), then all players start together.
+                std::this_thread::sleep_for(std::chrono::milliseconds(3 * static_cast<int>(i)));
+                for (int attempt = 0; attempt < 20; ++attempt)
+                    if (auto r = client.Post("/v1/GetPlayerDetails", headers(), "{}", "application/json"))
+                        break;
+                ++connected;
+                while (!go.load() && !stop.load())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                while (!stop.load())
+                {
+                    int roll = static_cast<int>(random() % 100);
+                    std::string call, body;
+                    if (roll < 2)
+                    {
+                        call = "DeviceLogin";
+                        body = ToJsonText(
+                            Json{{"DeviceId", p.device}, {"Platform", "ANDROID"}, {"CreatePlayer", true}});
+                    }
+                    else if (roll < 42)
+                        call = "GetPlayerDetails", body = "{}";
+                    else if (roll < 67)
+                        call = "GetMatch", body = ToJsonText(Json{{"MatchID", p.match}});
+                    else if (roll < 85)
+                        call = "UpdateMatch",
+                        body =
+                            ToJsonText(Json{{"MatchID", p.match},
+                                            {"WriteLock", p.lock},
+                                            {"StateData", {{"PublicData", {{"Turn", p.acknowledged + 1}}}}}});
+                    else
+                        call = "GetScores",
+                        body = ToJsonText(Json{
+                            {"LeaderboardKey", "ALL_TIME_LEADERBOARD"}, {"Partition", "RED"}, {"Page", 1}});
+                    auto t0 = std::chrono::steady_clock::now();
+                    auto res = client.Post(("/v1/" + call).c_str(), headers(), body, "application/json");
+                    double ms =
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                            .count();
+                    latencies[i].push_back(ms);
+                    if (!res || res->status != 200)
+                    {
+                        ++failed;
+                        continue;
+                    }
+                    if (call == "DeviceLogin" || call == "UpdateMatch")
+                    {
+                        auto reply = TryParseJson(res->body);
+                        if (!reply)
+                            continue;
+                        if (call == "DeviceLogin")
+                            p.session = JsonGetString(*reply, "SessionToken");
+                        else
+                        {
+                            p.lock = JsonGetString((*reply)["Match"], "WriteLock");
+                            ++p.acknowledged;
+                        }
+                    }
+                }
+            });
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (connected.load() < static_cast<int>(players.size()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto started = std::chrono::steady_clock::now();
+    go = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
+    stop = true;
+    for (auto& t : threads)
+        t.join();
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::vector<double> all;
+    for (auto& l : latencies)
+        all.insert(all.end(), l.begin(), l.end());
+    std::sort(all.begin(), all.end());
+    Result r;
+    r.callsPerSecond = static_cast<double>(all.size()) / elapsed;
+    if (!all.empty())
+    {
+        r.p50 = all[all.size() / 2];
+        r.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    }
+    r.failed = failed.load();
+    r.connected = connected.load();
+    // Read every match back: its turn is the number of acknowledged updates.
+    r.lost = 0;
+    httplib::Client check("127.0.0.1", ports[0]);
+    for (auto& p : players)
+    {
+        auto res =
+            check.Post("/v1/GetMatch",
+                       httplib::Headers{{"X-Game-Token", kToken}, {"Authorization", "Bearer " + p.session}},
+                       ToJsonText(Json{{"MatchID", p.match}}), "application/json");
+        auto reply = res ? TryParseJson(res->body) : std::nullopt;
+        std::int64_t turn =
+            reply ? JsonGetInt64((*reply)["Match"]["StateData"]["PublicData"], "Turn", -1) : -1;
+        if (turn != p.acknowledged)
+            ++r.lost;
+    }
+    return r;
+}
+
+std::string ServerExe()
+{
+    return LANDORA_SERVER_EXE;
+}
+
+void Report(benchmark::State& state, const Result& r)
+{
+    state.counters["calls_per_s"] = r.callsPerSecond;
+    state.counters["p50_ms"] = r.p50;
+    state.counters["p99_ms"] = r.p99;
+    state.counters["lost_updates"] = static_cast<double>(r.lost);
+    state.counters["failed_calls"] = static_cast<double>(r.failed);
+    state.counters["players"] = r.connected;
+}
+
+// A throwaway PostgreSQL cluster for one run.
+struct Cluster
+{
+    std::string state =
+        (std::filesystem::temp_directory_path() / ("landora-load-pg-" + std::to_string(::getpid()))).string();
+    std::string conninfo;
+    Cluster()
+    {
+        std::string script = std::string(LANDORA_SOURCE_DIR) + "/scripts/test-postgres.sh";
+        if (std::system((script + " start " + state + " > /dev/null").c_str()) != 0)
+            return;
+        std::ifstream in(state);
+        std::string folder;
+        std::getline(in, folder);
+        std::getline(in, conninfo);
+    }
+    ~Cluster()
+    {
+        std::string script = std::string(LANDORA_SOURCE_DIR) + "/scripts/test-postgres.sh";
+        if (std::system((script + " stop " + state + " > /dev/null").c_str()) != 0)
+            std::fprintf(stderr, "load: the cluster did not stop cleanly\n");
+    }
+};
+
+void BM_LoadSqliteOneServer(benchmark::State& state)
+{
+    Log::SetEnabled(false);
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("landora-load-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::string db = (folder / "load.sqlite3").string();
+    for (auto _ : state)
+    {
+        auto players = Seed(db);
+        Server server(ServerExe(), db);
+        Result r = Drive(players, {server.port});
+        Report(state, r);
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadSqliteOneServer)->Iterations(1)->Unit(benchmark::kSecond);
+
+void LoadPostgres(benchmark::State& state, int servers)
+{
+    Log::SetEnabled(false);
+    Cluster cluster;
+    if (cluster.conninfo.empty())
+    {
+        state.SkipWithError("no PostgreSQL cluster");
+        return;
+    }
+    for (auto _ : state)
+    {
+        auto players = Seed(cluster.conninfo);
+        std::vector<std::unique_ptr<Server>> running;
+        std::vector<int> ports;
+        for (int i = 0; i < servers; ++i)
+        {
+            running.push_back(std::make_unique<Server>(ServerExe(), cluster.conninfo));
+            ports.push_back(running.back()->port);
+        }
+        Result r = Drive(players, ports);
+        Report(state, r);
+    }
+}
+
+void BM_LoadPostgresOneServer(benchmark::State& state)
+{
+    LoadPostgres(state, 1);
+}
+BENCHMARK(BM_LoadPostgresOneServer)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_LoadPostgresTwoServers(benchmark::State& state)
+{
+    LoadPostgres(state, 2);
+}
+BENCHMARK(BM_LoadPostgresTwoServers)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace

@@ -1,0 +1,66 @@
+// The results widget sheet through the app harness: one tolerant golden
+// picture of the panels, tables, picker and match-found panel, and the
+// limit popup's confirm tapped during and after its reveal.
+
+#include "GoldenSupport.h"
+#include "WidgetSheet.h"
+
+#include "platform/core/Log.h"
+#include "platform/harness/AppHarness.h"
+#include "platform/services/tests/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+
+namespace
+{
+class WidgetSheet : public ::testing::Test
+{
+  protected:
+    WidgetSheet() : app(Options(folder.Path() / "shots"))
+    {
+        Files::SetDataFolder(folder.Path() / "data");
+        EXPECT_TRUE(app.ok()) << app.error();
+        EXPECT_TRUE(app.Boot([](Engine& e) { Sudoku::Tests::RegisterWidgetSheet(e); }));
+    }
+    ~WidgetSheet() override
+    {
+        app.Shutdown(false);
+        Files::SetDataFolder({});
+    }
+    static HarnessOptions Options(const std::filesystem::path& shots)
+    {
+        HarnessOptions o;
+        o.screenshotDir = shots;
+        return o;
+    }
+    LogCapture log;
+    Testing::TempFolder folder;
+    AppHarness app;
+};
+
+constexpr std::string_view kPopup = "MainCanvas/ChallengesWidgetSheet/PopupManager/MaxActiveMatchesPopup";
+} // namespace
+
+TEST_F(WidgetSheet, LooksAsBefore)
+{
+    app.Step(90); // the counts have ended
+    auto frame = app.Capture();
+    ASSERT_TRUE(frame);
+    Sudoku::Tests::ExpectMatchesGolden(*frame, "widget-sheet");
+}
+
+TEST_F(WidgetSheet, LimitPopupClosesOnlyAfterItsReveal)
+{
+    app.Step(5);
+    std::string why;
+    ASSERT_TRUE(app.Tap("MainCanvas/ChallengesWidgetSheet/ShowLimit", &why)) << why;
+    app.Step(27); // about 0.45 s
+    ASSERT_TRUE(app.Tap(std::string(kPopup) + "/Panel/Confirm", &why)) << why;
+    EXPECT_TRUE(app.IsActive(kPopup));
+    app.Step(30);
+    ASSERT_TRUE(app.Tap(std::string(kPopup) + "/Panel/Confirm", &why)) << why;
+    app.Step(2);
+    EXPECT_FALSE(app.IsActive(kPopup));
+}

@@ -1,0 +1,1056 @@
+#include "game/GameController.h"
+
+#include <algorithm>
+#include <string>
+
+#include "data/Database.h"
+#include "foundation/Analytics.h"
+#include "foundation/EventManager.h"
+#include "foundation/EventNames.h"
+#include "foundation/GameTime.h"
+#include "foundation/Global.h"
+#include "foundation/M.h"
+#include "game/CellView.h"
+#include "game/GridView.h"
+#include "game/IInGameScreen.h"
+#include "game/NumPadItem.h"
+#include "game/PlayerSettings.h"
+#include "platform/core/Engine.h"
+#include "shell/DeferredInitializer.h"
+#include "shell/audio/EAudioFile.h"
+#include "shell/consent/GDPRController.h"
+#include "shell/info/AnalyticsUtils.h"
+#include "sudoku/GridSolvers.h"
+#include "sudoku/PuzzleGenerator.h"
+
+namespace Sudoku
+{
+
+using Zel::Core::EventListener;
+using Zel::Core::EventManager;
+using Zel::Debugging::M;
+
+namespace
+{
+constexpr std::uint32_t DigitBit(int digit)
+{
+    return IsGridDigit(digit) ? 1u << (digit - 1) : 0u;
+}
+
+// The argument as T*: empty is none (ok); another type is logged and
+// refused (ok false).
+template <class T> T* ArgAs(const std::any& arg, const char* event, bool& ok)
+{
+    ok = true;
+    if (!arg.has_value())
+        return nullptr;
+    if (const auto* p = std::any_cast<T*>(&arg))
+        return *p;
+    ok = false;
+    M::LogWarningF(GameController::LOG_CHANNEL, "{0}: argument of type {1} ignored", std::string(event),
+                   std::string(arg.type().name()));
+    return nullptr;
+}
+
+std::any CellArg(CellView* cell)
+{
+    return cell ? std::any(cell) : std::any();
+}
+std::any ItemArg(NumPadItem* item)
+{
+    return item ? std::any(item) : std::any();
+}
+} // namespace
+
+// ---- life ------------------------------------------------------------------
+
+void GameController::Init()
+{
+    if (m_Initialised)
+    {
+        M::LogWarning(LOG_CHANNEL, "GameController.Init called again: ignored");
+        return;
+    }
+    m_Initialised = true;
+    s_Instance = this;
+    inGameMode = false;
+    IGridController::SetCurrent(this);
+
+    PuzzleGenerator::Init();
+    ObjectController::Init();
+
+    auto& bus = EventManager::Instance();
+    bus.RegisterListener(EventNames::NumPadButtonClicked,
+                         EventListener::Bind(this, &GameController::HandleNumPadButtonClicked));
+    bus.RegisterListener(EventNames::NumPadKeyboardButtonClicked,
+                         EventListener::Bind(this, &GameController::HandleNumPadButtonClicked));
+    bus.RegisterListener(EventNames::EraserClicked,
+                         EventListener::Bind(this, &GameController::HandleEraserClicked));
+    bus.RegisterListener(EventNames::GridCellClicked,
+                         EventListener::Bind(this, &GameController::HandleGridCellClicked));
+    bus.RegisterListener(EventNames::NumPadPopupButtonClicked,
+                         EventListener::Bind(this, &GameController::HandleNothing));
+    bus.RegisterListener(EventNames::GridDataChanged,
+                         EventListener::Bind(this, &GameController::HandleGridDataChanged));
+    bus.RegisterListener(EventNames::FillModeToggleClicked,
+                         EventListener::Bind(this, &GameController::HandleFillModeToggleClicked));
+    bus.RegisterListener(EventNames::KeyboardInputModeToggleClicked,
+                         EventListener::Bind(this, &GameController::HandleKeyboardInputModeToggleClicked));
+    bus.RegisterListener(EventNames::ExpiredChallenge,
+                         EventListener::Bind(this, &GameController::HandleExpiredChallenge));
+
+    // The finished-game panel is wired here once it is part of the screen.
+
+    if (Database* store = Database::Instance())
+    {
+        Platform::Ref<GameController> self(this);
+        m_ChallengeUpdatedId = store->ChallengeUpdated.Add(
+            [self](const Database::ChallengePtr& match)
+            {
+                // Compared with the game's match; nothing else follows.
+                GameController* c = self.get();
+                (void)c;
+                (void)match;
+            });
+    }
+
+    ApplyInputMode(InputMode::NUMBER_FIRST);
+    ChangeGameState(GameState::CHALLENGES_MENU);
+}
+
+void GameController::OnDestroy()
+{
+    if (m_ChallengeUpdatedId != 0)
+        if (Database* store = Database::Instance())
+            store->ChallengeUpdated.Remove(m_ChallengeUpdatedId);
+    if (IGridController::Current() == this)
+        IGridController::SetCurrent(nullptr);
+    if (IGameController::Instance() == this)
+        IGameController::SetInstance(nullptr);
+    if (s_Instance == this)
+        s_Instance = nullptr;
+}
+
+void GameController::Update()
+{
+    if (m_GameState == GameState::GAME_PLAYING && !m_ChallengeExpired)
+        m_GameTimer += static_cast<float>(Platform::Time::deltaTime());
+}
+
+void GameController::ChangeGameState(GameState state)
+{
+    m_GameState = state;
+    EventManager::Instance().SendEvent(EventNames::GameStateChanged, this);
+}
+
+bool GameController::Playing() const
+{
+    return inGameMode && m_Game && m_GameState != GameState::GAME_FINISHED;
+}
+
+GridView* GameController::Grid() const
+{
+    IInGameScreen* screen = IInGameScreen::Current();
+    return screen ? screen->GetGridView() : nullptr;
+}
+
+InputMode GameController::Mode()
+{
+    return PlayerSettings::CurrentInputMode();
+}
+
+bool GameController::HasPlayModifier(std::int64_t bits)
+{
+    // Without a profile the defaults answer.
+    return (PlayerSettings::PlayModifiers() & bits) != 0;
+}
+
+// ---- entering and leaving ----------------------------------------------------
+
+void GameController::EnterGameMode(GamePtr game)
+{
+    if (!game)
+    {
+        M::LogWarning(LOG_CHANNEL, "EnterGameMode without a game: ignored");
+        return;
+    }
+    m_Game = game;
+    inGameMode = true;
+    hasJustForfeited = false;
+    m_ChallengeExpired = false;
+    m_GameMode =
+        game->challengeId() && !game->challengeId()->empty() ? GameMode::CHALLENGE : GameMode::PRACTICE;
+    m_PendingSecondChance.reset();
+    ChangeGameState(GameState::GAME_STARTED);
+
+    m_GameTimer = GameTime::FromMilliSeconds(game->gameTime()).seconds();
+    m_NumTimesHelpUsed = game->helpUsed();
+    m_NumTimesResetUsed = game->resetUsed();
+    if (GridView* grid = Grid())
+        grid->LoadGame(*game);
+    else
+        M::LogWarning(LOG_CHANNEL, "EnterGameMode: no grid view; the game cannot be played");
+
+    SwitchFillMode(FillMode::INK);
+    ClearSelectionAndHighlights();
+    GameStarted();
+    ChangeGameState(GameState::GAME_PLAYING);
+}
+
+void GameController::GameStarted()
+{
+    m_IssueSfxPlayed = false;
+    m_UndoCount = 0;
+}
+
+void GameController::GameFinished(GameFinishedFeedback feedback)
+{
+    if (!m_Game || m_GameState == GameState::GAME_FINISHED)
+        return;
+    M::LogF(LOG_CHANNEL, "GameFinished ({0})", static_cast<int>(feedback));
+    m_PendingSecondChance.reset();
+    SaveGame(Game::Status::FINISHED, true);
+    ChangeGameState(GameState::GAME_FINISHED);
+}
+
+void GameController::LeaveGameMode()
+{
+    RegisterBackButton(false);
+    ClearSelectionAndHighlights();
+    EventManager::Instance().SendEvent(EventNames::LeaveGameMode);
+}
+
+void GameController::LeaveGameModeSaveData(bool expired)
+{
+    ClearSelectionAndHighlights();
+    m_PendingSecondChance.reset();
+    if (m_Game && m_GameState != GameState::GAME_FINISHED && !expired)
+        SaveGame(Game::Status::PAUSED, true);
+    m_Game = nullptr;
+    ChangeGameState(GameState::CHALLENGES_MENU);
+    inGameMode = false;
+}
+
+void GameController::RegisterBackButton(bool registerIt)
+{
+    if (registerIt == m_BackRegistered)
+        return;
+    m_BackRegistered = registerIt;
+    auto listener = EventListener::Bind(this, &GameController::HandleBackButtonPressed);
+    if (registerIt)
+        EventManager::Instance().RegisterListener(EventNames::BackButtonPressed, listener);
+    else
+        EventManager::Instance().UnregisterListener(EventNames::BackButtonPressed, listener);
+}
+
+void GameController::HandleBackButtonPressed(const std::any&)
+{
+    // The pause screen opens from the in-game screen once it exists.
+}
+
+void GameController::HandleExpiredChallenge(const std::any& arg)
+{
+    const auto* id = std::any_cast<std::string>(&arg);
+    if (!id)
+    {
+        M::LogWarning(LOG_CHANNEL, "ExpiredChallenge without a match id: ignored");
+        return;
+    }
+    if (inGameMode && m_Game && m_Game->challengeId() && *m_Game->challengeId() == *id)
+        EventManager::Instance().SendEvent(EventNames::LeaveGameMode, true);
+}
+
+void GameController::SaveGame(Game::Status status, bool requestSync)
+{
+    (void)requestSync;
+    if (!m_Game)
+        return;
+    if (GridView* grid = Grid(); grid && grid->gridData())
+        grid->SaveGame(*m_Game);
+    m_Game->SetGameTime(GameTime::FromSeconds(m_GameTimer).value());
+    m_Game->SetHelpUsed(m_NumTimesHelpUsed);
+    m_Game->SetResetUsed(m_NumTimesResetUsed);
+    m_Game->SetGameState(Game::StatusName(status));
+    ++m_SaveCount;
+}
+
+void GameController::SendGameStateUpdate(Game::Status status)
+{
+    // Offline: no match service to tell.
+    (void)status;
+}
+
+// ---- selections --------------------------------------------------------------
+
+void GameController::GridCellSelected(CellView* cell)
+{
+    const InputMode mode = Mode();
+    if (cell && cell == m_SelectedCell.get())
+    {
+        const bool deselect = mode == InputMode::AUTO_SWITCH || mode == InputMode::AUTO_DESELECT ||
+                              (mode == InputMode::NUMBER_FIRST &&
+                               HasSelectionModifier(InputModifiers::NUMBER_FIRST_ALLOW_DESELECT_CELL)) ||
+                              (mode == InputMode::CELL_FIRST &&
+                               HasSelectionModifier(InputModifiers::CELL_FIRST_ALLOW_DESELECT_CELL));
+        if (deselect)
+        {
+            cell = nullptr;
+            m_SelectionMode = SelectionMode::NONE;
+        }
+    }
+    if (CellView* old = m_SelectedCell.get())
+        old->RemoveFlag(CellView::SELECTED);
+    if (mode == InputMode::CELL_FIRST &&
+        HasSelectionModifier(InputModifiers::CELL_FIRST_DESELECT_NUMBER_ON_SELECT))
+        NumPadButtonSelected(nullptr);
+    m_SelectedCell = cell;
+    if (cell)
+    {
+        m_SelectionMode = SelectionMode::CELL;
+        cell->AddFlag(CellView::SELECTED);
+    }
+    EventManager::Instance().SendEvent(EventNames::GridCellSelected, CellArg(cell));
+}
+
+void GameController::NumPadButtonSelected(NumPadItem* item)
+{
+    const InputMode mode = Mode();
+    if (item && item == m_SelectedNumPadButton.get())
+    {
+        const bool deselect = mode == InputMode::AUTO_SWITCH || mode == InputMode::AUTO_DESELECT ||
+                              (mode == InputMode::NUMBER_FIRST &&
+                               HasSelectionModifier(InputModifiers::NUMBER_FIRST_ALLOW_DESELECT_NUMBER)) ||
+                              (mode == InputMode::CELL_FIRST &&
+                               HasSelectionModifier(InputModifiers::CELL_FIRST_ALLOW_DESELECT_NUMBER));
+        if (deselect)
+        {
+            item = nullptr;
+            m_SelectionMode = SelectionMode::NONE;
+        }
+    }
+    if (NumPadItem* old = m_SelectedNumPadButton.get())
+        old->RemoveFlag(NumPadItem::SELECTED);
+    if (mode == InputMode::NUMBER_FIRST &&
+        HasSelectionModifier(InputModifiers::NUMBER_FIRST_DESELECT_CELL_ON_SELECT))
+        GridCellSelected(nullptr);
+    m_SelectedNumPadButton = item;
+    if (item)
+    {
+        m_SelectionMode = SelectionMode::NUMBER;
+        item->AddFlag(NumPadItem::SELECTED);
+    }
+    EventManager::Instance().SendEvent(EventNames::NumPadButtonSelected, ItemArg(item));
+}
+
+void GameController::ClearSelection()
+{
+    ClearSelectedCell();
+    ClearSelectedNumPadButton();
+}
+
+void GameController::SwitchFillMode(FillMode mode)
+{
+    m_FillMode = mode;
+    EventManager::Instance().SendEvent(EventNames::FillModeChanged, this);
+    if (CellView* cell = m_SelectedCell.get())
+    {
+        // Deselect and reselect so that the highlighting follows the mode.
+        GridCellSelected(nullptr);
+        GridCellSelected(cell);
+    }
+}
+
+void GameController::SwitchInputMode(int mode)
+{
+    const int m = mode < 0 ? 0 : (mode >= 2 ? 3 : mode);
+    ApplyInputMode(static_cast<InputMode>(m));
+}
+
+void GameController::ApplyInputMode(InputMode mode)
+{
+    if (mode == InputMode::NUMBER_FIRST)
+        ClearSelectedCell();
+    else if (mode == InputMode::CELL_FIRST)
+        ClearSelectedNumPadButton();
+    EventManager::Instance().SendEvent(EventNames::KeyboardInputModeChanged, this);
+}
+
+// ---- taps --------------------------------------------------------------------
+
+void GameController::HandleNumPadButtonClicked(const std::any& arg)
+{
+    bool ok = false;
+    NumPadItem* item = ArgAs<NumPadItem>(arg, "NumPadButtonClicked", ok);
+    if (ok)
+        OnNumPadButtonClicked(item);
+}
+
+void GameController::HandleEraserClicked(const std::any& arg)
+{
+    bool ok = false;
+    NumPadItem* item = ArgAs<NumPadItem>(arg, "EraserClicked", ok);
+    if (ok)
+        OnEraserClicked(item);
+}
+
+void GameController::HandleGridCellClicked(const std::any& arg)
+{
+    bool ok = false;
+    CellView* cell = ArgAs<CellView>(arg, "GridCellClicked", ok);
+    if (!ok)
+        return;
+    if (!cell)
+    {
+        M::LogWarning(LOG_CHANNEL, "GridCellClicked without a cell: ignored");
+        return;
+    }
+    OnGridCellClicked(cell);
+}
+
+void GameController::HandleFillModeToggleClicked(const std::any&)
+{
+    OnFillModeToggleClicked();
+}
+
+void GameController::HandleKeyboardInputModeToggleClicked(const std::any&)
+{
+    OnKeyboardInputModeToggleClicked();
+}
+
+void GameController::OnNumPadButtonClicked(NumPadItem* item)
+{
+    if (!Playing() || !Grid())
+        return;
+    const bool erase = !item || item->number() == 0 || item->number() == ERASER_VALUE;
+    if (erase && m_FillMode != FillMode::INK)
+        SwitchFillMode(FillMode::INK);
+    const int value = erase ? ERASER_VALUE : item->number();
+
+    CellView* cell = m_SelectedCell.get();
+    if (Mode() != InputMode::NUMBER_FIRST && cell)
+    {
+        if (!cell->IsEditable())
+        {
+            ShowGivenCellIssue(cell);
+            return;
+        }
+        if (erase)
+        {
+            LogInteraction("Erase");
+            LaunchGridCellFillAction(cell, ERASER_VALUE);
+        }
+        else if (m_FillMode == FillMode::PENCIL)
+        {
+            if (cell->IsEmpty())
+                LaunchGridCellNoteToggleAction(cell, value);
+        }
+        else
+            LaunchGridCellFillAction(cell, value);
+        return;
+    }
+    PerformAction(std::make_shared<NumPadButtonSelectedAction>(this, item));
+}
+
+void GameController::OnEraserClicked(NumPadItem* item)
+{
+    if (!Playing() || !Grid())
+        return;
+    Audio::Play(EAudioFile::SoundButtonPress);
+    OnNumPadButtonClicked(item);
+}
+
+void GameController::OnGridCellClicked(CellView* cell)
+{
+    if (!Playing() || !Grid() || !cell)
+        return;
+    NumPadItem* item = m_SelectedNumPadButton.get();
+    if (Mode() != InputMode::CELL_FIRST && item)
+    {
+        if (!cell->IsEditable())
+        {
+            ShowGivenCellIssue(cell);
+            return;
+        }
+        const int value = item->number() == 0 ? ERASER_VALUE : item->number();
+        if (value != ERASER_VALUE && m_FillMode == FillMode::PENCIL)
+        {
+            if (cell->IsEmpty())
+                LaunchGridCellNoteToggleAction(cell, value);
+        }
+        else
+            LaunchGridCellFillAction(cell, value);
+        return;
+    }
+    PerformAction(std::make_shared<GridCellSelectedAction>(this, cell));
+}
+
+void GameController::OnFillModeToggleClicked()
+{
+    if (!Playing())
+        return;
+    SwitchFillMode(static_cast<FillMode>((static_cast<int>(m_FillMode) + 1) % 2));
+}
+
+void GameController::OnKeyboardInputModeToggleClicked()
+{
+    if (!Playing())
+        return;
+    const int next = (static_cast<int>(Mode()) + 1) % 2;
+    if (GamePlayerProfile* profile = PlayerSettings::Profile())
+    {
+        // The toggle stores the mode it shows, with the settings switches
+        // that derive it.
+        profile->SetInputMode(static_cast<InputMode>(next));
+        profile->SetBool(GamePlayerProfile::SETTING_INPUT_DIGIT_FIRST, next == 1);
+        profile->SetBool(GamePlayerProfile::SETTING_INPUT_CELL_FIRST, next == 0);
+        profile->SetBool(GamePlayerProfile::SETTING_INPUT_DYNAMIC, false);
+        profile->SetBool(GamePlayerProfile::SETTING_SELECTION_KEEP, true);
+        profile->SetBool(GamePlayerProfile::SETTING_SELECTION_AUTO_DESELECT, false);
+    }
+    ApplyInputMode(static_cast<InputMode>(next));
+}
+
+void GameController::ShowGivenCellIssue(CellView* cell)
+{
+    GridIssues issues;
+    issues.Add(GridCellIssue(GridIssue::Type::CELL, cell->row() * 9 + cell->column(), 0));
+    if (GridView* grid = Grid())
+        grid->VisualiseActionIssues(issues);
+}
+
+void GameController::LaunchGridCellFillAction(CellView* cell, int value)
+{
+    GridView* grid = Grid();
+    CellData* data = cell ? cell->cellData() : nullptr;
+    if (!grid || !grid->gridData() || !data)
+        return;
+    const int v = value < 0 ? 0 : value;
+    if (cell->number() == v && value >= 0)
+        return; // the same digit again
+    const bool erase = v == ERASER_VALUE || v == 0;
+    if (erase && cell->number() == 0 && cell->notes() == 0)
+        return; // nothing to erase: keep the redo list
+    // An erase is checked as the empty cell it leaves.
+    CellData copy(*data);
+    copy.SetNumber(erase ? 0 : v);
+    GridIssues issues = GridValidators::ValidateCell(*grid->gridData(), copy, m_GridValidationLevel);
+    if (HasPlayModifier(GamePlayModifiers::DONT_FILL_CELL_WHEN_WRONG) && !issues.Empty())
+    {
+        grid->VisualiseActionIssues(issues);
+        return;
+    }
+    std::vector<std::int8_t> saved;
+    std::vector<std::uint16_t> notes;
+    grid->gridData()->SaveGame(saved, notes);
+    PerformAction(std::make_shared<GridCellFillAction>(this, cell, value, std::move(notes)));
+}
+
+void GameController::LaunchGridCellNoteToggleAction(CellView* cell, int digit)
+{
+    GridView* grid = Grid();
+    CellData* data = cell ? cell->cellData() : nullptr;
+    if (!grid || !grid->gridData() || !data)
+        return;
+    if (digit == 0 && cell->notes() == 0)
+        return;
+    if (digit != 0 && !IsGridDigit(digit))
+        return;
+    GridIssues issues;
+    std::uint32_t notes = 0;
+    if (digit >= 1)
+    {
+        notes = cell->notes();
+        if (notes & DigitBit(digit))
+            notes &= ~DigitBit(digit);
+        else
+        {
+            CellData copy(*data);
+            copy.SetNumber(digit);
+            issues = GridValidators::ValidateCell(*grid->gridData(), copy, m_GridValidationLevel);
+            notes |= DigitBit(digit);
+        }
+    }
+    if (!issues.Empty() && HasPlayModifier(GamePlayModifiers::DONT_FILL_NOTE_WHEN_WRONG))
+    {
+        grid->VisualiseActionIssues(issues);
+        return;
+    }
+    if (digit >= 1)
+        data->noteIssues()[static_cast<std::size_t>(digit - 1)] = std::make_shared<GridIssues>(issues);
+    PerformAction(std::make_shared<GridCellNoteToggleAction>(this, cell, notes));
+}
+
+void GameController::LogInteraction(const char* interaction)
+{
+    GDPRController* consent = GDPRController::Instance();
+    auto analytics = Zel::Analytics::AnalyticsSystem::Instance();
+    if (!consent || !consent->userConsent() || !analytics || !m_Game)
+        return;
+    Zel::Analytics::AnalyticsEvent event("UserInteraction");
+    event.AddParameter("Interaction", interaction);
+    event.AddParameter("Mode", AnalyticsUtils::GetMode(*m_Game));
+    event.AddParameter("Difficulty", AnalyticsUtils::GetDifficulty(*m_Game));
+    analytics->LogEvent(event);
+}
+
+// ---- history -----------------------------------------------------------------
+
+void GameController::PerformAction(const ActionPtr& action)
+{
+    if (!action)
+        return;
+    ActionPtr keep = action; // alive even if the history is cleared while it runs
+    if (GridView* grid = Grid())
+        grid->ClearActionIssues();
+    if (keep->tracked())
+    {
+        m_ActionsStackIndex += 1;
+        m_ActionsStackCount = m_ActionsStackIndex + 1;
+        while (static_cast<int>(m_ActionsStack.size()) < m_ActionsStackCount)
+            for (int i = 0; i < SDKU_ACTION_STACK_INCREMENT; ++i)
+                m_ActionsStack.push_back(std::make_shared<EmptyAction>());
+        m_ActionsStack[static_cast<std::size_t>(m_ActionsStackIndex)] = keep;
+        m_UndoCount = std::max(0, m_UndoCount - 1);
+    }
+    keep->Do();
+}
+
+bool GameController::CanUndo() const
+{
+    return m_ActionsStackIndex >= 0 &&
+           (m_GameMode == GameMode::PRACTICE || m_UndoCount < Global::UndoCountLimit);
+}
+
+void GameController::Undo()
+{
+    if (!CanUndo())
+        return;
+    m_UndoCount += 1;
+    ActionPtr action = m_ActionsStack[static_cast<std::size_t>(m_ActionsStackIndex)];
+    m_ActionsStackIndex -= 1;
+    action->Undo();
+    CheckActiveHintSlotOnActionPerformed();
+    Audio::Play(EAudioFile::SoundToggleUndo);
+    LogInteraction("Undo");
+}
+
+void GameController::Redo()
+{
+    if (!CanRedo())
+        return;
+    m_ActionsStackIndex += 1;
+    m_UndoCount = std::max(0, m_UndoCount - 1);
+    ActionPtr action = m_ActionsStack[static_cast<std::size_t>(m_ActionsStackIndex)];
+    action->Do();
+    CheckActiveHintSlotOnActionPerformed();
+    Audio::Play(EAudioFile::SoundToggleRedo);
+    LogInteraction("Redo");
+}
+
+void GameController::ClearActionHistory()
+{
+    m_ActionsStackIndex = -1;
+    m_ActionsStackCount = 0;
+}
+
+std::shared_ptr<GameController::SavedState> GameController::SaveState() const
+{
+    GridView* grid = Grid();
+    auto copy = grid && grid->gridData() ? std::make_shared<GridData>(*grid->gridData()) : nullptr;
+    return std::make_shared<SavedState>(m_SelectedNumPadButton.get(), m_SelectedCell.get(), std::move(copy));
+}
+
+void GameController::RestoreState(const SavedState& state)
+{
+    GridView* grid = Grid();
+    if (grid && state.gridData())
+        grid->ForceOverrideGridData(std::make_shared<GridData>(*state.gridData()));
+    ClearSelection();
+    SaveGame(Game::Status::PAUSED, true);
+    SendGameStateUpdate(Game::Status::PLAYING);
+    GridCellSelected(state.selectedCell());
+    NumPadButtonSelected(state.selectedNumPadButton());
+    if (grid)
+        grid->VisualiseValidationIssues(TrackedValidationIssues(-1), false);
+}
+
+// ---- values and notes --------------------------------------------------------
+
+void GameController::SetCellValue(CellView* cell, int value)
+{
+    if (!cell || !cell->cellData())
+        return;
+    const bool erase = value == ERASER_VALUE;
+    const int v = erase ? 0 : (IsGridDigit(value) ? value : 0);
+    cell->SetNumber(v);
+    if (erase)
+        cell->SetNotes(0);
+
+    if (m_HintModifiers & HintModifiers::HINT_VALIDATION_UNTIL_NEXT_MOVE)
+        ClearTrackedValidationIssues();
+    if (m_HintModifiers & HintModifiers::HINT_VALIDATION_UNTIL_CELL_CHANGED)
+    {
+        if (const TrackedValidation* entry =
+                GetValidationIssue(cell->row(), cell->column(), TrackedIssueMask::ALL))
+            if (v == 0 || (entry->mask & DigitBit(v)) == 0)
+                RemoveTrackedValidationIssue(*entry);
+    }
+    GridView* grid = Grid();
+    if (v > 0 && HasPlayModifier(GamePlayModifiers::AUTO_CLEAR_INVALIDATED_NOTES) && grid && grid->gridData())
+        GridValidators::InvalidateNotes(*grid->gridData(), *cell->cellData());
+
+    // The grid refreshes and the finish test runs inside this send: a
+    // solving digit ends the game here.
+    EventManager::Instance().SendEvent(EventNames::GridCellValueChanged, cell);
+
+    grid = Grid();
+    std::optional<GridIssues> issues;
+    if (!HasPlayModifier(GamePlayModifiers::DONT_FILL_CELL_WHEN_WRONG) &&
+        HasPlayModifier(GamePlayModifiers::VISUALISE_WRONG_CELLS) && grid)
+        issues = grid->Validate(m_GridValidationLevel, true,
+                                HasPlayModifier(GamePlayModifiers::VISUALISE_WRONG_NOTES));
+
+    if (!issues && m_Game && m_GameState != GameState::GAME_FINISHED && IsGridDigit(v) &&
+        v != cell->cellData()->solution())
+    {
+        Data::Hint* hint = m_Game->FindHintOfType(Data::Hint::EHintType::SecondChance);
+        if (hint && hint->CanUse())
+            OfferSecondChance(cell, v);
+    }
+    CellValueReview(issues ? &*issues : nullptr);
+}
+
+void GameController::OfferSecondChance(CellView* cell, int digit)
+{
+    // A second chance still being announced is completed first, so that its
+    // wrong digit is tracked, counted and saved.
+    CompletePendingSecondChance();
+    const int serial = ++m_SecondChanceSerial;
+    m_PendingSecondChance = PendingSecondChance{serial, m_Game, cell, digit};
+
+    IInGameScreen* screen = IInGameScreen::Current();
+    IAnnouncementView* view = screen ? screen->SecondChanceView() : nullptr;
+    Platform::Ref<GameController> self(this);
+    auto hidden = [self, serial]()
+    {
+        GameController* c = self.get();
+        if (!c || !c->m_PendingSecondChance || c->m_PendingSecondChance->serial != serial)
+            return;
+        c->CompletePendingSecondChance();
+        c->CellValueReview(nullptr);
+    };
+    if (!view)
+    {
+        hidden();
+        return;
+    }
+    view->Show(
+        [self, serial, hidden]()
+        {
+            GameController* c = self.get();
+            if (!c || !c->m_PendingSecondChance || c->m_PendingSecondChance->serial != serial)
+                return;
+            IInGameScreen* s = IInGameScreen::Current();
+            if (IAnnouncementView* v = s ? s->SecondChanceView() : nullptr)
+                v->Hide(hidden);
+            else
+                hidden();
+        });
+}
+
+void GameController::CompletePendingSecondChance()
+{
+    if (!m_PendingSecondChance)
+        return;
+    PendingSecondChance pending = *m_PendingSecondChance;
+    m_PendingSecondChance.reset();
+    if (pending.game != m_Game || !m_Game || !pending.cell)
+        return;
+    if (Data::Hint* hint = m_Game->FindHintOfType(Data::Hint::EHintType::SecondChance))
+        PerformSuperHintSaveMe(*hint, pending.cell.get(), pending.digit);
+}
+
+void GameController::PerformSuperHintSaveMe(Data::Hint& hint, CellView* cell, int digit)
+{
+    if (!cell || !IsGridDigit(digit))
+        return;
+    TrackedValidation* entry = GetValidationIssue(cell->row(), cell->column(), TrackedIssueMask::NUMBER);
+    if (entry && (entry->mask & DigitBit(digit)))
+        return;
+    if (!entry)
+    {
+        m_TrackedValidations.push_back({TrackedIssueMask::NUMBER, cell->row(), cell->column(), 0});
+        entry = &m_TrackedValidations.back();
+    }
+    entry->mask |= DigitBit(digit);
+    hint.Used += 1;
+    M::Log(LOG_CHANNEL, "SecondChance hint used!");
+    if (!m_IssueSfxPlayed)
+    {
+        Audio::Play(EAudioFile::TradeOfferRejected);
+        m_IssueSfxPlayed = true;
+    }
+    SaveGame(Game::Status::PAUSED, true);
+    SendGameStateUpdate(Game::Status::PLAYING);
+}
+
+void GameController::ShowIssues(const GridIssues* issues)
+{
+    GridView* grid = Grid();
+    if (!grid)
+        return;
+    grid->VisualiseGridIssues(issues ? *issues : GridIssues());
+    grid->VisualiseValidationIssues(TrackedValidationIssues(-1), false);
+}
+
+void GameController::CellValueReview(const GridIssues* issues)
+{
+    CellView* cell = m_SelectedCell.get();
+    NumPadItem* item = m_SelectedNumPadButton.get();
+    auto asCellFirst = [&]()
+    {
+        ClearSelectedNumPadButton();
+        EventManager::Instance().SendEvent(EventNames::GridCellSelected, CellArg(cell));
+    };
+    auto asNumberFirst = [&]()
+    {
+        ClearSelectedCell();
+        EventManager::Instance().SendEvent(EventNames::NumPadButtonSelected, ItemArg(item));
+    };
+    switch (Mode())
+    {
+    case InputMode::CELL_FIRST:
+        asCellFirst();
+        break;
+    case InputMode::NUMBER_FIRST:
+        asNumberFirst();
+        break;
+    case InputMode::AUTO_SWITCH:
+        if (m_SelectionMode == SelectionMode::CELL)
+            asCellFirst();
+        else if (m_SelectionMode == SelectionMode::NUMBER)
+            asNumberFirst();
+        else
+            ClearSelection();
+        break;
+    case InputMode::AUTO_DESELECT:
+    default:
+        ClearSelection();
+        break;
+    }
+    ReviewTrackedFocus();
+    ShowIssues(issues);
+}
+
+void GameController::SetCellNotes(CellView* cell, std::uint32_t notes)
+{
+    if (!cell || !cell->cellData())
+        return;
+    cell->SetNotes(notes == ERASER_VALUE ? 0u : (notes & CellData::ALL_DIGITS));
+    EventManager::Instance().SendEvent(EventNames::GridCellNotesChanged, cell);
+
+    CellView* selected = m_SelectedCell.get();
+    NumPadItem* item = m_SelectedNumPadButton.get();
+    auto& bus = EventManager::Instance();
+    auto both = [&]()
+    {
+        bus.SendEvent(EventNames::GridCellSelected, CellArg(selected));
+        bus.SendEvent(EventNames::NumPadButtonSelected, ItemArg(item));
+    };
+    switch (Mode())
+    {
+    case InputMode::CELL_FIRST:
+    case InputMode::NUMBER_FIRST:
+        both();
+        break;
+    case InputMode::AUTO_SWITCH:
+        if (m_SelectionMode == SelectionMode::CELL)
+        {
+            ClearSelectedNumPadButton();
+            bus.SendEvent(EventNames::GridCellSelected, CellArg(selected));
+        }
+        else if (m_SelectionMode == SelectionMode::NUMBER)
+        {
+            ClearSelectedCell();
+            bus.SendEvent(EventNames::NumPadButtonSelected, ItemArg(item));
+        }
+        else
+            both();
+        break;
+    case InputMode::AUTO_DESELECT:
+    default:
+        ClearSelection();
+        break;
+    }
+    ReviewTrackedFocus();
+
+    std::optional<GridIssues> issues;
+    GridView* grid = Grid();
+    if (!HasPlayModifier(GamePlayModifiers::DONT_FILL_NOTE_WHEN_WRONG) &&
+        HasPlayModifier(GamePlayModifiers::VISUALISE_WRONG_NOTES) && grid)
+        issues = grid->Validate(m_GridValidationLevel,
+                                HasPlayModifier(GamePlayModifiers::VISUALISE_WRONG_CELLS), true);
+    ShowIssues(issues ? &*issues : nullptr);
+}
+
+void GameController::HandleGridDataChanged(const std::any& arg)
+{
+    bool ok = false;
+    GridView* grid = ArgAs<GridView>(arg, "GridDataChanged", ok);
+    if (!ok || !grid)
+        return;
+    // Only the in-game screen's grid, only during a game.
+    if (grid != Grid() || !inGameMode || !m_Game)
+        return;
+    m_RemainingCellsCount = grid->GetCountForNumber(0);
+    if (m_RemainingCellsCount > 0)
+        SaveGame(Game::Status::PAUSED, false);
+    else if (grid->ValidateValues(GridValidators::Level::CELL_BASED).Empty() &&
+             m_GameState != GameState::GAME_FINISHED)
+    {
+        Audio::Play(EAudioFile::Celebration);
+        GameFinished(GameFinishedFeedback::SHOW_FEEDBACK);
+    }
+    if (m_PrintPossibleMoves && grid->gridData())
+    {
+        M::Log(LOG_CHANNEL, "unique moves:");
+        GridData copy(*grid->gridData());
+        for (const auto& move : GridSolvers::Solve(copy, static_cast<int>(m_GridValidationLevel)))
+            M::LogF(LOG_CHANNEL, "cell[{0}][{1}]:{2}", move.row(), move.col(), move.number());
+    }
+    if (IInGameScreen* screen = IInGameScreen::Current())
+        screen->RefreshUndoRedo();
+}
+
+// ---- tracked issues ----------------------------------------------------------
+
+GameController::TrackedValidation* GameController::GetValidationIssue(int row, int col, TrackedIssueMask type)
+{
+    for (auto& entry : m_TrackedValidations)
+        if (entry.row == row && entry.col == col &&
+            (static_cast<int>(entry.type) & static_cast<int>(type)) != 0)
+            return &entry;
+    return nullptr;
+}
+
+const GameController::TrackedValidation* GameController::GetValidationIssue(int row, int col,
+                                                                            TrackedIssueMask type) const
+{
+    return const_cast<GameController*>(this)->GetValidationIssue(row, col, type);
+}
+
+void GameController::RemoveTrackedValidationIssue(const TrackedValidation& entry)
+{
+    const int row = entry.row;
+    const int col = entry.col;
+    auto it = std::find_if(m_TrackedValidations.begin(), m_TrackedValidations.end(),
+                           [&](const TrackedValidation& e) { return e.row == row && e.col == col; });
+    if (it != m_TrackedValidations.end())
+        m_TrackedValidations.erase(it);
+}
+
+void GameController::ClearTrackedValidationIssues()
+{
+    m_TrackedValidations.clear();
+    if (GridView* grid = Grid())
+        grid->ClearValidationIssues();
+}
+
+void GameController::AddTrackedIssues(const GridIssues& issues, TrackedIssueMask type)
+{
+    for (int i = 0; i < issues.Count(); ++i)
+    {
+        const GridCellIssue* issue = issues.CellIssueAt(i);
+        if (!issue)
+            continue;
+        TrackedValidation* entry = GetValidationIssue(issue->row(), issue->col(), type);
+        if (!entry)
+        {
+            m_TrackedValidations.push_back({type, issue->row(), issue->col(), 0});
+            entry = &m_TrackedValidations.back();
+        }
+        entry->row = issue->row();
+        entry->col = issue->col();
+        entry->mask |= issue->mask() & CellData::ALL_DIGITS;
+    }
+}
+
+GridIssues GameController::TrackedValidationIssues(int max)
+{
+    GridIssues set;
+    GridView* grid = Grid();
+    if (grid && grid->gridData())
+    {
+        const GridData& data = *grid->gridData();
+        for (const auto& entry : m_TrackedValidations)
+        {
+            if (max > 0 && set.Count() >= max)
+                break;
+            const CellData& cell = data(entry.row, entry.col);
+            const int index = entry.row * 9 + entry.col;
+            if (IsGridDigit(cell.number()))
+            {
+                if (entry.mask & DigitBit(cell.number()))
+                    set.Add(GridCellIssue(GridIssue::Type::CELL, index, DigitBit(cell.number())));
+            }
+            else if (const std::uint32_t shared = cell.notes() & entry.mask)
+                set.Add(GridCellIssue(GridIssue::Type::NOTE, index, shared));
+        }
+    }
+    if (!set.Empty())
+        return set;
+    if (lastPerformedHintLogic == HintLogic::VALIDATE ||
+        (lastPerformedHintLogic == HintLogic::FOCUS && issueTrackingFocusType == FocusHintType::NOTES))
+        ClearTrackedValidationIssues();
+    return set;
+}
+
+bool GameController::CellHasIssues(int row, int col) const
+{
+    const TrackedValidation* entry = GetValidationIssue(row, col, TrackedIssueMask::ALL);
+    if (!entry)
+        return false;
+    GridView* grid = Grid();
+    if (!grid || !grid->gridData())
+        return false;
+    const CellData& cell = (*grid->gridData())(row, col);
+    if (IsGridDigit(cell.number()))
+        return (entry->mask & DigitBit(cell.number())) != 0;
+    return (entry->mask & cell.notes()) != 0;
+}
+
+// ---- hint clean-up -------------------------------------------------------------
+
+void GameController::ClearSelectionAndHighlights()
+{
+    ClearSelection();
+    ClearActionHistory();
+    ClearHintHighlights(true);
+    if (GridView* grid = Grid())
+        grid->ClearAllIssues();
+}
+
+void GameController::ClearHintHighlights()
+{
+    ClearHintHighlights(false);
+}
+
+void GameController::ClearHintHighlights(bool clearTracked)
+{
+    if (GridView* grid = Grid())
+    {
+        grid->ClearHintOutlines();
+        grid->ClearHintRevealOutlines();
+    }
+    if (clearTracked)
+        ClearTrackedValidationIssues();
+}
+
+void GameController::CheckActiveHintSlotOnActionPerformed()
+{
+    // After a grid focus hint the tracked issues no longer match the board.
+    if (lastPerformedHintLogic == HintLogic::FOCUS && issueTrackingFocusType == FocusHintType::GRID)
+        ClearTrackedValidationIssues();
+}
+
+} // namespace Sudoku

@@ -1,0 +1,277 @@
+#pragma once
+// GameController: the in-game controller. One component of the main scene
+// (Instance()) that owns the game being played from EnterGameMode until it
+// is left: it turns taps on the grid and the number pad into selections and
+// undoable actions under the player's input mode, writes digits and notes,
+// tracks wrong digits (the second chance), and recognises a solved grid.
+//
+// The views only send events; the controller answers with "GridCellSelected"
+// (CellView*, empty for none), "NumPadButtonSelected" (NumPadItem*, empty for
+// none), "FillModeChanged", "KeyboardInputModeChanged", "GameStateChanged"
+// (all three with the GameController*), "GridCellValueChanged" and
+// "GridCellNotesChanged" (CellView*). An event argument of another type is
+// logged and ignored.
+//
+// It reaches the in-game screen (its grid view, undo and redo buttons and
+// announcements) through IInGameScreen::Current() at each use: with no
+// screen or no grid, taps do nothing.
+//
+// Life: Init once (a second call is logged and ignored); then per game
+// EnterGameMode ... GameFinished ... LeaveGameModeSaveData.
+
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "data/Game.h"
+#include "game/GameActions.h"
+#include "game/GameTypes.h"
+#include "game/IGridController.h"
+#include "platform/core/Object.h"
+#include "shell/seams/IGameController.h"
+#include "sudoku/GridData.h"
+#include "sudoku/GridValidators.h"
+
+namespace Sudoku
+{
+
+class CellView;
+class GridView;
+class NumPadItem;
+
+// A selection and a deep copy of the grid, taken before a generic action.
+class GameControllerSavedState
+{
+  public:
+    GameControllerSavedState(NumPadItem* button, CellView* cell, std::shared_ptr<GridData> grid)
+        : m_SelectedNumPadButton(button), m_SelectedCell(cell), m_GridData(std::move(grid))
+    {
+    }
+    NumPadItem* selectedNumPadButton() const { return m_SelectedNumPadButton.get(); }
+    CellView* selectedCell() const { return m_SelectedCell.get(); }
+    const std::shared_ptr<GridData>& gridData() const { return m_GridData; }
+
+  private:
+    Platform::Ref<NumPadItem> m_SelectedNumPadButton;
+    Platform::Ref<CellView> m_SelectedCell;
+    std::shared_ptr<GridData> m_GridData;
+};
+
+class GameController : public Platform::Component, public IGameController, public IGridController
+{
+  public:
+    static constexpr const char* LOG_CHANNEL = "GameController";
+    static constexpr int SDKU_ACTION_STACK_INCREMENT = 25;
+
+    using SavedState = GameControllerSavedState;
+
+    // What a tracked validation entry holds.
+    enum class TrackedIssueMask : int
+    {
+        NONE = 0,
+        NUMBER = 1,
+        NOTES = 2,
+        ALL = 3
+    };
+    struct TrackedValidation
+    {
+        TrackedIssueMask type = TrackedIssueMask::NUMBER;
+        int row = 0;
+        int col = 0;
+        std::uint32_t mask = 0; // bit d - 1 for digit d
+    };
+
+    static GameController* Instance() { return s_Instance; }
+
+    // ---- configuration ----
+    std::uint32_t m_InputModifiers = InputModifiers::DEFAULTS;
+    std::uint32_t m_HintModifiers = HintModifiers::DEFAULTS;
+    GridValidators::Level m_GridValidationLevel = GridValidators::Level::CELL_BASED;
+    bool m_PrintPossibleMoves = false;
+
+    // ---- run-time flags read by others ----
+    bool inGameMode = false;
+    bool hasJustForfeited = false;
+    HintLogic lastPerformedHintLogic = HintLogic::NONE;
+    FocusHintType issueTrackingFocusType = FocusHintType::HEY_THIS_ISNT_A_FOCUS_HINT;
+
+    // ---- life ----
+    void Init();
+    bool initialised() const { return m_Initialised; }
+    void Update() override;
+    void OnDestroy() override;
+
+    // ---- IGameController ----
+    GameState gameState() const override { return m_GameState; }
+    GameState state() const { return m_GameState; }
+    void EnterGameMode(GamePtr game) override;
+    void LeaveGameModeSaveData(bool expired) override;
+    void RegisterBackButton(bool registerIt) override;
+    void SwitchInputMode(InputMode mode) override { SwitchInputMode(static_cast<int>(mode)); }
+    GamePtr currentGame() const override { return m_Game; }
+
+    // ---- IGridController ----
+    bool CellHasIssues(int row, int col) const override;
+    bool HasInputModifier(std::uint32_t bits) const override { return (m_HintModifiers & bits) != 0; }
+    FillMode fillMode() const override { return m_FillMode; }
+    void GridValidFeedbackSeen() override { ClearTrackedValidationIssues(); }
+
+    // ---- state ----
+    GameMode gameMode() const { return m_GameMode; }
+    float gameTime() const { return m_GameTimer; }
+    void GameStarted();
+    void GameFinished(GameFinishedFeedback feedback);
+    void LeaveGameMode();
+    // The game record gets the grid, notes, time and counters and the status
+    // (the store writes it through the record's setters).
+    void SaveGame(Game::Status status, bool requestSync);
+    // Tells the match service the game's status (nothing while offline).
+    void SendGameStateUpdate(Game::Status status);
+
+    // ---- selections and input ----
+    void GridCellSelected(CellView* cell);
+    void NumPadButtonSelected(NumPadItem* item);
+    CellView* selectedCell() const { return m_SelectedCell.get(); }
+    NumPadItem* selectedNumPadButton() const { return m_SelectedNumPadButton.get(); }
+    SelectionMode selectionMode() const { return m_SelectionMode; }
+    FillMode GetFillMode() const { return m_FillMode; }
+    void SwitchFillMode(FillMode mode);
+    // From the settings screen: below 0 reads as 0, 2 and above as 3.
+    void SwitchInputMode(int mode);
+    void ApplyInputMode(InputMode mode);
+
+    // Tap entry points (the event handlers call these with the views).
+    void OnNumPadButtonClicked(NumPadItem* item);
+    void OnEraserClicked(NumPadItem* item);
+    void OnGridCellClicked(CellView* cell);
+    void OnFillModeToggleClicked();
+    void OnKeyboardInputModeToggleClicked();
+
+    // ---- history ----
+    void PerformAction(const ActionPtr& action);
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const { return m_ActionsStackIndex + 1 < m_ActionsStackCount; }
+    int undoCount() const { return m_UndoCount; }
+    int actionsStackIndex() const { return m_ActionsStackIndex; }
+    int actionsStackCount() const { return m_ActionsStackCount; }
+    size_t actionsStackSize() const { return m_ActionsStack.size(); }
+    std::shared_ptr<SavedState> SaveState() const;
+    void RestoreState(const SavedState& state);
+
+    // ---- values and notes ----
+    void SetCellValue(CellView* cell, int value);
+    void SetCellNotes(CellView* cell, std::uint32_t notes);
+    GridIssues TrackedValidationIssues(int max);
+    const std::vector<TrackedValidation>& trackedValidations() const { return m_TrackedValidations; }
+    void AddTrackedIssues(const GridIssues& issues, TrackedIssueMask type);
+    TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type);
+    const TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type) const;
+    void RemoveTrackedValidationIssue(const TrackedValidation& entry);
+    void ClearTrackedValidationIssues();
+    void ClearTrackedIssues() { ClearTrackedValidationIssues(); }
+    void PerformSuperHintSaveMe(Data::Hint& hint, CellView* cell, int digit);
+    int remainingCellsCount() const { return m_RemainingCellsCount; }
+
+    // ---- hint clean-up (the hints fill these in) ----
+    void ClearSelectionAndHighlights();
+    void ClearHintHighlights();
+    void ClearHintHighlights(bool clearTracked);
+    void CheckActiveHintSlotOnActionPerformed();
+    void ReviewTrackedFocus() {}
+
+    // Counters for the harness and tests.
+    int saveCount() const { return m_SaveCount; }
+
+  private:
+    GridView* Grid() const;
+    static InputMode Mode();
+    static bool HasPlayModifier(std::int64_t bits);
+    bool HasSelectionModifier(std::uint32_t bits) const { return (m_InputModifiers & bits) != 0; }
+    bool Playing() const;
+    void ChangeGameState(GameState state);
+    void ClearSelection();
+    void ClearSelectedCell() { GridCellSelected(nullptr); }
+    void ClearSelectedNumPadButton() { NumPadButtonSelected(nullptr); }
+    void ClearActionHistory();
+    void LaunchGridCellFillAction(CellView* cell, int value);
+    void LaunchGridCellNoteToggleAction(CellView* cell, int digit);
+    void ShowGivenCellIssue(CellView* cell);
+    void CellValueReview(const GridIssues* issues);
+    void ShowIssues(const GridIssues* issues);
+    void OfferSecondChance(CellView* cell, int digit);
+    void CompletePendingSecondChance();
+    void LogInteraction(const char* interaction);
+
+    void HandleNumPadButtonClicked(const std::any& arg);
+    void HandleEraserClicked(const std::any& arg);
+    void HandleGridCellClicked(const std::any& arg);
+    void HandleGridDataChanged(const std::any& arg);
+    void HandleFillModeToggleClicked(const std::any& arg);
+    void HandleKeyboardInputModeToggleClicked(const std::any& arg);
+    void HandleNothing(const std::any&) {}
+    void HandleExpiredChallenge(const std::any& arg);
+    void HandleBackButtonPressed(const std::any& arg);
+
+    static inline GameController* s_Instance = nullptr;
+
+    bool m_Initialised = false;
+    bool m_BackRegistered = false;
+    int m_ChallengeUpdatedId = 0;
+    GamePtr m_Game;
+    GameMode m_GameMode = GameMode::PRACTICE;
+    GameState m_GameState = GameState::CHALLENGES_MENU;
+    bool m_ChallengeExpired = false;
+    float m_GameTimer = 0;
+    int m_NumTimesHelpUsed = 0;
+    int m_NumTimesResetUsed = 0;
+    int m_RemainingCellsCount = 0;
+
+    FillMode m_FillMode = FillMode::INK;
+    SelectionMode m_SelectionMode = SelectionMode::NONE;
+    Platform::Ref<CellView> m_SelectedCell;
+    Platform::Ref<NumPadItem> m_SelectedNumPadButton;
+
+    std::vector<ActionPtr> m_ActionsStack;
+    int m_ActionsStackIndex = -1;
+    int m_ActionsStackCount = 0;
+    int m_UndoCount = 0;
+
+    std::vector<TrackedValidation> m_TrackedValidations;
+    bool m_IssueSfxPlayed = false;
+
+    // The second chance being announced: completed by its announcement, or
+    // by the next wrong digit (whichever comes first); a stale announcement
+    // completion finds another serial and does nothing.
+    struct PendingSecondChance
+    {
+        int serial = 0;
+        GamePtr game;
+        Platform::Ref<CellView> cell;
+        int digit = 0;
+    };
+    std::optional<PendingSecondChance> m_PendingSecondChance;
+    int m_SecondChanceSerial = 0;
+
+    int m_SaveCount = 0;
+};
+
+// ---- GenericAction (needs the controller) ----
+
+template <class... Args> void GenericAction<Args...>::Do()
+{
+    m_OriginalState = m_GameController ? m_GameController->SaveState() : nullptr;
+    if (m_Action)
+        std::apply(m_Action, m_Params);
+}
+
+template <class... Args> void GenericAction<Args...>::Undo()
+{
+    if (m_GameController && m_OriginalState)
+        m_GameController->RestoreState(*m_OriginalState);
+}
+
+} // namespace Sudoku

@@ -1,0 +1,90 @@
+// The runner with a school test scene as scene 0 (tests only): the
+// navigation root with a stand-in home screen ("MainCanvas/Menus/MainMenu",
+// its button "OpenSchool" opens the school) and the real school screen, and
+// a stand-in game screen ("MainCanvas/Game/Ask") whose button opens the X-Wing
+// page in the in-game school area, as the help's learn-more button does.
+
+#include "foundation/EventManager.h"
+#include "game/school/School.h"
+#include "game/school/SchoolTemplates.h"
+#include "platform/harness/Runner.h"
+#include "platform/ui/UI.h"
+#include "shell/kit/Examples.h"
+#include "shell/kit/Kit.h"
+#include "shell/navigation/MenuController.h"
+
+using namespace Platform;
+using namespace Sudoku;
+
+namespace
+{
+class HomeStandIn : public BaseScreen
+{
+  public:
+    void SpecificShow(const ScreenArgsPtr&) override {}
+    void Hide() override
+    {
+        gameObject()->SetActive(false);
+        BaseScreen::Hide();
+    }
+    void BackButtonCallback(const std::any&) override {}
+};
+
+void BuildSchoolScene()
+{
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
+    GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
+    GameObject* canvas = CreateCanvas("MainCanvas");
+
+    Kit::Node game(CreateUIObject("Game", canvas));
+    game.Fill();
+    game.Child("Ask")
+        .Place(Kit::Place::Bottom, Theme::Size::Button, {0, 200})
+        .ColourButton(Theme::ButtonColour::Yellow, "SchoolHelp/Text/Help/LearnMore",
+                      []
+                      {
+                          if (SchoolBase* school = SchoolBase::Instance())
+                              school->ShowInGameSchool(10);
+                      });
+
+    Kit::Node menusRoot(CreateUIObject("Menus", canvas));
+    menusRoot.Fill();
+    Kit::Node home = menusRoot.Child("MainMenu");
+    home.Fill();
+    home.Child("Panel").Fill();
+    home.Child("OpenSchool")
+        .Place(Kit::Place::Centre, Theme::Size::Button)
+        .ColourButton(Theme::ButtonColour::Red, "SchoolHelp/Text/Screen/Title",
+                      []
+                      {
+                          if (MenuController* menus = MenuController::Instance())
+                              menus->GoToGameScreen(GameScreenID::SCHOOL, nullptr, true);
+                      });
+    auto* homeScreen = home.object()->AddComponent<HomeStandIn>();
+
+    SchoolTemplates::BuildSchool(menusRoot.object(), game.object());
+    auto* schoolScreen = menusRoot.object()->GetComponentInChildren<SudokuSchoolScreen>(true);
+    auto* menus = menusRoot.object()->AddComponent<MenuController>();
+    menus->SetScreen(GameScreenID::MAIN_MENU, homeScreen);
+    menus->SetScreen(GameScreenID::SCHOOL, schoolScreen);
+    menus->SetCanvas(canvas);
+    menus->Init();
+    menus->GoToGameScreen(GameScreenID::MAIN_MENU, nullptr, true);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Platform::AppDefinition app;
+    app.name = "game-school-runner";
+    app.title = "School test";
+    app.registerScenes = [](Platform::Engine& e)
+    {
+        Kit::RegisterKitTemplates(e);
+        SchoolTemplates::Register(e);
+        e.RegisterScene(0, "SchoolTest", [](Scene&) { BuildSchoolScene(); });
+    };
+    return Platform::RunApp(argc, argv, app);
+}
