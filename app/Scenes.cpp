@@ -1,6 +1,8 @@
 #include "app/Scenes.h"
 
 #include "challenges/ChallengeTemplates.h"
+#include "challenges/ResultsScreen.h"
+#include "game/AnnouncementTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
 #include "game/school/SchoolTemplates.h"
@@ -14,6 +16,7 @@
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
+#include "shell/lessons/LessonTemplates.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
 
@@ -74,11 +77,14 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterConnectivityTemplates(engine);
     RegisterWidgetTemplates(engine);
     RegisterNavigationTemplates(engine);
+    RegisterLessonTemplates(engine);
     RegisterHomeTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
+    AnnouncementTemplates::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
+    MatchScreen::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);

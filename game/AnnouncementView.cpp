@@ -26,7 +26,10 @@ void AnnouncementView::Bind()
     m_Rays = find("Rays");
     m_MrLandora = find("Mascot");
     m_AutoNotesIcon = find("Icon");
-    m_AutoNotesTitle = find("Title");
+    // The title sits in the header or beside it.
+    m_AutoNotesTitle = m_Header ? m_Header->FindChild("Title") : nullptr;
+    if (!m_AutoNotesTitle)
+        m_AutoNotesTitle = find("Title");
 }
 
 void AnnouncementView::SetScale(GameObject* object, float scale)

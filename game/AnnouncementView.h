@@ -17,7 +17,7 @@
 // replaced); the second-chance view leaves its background fade running.
 //
 // Template children: "Background" and "Header" (canvas groups), "Rays",
-// "Mascot", "Icon", "Title".
+// "Mascot", "Icon", "Title" (beside the header or inside it).
 
 #include <functional>
 

@@ -12,9 +12,11 @@
 #include "foundation/M.h"
 #include "game/CellView.h"
 #include "game/GridView.h"
+#include "game/IDebugInfo.h"
 #include "game/IInGameScreen.h"
 #include "game/NumPadItem.h"
 #include "game/PlayerSettings.h"
+#include "online/ISyncManager.h"
 #include "platform/core/Engine.h"
 #include "shell/DeferredInitializer.h"
 #include "shell/audio/EAudioFile.h"
@@ -135,6 +137,8 @@ void GameController::Update()
 {
     if (m_GameState == GameState::GAME_PLAYING && !m_ChallengeExpired)
         m_GameTimer += static_cast<float>(Platform::Time::deltaTime());
+    if (ISyncManager* sync = ISyncManager::Instance())
+        sync->Update();
 }
 
 void GameController::ChangeGameState(GameState state)
@@ -187,7 +191,11 @@ void GameController::EnterGameMode(GamePtr game)
     m_NumTimesHelpUsed = game->helpUsed();
     m_NumTimesResetUsed = game->resetUsed();
     if (GridView* grid = Grid())
+    {
         grid->LoadGame(*game);
+        if (auto puzzle = game->puzzle())
+            IDebugInfo::Get().SetPuzzleDifficultyRating(static_cast<float>(puzzle->difficulty()));
+    }
     else
         M::LogWarning(LOG_CHANNEL, "EnterGameMode: no grid view; the game cannot be played");
 
@@ -208,7 +216,7 @@ void GameController::GameFinished(GameFinishedFeedback feedback)
     if (!m_Game || m_GameState == GameState::GAME_FINISHED)
         return;
     M::LogF(LOG_CHANNEL, "GameFinished ({0})", static_cast<int>(feedback));
-    m_PendingSecondChance.reset();
+    CompletePendingSecondChance();
     SaveGame(Game::Status::FINISHED, true);
     ChangeGameState(GameState::GAME_FINISHED);
 }
@@ -222,8 +230,9 @@ void GameController::LeaveGameMode()
 
 void GameController::LeaveGameModeSaveData(bool expired)
 {
+    // A second chance still being announced is spent and saved first.
+    CompletePendingSecondChance();
     ClearSelectionAndHighlights();
-    m_PendingSecondChance.reset();
     if (m_Game && m_GameState != GameState::GAME_FINISHED && !expired)
         SaveGame(Game::Status::PAUSED, true);
     m_Game = nullptr;
@@ -602,6 +611,7 @@ void GameController::PerformAction(const ActionPtr& action)
     ActionPtr keep = action; // alive even if the history is cleared while it runs
     if (GridView* grid = Grid())
         grid->ClearActionIssues();
+    IDebugInfo::Get().ClearPuzzleStrategy();
     if (keep->tracked())
     {
         m_ActionsStackIndex += 1;
@@ -899,8 +909,9 @@ void GameController::HandleGridDataChanged(const std::any& arg)
     GridView* grid = ArgAs<GridView>(arg, "GridDataChanged", ok);
     if (!ok || !grid)
         return;
-    // Only the in-game screen's grid, only during a game.
-    if (grid != Grid() || !inGameMode || !m_Game)
+    // Only the in-game screen's grid, only while a game is played (not
+    // while it loads: a loaded full grid is not a new finish).
+    if (grid != Grid() || !inGameMode || !m_Game || m_GameState != GameState::GAME_PLAYING)
         return;
     m_RemainingCellsCount = grid->GetCountForNumber(0);
     if (m_RemainingCellsCount > 0)

@@ -21,6 +21,7 @@ class IDebugInfo
     virtual void SetPuzzleStrategy(std::string_view /*strategyName*/) {}
     virtual void SetPuzzleDifficultyRating(float /*rating*/) {}
     virtual void ClearPuzzleStrategy() {}
+    virtual void ShowSolverView() {}
     virtual void HideSolverView() {}
 
     // The registered overlay, else one that does nothing.

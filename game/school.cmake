@@ -1,12 +1,14 @@
 # The Sudoku school (game/school/): sources added to the game library, its
 # tests and its script test.
-target_sources(game PRIVATE school/School.cpp school/SchoolTemplates.cpp)
+target_sources(game PRIVATE school/School.cpp school/SchoolTemplates.cpp school/HelpPopups.cpp school/GridHelp.cpp)
 
 landora_test(game_school_tests
   SOURCES
     ../sudoku/tests/TestGrids.cpp
     tests/GameTestKit.cpp
     tests/SchoolTests.cpp
+    tests/HelpPopupTests.cpp
+    tests/GridHelpTests.cpp
   DEPS game platform_harness)
 
 if(LANDORA_BUILD_TESTS)

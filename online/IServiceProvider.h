@@ -55,8 +55,20 @@ class IMatchSystem
 
     virtual ~IMatchSystem() = default;
 
+    // (code, score): 0 claimed with the player's score; anything else not
+    // claimed.
+    using ClaimRewardCallback = std::function<void(int code, int score)>;
+
     // Asks for the day's daily-challenge list.
     virtual void DailyChallengeListRequest(DailyListCallback /*callback*/) {}
+    // Claims the reward of a finished daily challenge. Without a client the
+    // answer is at once: not claimed (1), score 0.
+    virtual void DailyChallengeClaimRewardRequest(const std::string& /*matchId*/,
+                                                  ClaimRewardCallback callback)
+    {
+        if (callback)
+            callback(1, 0);
+    }
     // Asks the backend to generate and store the puzzles of the challenges
     // that have none; returns their match ids (the callback runs once per id).
     virtual std::vector<std::string>

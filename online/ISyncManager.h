@@ -32,6 +32,10 @@ class ISyncManager : public IInitObject, public IChallengeSync
     // owes a reconcile; nothing for no user.
     virtual void SyncUserOfflineProgress(const std::shared_ptr<User>& user, UserSyncCallback callback) = 0;
 
+    // The per-frame pass (the game controller runs it every frame); without
+    // a backend nothing is uploaded.
+    virtual void Update() {}
+
     std::string GetInitId() const override { return kInitId; }
 
     // The service made by the application root; nullptr before its Init.

@@ -16,11 +16,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/consent.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/boot.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/widgets.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/navigation.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/lessons.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/home.cmake)
 
 landora_library(shell
   SOURCES ${SHELL_SOURCES}
-  DEPS online board shell_kit data foundation_ui foundation platform_render platform_ui platform_motion)
+  DEPS online board shell_kit data sudoku_generator foundation_ui foundation platform_render platform_ui platform_motion)
 
 landora_test(shell_tests
   SOURCES
@@ -32,4 +33,5 @@ include(${CMAKE_CURRENT_LIST_DIR}/consent-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/boot-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/widgets-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/navigation-tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/lessons-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/home-tests.cmake)

@@ -177,9 +177,19 @@ void SchoolPage::SetParts(Button* close, Text* title, Text* type, GameObject* co
 
 std::string SchoolPage::ParagraphText(std::string text)
 {
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
-        text.replace(at, 2, "\n");
-    return text;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n')
+        {
+            out.push_back('\n');
+            ++i;
+        }
+        else
+            out.push_back(text[i]);
+    }
+    return out;
 }
 
 void SchoolPage::Show(const SchoolBase::SPageStrategy& entry, std::function<void()> onClose)

@@ -1,5 +1,6 @@
 #include "game/school/SchoolTemplates.h"
 
+#include "game/school/HelpPopups.h"
 #include "game/school/School.h"
 #include "platform/services/Json.h"
 #include "platform/services/Resources.h"
@@ -208,6 +209,7 @@ void Register(Engine& engine)
     Kit::RegisterTemplate(engine, {SudokuSchoolScreen::kTemplate, Kit::TemplateKind::Screen},
                           BuildSchoolScreen);
     Kit::RegisterTemplate(engine, {InGameSchool::kTemplate, Kit::TemplateKind::Popup}, BuildInGameSchool);
+    HelpPopupTemplates::Register(engine);
 }
 
 GameObject* BuildSchool(GameObject* parent, GameObject* gameParent)

@@ -116,3 +116,34 @@ TEST_F(AnnouncementTest, ASecondChanceShowLeavesTheExitsBackgroundFadeRunning)
 }
 
 } // namespace
+
+#include "game/AnnouncementTemplates.h"
+#include "shell/kit/Examples.h"
+
+namespace
+{
+TEST_F(AnnouncementTest, TheTemplatesHoldEveryPartAndPlay)
+{
+    Kit::RegisterKitTemplates(engine);
+    AnnouncementTemplates::Register(engine);
+    for (const char* name :
+         {AnnouncementTemplates::kAutoNotesTemplate, AnnouncementTemplates::kSecondChanceTemplate})
+    {
+        SCOPED_TRACE(name);
+        GameObject* o = engine.Instantiate(name);
+        ASSERT_NE(o, nullptr);
+        auto* view = o->GetComponent<AnnouncementView>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_FALSE(o->activeSelf());
+        for (GameObject* part :
+             {view->rays(), view->mascot(), view->icon(), view->header(), view->background()})
+            EXPECT_NE(part, nullptr);
+        bool entered = false, left = false;
+        view->Show([&] { entered = true; });
+        EXPECT_NEAR(StepUntil(entered, 3), 1.2, 1e-6);
+        view->Hide([&] { left = true; });
+        EXPECT_NEAR(StepUntil(left, 3), 1.0, 1e-6);
+        EXPECT_FALSE(o->activeSelf());
+    }
+}
+} // namespace

@@ -46,3 +46,16 @@ TEST(GameClock, DeadlineByMatchKind)
     d.kind = ChallengeType::NONE;
     EXPECT_EQ(Deadline(d).EpochMillis(), 7'000'000);
 }
+
+#include "game/GameScreenRules.h"
+
+TEST(GameScreenRules, ScalerMatchAndSpacer)
+{
+    using namespace Sudoku::GameScreenRules;
+    EXPECT_EQ(ScalerMatch(540, 960), 1.0f); // exactly 0.5625
+    EXPECT_EQ(ScalerMatch(540, 1000), 0.0f);
+    EXPECT_EQ(ScalerMatch(540, 0), 0.0f);
+    EXPECT_TRUE(SpacerShown(ScalerMatch(900, 2100), 900, 2100));
+    EXPECT_FALSE(SpacerShown(ScalerMatch(1080, 1920), 1080, 1920));
+    EXPECT_FALSE(SpacerShown(ScalerMatch(800, 1900), 800, 1900));
+}

@@ -4,18 +4,24 @@
 
 #include "GameTestKit.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
+#include "data/ServerTime.h"
 #include "foundation/EventNames.h"
 #include "game/AnnouncementView.h"
 #include "game/GameController.h"
 #include "game/GridTemplates.h"
+#include "game/IDebugInfo.h"
 #include "game/IInGameScreen.h"
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "game/PadToggles.h"
 #include "game/PlayerSettings.h"
+#include "online/IServiceProvider.h"
+#include "online/ISyncManager.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Files.h"
 #include "platform/ui/Canvas.h"
 #include "shell/audio/EAudioFile.h"
@@ -639,6 +645,15 @@ TEST_F(ControllerTest, FinishTestSavesThenFinishesOnce)
     EXPECT_EQ(Count(EAudioFile::Celebration), 1);
 }
 
+TEST_F(ControllerTest, LoadingAFullGridIsNotAFinish)
+{
+    game = MakeGame(kSolution); // every cell a given
+    controller->EnterGameMode(game);
+    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(Count(EAudioFile::Celebration), 0);
+    EXPECT_EQ(controller->saveCount(), 0);
+}
+
 TEST_F(ControllerTest, FullGridWithConflictIsNeitherSavedNorFinished)
 {
     SetInputMode(InputMode::NUMBER_FIRST);
@@ -827,6 +842,66 @@ TEST_F(ControllerTest, SolvesADatabasePuzzleInEveryInputMode)
         EXPECT_EQ(Count(EAudioFile::TradeOfferRejected), 1);
         controller->LeaveGameModeSaveData(false);
     }
+}
+
+// The neighbours' answers with nothing behind them, and fakes that answer or
+// never answer.
+TEST_F(ControllerTest, SeamsAnswerAsAbsentServices)
+{
+    struct NoClient : IMatchSystem
+    {
+        Platform::DateTime SeasonStartDate() const override { return {}; }
+        Platform::DateTime SeasonEndDate() const override { return {}; }
+    } matches;
+    int code = -2, score = -2;
+    matches.DailyChallengeClaimRewardRequest("m1", [&](int c, int s) { code = c, score = s; });
+    EXPECT_EQ(code, 1); // not claimed, at once
+    EXPECT_EQ(score, 0);
+    matches.DailyChallengeClaimRewardRequest("m1", nullptr); // no callback: nothing
+
+    IDebugInfo::Get().ShowSolverView(); // no overlay: nothing
+    EXPECT_FALSE(ServerTime::HasBackend());
+    const auto now = ServerTime::CorrectedNow();
+    EXPECT_LT(std::llabs(now.EpochMillis() - Platform::Clock::EpochMillisNow()), 5000);
+
+    // A sync service is run every frame; none is fine too.
+    struct CountingSync : ISyncManager
+    {
+        void Init(IMatchStore*, IServiceProvider*) override {}
+        void SyncUserOfflineProgress(const std::shared_ptr<User>&, UserSyncCallback) override {}
+        void SyncChallenge(const std::shared_ptr<Challenge>&, bool) override {}
+        void StartInit() override {}
+        void SetDependencies(std::vector<IInitDependency*>) override {}
+        std::vector<IInitDependency*> GetDependencies() const override { return {}; }
+        void Update() override { ++passes; }
+        int passes = 0;
+    } sync;
+    Frames(2);
+    ISyncManager::SetInstance(&sync);
+    Frames(3);
+    ISyncManager::SetInstance(nullptr);
+    EXPECT_EQ(sync.passes, 3);
+}
+
+TEST_F(ControllerTest, AnAnnouncementThatNeverEndsLeavesNoCrash)
+{
+    FakeAnnouncement view;
+    screen.secondChance = &view;
+    SetInputMode(InputMode::CELL_FIRST);
+    Enter(false, true, 3);
+    auto [r, c] = LegalWrongCell(1);
+    Enter(r, c, 1);
+    ASSERT_TRUE(view.pendingShow);
+    // The game is left and the controller destroyed while it is announced.
+    controller->LeaveGameModeSaveData(false);
+    view.EndShow();
+    Platform::Destroy(controller->gameObject());
+    Frames(1);
+    controller = nullptr;
+    view.EndHide();
+    // Leaving spent the announced second chance once; the late completions
+    // did nothing more.
+    EXPECT_EQ(game->FindHintOfType(Data::Hint::EHintType::SecondChance)->Used, 1);
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // navigation root with a stand-in home screen ("MainCanvas/Menus/MainMenu",
 // its button "OpenSchool" opens the school) and the real school screen, and
 // a stand-in game screen ("MainCanvas/Game/Ask") whose button opens the X-Wing
-// page in the in-game school area, as the help's learn-more button does.
+// page in the in-game school area, as the help's learn-more button does, and
+// whose button "MainCanvas/Game/Help" opens the strategy popup naming X-Wing
+// ("MainCanvas/Popups/HelpStrategyNamePopup").
 
 #include "foundation/EventManager.h"
+#include "game/school/HelpPopups.h"
 #include "game/school/School.h"
 #include "game/school/SchoolTemplates.h"
 #include "platform/harness/Runner.h"
@@ -12,6 +15,9 @@
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/navigation/MenuController.h"
+#include "shell/widgets/WidgetTemplates.h"
+
+#include <memory>
 
 using namespace Platform;
 using namespace Sudoku;
@@ -49,6 +55,18 @@ void BuildSchoolScene()
                               school->ShowInGameSchool(10);
                       });
 
+    // The strategy popup as the help opens it after finding an X-Wing.
+    // (Built under "MainCanvas/Popups", over everything else, at the end.)
+    auto strategyPopup = std::make_shared<Ref<HelpStrategyNamePopup>>();
+    game.Child("Help")
+        .Place(Kit::Place::Bottom, Theme::Size::Button, {0, 400})
+        .ColourButton(Theme::ButtonColour::Red, "SchoolHelp/Text/Help/ConfirmTitle",
+                      [strategyPopup]
+                      {
+                          if (HelpStrategyNamePopup* p = strategyPopup->get())
+                              p->Show({std::any(10), std::any(0)});
+                      });
+
     Kit::Node menusRoot(CreateUIObject("Menus", canvas));
     menusRoot.Fill();
     Kit::Node home = menusRoot.Child("MainMenu");
@@ -72,6 +90,12 @@ void BuildSchoolScene()
     menus->SetCanvas(canvas);
     menus->Init();
     menus->GoToGameScreen(GameScreenID::MAIN_MENU, nullptr, true);
+
+    Kit::Node popups(CreateUIObject("Popups", canvas));
+    popups.Fill();
+    GameObject* popup = Engine::Current().Instantiate(HelpStrategyNamePopup::kTemplate, popups.object());
+    popup->SetActive(false);
+    *strategyPopup = popup->GetComponent<HelpStrategyNamePopup>();
 }
 } // namespace
 
@@ -83,6 +107,7 @@ int main(int argc, char** argv)
     app.registerScenes = [](Platform::Engine& e)
     {
         Kit::RegisterKitTemplates(e);
+        RegisterWidgetTemplates(e);
         SchoolTemplates::Register(e);
         e.RegisterScene(0, "SchoolTest", [](Scene&) { BuildSchoolScene(); });
     };

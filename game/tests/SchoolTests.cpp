@@ -132,11 +132,11 @@ TEST_F(SchoolTest, GetStrategyFindsEveryPageAndAnswersTheEmptyEntryOtherwise)
 
 TEST_F(SchoolTest, ASecondSchoolDestroysItself)
 {
-    GameObject* second = GameObject::Create("Second", canvas);
+    Ref<GameObject> second(GameObject::Create("Second", canvas));
     second->AddComponent<SchoolBase>();
     Frames(1);
     EXPECT_EQ(SchoolBase::Instance(), school);
-    EXPECT_TRUE(second->IsDestroyRequested() || canvas->FindChild("Second") == nullptr);
+    EXPECT_FALSE(second);
 }
 
 TEST_F(SchoolTest, ParagraphsTurnBackslashNIntoLineBreaks)

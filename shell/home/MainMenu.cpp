@@ -228,7 +228,16 @@ void MainMenu::SetupPlayer(const UserPtr& user)
         rewards->Unlock(user, kDefaultToken);
     }
     if (user->equippedAvatar().empty())
+    {
         user->SetEquippedAvatar(kDefaultAvatar);
+        // Without a catalogue the default avatar's own picture stands in.
+        const Unlockable* avatar = rewards ? rewards->GetUnlockable(kDefaultAvatar) : nullptr;
+        std::string name = avatar ? avatar->name : std::string(kDefaultAvatar);
+        if (AvatarPicturePtr picture = MenuController::ArtPicture("UI/Avatars/" + name))
+            user->SetSpriteAvatar(picture);
+        else
+            M::LogWarning(kLogChannel, "No picture of avatar " + name + ": the player keeps the placeholder");
+    }
     if (user->equippedToken().empty())
         user->SetEquippedToken(kDefaultToken);
     Database::Instance()->UpdateUser(user);

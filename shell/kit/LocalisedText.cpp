@@ -45,7 +45,9 @@ std::string LocalisedText::Resolve() const
 
 void LocalisedText::Refresh()
 {
-    if (!gameObject())
+    // A label without a term shows what the code set (a name, a number):
+    // showing it again must not blank it.
+    if (!gameObject() || m_Term.empty())
         return;
     if (auto* text = gameObject()->GetComponent<Platform::Text>())
         text->SetText(Resolve());

@@ -63,6 +63,11 @@ bool NeedsNetwork(GameScreenID id)
 }
 } // namespace
 
+AvatarPicturePtr MenuController::ArtPicture(const std::string& path)
+{
+    return PictureOfArt(path);
+}
+
 bool MenuController::IsTab(GameScreenID id)
 {
     return id == GameScreenID::MAIN_MENU || id == GameScreenID::PROFILE || id == GameScreenID::TOP_RIGHT;

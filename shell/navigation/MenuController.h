@@ -89,6 +89,9 @@ class MenuController : public Platform::Component
     void ToggleGameContainerBackground(bool state);
     void ToggleGameContainer(bool state);
     AvatarPicturePtr GetAvatarSprite(EAvatar kind) const;
+    // The picture of an avatar's art ("UI/Avatars/<name>"); nullptr without
+    // a renderer that drew it.
+    static AvatarPicturePtr ArtPicture(const std::string& path);
 
     GameScreenID currentGameScreenID() const { return m_CurrentGameScreenID; }
     GameScreenID previousGameScreenID() const { return m_PreviousGameScreenID; }

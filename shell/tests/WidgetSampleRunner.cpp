@@ -4,6 +4,7 @@
 #include "platform/services/Settings.h"
 #include "shell/ConnectivityTemplates.h"
 #include "shell/kit/Examples.h"
+#include "shell/lessons/LessonTemplates.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
         Sudoku::RegisterConnectivityTemplates(e);
         Sudoku::RegisterWidgetTemplates(e);
         Sudoku::RegisterNavigationTemplates(e);
+        Sudoku::RegisterLessonTemplates(e);
         // The sample shown: --set shell.sample=NavigationSample picks another.
         Sudoku::Kit::RegisterTemplateScene(e, 0,
                                            Platform::Settings::GetString("shell.sample", "WidgetSample"));

@@ -123,6 +123,22 @@ TEST_F(KitTest, ATermWithArgumentsFillsThemInAndALiteralStaysAsWritten)
     EXPECT_EQ(name.Get<Kit::LocalisedText>(), nullptr);
 }
 
+TEST_F(KitTest, ALabelWhoseTermWasClearedKeepsTheTextCodeSetWhenShownAgain)
+{
+    // A popup clears the term of a template's button label and sets its own text.
+    Node button = Node(parent).Child("Button").Term("Kit/Text/Tapped");
+    button.Get<Kit::LocalisedText>()->SetTerm("");
+    button.label()->SetText("Retry");
+    button.object()->SetActive(false);
+    button.object()->SetActive(true);
+    EXPECT_EQ(button.label()->text(), "Retry");
+
+    Node name = Node(parent).Child("Name").Term("Kit/Text/Tapped").Literal("Grace", Theme::Type::Body);
+    name.object()->SetActive(false);
+    name.object()->SetActive(true);
+    EXPECT_EQ(name.label()->text(), "Grace");
+}
+
 TEST_F(KitTest, ALabelOnAnImageGoesOnAChildCoveringIt)
 {
     Node card =

@@ -1,0 +1,100 @@
+// Speed of the help on the grid: keeping a shown step fresh after a move on
+// an Extreme position (one hint search while a step is shown; target under
+// 1 ms) and filling every cell's notes with its candidates (target under
+// 1 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "data/Game.h"
+#include "data/GamePlayerProfile.h"
+#include "foundation/EventManager.h"
+#include "game/GridTemplates.h"
+#include "game/GridView.h"
+#include "game/school/GridHelp.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/motion/Tween.h"
+#include "platform/services/Files.h"
+#include "sudoku/Data/Puzzle.h"
+#include "sudoku/PuzzleDatabase.h"
+
+using namespace Sudoku;
+
+namespace
+{
+constexpr int kExtreme = 4;
+
+Data::Puzzle DatabasePuzzle(int category, std::uint64_t index)
+{
+    static const auto db =
+        Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
+    Data::Puzzle puzzle;
+    if (!db)
+        return puzzle;
+    auto header = PuzzleDatabase::ReadHeader(*db);
+    auto record = header ? PuzzleDatabase::ReadRecord(*db, *header, category, index) : std::nullopt;
+    if (record)
+        puzzle.SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
+    return puzzle;
+}
+
+struct Board
+{
+    Board()
+    {
+        Platform::Tween::Init(750);
+        GridTemplates::Register(engine);
+        Platform::GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
+        GamePlayerProfile::SetInstance(std::make_unique<GamePlayerProfile>());
+        grid = engine.Instantiate(GridTemplates::kGridTemplate)->GetComponent<GridView>();
+        grid->Init();
+        game = std::make_shared<Game>();
+        game->SetPuzzle(std::make_shared<Data::Puzzle>(DatabasePuzzle(kExtreme, 3)));
+        grid->LoadGame(*game);
+        help.Bind(grid, game, HintModifiers::DEFAULTS);
+        engine.Tick(0.2);
+    }
+    ~Board() { GamePlayerProfile::ResetInstance(); }
+
+    Platform::LogCapture quiet;
+    Platform::Engine engine;
+    GridView* grid = nullptr;
+    std::shared_ptr<Game> game;
+    GridHelp help;
+};
+
+void BM_ReviewTrackedFocus(benchmark::State& state)
+{
+    Board board;
+    board.help.AutoFillNotes();
+    board.help.PerformHintFocus();
+    if (board.help.trackedFocus().empty())
+    {
+        state.SkipWithError("no step to keep fresh");
+        return;
+    }
+    for (auto _ : state)
+        board.help.ReviewTrackedFocus();
+}
+BENCHMARK(BM_ReviewTrackedFocus)->Unit(benchmark::kMicrosecond);
+
+void BM_AutoFillNotes(benchmark::State& state)
+{
+    Board board;
+    int frame = 0;
+    for (auto _ : state)
+    {
+        board.help.AutoFillNotes();
+        if (++frame % 8 == 0)
+        {
+            state.PauseTiming();
+            board.engine.Tick(0.2);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_AutoFillNotes)->Unit(benchmark::kMicrosecond);
+} // namespace

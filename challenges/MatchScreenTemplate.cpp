@@ -1,0 +1,287 @@
+// The template of the match screen: the title and Back button, the eight
+// result panels, the statistics panel, the difficulty picker, the two hint
+// switches, the practice ranking and the action buttons, sorted into the
+// thirteen state groups of ResultsScreen.
+
+#include "challenges/ChallengeTemplates.h"
+#include "challenges/DifficultyPickers.h"
+#include "challenges/ResultsScreen.h"
+#include "challenges/ScoreTables.h"
+#include "foundation/Global.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/UI.h"
+#include "shell/kit/Art.h"
+#include "shell/kit/Kit.h"
+#include "shell/kit/Templates.h"
+
+namespace Sudoku::MatchScreen
+{
+
+using namespace Platform;
+using Kit::Node;
+
+namespace
+{
+constexpr float kBodyTop = -230;
+
+Results* Panel(Node parent, const std::string& name, Kit::Place at, Vec2 offset, float scale)
+{
+    GameObject* o =
+        Engine::Current().Instantiate(std::string(ChallengeTemplates::kResultsPanel), parent.object());
+    if (!o)
+        return nullptr;
+    o->SetName(name);
+    Node n = Node::Of(*o);
+    n.Place(at, {560, 1040}, offset);
+    o->transform()->SetLocalScale({scale, scale, 1});
+    return o->GetComponent<Results>();
+}
+
+Node Button(Node parent, const std::string& name, Theme::ButtonColour colour, const std::string& term,
+            Vec2 offset, std::function<void()> tap)
+{
+    Node b = parent.Child(name);
+    b.Place(Kit::Place::Bottom, Theme::Size::SmallButton, offset).ColourButton(colour, term, std::move(tap));
+    return b;
+}
+
+MatchSwitch* Switch(Node parent, const std::string& name, const std::string& term, Vec2 offset)
+{
+    Node s = parent.Child(name);
+    s.Place(Kit::Place::Bottom, {440, Theme::Touch::MinSize}, offset).Card();
+    s.Child("Caption")
+        .Place(Kit::Place::Left, {270, 100}, {20, 0})
+        .Term(term, Theme::Type::Body, TextAnchor::MiddleLeft)
+        .Wrap(false)
+        .BestFit();
+    Node on = s.Child("On");
+    on.Place(Kit::Place::Right, {130, 96}, {-16, 0}).ColourButton(Theme::ButtonColour::Blue, "Match/Text/On");
+    Node off = s.Child("Off");
+    off.Place(Kit::Place::Right, {130, 96}, {-16, 0})
+        .ColourButton(Theme::ButtonColour::Black, "Match/Text/Off");
+    auto* sw = s.object()->AddComponent<MatchSwitch>();
+    sw->m_OnObject = on.object();
+    sw->m_OffObject = off.object();
+    on.OnTap([sw] { sw->Toggle(); });
+    off.OnTap([sw] { sw->Toggle(); });
+    sw->SetState(true);
+    return sw;
+}
+} // namespace
+
+void BuildResultsScreen(GameObject& root)
+{
+    Node screen = Node::Screen(root);
+    auto* rs = root.AddComponent<ResultsScreen>();
+    rs->SetPanel(&root);
+
+    rs->m_ScreenTitle = screen.Child("Title")
+                            .Place(Kit::Place::Top, {760, 130}, {0, -50})
+                            .Literal("", Theme::Type::Title)
+                            .BestFit()
+                            .label();
+    // Icons take no taps themselves: the button is their parent.
+    Node back = screen.Child("Back");
+    back.Place(Kit::Place::TopLeft, Theme::Size::IconButton, {30, -45}).OnTap([rs] { rs->OnBackClicked(); });
+    back.Child("Icon").Fill().Icon("Back");
+
+    Node body = screen.Child("Body");
+    body.Fill(0, 0, 0, 200);
+
+    // Panels: a single one centred, pairs side by side.
+    rs->m_PracticeStartResults = Panel(body, "PracticeStartPanel", Kit::Place::Top, {0, -20}, 0.9f);
+    rs->m_PracticeEndResults = Panel(body, "PracticeEndPanel", Kit::Place::Top, {0, -10}, 0.7f);
+    rs->m_ChallengePlayerResults = Panel(body, "ChallengePlayer", Kit::Place::TopLeft, {20, -20}, 0.9f);
+    rs->m_ChallengeOpponentResults = Panel(body, "ChallengeOpponent", Kit::Place::TopRight, {-20, -20}, 0.9f);
+    rs->m_ChallengeInProgressPlayerResults =
+        Panel(body, "InProgressPlayer", Kit::Place::TopLeft, {20, -20}, 0.9f);
+    rs->m_ChallengeInProgressOpponentResults =
+        Panel(body, "InProgressOpponent", Kit::Place::TopRight, {-20, -20}, 0.9f);
+    rs->m_ChallengeEndPlayerResults = Panel(body, "EndPlayer", Kit::Place::TopLeft, {20, -20}, 0.9f);
+    rs->m_ChallengeEndOpponentResults = Panel(body, "EndOpponent", Kit::Place::TopRight, {-20, -20}, 0.9f);
+
+    GameObject* stats =
+        Engine::Current().Instantiate(std::string(ChallengeTemplates::kStatsPanel), body.object());
+    if (stats)
+    {
+        stats->SetName("Stats");
+        Node::Of(*stats).Place(Kit::Place::Top, {1000, 1400}, {0, -20});
+        rs->m_StatsController = stats->GetComponent<StatsController>();
+    }
+
+    GameObject* picker =
+        Engine::Current().Instantiate(std::string(ChallengeTemplates::kDifficultyPicker), body.object());
+    if (picker)
+    {
+        picker->SetName("Picker");
+        Node::Of(*picker).Place(Kit::Place::Bottom, {900, 300}, {0, 420});
+        rs->m_BottomDiffCtrl = picker->GetComponent<DifficultyController>();
+    }
+    rs->m_AutoNotesOn = Switch(body, "AutoNotesSwitch", "Match/Text/AutoNotes", {-230, 250});
+    rs->m_SecondChangeToggle = Switch(body, "SecondChanceSwitch", "Match/Text/SecondChance", {230, 250});
+
+    // The practice ranking: a frame holding the rows' container.
+    Node frame = body.Child("RankingFrame");
+    frame.Place(Kit::Place::Top, {1000, 720}, {0, -760}).Card();
+    frame.Child("Heading")
+        .Place(Kit::Place::Top, {900, 64}, {0, -14})
+        .Term("Match/Text/Ranking", Theme::Type::Heading)
+        .BestFit();
+    Node rows = frame.Child("Rows");
+    rows.Place(Kit::Place::Top, {960, 620}, {0, -84}).Column(2);
+    Node header = rows.Child("Header");
+    header.Size({960, 70});
+    auto* headerLayout = header.object()->AddComponent<LayoutElement>();
+    headerLayout->SetPreferredWidth(960);
+    headerLayout->SetPreferredHeight(70);
+    header.Child("Date")
+        .Place(Kit::Place::Left, {300, 64}, {10, 0})
+        .Term("Match/Text/Date", Theme::Type::Caption)
+        .BestFit();
+    header.Child("Difficulty")
+        .Place(Kit::Place::Left, {330, 64}, {320, 0})
+        .Term("Match/Text/Difficulty", Theme::Type::Caption)
+        .BestFit();
+    header.Child("Score")
+        .Place(Kit::Place::Left, {290, 64}, {660, 0})
+        .Term("Match/Text/Score", Theme::Type::Caption)
+        .BestFit();
+    Node line = rows.Child("Line");
+    line.Size({900, 16}).Sprite("UI/Challenges/Line");
+    auto* lineLayout = line.object()->AddComponent<LayoutElement>();
+    lineLayout->SetPreferredWidth(900);
+    lineLayout->SetPreferredHeight(16);
+    line.Active(false);
+    rs->m_PracticeScoreTableParent = rows.object();
+    rs->m_PracticeScoreTableEntryTemplate = std::string(ChallengeTemplates::kPracticeRow);
+
+    // Buttons along the bottom.
+    Node bar = screen.Child("Buttons");
+    bar.Strip(Kit::Edge::Bottom, 200);
+    auto practice = Button(bar, "PracticeButton", Theme::ButtonColour::Red, "Match/Button/Practice", {0, 40},
+                           [rs] { rs->OnClickPracticeButton(); });
+    auto resume = Button(bar, "ResumeButton", Theme::ButtonColour::Red, "Match/Button/Resume", {0, 40},
+                         [rs] { rs->OnClickResumeButton(); });
+    auto play = Button(bar, "PlayButton", Theme::ButtonColour::Red, "Match/Button/Play", {220, 40},
+                       [rs] { rs->OnClickPlayButton(); });
+    auto find = Button(bar, "FindMatchButton", Theme::ButtonColour::Red, "Match/Button/FindMatch", {0, 40},
+                       [rs] { rs->OnClickFindMatchButton(); });
+    auto friendMatch = Button(bar, "FriendMatchButton", Theme::ButtonColour::Red, "Match/Button/FriendMatch",
+                              {0, 40}, [rs] { rs->OnClickFriendMatchButton(); });
+    auto statsButton = Button(bar, "StatsButton", Theme::ButtonColour::Blue, "Match/Button/Stats", {-220, 40},
+                              [rs] { rs->OnClickStatsButton(); });
+    auto rematch = Button(bar, "RematchButton", Theme::ButtonColour::Yellow, "Match/Button/Rematch",
+                          {220, 40}, [rs] { rs->OnClickRematchButton(); });
+    auto mainMenu = Button(bar, "MainMenuButton", Theme::ButtonColour::Black, "Match/Button/MainMenu",
+                           {220, 40}, [rs] { rs->OnClickMainMenu(); });
+    // The practice result has Main menu alone, centred.
+    auto practiceMenu = Button(bar, "PracticeMainMenuButton", Theme::ButtonColour::Black,
+                               "Match/Button/MainMenu", {0, 40}, [rs] { rs->OnClickMainMenu(); });
+    Node nudgeBox = bar.Child("NudgeButtonContainer");
+    nudgeBox.Place(Kit::Place::Bottom, Theme::Size::SmallButton, {220, 40});
+    nudgeBox.Child("Nudge").Fill().ColourButton(Theme::ButtonColour::Yellow, "Match/Button/Nudge",
+                                                [rs] { rs->OnClickNudgeButton(); });
+    Node info = screen.Child("RightIconContainer");
+    info.Place(Kit::Place::TopRight, Theme::Size::IconButton, {-30, -45})
+        .Icon("Help")
+        .OnTap([rs] { rs->ShowSetupInfo(); });
+    rs->m_MainMenuButton = mainMenu.object();
+    rs->m_RematchButton = rematch.object();
+
+    Node block = screen.Child("BlockPanel");
+    block.Fill().Block(Color(0, 0, 0, 0.3f));
+    block.Active(false);
+    rs->m_BlockPanel = block.object();
+
+    auto obj = [](Node n) { return Ref<GameObject>(n.object()); };
+    auto ref = [](auto* c) { return Ref<GameObject>(c ? c->gameObject() : nullptr); };
+    Ref<GameObject> pickerObj = picker, statsObj = stats, infoObj = info.object();
+    Ref<GameObject> switches[] = {ref(rs->m_AutoNotesOn.get()), ref(rs->m_SecondChangeToggle.get())};
+    auto pair = [&](Results* a, Results* b) { return std::vector{ref(a), ref(b)}; };
+    auto join = [](std::vector<Ref<GameObject>> a, std::initializer_list<Ref<GameObject>> b)
+    {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    rs->m_PracticeStateElements = {
+        ref(rs->m_PracticeStartResults.get()), pickerObj, switches[0], switches[1], obj(practice), infoObj};
+    rs->m_PracticeEndStateElements = {ref(rs->m_PracticeEndResults.get()), frame.object(), obj(practiceMenu)};
+    rs->m_PracticeResumeStateElements = {ref(rs->m_PracticeEndResults.get()), obj(resume)};
+    rs->m_StatsStateElements = {statsObj};
+    auto challengePair = pair(rs->m_ChallengePlayerResults.get(), rs->m_ChallengeOpponentResults.get());
+    auto endPair = pair(rs->m_ChallengeEndPlayerResults.get(), rs->m_ChallengeEndOpponentResults.get());
+    rs->m_FinishedStateElements = join(endPair, {obj(statsButton), obj(rematch), obj(mainMenu)});
+    rs->m_WaitingStateElements = join(endPair, {obj(statsButton), nudgeBox.object()});
+    rs->m_WaitingGameStateElements = join(endPair, {obj(statsButton), nudgeBox.object()});
+    rs->m_RematchStateElements = join(challengePair, {pickerObj, obj(play)});
+    rs->m_ChallengeStateElements = join(challengePair, {obj(play), infoObj});
+    rs->m_NewStateElements = join(challengePair, {obj(play), infoObj});
+    rs->m_InProgressStateElements = join(
+        pair(rs->m_ChallengeInProgressPlayerResults.get(), rs->m_ChallengeInProgressOpponentResults.get()),
+        {obj(resume)});
+    rs->m_FindMatchStateElements =
+        join(challengePair, {pickerObj, switches[0], switches[1], obj(find), infoObj});
+    rs->m_FriendsMatchStateElements = join(challengePair, {pickerObj, obj(friendMatch)});
+
+    // Everything starts hidden; a show lays out the state's group.
+    for (GameObject* o :
+         {rs->m_PracticeStartResults ? rs->m_PracticeStartResults->gameObject() : nullptr,
+          rs->m_PracticeEndResults ? rs->m_PracticeEndResults->gameObject() : nullptr, frame.object(),
+          statsObj.get(), pickerObj.get(), switches[0].get(), switches[1].get(), practice.object(),
+          resume.object(), play.object(), find.object(), friendMatch.object(), statsButton.object(),
+          rematch.object(), mainMenu.object(), nudgeBox.object(), info.object()})
+        if (o)
+            o->SetActive(false);
+    for (auto& g :
+         {challengePair, endPair,
+          pair(rs->m_ChallengeInProgressPlayerResults.get(), rs->m_ChallengeInProgressOpponentResults.get())})
+        for (auto& o : g)
+            if (o)
+                o->SetActive(false);
+}
+
+namespace
+{
+void FillPracticeStartSample(GameObject& root)
+{
+    if (auto* rs = root.GetComponent<ResultsScreen>())
+        rs->Show(std::make_shared<ResultsArgs>(ResultsState::PRACTICESTART));
+}
+void FillPracticeEndSample(GameObject& root)
+{
+    auto* rs = root.GetComponent<ResultsScreen>();
+    if (!rs)
+        return;
+    rs->Show(std::make_shared<ResultsArgs>(ResultsState::PRACTICEEND));
+    // Without a store the ranking is empty: sample rows show its look.
+    GameObject* rows = rs->m_PracticeScoreTableParent.get();
+    if (!rows || rows->transform()->childCount() > 2)
+        return;
+    const std::int64_t scores[] = {4210, 3880, 3105, 2950, 2400};
+    for (int i = 0; i < 5; ++i)
+        if (GameObject* row = Engine::Current().Instantiate(rs->m_PracticeScoreTableEntryTemplate, rows))
+            if (auto* e = row->GetComponent<PracticeScoreTableEntry>())
+            {
+                e->SetColor(i % 2 == 0 ? Theme::Palette::Surface : Theme::Palette::SurfaceAlt);
+                e->SetData({std::string("05 Mar 2024"), Global::GetDifficultyName(i % 5, true), scores[i]});
+            }
+    if (GameObject* line = rows->FindChild("Line"))
+    {
+        line->SetActive(true);
+        line->transform()->SetSiblingIndex(4);
+    }
+}
+} // namespace
+
+void Register(Engine& engine)
+{
+    Kit::RegisterTemplate(
+        engine,
+        {std::string(kTemplate),
+         Kit::TemplateKind::Screen,
+         {1080, 1920},
+         {{"practice-start", FillPracticeStartSample}, {"practice-end", FillPracticeEndSample}}},
+        BuildResultsScreen);
+}
+
+} // namespace Sudoku::MatchScreen

@@ -1,0 +1,1206 @@
+#include "challenges/ResultsScreen.h"
+
+#include "challenges/DifficultyPickers.h"
+#include "challenges/ScoreTables.h"
+#include "data/ChallengePlayerData.h"
+#include "data/Database.h"
+#include "data/GamePlayerProfile.h"
+#include "data/SudokuUtilsPlayer.h"
+#include "foundation/EventManager.h"
+#include "foundation/EventNames.h"
+#include "foundation/Global.h"
+#include "foundation/M.h"
+#include "foundation/SudokuUtils.h"
+#include "platform/services/Clock.h"
+#include "platform/services/Format.h"
+#include "platform/services/Unicode.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+#include "shell/AppController.h"
+#include "shell/ConnectionManager.h"
+#include "shell/kit/Art.h"
+#include "shell/navigation/MenuController.h"
+#include "shell/seams/IGameController.h"
+#include "sudoku/Data/Puzzle.h"
+#include "sudoku/PuzzleGenerator.h"
+
+#include <algorithm>
+
+namespace Sudoku
+{
+
+using namespace Platform;
+using Zel::Debugging::M;
+
+namespace
+{
+IMatchScreenPrompts s_NoPrompts;
+IMatchScreenPrompts* s_Prompts = nullptr;
+
+constexpr std::string_view kUpdateDifficulty = "UpdateDifficulty";
+constexpr std::string_view kFBPicture = EventNames::FBPictureFetched;
+
+std::shared_ptr<Sprite> UnknownAvatar()
+{
+    return Sprites::Load(std::string(Art::DefaultAvatar));
+}
+
+// Display names are stored encoded: double underscores stand for blanks.
+std::string DecodedName(const std::string& name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i)
+    {
+        if (name[i] == '_' && i + 1 < name.size() && name[i + 1] == '_')
+        {
+            out.push_back(' ');
+            ++i;
+        }
+        else
+            out.push_back(name[i]);
+    }
+    return out;
+}
+
+int PuzzleDifficulty(const GamePtr& game)
+{
+    if (!game)
+        return 0;
+    auto puzzle = game->puzzle();
+    return puzzle ? puzzle->difficulty() : 0;
+}
+
+bool HasHint(const GamePtr& game, Data::Hint::EHintType type)
+{
+    if (!game || !game->gameHints())
+        return false;
+    const auto& list = *game->gameHints();
+    return std::any_of(list.begin(), list.end(), [type](const Data::Hint& h) { return h.IsType(type); });
+}
+} // namespace
+
+IMatchScreenPrompts& IMatchScreenPrompts::Instance()
+{
+    return s_Prompts ? *s_Prompts : s_NoPrompts;
+}
+void IMatchScreenPrompts::SetInstance(IMatchScreenPrompts* prompts)
+{
+    s_Prompts = prompts;
+}
+
+// ---- MatchSwitch ----
+
+void MatchSwitch::Toggle()
+{
+    m_On = !m_On;
+    Apply();
+    if (OnToggleChanged)
+        OnToggleChanged(m_On);
+}
+void MatchSwitch::SetState(bool on)
+{
+    m_On = on;
+    Apply();
+}
+void MatchSwitch::Apply()
+{
+    if (m_OnObject)
+        m_OnObject->SetActive(m_On);
+    if (m_OffObject)
+        m_OffObject->SetActive(!m_On);
+}
+
+// ---- life ----
+
+void ResultsScreen::Awake()
+{
+    BaseScreen::Awake();
+    m_PlayerResults = m_ChallengePlayerResults;
+    m_OpponentResults = m_ChallengeOpponentResults;
+    // Kept for the screen's life; OnRegainConnection itself decides whether
+    // a relayout is safe.
+    Zel::Core::EventManager::Instance().RegisterListener(
+        EventNames::ConnectionUpdateUp,
+        Zel::Core::EventListener::Plain(this, "ResultsScreen.OnRegainConnection",
+                                        [this](const std::any&) { OnRegainConnection(); }));
+}
+
+void ResultsScreen::Start()
+{
+    if (m_AutoNotesOn)
+        m_AutoNotesOn->OnToggleChanged = [this](bool on) { AutoNotesToggle(on); };
+    if (m_SecondChangeToggle)
+        m_SecondChangeToggle->OnToggleChanged = [this](bool on) { SecondChanceToggle(on); };
+}
+
+void ResultsScreen::OnDestroy()
+{
+    Listen(false);
+    if (Zel::Core::EventManager::HasInstance())
+        Zel::Core::EventManager::Instance().UnregisterListener(
+            EventNames::ConnectionUpdateUp,
+            Zel::Core::EventListener::Plain(this, "ResultsScreen.OnRegainConnection", {}));
+}
+
+void ResultsScreen::Listen(bool on)
+{
+    if (on == m_Listening || !Zel::Core::EventManager::HasInstance())
+        return;
+    m_Listening = on;
+    auto& bus = Zel::Core::EventManager::Instance();
+    auto picture = Zel::Core::EventListener::Plain(this, "ResultsScreen.OnFBPictureFetched",
+                                                   [this](const std::any&) { OnFBPictureFetched(); });
+    auto difficulty = Zel::Core::EventListener::Plain(this, "ResultsScreen.OnUpdateDifficulty",
+                                                      [this](const std::any&) { OnUpdateDifficulty(); });
+    if (on)
+    {
+        bus.RegisterListener(kFBPicture, picture);
+        bus.RegisterListener(kUpdateDifficulty, difficulty);
+    }
+    else
+    {
+        bus.UnregisterListener(kFBPicture, picture);
+        bus.UnregisterListener(kUpdateDifficulty, difficulty);
+    }
+}
+
+// ---- show and hide ----
+
+void ResultsScreen::SpecificShow(const ScreenArgsPtr& screenArgs)
+{
+    ResetGameResultAnimations(true);
+    Listen(true);
+    m_Opponent = nullptr;
+    m_BlockInput = false;
+    m_NudgePending = false;
+    m_Shown = true;
+
+    auto args = std::dynamic_pointer_cast<ResultsArgs>(screenArgs);
+    if (screenArgs && !args)
+        M::LogWarning(LOG_CHANNEL, "arguments are not ResultsArgs; showing the last state again");
+    if (args)
+    {
+        m_Args = args;
+        m_AnimationResult = 0;
+        m_ChallengeRules = args->challengeRules;
+        ClearPanels();
+        m_Challenge = nullptr;
+        m_Game = nullptr;
+        if (args->challenge)
+        {
+            m_Challenge = args->challenge;
+            if (!m_Challenge->game())
+                if (Database* db = Database::Instance())
+                    db->CreateChallengeGame(m_Challenge);
+            if (m_Challenge->isDailyChallenge())
+                m_Game = m_Challenge->game();
+            else if (args->state == ResultsState::REMATCH)
+                m_AnimationResult = 0;
+            else if (args->matchAnimationResult != -1)
+                m_AnimationResult = args->matchAnimationResult;
+            else
+                m_AnimationResult = GetAnimationResult(m_Challenge);
+            if (!m_Game)
+                m_Game = args->game ? args->game : m_Challenge->game();
+        }
+        else if (args->game)
+            m_Game = args->game;
+    }
+    else if (m_AnimationResult == 1 || m_AnimationResult == 2)
+        m_AnimationResult += 2;
+
+    m_Hints->clear();
+    m_ShouldStoreDifficulty = true;
+    AutoNotesToggle(true);
+    SecondChanceToggle(true);
+    if (m_AutoNotesOn)
+        m_AutoNotesOn->SetState(true);
+    if (m_SecondChangeToggle)
+        m_SecondChangeToggle->SetState(true);
+
+    if (!m_Args)
+    {
+        M::LogWarning(LOG_CHANNEL, "shown without arguments before any; opening PRACTICESTART");
+        m_Args = std::make_shared<ResultsArgs>(ResultsState::PRACTICESTART);
+    }
+    ChangeState(m_Args->state);
+    SetupScreenTitle();
+    if (m_BlockPanel)
+        m_BlockPanel->SetActive(false);
+    if (panel())
+        panel()->SetActive(true);
+}
+
+void ResultsScreen::Hide()
+{
+    BaseScreen::Hide();
+    m_Shown = false;
+    m_Hints = std::make_shared<HintList>();
+    if (m_BlockPanel)
+        m_BlockPanel->SetActive(false);
+    ResetGameResultAnimations(true);
+    ClearPanels();
+    Listen(false);
+    if (panel())
+        panel()->SetActive(false);
+}
+
+void ResultsScreen::ClearPanels()
+{
+    for (Results* r : {m_PlayerResults.get(), m_OpponentResults.get()})
+        if (r)
+        {
+            r->SetPlayerName("");
+            r->Clear(UnknownAvatar());
+        }
+}
+
+void ResultsScreen::ClearAllInfo()
+{
+    ClearPanels();
+    m_Challenge = nullptr;
+    m_Game = nullptr;
+}
+
+void ResultsScreen::FillRematchScreen()
+{
+    m_PlayerResults = m_ChallengePlayerResults;
+    m_OpponentResults = m_ChallengeOpponentResults;
+    if (m_OpponentResults)
+        m_OpponentResults->ToggleUI(true, false, false);
+    FetchPlayerInfo(true);
+}
+
+void ResultsScreen::ResetGameResultAnimations(bool /*immediate*/)
+{
+    // The screen has no result animation until the match outcome is built;
+    // the code is kept for the rows and the outcome step.
+}
+
+// ---- states ----
+
+bool ResultsScreen::EnteredMenuFromGameFinished() const
+{
+    const bool fromGameState =
+        m_State == ResultsState::COMPLETE || m_State == ResultsState::WAITINGFROMMENU ||
+        m_State == ResultsState::WAITINGFROMGAME || m_State == ResultsState::PRACTICEEND;
+    return fromGameState && m_Args && m_Args->fromGame;
+}
+
+void ResultsScreen::ChangeState(ResultsState state)
+{
+    if (state < ResultsState::COMPLETE || state >= ResultsState::COUNT)
+    {
+        M::LogError(LOG_CHANNEL, "no such state " + ToString(state) + "; state unchanged");
+        return;
+    }
+    m_previousState = m_State;
+    m_State = state;
+    RecalculateLayout();
+    Zel::Core::EventManager::Instance().SendEvent(EventNames::GameScreenStateChanged,
+                                                  static_cast<std::int32_t>(state));
+}
+
+const ResultsScreen::Group* ResultsScreen::GroupOf(ResultsState state) const
+{
+    switch (state)
+    {
+    case ResultsState::COMPLETE:
+        return &m_FinishedStateElements;
+    case ResultsState::PRACTICESTART:
+    case ResultsState::DAILY_CHALLENGE_START:
+        return &m_PracticeStateElements;
+    case ResultsState::WAITINGFROMMENU:
+        return &m_WaitingStateElements;
+    case ResultsState::WAITINGFROMGAME:
+        return &m_WaitingGameStateElements;
+    case ResultsState::STATS:
+        return &m_StatsStateElements;
+    case ResultsState::REMATCH:
+        return &m_RematchStateElements;
+    case ResultsState::CHALLENGE:
+        return &m_ChallengeStateElements;
+    case ResultsState::DAILY_CHALLENGE_RESUME:
+    case ResultsState::PRACTICERESUME:
+        return &m_PracticeResumeStateElements;
+    case ResultsState::DAILY_CHALLENGE_END:
+    case ResultsState::PRACTICEEND:
+        return &m_PracticeEndStateElements;
+    case ResultsState::INPROGRESS:
+        return &m_InProgressStateElements;
+    case ResultsState::FINDMATCH:
+        return &m_FindMatchStateElements;
+    case ResultsState::CREATEFRIENDMATCH:
+        return &m_FriendsMatchStateElements;
+    case ResultsState::NEW:
+        return &m_NewStateElements;
+    default:
+        return nullptr;
+    }
+}
+
+void ResultsScreen::RecalculateLayout()
+{
+    for (int s = 0; s < static_cast<int>(ResultsState::COUNT); ++s)
+        if (const Group* g = GroupOf(static_cast<ResultsState>(s)))
+            for (const auto& o : *g)
+                if (o)
+                    o->SetActive(false);
+    const bool daily = m_Args && m_Args->isDailyChallenge;
+    if (const Group* g = GroupOf(m_State))
+        for (const auto& o : *g)
+            if (o)
+                o->SetActive(!(daily && o->name() == "RightIconContainer"));
+
+    UpdateHints();
+    UpdateDifficultyLabel();
+
+    auto usePair = [this](Results* player, Results* opponent)
+    {
+        m_PlayerResults = player;
+        m_OpponentResults = opponent;
+    };
+    auto visible = [](Results* r, bool on)
+    {
+        if (r)
+            r->ToggleUI(on, false, false);
+    };
+    auto statusOff = [this]()
+    {
+        for (Results* r : {m_PlayerResults.get(), m_OpponentResults.get()})
+            if (r)
+            {
+                r->DisableAllStatusContainers();
+                r->ToggleWinnerObjects(false);
+            }
+    };
+    auto checks = [this]()
+    {
+        if (!m_Challenge)
+            return;
+        if (m_PlayerResults)
+            m_PlayerResults->ToggleCompletionCheckOn(m_Challenge->playerCompletion() == 1.0f);
+        if (m_OpponentResults)
+            m_OpponentResults->ToggleCompletionCheckOn(m_Challenge->opponentCompletion() == 1.0f);
+    };
+
+    switch (m_State)
+    {
+    case ResultsState::COMPLETE:
+        usePair(m_ChallengeEndPlayerResults.get(), m_ChallengeEndOpponentResults.get());
+        FetchPlayerInfo(true);
+        visible(m_PlayerResults.get(), true);
+        visible(m_OpponentResults.get(), true);
+        SetWinStatus();
+        checks();
+        if (m_MainMenuButton && m_RematchButton)
+        {
+            m_MainMenuButton->SetActive(true);
+            m_RematchButton->SetActive(false);
+        }
+        break;
+    case ResultsState::PRACTICESTART:
+        FillPracticeStart(true);
+        break;
+    case ResultsState::WAITINGFROMMENU:
+    case ResultsState::WAITINGFROMGAME:
+        usePair(m_ChallengeEndPlayerResults.get(), m_ChallengeEndOpponentResults.get());
+        visible(m_PlayerResults.get(), true);
+        visible(m_OpponentResults.get(), true);
+        statusOff();
+        if (m_PlayerResults)
+            m_PlayerResults->SetWinStatus(-2);
+        checks();
+        FetchPlayerInfo(true);
+        UpdateNudgeButton();
+        break;
+    case ResultsState::STATS:
+        FillStatsScreen();
+        break;
+    case ResultsState::REMATCH:
+        usePair(m_ChallengePlayerResults.get(), m_ChallengeOpponentResults.get());
+        visible(m_OpponentResults.get(), true);
+        FetchPlayerInfo(true);
+        m_ShouldStoreDifficulty = false;
+        if (m_BottomDiffCtrl && m_Args && m_Args->challenge)
+            if (auto g = m_Args->challenge->game())
+                m_BottomDiffCtrl->SetDifficulty(PuzzleDifficulty(g));
+        break;
+    case ResultsState::CHALLENGE:
+        usePair(m_ChallengePlayerResults.get(), m_ChallengeOpponentResults.get());
+        IMatchScreenPrompts::Instance().CheckGameSetupLesson();
+        visible(m_OpponentResults.get(), true);
+        FetchPlayerInfo(true);
+        break;
+    case ResultsState::DAILY_CHALLENGE_START:
+        FillDailyChallengeStart(true);
+        break;
+    case ResultsState::DAILY_CHALLENGE_RESUME:
+    case ResultsState::DAILY_CHALLENGE_END:
+        FillPractice(false, true);
+        break;
+    case ResultsState::INPROGRESS:
+        usePair(m_ChallengeInProgressPlayerResults.get(), m_ChallengeInProgressOpponentResults.get());
+        visible(m_PlayerResults.get(), true);
+        visible(m_OpponentResults.get(), false);
+        statusOff();
+        checks();
+        FetchPlayerInfo(true);
+        break;
+    case ResultsState::FINDMATCH:
+        if (m_OpponentResults)
+            m_OpponentResults->SetAvatar(UnknownAvatar());
+        IMatchScreenPrompts::Instance().CheckGameSetupLesson();
+        usePair(m_ChallengePlayerResults.get(), m_ChallengeOpponentResults.get());
+        visible(m_OpponentResults.get(), false);
+        if (m_OpponentResults && m_OpponentResults->m_PlayerLevel)
+            m_OpponentResults->m_PlayerLevel->SetText("");
+        FetchPlayerInfo(false);
+        if (m_BottomDiffCtrl)
+            m_BottomDiffCtrl->ResetDifficulty(true);
+        break;
+    case ResultsState::CREATEFRIENDMATCH:
+        usePair(m_ChallengePlayerResults.get(), m_ChallengeOpponentResults.get());
+        visible(m_OpponentResults.get(), true);
+        FetchPlayerInfo(true);
+        m_ShouldStoreDifficulty = true;
+        if (m_BottomDiffCtrl)
+            m_BottomDiffCtrl->ResetDifficulty(true);
+        break;
+    case ResultsState::NEW:
+        IMatchScreenPrompts::Instance().CheckGameSetupLesson();
+        visible(m_OpponentResults.get(), true);
+        FetchPlayerInfo(true);
+        if (m_BottomDiffCtrl)
+            m_BottomDiffCtrl->ResetDifficulty(true);
+        break;
+    case ResultsState::PRACTICEEND:
+        FillPractice(true, false);
+        break;
+    case ResultsState::PRACTICERESUME:
+        FillPractice(false, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void ResultsScreen::SetupScreenTitle()
+{
+    if (!m_ScreenTitle)
+        return;
+    std::string term;
+    if (m_State == ResultsState::PRACTICESTART || m_State == ResultsState::PRACTICEEND ||
+        m_State == ResultsState::PRACTICERESUME)
+        term = "Main MenuProfile/Button/GameMode/Practice";
+    else if (m_Challenge && m_Challenge->isDailyChallenge())
+        term = "In Game/Button/DailyChallenge";
+    else
+        term = "Profile/Text/Stats/HeadtoHead";
+    m_ScreenTitle->SetText(Strings::ToUpper(SudokuUtils::GetLocalization(term)));
+}
+
+void ResultsScreen::UpdateDifficultyLabel()
+{
+    const std::string name =
+        m_Challenge ? Global::GetDifficultyName(PuzzleDifficulty(m_Challenge->game()), true) : std::string();
+    if (m_BestScoreLabel)
+        m_BestScoreLabel->SetText(
+            Strings::Format(SudokuUtils::GetLocalization("H2HPractice/Text/BestModeScore"), name));
+    if (m_BestTimeLabel)
+        m_BestTimeLabel->SetText(
+            Strings::Format(SudokuUtils::GetLocalization("H2HPractice/Text/BestModeTime"), name));
+    if (m_DifficultyLabel)
+        m_DifficultyLabel->SetText(name);
+}
+
+void ResultsScreen::UpdateHints()
+{
+    if (!m_Challenge)
+        return;
+    auto game = m_Challenge->game();
+    if (!game || !game->gameHints())
+        return;
+    for (const auto& h : *game->gameHints())
+    {
+        if (h.IsType(Data::Hint::EHintType::AutoNotes) && m_AutoNotesOffObj)
+            m_AutoNotesOffObj->SetActive(!h.Enabled);
+        if (h.IsType(Data::Hint::EHintType::SecondChance) && m_2ndChanceOffObj)
+            m_2ndChanceOffObj->SetActive(!h.Enabled);
+    }
+}
+
+// ---- player info ----
+
+bool ResultsScreen::Online() const
+{
+    ConnectionManager* c = ConnectionManager::Find();
+    return c && c->connected();
+}
+
+void ResultsScreen::FetchPlayerInfo(bool forceOpponent)
+{
+    if (forceOpponent)
+    {
+        m_Opponent = std::make_shared<User>();
+        m_Opponent->SetId(m_Args ? m_Args->opponentId : std::string());
+    }
+    if (m_BottomDiffCtrl)
+        m_BottomDiffCtrl->ToggleInput(true);
+    Database* db = Database::Instance();
+    if (!Online())
+    {
+        if (!db)
+            return;
+        if (auto me = db->GetUser())
+            SetDBPlayerInfo(me);
+        if (m_Opponent && !m_Opponent->id().empty())
+            if (auto opp = db->FindUser(m_Opponent->id()))
+                SetDBPlayerInfo(opp);
+        return;
+    }
+    AppController* app = AppController::Instance();
+    IServiceProvider* backend = app ? app->ChilliConnectService() : nullptr;
+    UserPtr me = db ? db->GetUser() : nullptr;
+    if (!backend || !backend->IsInitialized() || !me)
+    {
+        M::LogWarning(LOG_CHANNEL, "online without the backend or a local player; leaving the screen");
+        BackButtonCallback({});
+        return;
+    }
+    auto reply = [this](int code, UserPtr user) { FillUserMatchInfo(code, user); };
+    if (me->userName().empty())
+        GetPlayerDetails(me->id(), reply);
+    else
+        SetDBPlayerInfo(me);
+    if (m_Opponent && !m_Opponent->id().empty())
+        GetPlayerDetails(m_Opponent->id(), reply);
+}
+
+void ResultsScreen::GetPlayerDetails(const std::string& id, const std::function<void(int, UserPtr)>& callback)
+{
+    if (id.empty())
+    {
+        callback(1, nullptr);
+        return;
+    }
+    Database* db = Database::Instance();
+    if (!Online())
+    {
+        callback(0, db ? db->FindUser(id) : nullptr);
+        return;
+    }
+    AppController* app = AppController::Instance();
+    IServiceProvider* backend = app ? app->ChilliConnectService() : nullptr;
+    IAccountSystem* accounts = backend ? backend->AccountSystem() : nullptr;
+    if (!accounts)
+    {
+        M::LogWarning(LOG_CHANNEL, "no account service for the details of " + id);
+        callback(1, nullptr);
+        return;
+    }
+    // The account service has no profile request yet: answer as a failed one.
+    M::LogWarning(LOG_CHANNEL, "player details are not available from the backend yet");
+    callback(1, nullptr);
+}
+
+void ResultsScreen::FillUserMatchInfo(int code, const UserPtr& user)
+{
+    if (code != 0 || !user)
+        return;
+    if (!m_Shown)
+    {
+        M::LogWarning(LOG_CHANNEL, "details of " + user->id() + " arrived while hidden; dropped");
+        return;
+    }
+    Database* db = Database::Instance();
+    UserPtr me = db ? db->GetUser() : nullptr;
+    const bool isMe = me && me->id() == user->id();
+    const bool isOpponent = m_Opponent && m_Opponent->id() == user->id();
+    if (!isMe && !isOpponent)
+    {
+        M::LogWarning(LOG_CHANNEL, "details of " + user->id() + " are for no one shown; dropped");
+        return;
+    }
+    SetDBPlayerInfo(user);
+}
+
+void ResultsScreen::SetDBPlayerInfo(const UserPtr& user)
+{
+    if (!user)
+        return;
+    Database* db = Database::Instance();
+    UserPtr me = db ? db->GetUser() : nullptr;
+    const bool isMe = me && me->id() == user->id();
+    Results* panel = nullptr;
+    if (!isMe)
+    {
+        m_Opponent = user;
+        panel = m_OpponentResults.get();
+    }
+    else
+    {
+        m_Player = user;
+        panel = m_PlayerResults.get();
+    }
+    if (!panel)
+        return;
+    panel->SetAvatar(LoadAvatar(user, isMe));
+    switch (m_State)
+    {
+    case ResultsState::COMPLETE:
+        if (auto game = m_Challenge ? m_Challenge->game() : nullptr; game && !game->seenResults())
+        {
+            game->SetSeenResults(true);
+            if (db)
+                db->UpdateGame(game);
+        }
+        FillH2HBox(isMe, user, panel, true);
+        break;
+    case ResultsState::WAITINGFROMMENU:
+    case ResultsState::INPROGRESS:
+        FillH2HBox(isMe, user, panel, true);
+        break;
+    case ResultsState::WAITINGFROMGAME:
+        if (!isMe && m_Challenge)
+            if (auto data = m_Challenge->opponentData(); data && data->gameStatus() == "FINISHED")
+            {
+                if (auto game = m_Challenge->game())
+                {
+                    game->SetSeenResults(true);
+                    if (db)
+                        db->UpdateGame(game);
+                }
+                ChangeState(ResultsState::COMPLETE);
+                return;
+            }
+        FillH2HBox(isMe, user, panel, true);
+        break;
+    default:
+        FillResultsTotalMatches(user, panel);
+        break;
+    }
+}
+
+void ResultsScreen::FillH2HBox(bool isPlayer, const UserPtr& user, Results* panel, bool showInfo)
+{
+    if (!m_Challenge || !panel)
+        return;
+    auto data = isPlayer ? m_Challenge->currentPlayerData() : m_Challenge->opponentData();
+    const float completion = isPlayer ? m_Challenge->playerCompletion() : m_Challenge->opponentCompletion();
+    const std::int64_t time = data ? data->time() : 0;
+    if (completion < 1.0f)
+    {
+        panel->SetLabelCompletion(completion);
+        IGameController* gc = IGameController::Instance();
+        (void)gc;
+        panel->SetLabelChallengeTime(time);
+    }
+    else
+    {
+        panel->SetLabelCompletion(1.0f);
+        panel->SetLabelCompletionTime(time);
+    }
+    panel->SetLabelChallengeScore(showInfo && data ? data->score() : 0);
+    panel->SetPlayerName(DecodedName(user->displayName()));
+    panel->SetPlayerLevel(SudokuUtilsPlayer::GetLevelForUser(user.get()));
+    panel->SetWinStreak(user->winStreak());
+    panel->SetHelpUsed(data ? data->helpUsed() : 0);
+}
+
+void ResultsScreen::FillResultsTotalMatches(const UserPtr& user, Results* panel)
+{
+    panel->SetPlayerName(DecodedName(user->displayName()));
+    panel->SetPlayerLevel(SudokuUtilsPlayer::GetLevelForUser(user.get()));
+    panel->SetLabelTotalGames(user->totalGamesFinished());
+    const int d = GetDifficulty();
+    const std::string name = Global::GetDifficultyName(d, true);
+    panel->SetLabelBestScore(name, user->h2hStats() ? user->h2hStats()->GetBestScoreForDifficulty(d) : 0);
+    panel->SetLabelBestTime(name, user->h2hStats() ? user->h2hStats()->GetBestTimeForDifficulty(d) : 0);
+    panel->SetWinStreak(user->winStreak());
+}
+
+int ResultsScreen::GetDifficulty()
+{
+    if ((m_BottomDiffCtrl && m_BottomDiffCtrl->gameObject()->activeInHierarchy()) || !m_Challenge)
+        return m_BottomDiffCtrl ? m_BottomDiffCtrl->GetDifficulty() : 0;
+    return PuzzleDifficulty(m_Challenge->game());
+}
+
+std::shared_ptr<Sprite> ResultsScreen::LoadAvatar(const UserPtr& /*user*/, bool /*isLocal*/)
+{
+    // Avatar pictures are drawn by the profile; until the reward catalogue
+    // exists every panel shows the default avatar.
+    return UnknownAvatar();
+}
+
+// ---- practice ----
+
+void ResultsScreen::FillPracticeStart(bool resetDiff)
+{
+    // The picker's reset re-enters here through "UpdateDifficulty": the
+    // inner fill writes the captions for the new value, the outer one stops.
+    Database* db = Database::Instance();
+    UserPtr me = db ? db->GetUser() : nullptr;
+    if (!me || !m_PracticeStartResults)
+        return;
+    IMatchScreenPrompts::Instance().CheckGameSetupLesson();
+    if (resetDiff && m_BottomDiffCtrl)
+        m_BottomDiffCtrl->ResetDifficulty(true);
+    Results* panel = m_PracticeStartResults.get();
+    const int d = GetDifficulty();
+    const std::string name = Global::GetDifficultyName(d, true);
+    auto* stats = me->practiceStats();
+    panel->SetLabelTotalGames(stats ? stats->GetTotalGames() : 0);
+    panel->SetLabelBestScore(name, stats ? stats->GetBestScoreForDifficulty(d) : 0);
+    panel->SetLabelBestTime(name, stats ? stats->GetBestTimeForDifficulty(d) : 0);
+    panel->SetPlayerName(DecodedName(me->displayName()));
+    panel->SetPlayerLevel(SudokuUtilsPlayer::GetLevelForUser(me.get()));
+    panel->SetAvatar(LoadAvatar(me, true));
+    panel->SetWinStreak(me->winStreak());
+    panel->SetAutonotes(m_IsAutoNotesOn);
+    panel->SetSecondChance(m_SecondChanceOn);
+}
+
+void ResultsScreen::FillDailyChallengeStart(bool resetDiff)
+{
+    Database* db = Database::Instance();
+    UserPtr me = db ? db->GetUser() : nullptr;
+    if (!me || !m_PracticeStartResults)
+        return;
+    if (resetDiff && m_BottomDiffCtrl)
+        m_BottomDiffCtrl->ResetDifficulty(true);
+    Results* panel = m_PracticeStartResults.get();
+    const int d = GetDifficulty();
+    const std::string name = Global::GetDifficultyName(d, true);
+    panel->SetLabelTotalGames(me->totalGamesFinished());
+    panel->SetLabelBestScore(name, me->h2hStats() ? me->h2hStats()->GetBestScoreForDifficulty(d) : 0);
+    panel->SetLabelBestTime(name, me->h2hStats() ? me->h2hStats()->GetBestTimeForDifficulty(d) : 0);
+    panel->SetPlayerLevel(SudokuUtilsPlayer::GetLevelForUser(me.get()));
+}
+
+void ResultsScreen::FillPractice(bool showTable, bool daily)
+{
+    Results* panel = m_PracticeEndResults.get();
+    if (!panel)
+        return;
+    panel->Clear(nullptr);
+    Database* db = Database::Instance();
+    UserPtr me = db ? db->GetUser() : nullptr;
+    if (!me)
+        me = std::make_shared<User>();
+    panel->SetPlayerLevel(SudokuUtilsPlayer::GetLevelForUser(me.get()));
+    if (m_Game)
+    {
+        const float completion = m_Game->playerCompletion();
+        panel->SetLabelCompletion(completion);
+        panel->ToggleCompletionCheckOn(completion == 1.0f);
+        IGameController* gc = IGameController::Instance();
+        (void)gc;
+        if (completion < 1.0f)
+            panel->SetLabelChallengeTime(m_Game->gameTime());
+        else
+            panel->SetLabelCompletionTime(m_Game->gameTime());
+        panel->SetLabelChallengeScore(m_Game->score());
+    }
+    panel->SetAvatar(LoadAvatar(me, true));
+    panel->SetPlayerName(DecodedName(me->displayName()));
+    if (!daily)
+    {
+        panel->SetDifficulty(Global::GetDifficultyName(PuzzleDifficulty(m_Game), true));
+        panel->SetAutonotes(HasHint(m_Game, Data::Hint::EHintType::AutoNotes));
+        panel->SetSecondChance(HasHint(m_Game, Data::Hint::EHintType::SecondChance));
+    }
+    if (m_PracticeScoreTableParent)
+        if (Transform* frame = m_PracticeScoreTableParent->transform()->parent())
+        {
+            frame->gameObject()->SetActive(showTable);
+            if (showTable)
+                FillPracticeRanking();
+        }
+    if (!daily)
+        if (MenuController* menus = MenuController::Instance())
+            menus->ShowGameScreens(false);
+}
+
+void ResultsScreen::FillPracticeRanking()
+{
+    GameObject* container = m_PracticeScoreTableParent.get();
+    // Old rows leave the container at once (destruction waits for the end of
+    // the frame), so the divider's sibling index counts only the new rows.
+    std::vector<GameObject*> old;
+    for (std::size_t i = 0; i < container->transform()->childCount(); ++i)
+    {
+        GameObject* child = container->transform()->GetChild(i)->gameObject();
+        if (child->GetComponent<PracticeScoreTableEntry>())
+            old.push_back(child);
+    }
+    for (GameObject* row : old)
+    {
+        row->SetParent(static_cast<GameObject*>(nullptr), false);
+        Destroy(row);
+    }
+    GameObject* line = container->FindChild("Line");
+    if (line)
+        line->SetActive(false);
+    drawLine = false;
+    Database* db = Database::Instance();
+    if (!db || !m_Game)
+        return;
+    const auto rows = db->PracticeGameTableForGame(m_Game);
+    for (const auto& row : rows)
+    {
+        GameObject* o = Engine::Current().Instantiate(m_PracticeScoreTableEntryTemplate, container);
+        auto* entry = o ? o->GetComponent<PracticeScoreTableEntry>() : nullptr;
+        if (!entry)
+        {
+            M::LogError(LOG_CHANNEL, "no practice row template " + m_PracticeScoreTableEntryTemplate);
+            return;
+        }
+        entry->SetData({SudokuUtils::PrettifyDateTime(row.date),
+                        Global::GetDifficultyName(PuzzleDifficulty(row.game), true),
+                        std::int64_t{row.score}});
+        if (row.position == 2 && rows.size() >= 4)
+            drawLine = true;
+    }
+}
+
+void ResultsScreen::LateUpdate()
+{
+    if (!drawLine || !m_PracticeScoreTableParent)
+        return;
+    if (GameObject* line = m_PracticeScoreTableParent->FindChild("Line"))
+    {
+        line->SetActive(true);
+        line->transform()->SetSiblingIndex(4);
+    }
+    drawLine = false;
+}
+
+void ResultsScreen::FillStatsScreen()
+{
+    if (!m_StatsController)
+        return;
+    m_StatsController->ClearStats();
+    Database* db = Database::Instance();
+    UserPtr me = db ? db->GetUser() : nullptr;
+    UserPtr opponent = m_Opponent;
+    if (!opponent || opponent->id().empty())
+        opponent = m_Challenge ? m_Challenge->opponent() : nullptr;
+    if (!me || !opponent)
+    {
+        M::LogWarning(LOG_CHANNEL, "Missing users");
+        return;
+    }
+    m_StatsController->SetAvatars(LoadAvatar(me, true), LoadAvatar(opponent, false));
+    m_StatsController->SetLabels(DecodedName(me->displayName()), DecodedName(opponent->displayName()));
+    if (auto best = db->BestScoresTableWithOpponent(opponent, 5))
+        for (const auto& row : *best)
+            m_StatsController->AddScoreTableEntry(std::make_shared<BestScoresTableEntry>(row));
+    if (auto latest = db->LatestScoresTableWithOpponent(opponent, 5))
+        for (const auto& row : *latest)
+            m_StatsController->AddResultsTableEntry(std::make_shared<LastestScoresTableEntry>(row));
+}
+
+// ---- hints ----
+
+void ResultsScreen::SetHint(Data::Hint::EHintType type, bool on)
+{
+    auto& list = *m_Hints;
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [type](const Data::Hint& h) { return h.IsType(type); }),
+        list.end());
+    if (on)
+        list.emplace_back(type, true, 1, 0);
+}
+
+void ResultsScreen::AutoNotesToggle(bool on)
+{
+    m_IsAutoNotesOn = on;
+    if (m_PracticeStartResults)
+        m_PracticeStartResults->SetAutonotes(on);
+    SetHint(Data::Hint::EHintType::AutoNotes, on);
+}
+
+void ResultsScreen::SecondChanceToggle(bool on)
+{
+    m_SecondChanceOn = on;
+    if (m_PracticeStartResults)
+        m_PracticeStartResults->SetSecondChance(on);
+    SetHint(Data::Hint::EHintType::SecondChance, on);
+}
+
+// ---- actions ----
+
+void ResultsScreen::OnClickPracticeButton()
+{
+    if (m_Game && m_Game->isDailyChallengeGame())
+    {
+        EnterGame();
+        return;
+    }
+    const int d = m_BottomDiffCtrl ? m_BottomDiffCtrl->GetDifficulty() : 0;
+    if (m_ShouldStoreDifficulty && GamePlayerProfile::HasInstance())
+        GamePlayerProfile::Instance()->SetInt("DefaultDifficulty", d);
+    PuzzleGenerator::Generate(d,
+                              [this](int code, const PuzzleGenerator::PuzzlePtr& puzzle)
+                              {
+                                  Database* db = Database::Instance();
+                                  if (code != 0 || !puzzle || !db)
+                                      return;
+                                  GamePtr game = db->CreatePracticeGame(*puzzle);
+                                  if (!game)
+                                  {
+                                      M::LogError(LOG_CHANNEL, "the store made no practice game");
+                                      return;
+                                  }
+                                  m_Game = game;
+                                  // A copy: Hide replaces the screen's own list.
+                                  m_Game->SetGameHints(std::make_shared<HintList>(*m_Hints));
+                                  Zel::Core::EventManager::Instance().SendEvent(EventNames::EnterGameMode,
+                                                                                m_Game);
+                                  Hide();
+                              });
+}
+
+void ResultsScreen::EnterGame()
+{
+    Database* db = Database::Instance();
+    if (m_Challenge && db)
+        if (auto fresh = db->FindChallenge(m_Challenge->id()))
+            m_Challenge = fresh;
+    if (m_Challenge)
+        m_Game = m_Challenge->game();
+    if (!m_Game)
+    {
+        M::LogError(LOG_CHANNEL, "no game to enter");
+        return;
+    }
+    Zel::Core::EventManager::Instance().SendEvent(EventNames::EnterGameMode, m_Game);
+    Hide();
+}
+
+void ResultsScreen::OnClickResumeButton()
+{
+    GamePtr game = m_Challenge ? m_Challenge->game() : m_Game;
+    if (!game)
+    {
+        M::LogError(LOG_CHANNEL, "no game to resume");
+        return;
+    }
+    Zel::Core::EventManager::Instance().SendEvent(EventNames::EnterGameMode, game);
+}
+
+void ResultsScreen::OnClickStatsButton()
+{
+    ResetGameResultAnimations(true);
+    ChangeState(ResultsState::STATS);
+}
+
+void ResultsScreen::OnClickRematchButton()
+{
+    if (!Online())
+    {
+        if (ConnectionManager* c = ConnectionManager::Find())
+            c->LostConnectionPopup();
+        else
+            M::LogWarning(LOG_CHANNEL, "rematch needs a connection");
+        return;
+    }
+    ResetGameResultAnimations(true);
+    ChangeState(ResultsState::REMATCH);
+}
+
+void ResultsScreen::OnClickMainMenu()
+{
+    if (EnteredMenuFromGameFinished())
+        m_Args->fromGame = false;
+    IMatchScreenPrompts::Instance().CheckRatingPrompt({});
+    if (MenuController* menus = MenuController::Instance())
+        menus->GoToGameScreen(GameScreenID::MAIN_MENU, nullptr, true);
+}
+
+void ResultsScreen::BackButtonCallback(const std::any&)
+{
+    if (EnteredMenuFromGameFinished())
+    {
+        m_Args->fromGame = false;
+        if (!IMatchScreenPrompts::Instance().CheckRatingPrompt([this] { GoToMenu(); }))
+            GoToMenu();
+        else
+            GoToMenu();
+        return;
+    }
+    if (m_State == ResultsState::STATS)
+    {
+        if (m_AnimationResult == 1 || m_AnimationResult == 2)
+            m_AnimationResult += 2;
+        ChangeState(m_previousState);
+        return;
+    }
+    GoToMenu();
+}
+
+void ResultsScreen::GoToMenu()
+{
+    if (MenuController* menus = MenuController::Instance())
+        menus->ResetToMainMenu();
+}
+
+void ResultsScreen::ShowSetupInfo()
+{
+    IMatchScreenPrompts::Instance().ShowGameSetupLessonAgain();
+}
+
+void ResultsScreen::OnClickPlayButton()
+{
+    if (m_BlockInput)
+        return;
+    M::LogWarning(kFindMatchChannel, "matches are not available yet");
+}
+
+void ResultsScreen::OnClickFindMatchButton()
+{
+    if (!Online())
+    {
+        if (ConnectionManager* c = ConnectionManager::Find())
+            c->LostConnectionPopup();
+        return;
+    }
+    if (m_BlockInput)
+        return;
+    M::LogWarning(kFindMatchChannel, "matches are not available yet");
+}
+
+void ResultsScreen::OnClickFriendMatchButton()
+{
+    OnClickFindMatchButton();
+}
+
+void ResultsScreen::SetWinStatus()
+{
+    for (Results* r : {m_PlayerResults.get(), m_OpponentResults.get()})
+        if (r)
+        {
+            r->DisableAllStatusContainers();
+            r->ToggleWinnerObjects(false);
+        }
+}
+
+int ResultsScreen::GetAnimationResult(const ChallengePtr& challenge)
+{
+    if (!challenge || !(challenge->completed() || challenge->expired()))
+        return 0;
+    auto mine = challenge->currentPlayerData();
+    auto theirs = challenge->opponentData();
+    const std::int64_t my = mine ? mine->score() : 0;
+    const std::int64_t their = theirs ? theirs->score() : 0;
+    auto game = challenge->game();
+    const bool unseen = game && game->visualStatus() == Game::VisualStatus::COMPLETE_UNSEEN;
+    if (their < my)
+        return unseen ? 1 : 3;
+    if (my < their)
+        return unseen ? 2 : 4;
+    M::LogWarning(LOG_CHANNEL, "draw!");
+    return 0;
+}
+
+// ---- nudge ----
+
+bool ResultsScreen::CanNudge() const
+{
+    if (!m_Challenge)
+        return false;
+    AppController* app = AppController::Instance();
+    IServiceProvider* backend = app ? app->ChilliConnectService() : nullptr;
+    const DateTime now = backend ? backend->GetCorrectedServerTime() : Clock::UtcNow();
+    return (m_Challenge->lastNudge() - now).TotalSeconds() < 0;
+}
+
+void ResultsScreen::UpdateNudgeButton()
+{
+    if (!m_NudgeButton)
+    {
+        const Group& g =
+            m_State == ResultsState::WAITINGFROMGAME ? m_WaitingGameStateElements : m_WaitingStateElements;
+        for (const auto& o : g)
+            if (o && o->name() == "NudgeButtonContainer" && o->transform()->childCount() > 0)
+                m_NudgeButton = o->transform()->GetChild(0)->gameObject()->GetComponent<Button>();
+    }
+    if (!m_NudgeButton)
+        return;
+    const bool usable = CanNudge() && !m_NudgePending;
+    m_NudgeButton->SetInteractable(usable);
+    if (auto* image = m_NudgeButton->gameObject()->GetComponent<Image>())
+        image->SetColor(usable ? Color::white() : Color(1, 1, 1, 0.5f));
+}
+
+void ResultsScreen::OnClickNudgeButton()
+{
+    if (!Online())
+    {
+        if (ConnectionManager* c = ConnectionManager::Find())
+            c->LostConnectionPopup();
+        return;
+    }
+    if (m_NudgePending || !m_NudgeButton || !CanNudge())
+        return;
+    M::LogWarning(LOG_CHANNEL, "push notifications are not available yet; no nudge sent");
+}
+
+// ---- events ----
+
+bool ResultsScreen::IsOnTop() const
+{
+    MenuController* menus = MenuController::Instance();
+    if (!menus || menus->navigationStack().empty())
+        return false;
+    return menus->navigationStack().back() == GameScreenID::MATCH_SCREEN;
+}
+
+void ResultsScreen::OnRegainConnection()
+{
+    // A game in play leaves this screen on the stack; laying it out then
+    // would hide the grid the player is using.
+    const bool inGame = IGameController::Instance() && IGameController::Instance()->currentGame() &&
+                        !gameObject()->activeInHierarchy();
+    if (!m_Shown || !gameObject()->activeInHierarchy() || !IsOnTop() || inGame ||
+        m_State == ResultsState::COUNT)
+        return;
+    RecalculateLayout();
+}
+
+void ResultsScreen::OnUpdateDifficulty()
+{
+    if (m_State == ResultsState::PRACTICESTART)
+    {
+        FillPracticeStart(false);
+        return;
+    }
+    if (m_Player)
+        SetDBPlayerInfo(m_Player);
+    if (m_Opponent && !m_Opponent->userName().empty())
+        SetDBPlayerInfo(m_Opponent);
+}
+
+void ResultsScreen::OnFBPictureFetched()
+{
+    MenuController* menus = MenuController::Instance();
+    if (!menus || menus->GetPreviousGameScreenID() != GameScreenID::MATCH_SCREEN)
+        return;
+    Database* db = Database::Instance();
+    UserPtr me = db ? db->GetUser() : nullptr;
+    if (!me)
+        return;
+    for (Results* r : {m_PlayerResults.get(), m_PracticeEndResults.get()})
+        if (r)
+        {
+            r->SetAvatar(LoadAvatar(me, true));
+            r->SetPlayerName(DecodedName(me->displayName()));
+        }
+}
+
+} // namespace Sudoku

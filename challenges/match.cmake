@@ -1,0 +1,19 @@
+# The match screen (ResultsScreen) and its template.
+target_sources(challenges PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ResultsScreen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MatchScreenTemplate.cpp)
+
+landora_test(challenges_match_tests
+  SOURCES
+    tests/ChallengesTestKit.cpp
+    tests/ResultsScreenTests.cpp
+  DEPS challenges platform_harness)
+
+if(LANDORA_BUILD_TESTS)
+  # The test entry scene: the match screen behind a stand-in main menu.
+  add_executable(challenges-match-entry tests/MatchEntry.cpp)
+  target_link_libraries(challenges-match-entry PRIVATE challenges platform_harness)
+  landora_warnings(challenges-match-entry)
+  landora_script_test(NAME challenges_ResultsScreen_script SCRIPT tests/scripts/match-screen.script
+    GOLDEN tests/golden/match RUNNER challenges-match-entry)
+endif()
