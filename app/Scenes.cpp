@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "challenges/ChallengeTemplates.h"
+#include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "game/AnnouncementTemplates.h"
 #include "game/GridTemplates.h"
@@ -84,6 +85,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     AnnouncementTemplates::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
+    RegisterHubTemplates(engine);
     MatchScreen::Register(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);

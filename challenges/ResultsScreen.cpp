@@ -1028,10 +1028,10 @@ void ResultsScreen::BackButtonCallback(const std::any&)
     if (EnteredMenuFromGameFinished())
     {
         m_Args->fromGame = false;
-        if (!IMatchScreenPrompts::Instance().CheckRatingPrompt([this] { GoToMenu(); }))
-            GoToMenu();
-        else
-            GoToMenu();
+        // The prompt may go to the menu again from its callback; going there
+        // twice is harmless.
+        IMatchScreenPrompts::Instance().CheckRatingPrompt([this] { GoToMenu(); });
+        GoToMenu();
         return;
     }
     if (m_State == ResultsState::STATS)

@@ -101,6 +101,8 @@ void Database::ClearCaches()
 {
     m_Users.clear();
     m_GameCache.Clear();
+    m_StoredPracticeResults.clear();
+    m_StoredPracticeResultsLoaded = false;
     m_ChallengeCache.Clear();
     m_Puzzles.clear();
 }

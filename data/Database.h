@@ -310,6 +310,12 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     static inline Database* s_Instance = nullptr;
 
     std::unordered_map<std::string, UserPtr> m_Users;
+    // Finished practice games read from the games folder once per run for
+    // the practice table (they are no longer in the index, so the cache may
+    // not hold them); kept apart from the cache so no list changes.
+    std::vector<GamePtr> m_StoredPracticeResults;
+    bool m_StoredPracticeResultsLoaded = false;
+    void LoadStoredPracticeResults();
     int m_WalkDepth = 0;
     // Games and matches: cache, sorted list, damaged ids and their deferred
     // clean-ups (see RecordCache.h).

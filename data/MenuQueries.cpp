@@ -393,21 +393,47 @@ std::vector<Database::LastestScoresTableEntry> Database::ProfileLatestScoresTabl
     return rows;
 }
 
+void Database::LoadStoredPracticeResults()
+{
+    if (m_StoredPracticeResultsLoaded)
+        return;
+    m_StoredPracticeResultsLoaded = true;
+    for (const std::int64_t id : ListGameIds())
+    {
+        if (m_GameCache.Contains(id))
+            continue;
+        std::optional<std::string> contents;
+        if (!LoadFile(GetGamePath(id), contents) || !contents)
+            continue;
+        // A damaged file is left for the game loader to set aside.
+        auto game = Game::FromJsonText(*contents);
+        if (!game || game->id() != id || !game->isPracticeGame() || game->gameState() != kFinished)
+            continue;
+        m_StoredPracticeResults.push_back(game);
+    }
+}
+
 std::vector<Database::PracticeResultsTableEntry> Database::PracticeGameTableForGame(const GamePtr& game)
 {
     std::vector<PracticeResultsTableEntry> rows;
-    ForEachGame(
-        [&](const GamePtr& g)
-        {
-            if (!g->isPracticeGame() || g->gameState() != kFinished)
-                return;
-            PracticeResultsTableEntry row;
-            row.game = g;
-            row.score = g->score();
-            row.time = g->gameTime();
-            row.date = Platform::DateTime{g->id(), Platform::DateKind::Local};
-            rows.push_back(std::move(row));
-        });
+    LoadStoredPracticeResults();
+    auto add = [&](const GamePtr& g)
+    {
+        if (!g->isPracticeGame() || g->gameState() != kFinished)
+            return;
+        PracticeResultsTableEntry row;
+        row.game = g;
+        row.score = g->score();
+        row.time = g->gameTime();
+        row.date = Platform::DateTime{g->id(), Platform::DateKind::Local};
+        rows.push_back(std::move(row));
+    };
+    ForEachGame(add);
+    // Games of earlier runs the cache does not hold.
+    for (const auto& g : m_StoredPracticeResults)
+        if (!m_GameCache.Contains(g->id()) &&
+            Platform::Files::Exists(GetGamePath(g->id()))) // not removed since
+            add(g);
     // Equal scores keep the older game first.
     std::sort(rows.begin(), rows.end(),
               [](const PracticeResultsTableEntry& x, const PracticeResultsTableEntry& y)

@@ -1,6 +1,6 @@
 # The Sudoku school (game/school/): sources added to the game library, its
 # tests and its script test.
-target_sources(game PRIVATE school/School.cpp school/SchoolTemplates.cpp school/HelpPopups.cpp school/GridHelp.cpp)
+target_sources(game PRIVATE school/School.cpp school/SchoolTemplates.cpp school/HelpPopups.cpp school/GridHelp.cpp school/HintAnimator.cpp)
 
 landora_test(game_school_tests
   SOURCES

@@ -30,8 +30,20 @@ namespace Sudoku
 class IAccountSystem
 {
   public:
+    using Done = std::function<void()>;
+
     virtual ~IAccountSystem() = default;
     virtual bool IsAuthenticated() const = 0;
+    // Asks the backend for the player's rating (no reply); a client without
+    // a backend sends nothing.
+    virtual void FetchPlayerElo(const std::string& /*playerId*/) {}
+    // Asks the backend to change the player's display name (with its own
+    // bad-word check when checkBadWords). A client that cannot reach a
+    // backend sends nothing and calls neither callback.
+    virtual void UpdateDisplayNameRequest(const std::string& /*name*/, Done /*onSuccess*/, Done /*onFailure*/,
+                                          bool /*checkBadWords*/)
+    {
+    }
 };
 
 class Challenge;
@@ -133,6 +145,8 @@ class IServiceProvider : public IInitObject, public IInitDependency
     // Asks the backend for new head-to-head matches when the list timer has
     // expired.
     virtual void CheckRemoteChallengeListUpdate() = 0;
+    // True while that query chain runs (false without a backend).
+    virtual bool IsRequestingRemoteChallengeList() const { return false; }
 
     // Sub-systems; nullptr until the client exists.
     virtual IAccountSystem* AccountSystem() const = 0;

@@ -10,10 +10,13 @@
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "foundation/EventNames.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "shell/seams/IGameController.h"
 #include "sudoku/PuzzleGenerator.h"
@@ -360,4 +363,38 @@ TEST_F(ResultsScreenTest, ReconnectionDoesNotRelayoutAHiddenScreen)
     bus->SendEvent(EventNames::ConnectionUpdateUp);
     EXPECT_EQ(Sent(EventNames::GameScreenStateChanged), 0);
     EXPECT_FALSE(root->activeSelf());
+}
+
+TEST_F(ResultsScreenTest, NudgeIsUsableOnceTheStoredCooldownHasPassed)
+{
+    Platform::Clock::ScopedManualClock clock(638'396'640'000'000'000);
+    auto match = m_Db->CreateChallenge("m1");
+    ASSERT_TRUE(match);
+    const DateTime now = Platform::Clock::UtcNow();
+    struct Case
+    {
+        const char* name;
+        std::optional<DateTime> lastNudge; // none: never nudged
+        bool usable;
+    };
+    const Case cases[] = {
+        {"1 ms past", now - TimeSpan::FromMilliseconds(1), true},
+        {"a minute ahead", now + TimeSpan::FromMinutes(1), false},
+        {"never", std::nullopt, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        match->SetLastNudge(c.lastNudge.value_or(DateTime{}));
+        auto args = std::make_shared<ResultsArgs>(ResultsState::WAITINGFROMMENU);
+        args->challenge = match;
+        screen->Show(args);
+        auto* nudge = Find(root, "Buttons/NudgeButtonContainer/Nudge")->GetComponent<Platform::Button>();
+        EXPECT_EQ(screen->CanNudge(), c.usable);
+        EXPECT_EQ(nudge->interactable(), c.usable);
+        EXPECT_FLOAT_EQ(nudge->gameObject()->GetComponent<Image>()->color().a, c.usable ? 1.0f : 0.5f);
+    }
+    // Offline a press only tells the player a connection is needed.
+    screen->OnClickNudgeButton();
+    EXPECT_FALSE(screen->nudgePending());
 }

@@ -91,6 +91,30 @@ TEST_F(MenuQueries, PracticeTableWindows)
     }
 }
 
+TEST_F(MenuQueries, PracticeTableKeepsTheFinishedGamesOfEarlierRuns)
+{
+    std::vector<std::int64_t> ids;
+    for (int score : {500, 400, 300, 200})
+        ids.push_back(FinishedPractice(score)->id());
+    // An unfinished game keeps the index on file, so the next run reads it.
+    auto paused = Db().CreatePracticeGame(MakePuzzleData());
+    paused->SetGameState("PAUSED");
+    ASSERT_TRUE(Db().UpdateGame(paused));
+    Reopen();
+    auto latest = FinishedPractice(450);
+    auto table = Db().PracticeGameTableForGame(latest);
+    std::vector<std::int64_t> scores;
+    for (const auto& row : table)
+        scores.push_back(row.score);
+    EXPECT_EQ(scores, (std::vector<std::int64_t>{500, 450, 400, 300, 200}));
+
+    // A removed game leaves the table.
+    Db().RemoveGame(Db().FindGame(ids[0]));
+    table = Db().PracticeGameTableForGame(latest);
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table.front().score, 450);
+}
+
 TEST_F(MenuQueries, DailyGamesAreValidForADayAroundTheirCreation)
 {
     auto daily = StoreMatchGame("d1", "NEW", "NEW", TimeSpan::FromHours(48), "you", ChallengeType::DAILY);

@@ -1,5 +1,7 @@
 #include "game/school/GridHelp.h"
 
+#include "game/school/HintAnimator.h"
+
 #include "data/Game.h"
 #include "foundation/M.h"
 #include "game/CellView.h"
@@ -37,6 +39,7 @@ void GridHelp::Unbind()
     if (m_FocusTween)
         Tween::Cancel(m_FocusTween);
     m_FocusTween = 0;
+    m_FocusPending = false;
     // A focus callback still queued belongs to the game left: it sees the
     // binding token gone and does nothing.
     m_Binding = std::make_shared<int>(0);
@@ -88,21 +91,27 @@ void GridHelp::PerformHintHelp(bool showPopup)
         M::LogError(LOG_CHANNEL, "help asked without a game on the grid");
         return;
     }
-    if (m_FocusTween)
+    if (m_FocusPending)
         return; // one sweep at a time
     ClearAllIssues();
     std::weak_ptr<int> binding = m_Binding;
-    m_FocusTween = Tween::DelayedCall(view->gameObject(), kFocusSeconds,
-                                      [this, binding, showPopup]
-                                      {
-                                          if (binding.expired())
-                                              return;
-                                          m_FocusTween = 0;
-                                          FocusOutcome outcome = PerformHintFocus();
-                                          if (showPopup && m_OpenPopup)
-                                              m_OpenPopup(outcome.strategyId, outcome.errors);
-                                      })
-                       .id();
+    const bool valid =
+        GridValidators::ValidateGrid(*view->gridData(), GridValidators::Level::ABSOLUTE).Count() == 0;
+    auto focus = [this, binding, showPopup]
+    {
+        if (binding.expired())
+            return;
+        m_FocusTween = 0;
+        m_FocusPending = false;
+        FocusOutcome outcome = PerformHintFocus();
+        if (showPopup && m_OpenPopup)
+            m_OpenPopup(outcome.strategyId, outcome.errors);
+    };
+    m_FocusPending = true;
+    HintAnimator* animator = HintAnimator::Instance();
+    if (animator && animator->PlayFocusAnimation(valid, false, focus))
+        return;
+    m_FocusTween = Tween::DelayedCall(view->gameObject(), kFocusSeconds, focus).id();
 }
 
 GridHelp::FocusOutcome GridHelp::PerformHintFocus()

@@ -8,9 +8,10 @@
 // reset count into the game when it saves.
 //
 // PerformHintHelp(showPopup): clears issues, selection, hint and reveal
-// outlines and validation issues, then after the focus sweep (kFocusSeconds,
-// a timer started on the grid's object and cancelled by Unbind, so leaving
-// the game within it counts no help and opens nothing) runs the focus hint
+// outlines and validation issues, then after the focus sweep (the hint
+// animator's random scan when there is one, else a kFocusSeconds timer on
+// the grid's object; Unbind drops a pending sweep's answer, so leaving the
+// game within it counts no help and opens nothing) runs the focus hint
 // and, with showPopup, asks the popup callback for [strategy id, errors].
 // Strategy id -1: wrong digits (errors = how many when
 // HINT_FOCUS_VALIDATE_GRID_FULL is set); -2: wrong notes or nothing to show
@@ -71,7 +72,7 @@ class GridHelp : public IHelpOperations
 
     int helpUsed() const { return m_NumTimesHelpUsed; }
     void SetHelpUsed(int used) { m_NumTimesHelpUsed = used; }
-    bool focusPending() const { return m_FocusTween != 0; }
+    bool focusPending() const { return m_FocusPending; }
     const std::vector<libsud::PuzzleSolver::ResultPtr>& trackedFocus() const { return m_TrackedFocus; }
 
   private:
@@ -85,6 +86,7 @@ class GridHelp : public IHelpOperations
     std::vector<libsud::PuzzleSolver::ResultPtr> m_TrackedFocus;
     int m_NumTimesHelpUsed = 0;
     int m_FocusTween = 0;
+    bool m_FocusPending = false;
     std::shared_ptr<int> m_Binding = std::make_shared<int>(0);
 };
 

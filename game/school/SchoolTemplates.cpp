@@ -107,7 +107,7 @@ void BuildPicture(GameObject& root)
     picture.GetOrAdd<LayoutElement>()->SetPreferredHeight(kPictureHeight);
     picture.GetOrAdd<LayoutElement>()->SetMinHeight(kPictureHeight);
     Kit::Node art = picture.Child("Image");
-    art.Fill().Block(Theme::Palette::Surface).PreserveAspect();
+    art.Fill().Sprite("art/school/HiddenSingles").PreserveAspect();
     art.image()->SetRaycastTarget(false);
     root.AddComponent<SchoolGrid>()->image = art.image();
 }

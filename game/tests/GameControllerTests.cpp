@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "data/ServerTime.h"
+#include "foundation/Analytics.h"
 #include "foundation/EventNames.h"
 #include "game/AnnouncementView.h"
 #include "game/GameController.h"
@@ -25,6 +26,7 @@
 #include "platform/services/Files.h"
 #include "platform/ui/Canvas.h"
 #include "shell/audio/EAudioFile.h"
+#include "shell/consent/GDPRController.h"
 #include "sudoku/PuzzleDatabase.h"
 #include "sudoku/PuzzleGenerator.h"
 
@@ -902,6 +904,58 @@ TEST_F(ControllerTest, AnAnnouncementThatNeverEndsLeavesNoCrash)
     // Leaving spent the announced second chance once; the late completions
     // did nothing more.
     EXPECT_EQ(game->FindHintOfType(Data::Hint::EHintType::SecondChance)->Used, 1);
+}
+
+class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
+{
+  public:
+    void Initialize(const Zel::Analytics::HandlerOptions*) override {}
+    void AddCustomEventHandler(const std::type_info&, Zel::Analytics::EventHandlerFunction) override {}
+    void LogEvent(const Zel::Analytics::AnalyticsEvent& e) override
+    {
+        std::string line = e.Name;
+        for (const auto& [name, value] : e.Parameters)
+            if (name == "Interaction")
+                line += " " + std::get<std::string>(value);
+        events.push_back(line);
+    }
+    void ConsentGiven() override {}
+    void ConsentDenied() override {}
+    void Destroy() override {}
+    std::vector<std::string> events;
+};
+
+TEST_F(ControllerTest, InteractionsAreLoggedOnlyWithConsent)
+{
+    auto* consent = Platform::GameObject::Create("GDPR")->AddComponent<GDPRController>();
+    consent->Init();
+    auto handler = std::make_shared<RecordingAnalytics>();
+    // A fresh system that has heard no refusal.
+    auto fresh = [&]
+    {
+        auto analytics = Zel::Analytics::AnalyticsSystem::Create();
+        analytics->Init({{handler, std::nullopt}});
+    };
+    SetInputMode(InputMode::CELL_FIRST);
+    Enter();
+    consent->SetUserConsent(true);
+    fresh();
+    Enter(R, C, SOL);
+    controller->Undo();
+    controller->Redo();
+    SelectCell(R, C);
+    TapEraser();
+    EXPECT_EQ(handler->events, (std::vector<std::string>{"UserInteraction Undo", "UserInteraction Redo",
+                                                         "UserInteraction Erase"}));
+    // Without consent nothing more is logged.
+    handler->events.clear();
+    consent->SetUserConsent(false);
+    fresh(); // the controller itself asks for consent
+    controller->Undo();
+    SelectCell(0, 3);
+    TapEraser();
+    EXPECT_TRUE(handler->events.empty());
+    Zel::Analytics::AnalyticsSystem::ResetForTests();
 }
 
 } // namespace

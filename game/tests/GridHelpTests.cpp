@@ -5,6 +5,8 @@
 #include "GameTestKit.h"
 
 #include "game/school/GridHelp.h"
+#include "game/school/HintAnimator.h"
+#include "platform/ui/UI.h"
 #include "sudoku/libsud/PuzzleSolver.h"
 
 using namespace Sudoku;
@@ -167,6 +169,106 @@ TEST_F(GridHelpTest, TheLastValidGridIsRestoredWhenThereIsOne)
     ASSERT_TRUE(help.ReloadLastValidGrid());
     EXPECT_EQ((*grid->gridData())[blank].number(), Solution(blank));
     EXPECT_EQ((*grid->gridData())[other].number(), 0);
+}
+
+class HintAnimatorTest : public GridHelpTest
+{
+  protected:
+    HintAnimatorTest()
+    {
+        animator = Platform::GameObject::Create("HintAnimator")->AddComponent<HintAnimator>();
+        animator->SetGrid(grid);
+        Frames(1);
+    }
+    // Leaves `empty` blank cells (the rest filled with their solution).
+    void LeaveEmpty(size_t empty)
+    {
+        std::vector<int> blanks = Blanks();
+        for (size_t k = empty; k < blanks.size(); ++k)
+            Put(blanks[k], Solution(blanks[k]));
+    }
+    // Seconds until the callback, on 1/120 s frames (at most 3 s).
+    double SecondsUntilCallback(bool gridScan, int* calls)
+    {
+        *calls = 0;
+        EXPECT_TRUE(animator->PlayFocusAnimation(true, gridScan, [calls] { ++*calls; }));
+        double t = 0;
+        while (*calls == 0 && t < 3)
+        {
+            Frames(1, 1.0 / 120.0);
+            t += 1.0 / 120.0;
+        }
+        Frames(240, 1.0 / 120.0);
+        return t;
+    }
+    HintAnimator* animator = nullptr;
+};
+
+TEST_F(HintAnimatorTest, TheGridScanStartsEachCellByItsPlaceAndCallsBackOnceAtTheLastFlash)
+{
+    EXPECT_LT(animator->GridScanDelay(0, 0), 0);
+    EXPECT_NEAR(animator->GridScanDelay(8, 8), 0.713, 0.001);
+    EXPECT_NEAR(animator->GridScanDelay(1, 0), 0.75 / 9 - 3 * (0.75 / 81), 1e-6);
+    int calls = 0;
+    EXPECT_NEAR(SecondsUntilCallback(true, &calls), 1.213, 0.01);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(HintAnimatorTest, TheRandomScanCallsBackOnceWhenItsLastFlashEnds)
+{
+    struct Case
+    {
+        size_t empty;
+        double seconds;
+    };
+    for (Case c : {Case{5, 0.6}, Case{12, 1.3}, Case{40, 1.3}, Case{0, 0.75}})
+    {
+        help.Bind(grid, MakeGame(), HintModifiers::DEFAULTS);
+        grid->LoadGame(*MakeGame());
+        LeaveEmpty(c.empty);
+        int calls = 0;
+        EXPECT_NEAR(SecondsUntilCallback(false, &calls), c.seconds, 0.01) << c.empty;
+        EXPECT_EQ(calls, 1) << c.empty;
+    }
+}
+
+TEST_F(HintAnimatorTest, ARequestWhileASweepPlaysIsIgnored)
+{
+    int first = 0, second = 0;
+    EXPECT_TRUE(animator->PlayFocusAnimation(true, false, [&first] { ++first; }));
+    Frames(10);
+    EXPECT_FALSE(animator->PlayFocusAnimation(true, false, [&second] { ++second; }));
+    Frames(120);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_FALSE(animator->playing());
+}
+
+TEST_F(HintAnimatorTest, AFlashRisesQuicklyAndPeaksAtTheBoostedCurve)
+{
+    EXPECT_FLOAT_EQ(HintAnimator::FlashCurve(0), 0);
+    EXPECT_FLOAT_EQ(HintAnimator::FlashCurve(0.2f), 1);
+    EXPECT_FLOAT_EQ(HintAnimator::FlashCurve(1), 0);
+    EXPECT_LT(HintAnimator::FlashCurve(0.6f), HintAnimator::FlashCurve(0.1f) + 0.5f);
+    // A flash of a random scan, four fifths into its length: 1.75 x the
+    // curve (the boost is capped at full opacity nearer the peak).
+    LeaveEmpty(1);
+    animator->PlayFocusAnimation(true, false, {});
+    Frames(1, 0.16);
+    const int cell = Blanks().front();
+    Platform::GameObject* flash = Cell(cell / 9, cell % 9)->gameObject()->FindChild("HintFlash");
+    ASSERT_NE(flash, nullptr);
+    EXPECT_NEAR(flash->GetComponent<Platform::Image>()->color().a, 1.75f * HintAnimator::FlashCurve(0.8f),
+                0.02f);
+}
+
+TEST_F(HintAnimatorTest, TheHelpWaitsForTheAnimatorsSweep)
+{
+    help.PerformHintHelp(true);
+    Frames(60); // 1.0 s: the random scan over twelve cells runs to 1.3 s
+    EXPECT_TRUE(popups.empty());
+    Frames(20);
+    EXPECT_EQ(popups.size(), 1u);
 }
 
 } // namespace

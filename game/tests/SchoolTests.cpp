@@ -11,6 +11,7 @@
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "shell/navigation/MenuController.h"
+#include "sudoku/libsud/PuzzleSolver.h"
 
 #include <set>
 
@@ -316,6 +317,7 @@ TEST(SchoolContent, EveryStrategyHasOnePageWithTermsInEveryLanguage)
                 EXPECT_TRUE(Resources::Exists(object.sprite + ".png")) << object.sprite;
             }
         }
+        EXPECT_GE(pictures, 1) << page.title;
         EXPECT_GE(paragraphs, 2) << page.title;
         EXPECT_LE(paragraphs, 5) << page.title;
         for (const auto& term : terms)
@@ -326,6 +328,44 @@ TEST(SchoolContent, EveryStrategyHasOnePageWithTermsInEveryLanguage)
             }
     }
     EXPECT_EQ(ids, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+}
+
+TEST(SchoolContent, EveryPictureShowsAPositionWhereItsStrategyAloneFindsAStep)
+{
+    auto doc = Resources::LoadJson("school/pictures");
+    ASSERT_TRUE(doc);
+    auto pages = SchoolBase::ParsePages(*Resources::LoadJson(SchoolBase::kPagesResource));
+    std::set<int> strategies;
+    for (const Json& f : (*doc)["pictures"])
+    {
+        const int strategy = f.value("strategy", -1);
+        const std::string name = f.value("name", std::string());
+        strategies.insert(strategy);
+        // The page of that strategy shows this picture.
+        bool shown = false;
+        for (const auto& page : pages)
+            for (const auto& object : page.pageObjects)
+                shown = shown || (page.id == strategy && object.sprite == "art/school/" + name);
+        EXPECT_TRUE(shown) << name;
+
+        libsud::Puzzle position;
+        for (size_t i = 0; i < 81; ++i)
+        {
+            position.data[i] = static_cast<std::uint8_t>(f["digits"][i].get<int>());
+            position.mask[i] = static_cast<std::uint16_t>(f["candidates"][i].get<int>());
+        }
+        libsud::PuzzleSolver::Options options;
+        libsud::Puzzle::StrategyMask mask;
+        mask.SetId(strategy, true);
+        options.strategyMask = mask;
+        options.modify = false;
+        libsud::PuzzleSolver::ResultList results;
+        libsud::Puzzle::Rating rating;
+        EXPECT_EQ(libsud::PuzzleSolver::SolveStep(position, rating, &results, &options), 0) << name;
+        ASSERT_FALSE(results.empty()) << name;
+        EXPECT_EQ(results.front()->strategy, strategy) << name;
+    }
+    EXPECT_EQ(strategies.size(), 15u);
 }
 
 } // namespace

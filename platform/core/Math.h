@@ -92,6 +92,33 @@ struct Vec3
     static float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
     static constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
     static constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    // Spherical blend: the direction turns from a's to b's at an even angular
+    // rate while the length blends straight from |a| to |b|. With a zero
+    // vector at either end there is no direction: a straight blend.
+    static Vec3 Slerp(Vec3 a, Vec3 b, float t)
+    {
+        const float la = a.Length(), lb = b.Length();
+        if (la <= 1e-6f || lb <= 1e-6f)
+            return Lerp(a, b, t);
+        const Vec3 da = a / la, db = b / lb;
+        float cosAngle = Dot(da, db);
+        cosAngle = cosAngle < -1 ? -1 : (cosAngle > 1 ? 1 : cosAngle);
+        const float angle = std::acos(cosAngle) * t;
+        Vec3 dir;
+        if (std::fabs(cosAngle) > 0.9995f && cosAngle > 0)
+            dir = Lerp(da, db, t).Normalized(); // nearly the same direction
+        else
+        {
+            // The unit vector perpendicular to da in the plane of da and db
+            // (any perpendicular when they point apart).
+            Vec3 ortho = db - da * cosAngle;
+            if (ortho.sqrMagnitude() < 1e-12f)
+                ortho = std::fabs(da.x) < 0.9f ? Cross(da, {1, 0, 0}) : Cross(da, {0, 1, 0});
+            ortho = ortho.Normalized();
+            dir = da * std::cos(angle) + ortho * std::sin(angle);
+        }
+        return dir * (la + (lb - la) * t);
+    }
     static constexpr Vec3 zero() { return {0, 0, 0}; }
     static constexpr Vec3 one() { return {1, 1, 1}; }
     constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }

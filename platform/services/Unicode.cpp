@@ -317,4 +317,21 @@ std::string DayName(int dayOfWeek, bool abbreviated, std::string_view locale)
     return abbreviated ? name.substr(0, 3) : name;
 }
 
+UnicodeCategory GeneralCategory(char16_t unit)
+{
+    switch (u_charType(static_cast<UChar32>(unit)))
+    {
+    case U_NON_SPACING_MARK:
+        return UnicodeCategory::NonSpacingMark;
+    case U_SURROGATE:
+        return UnicodeCategory::Surrogate;
+    case U_MODIFIER_SYMBOL:
+        return UnicodeCategory::ModifierSymbol;
+    case U_OTHER_SYMBOL:
+        return UnicodeCategory::OtherSymbol;
+    default:
+        return UnicodeCategory::Other;
+    }
+}
+
 } // namespace Platform::Strings

@@ -44,6 +44,17 @@ bool IsSymbol(char32_t c);
 bool IsUpper(char32_t c);
 bool IsLower(char32_t c);
 bool IsControl(char32_t c);
+// The Unicode general category of one UTF-16 unit (ICU's u_charType: a lone
+// surrogate unit is Surrogate).
+enum class UnicodeCategory : int
+{
+    Other = 0,
+    NonSpacingMark,
+    Surrogate,
+    ModifierSymbol,
+    OtherSymbol
+};
+UnicodeCategory GeneralCategory(char16_t unit);
 
 // The text without Unicode white space at either end.
 std::string Trim(std::string_view utf8);

@@ -127,7 +127,7 @@ void BuildMainMenu(GameObject& root)
     welcome.Fill();
     welcome.Child("Scrim").Fill().Block(Theme::Palette::Scrim);
     Kit::Node card = welcome.Child("Card");
-    card.Place(Kit::Place::Centre, {940, 820}, {0, 60}).Card();
+    card.Place(Kit::Place::Centre, {940, 900}, {0, 60}).Card();
     card.Child("Mascot")
         .Place(Kit::Place::Top, {260, 260}, {0, -40})
         .Sprite(Art::MascotPath("Wave"))
@@ -137,13 +137,13 @@ void BuildMainMenu(GameObject& root)
         .Term("Home/Text/WelcomeTitle", Theme::Type::Title)
         .BestFit();
     card.Child("Text")
-        .Place(Kit::Place::Top, {820, 220}, {0, -430})
+        .Place(Kit::Place::Top, {820, 220}, {0, -420})
         .Term("Home/Text/WelcomeBody", Theme::Type::Body)
         .Wrap();
     auto* message = welcome.object()->AddComponent<WelcomeMessage>();
     Ref<WelcomeMessage> greet(message);
     card.Child("FBButton")
-        .Place(Kit::Place::Bottom, Theme::Size::Button, {0, 50})
+        .Place(Kit::Place::Bottom, Theme::Size::Button, {0, 40})
         .ColourButton(Theme::ButtonColour::Blue, "Home/Button/Connect",
                       [greet]
                       {

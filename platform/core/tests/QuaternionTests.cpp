@@ -78,3 +78,22 @@ TEST(Quaternion, LookRotationOfZeroOrVerticalForward)
     ExpectNear(Quaternion::LookRotation({1, 0, 0}) * Vec3{0, 1, 0}, {0, 1, 0});
     EXPECT_EQ(Quaternion::FromToRotation({0, 0, 0}, {1, 0, 0}), Quaternion::identity());
 }
+
+// Vec3::Slerp: direction and length blend apart; a zero end blends straight.
+TEST(Vec3Slerp, BlendsDirectionAndLengthApart)
+{
+    using Platform::Vec3;
+    const Vec3 half = Vec3::Slerp({2, 0, 0}, {0, 4, 0}, 0.5f);
+    EXPECT_NEAR(half.Length(), 3, 1e-4);
+    EXPECT_NEAR(half.x, half.y, 1e-4) << "halfway round: 45 degrees";
+    const Vec3 end = Vec3::Slerp({2, 0, 0}, {0, 4, 0}, 1);
+    EXPECT_NEAR(end.x, 0, 1e-4);
+    EXPECT_NEAR(end.y, 4, 1e-4);
+    const Vec3 fromZero = Vec3::Slerp({0, 0, 0}, {0, 10, 0}, 0.25f);
+    EXPECT_NEAR(fromZero.y, 2.5f, 1e-5);
+    const Vec3 same = Vec3::Slerp({0, 100, 0}, {0, 300, 0}, 0.5f);
+    EXPECT_NEAR(same.y, 200, 1e-3);
+    EXPECT_NEAR(same.x, 0, 1e-4);
+    const Vec3 opposite = Vec3::Slerp({1, 0, 0}, {-1, 0, 0}, 0.5f);
+    EXPECT_NEAR(opposite.Length(), 1, 1e-4) << "pointing apart: turns through a perpendicular";
+}

@@ -1,0 +1,3 @@
+landora_test(shell_profile_tests
+  SOURCES tests/DisplayNameTests.cpp tests/StickyFooterTests.cpp
+  DEPS shell)
