@@ -92,7 +92,7 @@ void Challenge::Save(SyncType type, bool syncWithServer)
     {
         if (!m_Original)
             return;
-        _StampLocalUpdate(type);
+        StampLocalUpdate(type);
     }
     if (!m_Original || !m_InstantSave)
         return;
@@ -117,7 +117,7 @@ void Challenge::Save(SyncType type, bool syncWithServer)
         OnModified.Invoke(*this);
 }
 
-void Challenge::_StampLocalUpdate(SyncType type)
+void Challenge::StampLocalUpdate(SyncType type)
 {
     if (HasSyncFlag(type, SyncType::DATA))
         m_LastLocalDataUpdate = ServerTime::CorrectedNow().ticks;
@@ -383,7 +383,7 @@ bool Challenge::PlayerIsBot(std::string_view id) const
     return std::find(m_BotPlayerIds.begin(), m_BotPlayerIds.end(), id) != m_BotPlayerIds.end();
 }
 
-int Challenge::_GetPlayerIndex(std::string_view id) const
+int Challenge::GetPlayerIndex(std::string_view id) const
 {
     for (std::size_t i = 0; i < m_PlayerIds.size(); ++i)
         if (m_PlayerIds[i] == id)
@@ -396,7 +396,7 @@ int Challenge::_GetPlayerIndex(std::string_view id) const
 
 std::shared_ptr<ChallengePlayerData> Challenge::GetPlayerData(std::string_view id)
 {
-    return GetPlayerData(_GetPlayerIndex(id));
+    return GetPlayerData(GetPlayerIndex(id));
 }
 
 std::shared_ptr<ChallengePlayerData> Challenge::GetPlayerData(int position)
@@ -409,9 +409,9 @@ std::shared_ptr<ChallengePlayerData> Challenge::GetPlayerData(int position)
     return entry;
 }
 
-void Challenge::_InsertPlayerData(std::string_view id, const std::shared_ptr<ChallengePlayerData>& entry)
+void Challenge::InsertPlayerData(std::string_view id, const std::shared_ptr<ChallengePlayerData>& entry)
 {
-    const int index = _GetPlayerIndex(id);
+    const int index = GetPlayerIndex(id);
     if (index < 0)
     {
         M::LogErrorF(LOG_CHANNEL, "[Challenge {0}]: no entry found for player {1}", m_Id, std::string(id));

@@ -233,20 +233,20 @@ class Challenge : public ICachable, public std::enable_shared_from_this<Challeng
     // ---- players ----
     bool PlayerIsBot(std::string_view id) const;
     // Position of the id in allPlayerIds; -1 when absent.
-    int _GetPlayerIndex(std::string_view id) const;
+    int GetPlayerIndex(std::string_view id) const;
     // The entry of the player / at the position (its match reference set);
     // nullptr for an unknown id, a position outside the list or an absent
     // entry.
     std::shared_ptr<ChallengePlayerData> GetPlayerData(std::string_view id);
     std::shared_ptr<ChallengePlayerData> GetPlayerData(int position);
-    std::shared_ptr<ChallengePlayerData> _GetChallengePlayerData(std::string_view id)
+    std::shared_ptr<ChallengePlayerData> GetChallengePlayerData(std::string_view id)
     {
         return GetPlayerData(id);
     }
     // Puts the entry at the player's position (growing the list when it is
     // shorter) with its match reference set, and saves. An id that is not
     // part of the match is logged and changes nothing.
-    void _InsertPlayerData(std::string_view id, const std::shared_ptr<ChallengePlayerData>& entry);
+    void InsertPlayerData(std::string_view id, const std::shared_ptr<ChallengePlayerData>& entry);
     // Positions of allPlayerIds whose entry is present with the status's
     // name as its text.
     int GetPlayerCountForStatus(Game::Status status) const;
@@ -261,7 +261,7 @@ class Challenge : public ICachable, public std::enable_shared_from_this<Challeng
 
     // Moves the local data (DATA) or meta (META) stamp to the corrected
     // server time without saving (the player entries' saves).
-    void _StampLocalUpdate(SyncType type);
+    void StampLocalUpdate(SyncType type);
 
     // The facts of the match the game record asks the store for; the
     // difficulty is the held puzzle's, else that of the kind's rules (0 when

@@ -205,12 +205,12 @@ void ChallengePlayerData::Save(SyncType type)
         return;
     if (HasSyncFlag(type, SyncType::DATA))
     {
-        match->_StampLocalUpdate(SyncType::DATA);
+        match->StampLocalUpdate(SyncType::DATA);
         match->Save(SyncType::NONE, true);
     }
     if (HasSyncFlag(type, SyncType::META))
     {
-        match->_StampLocalUpdate(SyncType::META);
+        match->StampLocalUpdate(SyncType::META);
         match->Save(SyncType::NONE, true);
     }
     if (m_InstantSave)
@@ -221,7 +221,7 @@ std::shared_ptr<ChallengePlayerData>
 ChallengePlayerData::LoadFromJSON(std::string_view json, const std::string& playerId,
                                   const std::shared_ptr<Challenge>& match)
 {
-    std::shared_ptr<ChallengePlayerData> entry = match ? match->_GetChallengePlayerData(playerId) : nullptr;
+    std::shared_ptr<ChallengePlayerData> entry = match ? match->GetChallengePlayerData(playerId) : nullptr;
 
     std::string reason;
     const auto document = Platform::TryParseJson(json, &reason);
@@ -236,7 +236,7 @@ ChallengePlayerData::LoadFromJSON(std::string_view json, const std::string& play
     {
         entry = std::make_shared<ChallengePlayerData>();
         if (match)
-            match->_InsertPlayerData(playerId, entry);
+            match->InsertPlayerData(playerId, entry);
     }
 
     const Json& d = *document;

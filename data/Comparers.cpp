@@ -61,24 +61,24 @@ int GamesByDateSorter::Compare(const Game* x, const Game* y) const
     return Sign(x->id(), y->id());
 }
 
-int _BestScoresTableEntrySortByScore::Compare(const BestScoresTableEntry* x,
-                                              const BestScoresTableEntry* y) const
+int BestScoresTableEntrySortByScore::Compare(const BestScoresTableEntry* x,
+                                             const BestScoresTableEntry* y) const
 {
     if (const auto missing = CompareMissing(x, y))
         return *missing;
     return Sign(y->playerScore, x->playerScore);
 }
 
-int _LastestScoresTableEntrySortByDate::Compare(const LastestScoresTableEntry* x,
-                                                const LastestScoresTableEntry* y) const
+int LastestScoresTableEntrySortByDate::Compare(const LastestScoresTableEntry* x,
+                                               const LastestScoresTableEntry* y) const
 {
     if (const auto missing = CompareMissing(x, y))
         return *missing;
     return Sign(y->date.ticks, x->date.ticks);
 }
 
-int _PracticeResultsTableSortByScore::Compare(const PracticeResultsTableEntry* x,
-                                              const PracticeResultsTableEntry* y) const
+int PracticeResultsTableSortByScore::Compare(const PracticeResultsTableEntry* x,
+                                             const PracticeResultsTableEntry* y) const
 {
     if (const auto missing = CompareMissing(x, y))
         return *missing;

@@ -77,22 +77,22 @@ struct GamesByDateSorter : PointerComparer<GamesByDateSorter, Game>
 };
 
 // Higher playerScore first.
-struct _BestScoresTableEntrySortByScore
-    : PointerComparer<_BestScoresTableEntrySortByScore, BestScoresTableEntry>
+struct BestScoresTableEntrySortByScore
+    : PointerComparer<BestScoresTableEntrySortByScore, BestScoresTableEntry>
 {
     int Compare(const BestScoresTableEntry* x, const BestScoresTableEntry* y) const;
 };
 
 // Later date first.
-struct _LastestScoresTableEntrySortByDate
-    : PointerComparer<_LastestScoresTableEntrySortByDate, LastestScoresTableEntry>
+struct LastestScoresTableEntrySortByDate
+    : PointerComparer<LastestScoresTableEntrySortByDate, LastestScoresTableEntry>
 {
     int Compare(const LastestScoresTableEntry* x, const LastestScoresTableEntry* y) const;
 };
 
 // Higher score first.
-struct _PracticeResultsTableSortByScore
-    : PointerComparer<_PracticeResultsTableSortByScore, PracticeResultsTableEntry>
+struct PracticeResultsTableSortByScore
+    : PointerComparer<PracticeResultsTableSortByScore, PracticeResultsTableEntry>
 {
     int Compare(const PracticeResultsTableEntry* x, const PracticeResultsTableEntry* y) const;
 };

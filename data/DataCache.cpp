@@ -146,7 +146,7 @@ DataCache::KeyBytes DataCache::DeriveKey(std::string_view seed, const SaltBytes&
     return key;
 }
 
-bool DataCache::_GenerateMasterKey(std::string_view seed)
+bool DataCache::GenerateMasterKey(std::string_view seed)
 {
     if (!s_Salt)
     {
@@ -165,11 +165,11 @@ std::string DataCache::CurrentSeed()
     return Platform::Device::UniqueId();
 }
 
-DataCache::KeyCheck DataCache::_InitDataCache(bool encrypt)
+DataCache::KeyCheck DataCache::InitDataCache(bool encrypt)
 {
     m_Encrypt = encrypt;
     m_WritesRefused = false;
-    if (!_GenerateMasterKey(CurrentSeed()))
+    if (!GenerateMasterKey(CurrentSeed()))
     {
         // Without the salt no enciphered file can be read; writing would
         // replace them with files the next run could not tell apart.
@@ -206,15 +206,15 @@ DataCache::KeyProbe DataCache::ProbeKey(const Path& path, const KeyBytes& key, i
 bool DataCache::AnyRecordFileDeciphers(const KeyBytes& key) const
 {
     auto deciphers = [&key](const Path& p) { return ProbeKey(p, key) == KeyProbe::Matches; };
-    if (deciphers(GAME_PLAYER_PROFILE()))
+    if (deciphers(GamePlayerProfilePath()))
         return true;
-    for (const Path& folder : {GAMES(), USERS(), PUZZLES()})
+    for (const Path& folder : {GamesDirectory(), UsersDirectory(), PuzzlesDirectory()})
         for (const auto& name : Files::ListFiles(folder))
             if (deciphers(folder / name))
                 return true;
     for (const auto& id : ListChallengeIds())
     {
-        const Path folder = CHALLENGES() / id;
+        const Path folder = ChallengesDirectory() / id;
         for (const auto& name : Files::ListFiles(folder))
             if (deciphers(folder / name))
                 return true;
@@ -224,7 +224,7 @@ bool DataCache::AnyRecordFileDeciphers(const KeyBytes& key) const
 
 DataCache::KeyCheck DataCache::VerifyStoreKey()
 {
-    const Path index = _GetDatabaseIndexPath();
+    const Path index = GetDatabaseIndexPath();
     int found = 0;
     int expected = 0;
     const KeyProbe probe = ProbeKey(index, *m_MasterKey, &found, &expected);
@@ -276,7 +276,7 @@ DataCache::KeyCheck DataCache::VerifyStoreKey()
     // The new seed must be on disk before any file is written under it.
     if (!Platform::Prefs::Save())
         M::LogError(LOG_CHANNEL, "Could not save the preference uid");
-    _GenerateMasterKey(deviceSeed);
+    GenerateMasterKey(deviceSeed);
     M::LogWarning(LOG_CHANNEL,
                   "The store key changed (no file of the store deciphers): moving the data cache "
                   "aside as " +
@@ -293,7 +293,7 @@ DataCache::KeyCheck DataCache::VerifyStoreKey()
 
 bool DataCache::MoveCacheAside()
 {
-    const Path root = _GetDatabaseDirectory();
+    const Path root = GetDatabaseDirectory();
     if (root.empty() || !root.is_absolute() || root.parent_path().empty() ||
         root.parent_path() == root.root_path())
         return false;
@@ -311,7 +311,7 @@ bool DataCache::MoveCacheAside()
 
 // ---- paths ------------------------------------------------------------------
 
-DataCache::Path DataCache::_GetDatabaseDirectory() const
+DataCache::Path DataCache::GetDatabaseDirectory() const
 {
     const Path base = Files::DataFolder();
     if (base.empty())
@@ -319,29 +319,29 @@ DataCache::Path DataCache::_GetDatabaseDirectory() const
     return base / std::string(Fmt::kRootFolder);
 }
 
-DataCache::Path DataCache::_GetDatabaseIndexPath() const
+DataCache::Path DataCache::GetDatabaseIndexPath() const
 {
-    return _GetDatabaseDirectory() / std::string(Fmt::kIndexFile);
+    return GetDatabaseDirectory() / std::string(Fmt::kIndexFile);
 }
-DataCache::Path DataCache::GAME_PLAYER_PROFILE() const
+DataCache::Path DataCache::GamePlayerProfilePath() const
 {
-    return _GetDatabaseDirectory() / std::string(Fmt::kProfileFile);
+    return GetDatabaseDirectory() / std::string(Fmt::kProfileFile);
 }
-DataCache::Path DataCache::CHALLENGES() const
+DataCache::Path DataCache::ChallengesDirectory() const
 {
-    return _GetDatabaseDirectory() / std::string(Fmt::kChallengesFolder);
+    return GetDatabaseDirectory() / std::string(Fmt::kChallengesFolder);
 }
-DataCache::Path DataCache::PUZZLES() const
+DataCache::Path DataCache::PuzzlesDirectory() const
 {
-    return _GetDatabaseDirectory() / std::string(Fmt::kPuzzlesFolder);
+    return GetDatabaseDirectory() / std::string(Fmt::kPuzzlesFolder);
 }
-DataCache::Path DataCache::GAMES() const
+DataCache::Path DataCache::GamesDirectory() const
 {
-    return _GetDatabaseDirectory() / std::string(Fmt::kGamesFolder);
+    return GetDatabaseDirectory() / std::string(Fmt::kGamesFolder);
 }
-DataCache::Path DataCache::USERS() const
+DataCache::Path DataCache::UsersDirectory() const
 {
-    return _GetDatabaseDirectory() / std::string(Fmt::kUsersFolder);
+    return GetDatabaseDirectory() / std::string(Fmt::kUsersFolder);
 }
 
 bool DataCache::IsValidRecordName(std::string_view name)
@@ -369,63 +369,63 @@ std::optional<std::int64_t> DataCache::ParseRecordId(std::string_view name)
     return value;
 }
 
-std::optional<DataCache::Path> DataCache::_GetChallengeDirectory(std::string_view matchId) const
+std::optional<DataCache::Path> DataCache::GetChallengeDirectory(std::string_view matchId) const
 {
     if (!IsValidRecordName(matchId))
     {
         LogUnsafeName("match id", matchId);
         return std::nullopt;
     }
-    return Files::JoinConfined(CHALLENGES(), matchId);
+    return Files::JoinConfined(ChallengesDirectory(), matchId);
 }
 
-std::optional<DataCache::Path> DataCache::_GetChallengeInfoPath(std::string_view matchId) const
+std::optional<DataCache::Path> DataCache::GetChallengeInfoPath(std::string_view matchId) const
 {
-    auto folder = _GetChallengeDirectory(matchId);
+    auto folder = GetChallengeDirectory(matchId);
     if (!folder)
         return std::nullopt;
     return *folder / std::string(Fmt::kChallengeInfoFile);
 }
 
-DataCache::Path DataCache::_GetGamePath(std::int64_t gameId) const
+DataCache::Path DataCache::GetGamePath(std::int64_t gameId) const
 {
-    return GAMES() / std::to_string(gameId);
+    return GamesDirectory() / std::to_string(gameId);
 }
 
-DataCache::Path DataCache::_GetPuzzlePath(std::int64_t puzzleId) const
+DataCache::Path DataCache::GetPuzzlePath(std::int64_t puzzleId) const
 {
-    return PUZZLES() / std::to_string(puzzleId);
+    return PuzzlesDirectory() / std::to_string(puzzleId);
 }
 
-std::optional<DataCache::Path> DataCache::_GetUserPath(std::string_view playerId) const
+std::optional<DataCache::Path> DataCache::GetUserPath(std::string_view playerId) const
 {
     if (!IsValidRecordName(playerId))
     {
         LogUnsafeName("player id", playerId);
         return std::nullopt;
     }
-    return Files::JoinConfined(USERS(), playerId);
+    return Files::JoinConfined(UsersDirectory(), playerId);
 }
 
-DataCache::Path DataCache::_GetDatabaseChampRulesPath() const
+DataCache::Path DataCache::GetDatabaseChampRulesPath() const
 {
-    return _GetDatabaseDirectory() / std::string(Fmt::kChampionshipFile);
+    return GetDatabaseDirectory() / std::string(Fmt::kChampionshipFile);
 }
 
-std::optional<DataCache::Path> DataCache::_GetDatabasePath(std::string_view name) const
+std::optional<DataCache::Path> DataCache::GetDatabasePath(std::string_view name) const
 {
     if (!IsValidRecordName(name))
     {
         LogUnsafeName("name", name);
         return std::nullopt;
     }
-    return Files::JoinConfined(_GetDatabaseDirectory(), name);
+    return Files::JoinConfined(GetDatabaseDirectory(), name);
 }
 
-std::optional<DataCache::Path> DataCache::_GetChallengeUserPath(std::string_view matchId,
-                                                                std::string_view playerId) const
+std::optional<DataCache::Path> DataCache::GetChallengeUserPath(std::string_view matchId,
+                                                               std::string_view playerId) const
 {
-    auto folder = _GetChallengeDirectory(matchId);
+    auto folder = GetChallengeDirectory(matchId);
     if (!folder)
         return std::nullopt;
     if (!IsValidRecordName(playerId))
@@ -433,16 +433,16 @@ std::optional<DataCache::Path> DataCache::_GetChallengeUserPath(std::string_view
         LogUnsafeName("player id", playerId);
         return std::nullopt;
     }
-    _EnsureDirectoryExists(*folder);
+    EnsureDirectoryExists(*folder);
     return *folder / (std::string(playerId) + ".dat");
 }
 
-bool DataCache::_EnsureDirectoryExists(const Path& folder)
+bool DataCache::EnsureDirectoryExists(const Path& folder)
 {
     return Files::MakeFolders(folder);
 }
 
-bool DataCache::_DeleteFile(const Path& file)
+bool DataCache::DeleteCacheFile(const Path& file)
 {
     return Files::IsFile(file) && Files::DeleteFile(file);
 }
@@ -457,31 +457,31 @@ void DataCache::ReportFolderInPlace(const Path& path) const
 std::vector<std::int64_t> DataCache::ListGameIds() const
 {
     std::vector<std::int64_t> ids;
-    for (const auto& name : Files::ListFiles(GAMES()))
+    for (const auto& name : Files::ListFiles(GamesDirectory()))
         if (auto id = ParseRecordId(name))
             ids.push_back(*id);
-    for (const auto& name : Files::ListFolders(GAMES()))
+    for (const auto& name : Files::ListFolders(GamesDirectory()))
         if (ParseRecordId(name))
-            ReportFolderInPlace(GAMES() / name);
+            ReportFolderInPlace(GamesDirectory() / name);
     return ids;
 }
 
 std::vector<std::int64_t> DataCache::ListPuzzleIds() const
 {
     std::vector<std::int64_t> ids;
-    for (const auto& name : Files::ListFiles(PUZZLES()))
+    for (const auto& name : Files::ListFiles(PuzzlesDirectory()))
         if (auto id = ParseRecordId(name))
             ids.push_back(*id);
-    for (const auto& name : Files::ListFolders(PUZZLES()))
+    for (const auto& name : Files::ListFolders(PuzzlesDirectory()))
         if (ParseRecordId(name))
-            ReportFolderInPlace(PUZZLES() / name);
+            ReportFolderInPlace(PuzzlesDirectory() / name);
     return ids;
 }
 
 std::vector<std::string> DataCache::ListChallengeIds() const
 {
     std::vector<std::string> ids;
-    for (const auto& name : Files::ListFolders(CHALLENGES()))
+    for (const auto& name : Files::ListFolders(ChallengesDirectory()))
         if (IsValidRecordName(name))
             ids.push_back(name);
     return ids;
@@ -489,13 +489,13 @@ std::vector<std::string> DataCache::ListChallengeIds() const
 
 bool DataCache::InsideRoot(const Path& path) const
 {
-    const Path root = _GetDatabaseDirectory();
+    const Path root = GetDatabaseDirectory();
     return !root.empty() && root.is_absolute() && Files::IsInside(root, path);
 }
 
 // ---- writing ------------------------------------------------------------------
 
-DataCache::EncryptOutcome DataCache::_EncryptString(const Path& path, std::string_view contents)
+DataCache::EncryptOutcome DataCache::EncryptString(const Path& path, std::string_view contents)
 {
     if (!m_MasterKey || contents.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         return EncryptOutcome::NotEnciphered;
@@ -520,7 +520,7 @@ DataCache::EncryptOutcome DataCache::_EncryptString(const Path& path, std::strin
     return Files::WriteBytes(path, file) ? EncryptOutcome::Written : EncryptOutcome::WriteFailed;
 }
 
-bool DataCache::_SaveFile(const Path& path, std::string_view contents)
+bool DataCache::SaveFile(const Path& path, std::string_view contents)
 {
     if (m_WritesRefused)
     {
@@ -533,14 +533,14 @@ bool DataCache::_SaveFile(const Path& path, std::string_view contents)
         M::LogError(LOG_CHANNEL, "Not writing outside the data cache: " + PathText(path));
         return false;
     }
-    if (!_EnsureDirectoryExists(path.parent_path()))
+    if (!EnsureDirectoryExists(path.parent_path()))
     {
         M::LogError(LOG_CHANNEL, "Could not create the folder of " + PathText(path));
         return false;
     }
     if (m_Encrypt)
     {
-        switch (_EncryptString(path, contents))
+        switch (EncryptString(path, contents))
         {
         case EncryptOutcome::Written:
             return true;
@@ -654,7 +654,7 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
     return DecryptOutcome::Read;
 }
 
-DataCache::DecryptOutcome DataCache::_DecryptFile(const Path& path, std::optional<std::string>& contents)
+DataCache::DecryptOutcome DataCache::DecryptFile(const Path& path, std::optional<std::string>& contents)
 {
     contents.reset();
     const auto bytes = Files::ReadBytes(path, kMaxRecordFileBytes);
@@ -666,7 +666,7 @@ DataCache::DecryptOutcome DataCache::_DecryptFile(const Path& path, std::optiona
     return DecryptBytes(*bytes, path, contents, true);
 }
 
-bool DataCache::_LoadFile(const Path& path, std::optional<std::string>& contents)
+bool DataCache::LoadFile(const Path& path, std::optional<std::string>& contents)
 {
     contents.reset();
     if (!Files::IsFile(path))
@@ -679,7 +679,7 @@ bool DataCache::_LoadFile(const Path& path, std::optional<std::string>& contents
     if (!bytes)
     {
         if (!Files::LastReadError().empty())
-            _SetAsideDamaged(path, Files::LastReadError());
+            SetAsideDamaged(path, Files::LastReadError());
         else
             M::LogError(LOG_CHANNEL, "Decrypt failed - file was null");
         return false;
@@ -691,13 +691,13 @@ bool DataCache::_LoadFile(const Path& path, std::optional<std::string>& contents
     case DecryptOutcome::Read:
         if (!contents)
         {
-            _SetAsideDamaged(path, "the deciphered content is not UTF-8");
+            SetAsideDamaged(path, "the deciphered content is not UTF-8");
             return false;
         }
         return true;
     case DecryptOutcome::Damaged:
         if (!m_LastDamage.empty())
-            _SetAsideDamaged(path, m_LastDamage);
+            SetAsideDamaged(path, m_LastDamage);
         return false;
     case DecryptOutcome::NotEnciphered:
         break;
@@ -708,14 +708,14 @@ bool DataCache::_LoadFile(const Path& path, std::optional<std::string>& contents
         text.erase(0, 3);
     if (!Platform::Strings::IsValidUtf8(text))
     {
-        _SetAsideDamaged(path, "neither a readable container nor UTF-8 text");
+        SetAsideDamaged(path, "neither a readable container nor UTF-8 text");
         return false;
     }
     contents = std::move(text);
     return true;
 }
 
-bool DataCache::_SetAsideDamaged(const Path& path, std::string_view reason)
+bool DataCache::SetAsideDamaged(const Path& path, std::string_view reason)
 {
     const std::string why(reason);
     if (m_WritesRefused || !InsideRoot(path) || !Files::IsFile(path))
@@ -743,9 +743,10 @@ bool DataCache::_SetAsideDamaged(const Path& path, std::string_view reason)
 
 void DataCache::RemoveStrayTemporaryFiles()
 {
-    std::vector<Path> folders = {_GetDatabaseDirectory(), CHALLENGES(), PUZZLES(), GAMES(), USERS()};
+    std::vector<Path> folders = {GetDatabaseDirectory(), ChallengesDirectory(), PuzzlesDirectory(),
+                                 GamesDirectory(), UsersDirectory()};
     for (const auto& id : ListChallengeIds())
-        folders.push_back(CHALLENGES() / id);
+        folders.push_back(ChallengesDirectory() / id);
     std::size_t removed = 0;
     for (const Path& folder : folders)
         removed += Files::RemoveStrayTemporaries(folder);
@@ -758,7 +759,7 @@ void DataCache::RemoveStrayTemporaryFiles()
 
 bool DataCache::DeleteDatabase()
 {
-    const Path root = _GetDatabaseDirectory();
+    const Path root = GetDatabaseDirectory();
     if (root.empty() || !root.is_absolute() || root.parent_path().empty() ||
         root.parent_path() == root.root_path())
     {
@@ -778,13 +779,14 @@ bool DataCache::DeleteDatabase()
 void DataCache::ResetDatabase()
 {
     DeleteDatabase();
-    _OpenDatabase();
+    OpenDatabase();
 }
 
-void DataCache::_OpenDatabase()
+void DataCache::OpenDatabase()
 {
-    for (const Path& folder : {_GetDatabaseDirectory(), CHALLENGES(), PUZZLES(), GAMES(), USERS()})
-        if (!_EnsureDirectoryExists(folder))
+    for (const Path& folder : {GetDatabaseDirectory(), ChallengesDirectory(), PuzzlesDirectory(),
+                               GamesDirectory(), UsersDirectory()})
+        if (!EnsureDirectoryExists(folder))
             M::LogError(LOG_CHANNEL, "Could not create the folder " + PathText(folder));
     if (!m_WritesRefused)
         RemoveStrayTemporaryFiles();

@@ -21,9 +21,9 @@
 //
 // Robustness rules:
 // - Writes are atomic (temporary file, fsync, rename, folder fsync): a crash
-//   leaves the old file or the new one, never a torn one. _SaveFile reports
+//   leaves the old file or the new one, never a torn one. SaveFile reports
 //   the real outcome; on failure the old file stays.
-// - Whether the key changed is decided once, at start-up (_InitDataCache),
+// - Whether the key changed is decided once, at start-up (InitDataCache),
 //   on "index.dat", and only on positive evidence: the index does not
 //   decipher and neither does any other enciphered file of the cache. Damage
 //   to a few files is never taken for a key change. On a change the whole
@@ -40,8 +40,8 @@
 //   not be "." or ".."; others are logged and never joined into a path.
 // - Nothing is deleted when the root folder cannot be built safely.
 //
-// The store (Database) derives from this class, calls _InitDataCache and
-// then its own _OpenDatabase, and overrides _OpenDatabase to load or create
+// The store (Database) derives from this class, calls InitDataCache and
+// then its own OpenDatabase, and overrides OpenDatabase to load or create
 // its index after the folders exist. Main thread only.
 
 #include <array>
@@ -102,33 +102,33 @@ class DataCache
     // Start-up: switches enciphering, derives the key from the current seed
     // and checks it against the stored index (wiping the folder once on a
     // confirmed key change). Does not create folders or open anything; the
-    // store calls _OpenDatabase afterwards.
-    KeyCheck _InitDataCache(bool encrypt = true);
+    // store calls OpenDatabase afterwards.
+    KeyCheck InitDataCache(bool encrypt = true);
 
     // ---- paths (rebuilt from the persistent data folder on every call) ----
 
-    Path _GetDatabaseDirectory() const;
-    Path _GetDatabaseIndexPath() const;
-    Path GAME_PLAYER_PROFILE() const;
-    Path CHALLENGES() const;
-    Path PUZZLES() const;
-    Path GAMES() const;
-    Path USERS() const;
+    Path GetDatabaseDirectory() const;
+    Path GetDatabaseIndexPath() const;
+    Path GamePlayerProfilePath() const;
+    Path ChallengesDirectory() const;
+    Path PuzzlesDirectory() const;
+    Path GamesDirectory() const;
+    Path UsersDirectory() const;
     // std::nullopt (logged) for an id that is not a safe record name.
-    std::optional<Path> _GetChallengeDirectory(std::string_view matchId) const;
-    std::optional<Path> _GetChallengeInfoPath(std::string_view matchId) const;
-    Path _GetGamePath(std::int64_t gameId) const;
-    Path _GetPuzzlePath(std::int64_t puzzleId) const;
-    std::optional<Path> _GetUserPath(std::string_view playerId) const;
+    std::optional<Path> GetChallengeDirectory(std::string_view matchId) const;
+    std::optional<Path> GetChallengeInfoPath(std::string_view matchId) const;
+    Path GetGamePath(std::int64_t gameId) const;
+    Path GetPuzzlePath(std::int64_t puzzleId) const;
+    std::optional<Path> GetUserPath(std::string_view playerId) const;
     // Layout helpers no record uses.
-    Path _GetDatabaseChampRulesPath() const;
-    std::optional<Path> _GetDatabasePath(std::string_view name) const;
+    Path GetDatabaseChampRulesPath() const;
+    std::optional<Path> GetDatabasePath(std::string_view name) const;
     // The match folder (created when missing) + playerId + ".dat".
-    std::optional<Path> _GetChallengeUserPath(std::string_view matchId, std::string_view playerId) const;
+    std::optional<Path> GetChallengeUserPath(std::string_view matchId, std::string_view playerId) const;
 
-    static bool _EnsureDirectoryExists(const Path& folder);
+    static bool EnsureDirectoryExists(const Path& folder);
     // Deletes the file when it exists; true when it did.
-    static bool _DeleteFile(const Path& file);
+    static bool DeleteCacheFile(const Path& file);
 
     // [A-Za-z0-9_.-]{1,128}, not "." or "..".
     static bool IsValidRecordName(std::string_view name);
@@ -148,7 +148,7 @@ class DataCache
     static KeyBytes DeriveKey(std::string_view seed, const SaltBytes& salt);
     // Derives m_MasterKey from the seed and the configured salt; false (and
     // no key) when the salt setting is unusable.
-    bool _GenerateMasterKey(std::string_view seed);
+    bool GenerateMasterKey(std::string_view seed);
     // The preference "uid" when non-empty, else the device id.
     static std::string CurrentSeed();
     // The configured salt, or std::nullopt (logged, value never written)
@@ -161,20 +161,20 @@ class DataCache
     // on (plain when enciphering is not possible). True when the file now
     // holds the contents; false (logged on "Database") otherwise, the old
     // file left as it was.
-    bool _SaveFile(const Path& path, std::string_view contents);
-    EncryptOutcome _EncryptString(const Path& path, std::string_view contents);
+    bool SaveFile(const Path& path, std::string_view contents);
+    EncryptOutcome EncryptString(const Path& path, std::string_view contents);
 
     // True when the file was read: contents hold its text, or null when the
     // file held no usable text (a plain file that is not UTF-8 is deleted).
     // False when there is no file or it is damaged (logged, kept on disk).
-    bool _LoadFile(const Path& path, std::optional<std::string>& contents);
-    DecryptOutcome _DecryptFile(const Path& path, std::optional<std::string>& contents);
+    bool LoadFile(const Path& path, std::optional<std::string>& contents);
+    DecryptOutcome DecryptFile(const Path& path, std::optional<std::string>& contents);
 
     // Renames a damaged file "<name>.damaged-N" (the first free N) beside it
     // and logs one line naming the file and the reason. False (logged, the
     // file left where it is) when it cannot be moved: read-only run, outside
     // the cache, no such file.
-    bool _SetAsideDamaged(const Path& path, std::string_view reason);
+    bool SetAsideDamaged(const Path& path, std::string_view reason);
 
     // Largest record file read; a larger one is damage.
     static constexpr std::size_t kMaxRecordFileBytes = std::size_t{16} << 20;
@@ -184,11 +184,11 @@ class DataCache
     // Deletes the whole folder, profile included. False (nothing deleted)
     // when the folder cannot be built safely or could not be deleted.
     bool DeleteDatabase();
-    // DeleteDatabase, then _OpenDatabase.
+    // DeleteDatabase, then OpenDatabase.
     void ResetDatabase();
     // Creates the root and the four record folders when missing. The store
     // overrides it to load or create its index afterwards.
-    virtual void _OpenDatabase();
+    virtual void OpenDatabase();
 
     bool encrypt() const { return m_Encrypt; }
     void SetEncrypt(bool encrypt) { m_Encrypt = encrypt; }

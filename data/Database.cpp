@@ -22,10 +22,9 @@ namespace Files = Platform::Files;
 namespace
 {
 constexpr std::string_view kChannel = DataCache::LOG_CHANNEL;
+} // namespace
 
-// The text of a file that did not parse, for the log: the start only, so a
-// large damaged file never floods it.
-std::string TextOf(const std::optional<std::string>& contents)
+std::string Database::TextOf(const std::optional<std::string>& contents)
 {
     constexpr std::size_t kShown = 256;
     std::string text = contents.value_or(std::string());
@@ -33,11 +32,21 @@ std::string TextOf(const std::optional<std::string>& contents)
         text = text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
     return text;
 }
-} // namespace
 
 // ---- life ---------------------------------------------------------------------
 
-Database::Database() = default;
+Database::Database()
+    : m_GameCache({[this](const std::int64_t& id) { return LoadGame(id); },
+                   [this](const Game& game) { return SaveGame(game); },
+                   [](Game* x, Game* y) { return StoreOrders::CompareGames(x, y); }, [this] { EnterWalk(); },
+                   [this] { LeaveWalk(); }, &GameUpdated, &GameInserted}),
+      m_ChallengeCache({[this](const std::string& id) { return LoadChallenge(id); },
+                        [this](const Challenge& match) { return SaveChallenge(match); },
+                        [](Challenge* x, Challenge* y) { return StoreOrders::CompareChallenges(x, y); },
+                        [this] { EnterWalk(); }, [this] { LeaveWalk(); }, &ChallengeUpdated,
+                        &ChallengeInserted})
+{
+}
 
 Database::~Database()
 {
@@ -62,10 +71,10 @@ void Database::Init()
     IRecordStore::SetInstance(this);
     // A new store starts a new run of the settings profile.
     GamePlayerProfile::ResetInstance();
-    const KeyCheck check = _InitDataCache(true);
+    const KeyCheck check = InitDataCache(true);
     if (check == KeyCheck::Unusable)
         M::LogError(kChannel, "No usable store key: the local store is read-only for this run");
-    _OpenDatabase();
+    OpenDatabase();
 }
 
 void Database::OnDestroy()
@@ -79,59 +88,56 @@ void Database::OnDestroy()
         IRecordStore::SetInstance(nullptr);
 }
 
-void Database::_OpenDatabase()
+void Database::OpenDatabase()
 {
     // A wipe deleted every file: the records of before must not answer
     // lookups or be synced any more.
     ClearCaches();
-    DataCache::_OpenDatabase();
+    DataCache::OpenDatabase();
     LoadDBIndex();
 }
 
 void Database::ClearCaches()
 {
     m_Users.clear();
-    m_Games.clear();
+    m_GameCache.Clear();
     m_StoredPracticeResults.clear();
     m_StoredPracticeResultsLoaded = false;
-    m_Challenges.clear();
+    m_ChallengeCache.Clear();
     m_Puzzles.clear();
-    m_SortedGames.clear();
-    m_SortedChallenges.clear();
-    m_PendingGameCleanups.clear();
-    m_PendingChallengeCleanups.clear();
-    m_DamagedGames.clear();
-    m_DamagedChallenges.clear();
 }
 
 // ---- walks and deferred clean-ups ----------------------------------------------
 
 Database::WalkGuard::~WalkGuard()
 {
-    if (--m_Store.m_WalkDepth == 0)
-        m_Store.RunDeferredCleanups();
+    m_Store.LeaveWalk();
+}
+
+void Database::LeaveWalk()
+{
+    if (--m_WalkDepth == 0)
+        RunDeferredCleanups();
 }
 
 void Database::RunDeferredCleanups()
 {
     // Clean-ups may look records up again (and find more damage): run them
     // inside a walk of their own until nothing is left.
-    while (!m_PendingGameCleanups.empty() || !m_PendingChallengeCleanups.empty())
+    while (m_GameCache.HasPendingCleanups() || m_ChallengeCache.HasPendingCleanups())
     {
-        auto games = std::move(m_PendingGameCleanups);
-        auto matches = std::move(m_PendingChallengeCleanups);
-        m_PendingGameCleanups.clear();
-        m_PendingChallengeCleanups.clear();
+        const auto games = m_GameCache.TakePendingCleanups();
+        const auto matches = m_ChallengeCache.TakePendingCleanups();
         ++m_WalkDepth;
         for (const auto& id : matches)
         {
-            _CleanChallenge(id, true);
-            m_DamagedChallenges.erase(id);
+            CleanChallenge(id, true);
+            m_ChallengeCache.CleanedUp(id);
         }
         for (const auto id : games)
         {
-            _CleanGame(id, true);
-            m_DamagedGames.erase(id);
+            CleanGame(id, true);
+            m_GameCache.CleanedUp(id);
         }
         --m_WalkDepth;
     }
@@ -139,16 +145,14 @@ void Database::RunDeferredCleanups()
 
 void Database::DeferOrCleanGame(std::int64_t id)
 {
-    m_DamagedGames.insert(id);
-    m_PendingGameCleanups.push_back(id);
+    m_GameCache.DeferCleanup(id);
     if (m_WalkDepth == 0)
         RunDeferredCleanups();
 }
 
 void Database::DeferOrCleanChallenge(const std::string& id)
 {
-    m_DamagedChallenges.insert(id);
-    m_PendingChallengeCleanups.push_back(id);
+    m_ChallengeCache.DeferCleanup(id);
     if (m_WalkDepth == 0)
         RunDeferredCleanups();
 }
@@ -161,9 +165,9 @@ Database::UserPtr Database::FindUser(std::string_view id)
         return nullptr;
     if (auto it = m_Users.find(std::string(id)); it != m_Users.end())
         return it->second;
-    auto user = _LoadUser(id);
+    auto user = LoadUser(id);
     if (user)
-        _CacheUser(user);
+        CacheUser(user);
     return user;
 }
 
@@ -187,20 +191,20 @@ Database::UserPtr Database::GetUser()
     return FindUser(GetLocalUserId());
 }
 
-Database::UserPtr Database::_LoadUser(std::string_view id)
+Database::UserPtr Database::LoadUser(std::string_view id)
 {
-    const auto path = _GetUserPath(id);
+    const auto path = GetUserPath(id);
     if (!path)
         return nullptr;
     std::optional<std::string> contents;
-    if (!_LoadFile(*path, contents))
+    if (!LoadFile(*path, contents))
         return nullptr;
     auto user = contents ? User::FromJsonText(*contents) : nullptr;
     if (!user)
     {
         M::Log(kChannel, "bad JSON: " + TextOf(contents));
         M::LogWarning(kChannel, "Failed to parse JSON - falling back to null");
-        _SetAsideDamaged(*path, "not a player record");
+        SetAsideDamaged(*path, "not a player record");
         return nullptr;
     }
     if (user->id() != id)
@@ -225,32 +229,32 @@ bool Database::UpdateUser(const UserPtr& user)
     {
         if (cached != user)
             StoredFields::Copy(*cached, *user);
-        const bool written = _SaveUser(*user);
+        const bool written = SaveUser(*user);
         UserUpdated.Invoke(user);
         return written;
     }
-    return _InsertUser(user);
+    return InsertUser(user);
 }
 
-bool Database::_InsertUser(const UserPtr& user)
+bool Database::InsertUser(const UserPtr& user)
 {
-    const bool written = _SaveUser(*user);
-    _CacheUser(user);
+    const bool written = SaveUser(*user);
+    CacheUser(user);
     UserUpdated.Invoke(user);
     return written;
 }
 
-void Database::_CacheUser(const UserPtr& user)
+void Database::CacheUser(const UserPtr& user)
 {
     if (!m_Users.emplace(user->id(), user).second)
         return;
     UserInserted.Invoke(user);
 }
 
-bool Database::_SaveUser(const User& user)
+bool Database::SaveUser(const User& user)
 {
-    const auto path = _GetUserPath(user.id());
-    return path && _SaveFile(*path, user.ToJsonText());
+    const auto path = GetUserPath(user.id());
+    return path && SaveFile(*path, user.ToJsonText());
 }
 
 void Database::SendUserProfileUpdate(const UserPtr& user)
@@ -259,7 +263,7 @@ void Database::SendUserProfileUpdate(const UserPtr& user)
         OnUserProfileDetailsChanged.Invoke(user);
 }
 
-void Database::_EnsureFallbackUser(const std::string& id)
+void Database::EnsureFallbackUser(const std::string& id)
 {
     if (FindUser(id))
         return;
@@ -277,24 +281,14 @@ void Database::_EnsureFallbackUser(const std::string& id)
 std::int64_t Database::NewGameId()
 {
     std::int64_t id = Game::NewGameId();
-    while (m_Games.count(id) != 0 || Files::Exists(_GetGamePath(id)))
+    while (m_GameCache.Contains(id) || Files::Exists(GetGamePath(id)))
         id = Game::NewGameId();
     return id;
 }
 
 Database::GamePtr Database::FindGame(std::int64_t id)
 {
-    if (auto it = m_Games.find(id); it != m_Games.end())
-        return it->second;
-    if (m_DamagedGames.count(id) != 0)
-        return nullptr;
-    WalkGuard guard(*this);
-    auto game = _LoadGame(id);
-    if (!game)
-        return nullptr;
-    _CacheGame(game);
-    auto it = m_Games.find(id);
-    return it != m_Games.end() ? it->second : game;
+    return m_GameCache.Find(id);
 }
 
 void Database::PrepareLoadedGame(const GamePtr& game, std::int64_t fileId)
@@ -309,17 +303,17 @@ void Database::PrepareLoadedGame(const GamePtr& game, std::int64_t fileId)
     game->CheckData();
 }
 
-Database::GamePtr Database::_LoadGame(std::int64_t id)
+Database::GamePtr Database::LoadGame(std::int64_t id)
 {
     std::optional<std::string> contents;
-    if (!_LoadFile(_GetGamePath(id), contents))
+    if (!LoadFile(GetGamePath(id), contents))
         return nullptr;
     auto game = contents ? Game::FromJsonText(*contents) : nullptr;
     if (!game)
     {
         M::LogError(kChannel, "failed to parse JSON: " + TextOf(contents));
         // Kept aside; the clean-up then only forgets the game.
-        _SetAsideDamaged(_GetGamePath(id), "not a game record");
+        SetAsideDamaged(GetGamePath(id), "not a game record");
         DeferOrCleanGame(id);
         return nullptr;
     }
@@ -329,47 +323,12 @@ Database::GamePtr Database::_LoadGame(std::int64_t id)
 
 bool Database::UpdateGame(const GamePtr& game)
 {
-    if (!game)
-        return false;
-    if (auto cached = FindGame(game->id()))
-    {
-        if (cached != game)
-            StoredFields::Copy(*cached, *game);
-        const bool written = _SaveGame(*game);
-        GameUpdated.Invoke(game);
-        return written;
-    }
-    return _InsertGame(game);
+    return m_GameCache.Update(game);
 }
 
-bool Database::_InsertGame(const GamePtr& game)
+bool Database::SaveGame(const Game& game)
 {
-    const bool written = _SaveGame(*game);
-    _CacheGame(game);
-    GameUpdated.Invoke(game);
-    return written;
-}
-
-void Database::_CacheGame(const GamePtr& game)
-{
-    game->SetOriginal(true);
-    if (!m_Games.emplace(game->id(), game).second)
-        return;
-    _CacheSortedGame(game);
-    GameInserted.Invoke(game);
-}
-
-void Database::_CacheSortedGame(const GamePtr& game)
-{
-    WalkGuard guard(*this);
-    SortedList::Insert(m_SortedGames, game,
-                       [](const GamePtr& x, const GamePtr& y)
-                       { return StoreOrders::CompareGames(x.get(), y.get()); });
-}
-
-bool Database::_SaveGame(const Game& game)
-{
-    return _SaveFile(_GetGamePath(game.id()), game.ToJsonText());
+    return SaveFile(GetGamePath(game.id()), game.ToJsonText());
 }
 
 Database::GamePtr Database::CreatePracticeGame(const PuzzleData& puzzleData)
@@ -380,7 +339,7 @@ Database::GamePtr Database::CreatePracticeGame(const PuzzleData& puzzleData)
 
     auto puzzle = std::make_shared<Data::Puzzle>(Data::Puzzle::LoadFromPuzzleData(puzzleData));
     // The puzzle id is a tick count as well: never reuse one on file.
-    while (m_Puzzles.count(puzzle->id()) != 0 || Files::Exists(_GetPuzzlePath(puzzle->id())))
+    while (m_Puzzles.count(puzzle->id()) != 0 || Files::Exists(GetPuzzlePath(puzzle->id())))
         puzzle->SetId(Game::NewGameId());
     InsertPuzzle(*puzzle);
     game->SetPuzzle(puzzle);
@@ -399,42 +358,31 @@ void Database::RemoveGame(const GamePtr& game)
     auto found = FindGame(game->id());
     if (!found)
         return;
-    const auto path = _GetGamePath(found->id());
+    const auto path = GetGamePath(found->id());
     if (!Files::IsFile(path))
         return;
-    _DeleteFile(path);
+    DeleteCacheFile(path);
     if (!found->isPracticeGame())
         if (auto match = found->challenge())
             RemoveChallenge(match);
-    m_Games.erase(found->id());
+    m_GameCache.Uncache(found->id());
 }
 
-bool Database::_CleanGame(std::int64_t id, bool cleanRelatedData)
+bool Database::CleanGame(std::int64_t id, bool cleanRelatedData)
 {
     if (id == 0)
         return false;
-    if (auto it = m_Games.find(id); it != m_Games.end())
-    {
-        const GamePtr game = it->second;
-        SortedList::RemoveFirst(m_SortedGames, game);
+    if (const GamePtr game = m_GameCache.Forget(id))
         if (cleanRelatedData && !game->isPracticeGame())
-            _CleanChallenge(game->challengeId().value_or(std::string()), true);
-    }
-    m_Games.erase(id);
+            CleanChallenge(game->challengeId().value_or(std::string()), true);
     if (m_DBIndex)
         m_DBIndex->ForgetGame(id);
-    return _DeleteFile(_GetGamePath(id));
+    return DeleteCacheFile(GetGamePath(id));
 }
 
-void Database::_ForEachGame(const std::function<void(const GamePtr&)>& action)
+void Database::ForEachGame(const std::function<void(const GamePtr&)>& action)
 {
-    WalkGuard guard(*this);
-    std::vector<GamePtr> games;
-    games.reserve(m_Games.size());
-    for (const auto& [id, game] : m_Games)
-        games.push_back(game);
-    for (const auto& game : games)
-        action(game);
+    m_GameCache.ForEach(action);
 }
 
 void Database::LoadGames()
@@ -443,10 +391,10 @@ void Database::LoadGames()
     std::vector<std::int64_t> unreadable;
     for (const std::int64_t id : ListGameIds())
     {
-        if (m_Games.count(id) != 0)
+        if (m_GameCache.Contains(id))
             continue;
         std::optional<std::string> contents;
-        if (!_LoadFile(_GetGamePath(id), contents))
+        if (!LoadFile(GetGamePath(id), contents))
             continue;
         auto game = contents ? Game::FromJsonText(*contents) : nullptr;
         if (!game)
@@ -455,10 +403,10 @@ void Database::LoadGames()
             continue;
         }
         PrepareLoadedGame(game, id);
-        _CacheGame(game);
+        m_GameCache.Cache(game);
     }
     for (const std::int64_t id : unreadable)
-        _SetAsideDamaged(_GetGamePath(id), "not a game record");
+        SetAsideDamaged(GetGamePath(id), "not a game record");
 }
 
 // ---- puzzles ----------------------------------------------------------------------
@@ -468,7 +416,7 @@ Database::PuzzlePtr Database::FindPuzzle(std::int64_t id)
     if (auto it = m_Puzzles.find(id); it != m_Puzzles.end())
         return it->second;
     std::optional<std::string> contents;
-    if (!_LoadFile(_GetPuzzlePath(id), contents) || !contents)
+    if (!LoadFile(GetPuzzlePath(id), contents) || !contents)
         return nullptr;
     std::string reason;
     const auto json = Platform::TryParseJson(*contents, &reason);
@@ -479,7 +427,7 @@ Database::PuzzlePtr Database::FindPuzzle(std::int64_t id)
     {
         M::LogError(kChannel, "Failed to parse the puzzle " + std::to_string(id) +
                                   (reason.empty() ? "" : ": " + reason));
-        _SetAsideDamaged(_GetPuzzlePath(id), "not a puzzle record");
+        SetAsideDamaged(GetPuzzlePath(id), "not a puzzle record");
         return nullptr;
     }
     auto shared = std::make_shared<Data::Puzzle>(std::move(*puzzle));
@@ -489,7 +437,7 @@ Database::PuzzlePtr Database::FindPuzzle(std::int64_t id)
 
 bool Database::InsertPuzzle(const Data::Puzzle& puzzle)
 {
-    return _SaveFile(_GetPuzzlePath(puzzle.id()), Platform::ToJsonText(puzzle.ToRecordJson()));
+    return SaveFile(GetPuzzlePath(puzzle.id()), Platform::ToJsonText(puzzle.ToRecordJson()));
 }
 
 // ---- new items ----------------------------------------------------------------------
@@ -525,7 +473,7 @@ void Database::AddToNewItems(const std::vector<std::string>& ids)
     for (const auto& id : ids)
         if (std::find(items.begin(), items.end(), std::optional(id)) == items.end())
             items.emplace_back(id);
-    _SetNewItems(&items);
+    SetNewItems(&items);
 }
 
 void Database::RemoveFromNewItems(const std::vector<std::string>& ids)
@@ -534,10 +482,10 @@ void Database::RemoveFromNewItems(const std::vector<std::string>& ids)
     for (const auto& id : ids)
         if (auto it = std::find(items.begin(), items.end(), std::optional(id)); it != items.end())
             items.erase(it);
-    _SetNewItems(&items);
+    SetNewItems(&items);
 }
 
-void Database::_SetNewItems(const std::vector<std::optional<std::string>>* items)
+void Database::SetNewItems(const std::vector<std::optional<std::string>>* items)
 {
     if (!items)
         return;
@@ -556,14 +504,14 @@ void Database::_SetNewItems(const std::vector<std::optional<std::string>>* items
 void Database::LoadDBIndex()
 {
     std::optional<std::string> contents;
-    if (_LoadFile(_GetDatabaseIndexPath(), contents))
+    if (LoadFile(GetDatabaseIndexPath(), contents))
     {
         if (contents && !contents->empty())
         {
             LoadGamesFromDBIndex(*contents);
             return;
         }
-        _SetAsideDamaged(_GetDatabaseIndexPath(), "an empty game index");
+        SetAsideDamaged(GetDatabaseIndexPath(), "an empty game index");
     }
     // Built again from the games that read.
     CreateDBIndex();
@@ -575,7 +523,7 @@ void Database::LoadGamesFromDBIndex(std::string_view text)
     if (!index)
     {
         M::LogError(kChannel, "The game index does not parse; building a new one");
-        _SetAsideDamaged(_GetDatabaseIndexPath(), "not a game index");
+        SetAsideDamaged(GetDatabaseIndexPath(), "not a game index");
         CreateDBIndex();
         return;
     }
@@ -599,11 +547,11 @@ void Database::CreateDBIndex()
     std::vector<GamePtr> games;
     {
         WalkGuard guard(*this);
-        for (const auto& game : m_SortedGames)
+        for (const auto& game : m_GameCache.sorted())
         {
             if (game->isDailyChallengeGame())
                 if (auto match = game->challenge();
-                    !match || !_IsValidDailyChallengeDate(match->dateCreated()))
+                    !match || !IsValidDailyChallengeDate(match->dateCreated()))
                     continue;
             games.push_back(game);
         }
@@ -617,7 +565,7 @@ bool Database::SaveIndex()
 {
     if (!m_DBIndex)
         return false;
-    return _SaveFile(_GetDatabaseIndexPath(), m_DBIndex->ToJsonText());
+    return SaveFile(GetDatabaseIndexPath(), m_DBIndex->ToJsonText());
 }
 
 void Database::SanitizeDBIndex()
@@ -629,13 +577,13 @@ void Database::SanitizeDBIndex()
 void Database::UpdateDBIndex()
 {
     if (m_DBIndex)
-        m_DBIndex->UpdateDBIndex(std::vector<GamePtr>(m_SortedGames));
+        m_DBIndex->UpdateDBIndex(std::vector<GamePtr>(m_GameCache.sorted()));
 }
 
 void Database::AddSortedGamesToIndex()
 {
     if (m_DBIndex)
-        m_DBIndex->AddGames(std::vector<GamePtr>(m_SortedGames));
+        m_DBIndex->AddGames(std::vector<GamePtr>(m_GameCache.sorted()));
 }
 
 // ---- settings profile ---------------------------------------------------------------
@@ -643,7 +591,7 @@ void Database::AddSortedGamesToIndex()
 GamePlayerProfile* Database::LoadGamePlayerProfile()
 {
     std::optional<std::string> contents;
-    if (_LoadFile(GAME_PLAYER_PROFILE(), contents))
+    if (LoadFile(GamePlayerProfilePath(), contents))
     {
         std::string reason;
         auto profile = contents ? GamePlayerProfile::FromJsonText(*contents, &reason) : nullptr;
@@ -658,20 +606,20 @@ GamePlayerProfile* Database::LoadGamePlayerProfile()
         M::LogWarning(kChannel, "Failed to parse GamePlayerProfile JSON - falling back to empty profile");
         M::LogError(kChannel, reason.empty() ? "the profile file holds no text" : reason);
         // Kept aside before the fresh profile is written over its name.
-        _SetAsideDamaged(GAME_PLAYER_PROFILE(), "not a settings profile");
+        SetAsideDamaged(GamePlayerProfilePath(), "not a settings profile");
     }
     auto fresh = std::make_unique<GamePlayerProfile>();
     GamePlayerProfile* profile = fresh.get();
     GamePlayerProfile::SetInstance(std::move(fresh));
     profile->Load();
-    _EnsureFallbackUser(profile->userId());
+    EnsureFallbackUser(profile->userId());
     profile->Save();
     return profile;
 }
 
 bool Database::SaveGamePlayerProfile(const GamePlayerProfile& profile)
 {
-    return _SaveFile(GAME_PLAYER_PROFILE(), profile.ToJsonText());
+    return SaveFile(GamePlayerProfilePath(), profile.ToJsonText());
 }
 
 // ---- orders -------------------------------------------------------------------------

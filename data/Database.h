@@ -44,6 +44,7 @@
 #include "data/Game.h"
 #include "data/MatchStore.h"
 #include "data/MenuRows.h"
+#include "data/RecordCache.h"
 #include "data/RecordEvent.h"
 #include "data/RecordStore.h"
 #include "data/User.h"
@@ -101,7 +102,7 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
 
     // Creates the folders, empties the caches (after a wipe), then loads or
     // creates the index.
-    void _OpenDatabase() override;
+    void OpenDatabase() override;
 
     // ---- players ----
     UserPtr FindUser(std::string_view id) override;
@@ -114,7 +115,7 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     bool UpdateUser(const UserPtr& user) override;
     void SendUserProfileUpdate(const UserPtr& user);
     // Creates and writes the fallback player of that id unless it is known.
-    void _EnsureFallbackUser(const std::string& id);
+    void EnsureFallbackUser(const std::string& id);
     const std::unordered_map<std::string, UserPtr>& users() const { return m_Users; }
 
     // ---- games ----
@@ -129,11 +130,11 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     // but stays in the sorted list and the index.
     void RemoveGame(const GamePtr& game);
     // The clean-up after a game file that does not parse.
-    bool _CleanGame(std::int64_t id, bool cleanRelatedData);
+    bool CleanGame(std::int64_t id, bool cleanRelatedData);
     // Every cached game, in the menus' game order.
-    const std::vector<GamePtr>& FindAllGames() const { return m_SortedGames; }
-    const std::vector<GamePtr>& sortedGames() const { return m_SortedGames; }
-    void _ForEachGame(const std::function<void(const GamePtr&)>& action);
+    const std::vector<GamePtr>& FindAllGames() const { return m_GameCache.sorted(); }
+    const std::vector<GamePtr>& sortedGames() const { return m_GameCache.sorted(); }
+    void ForEachGame(const std::function<void(const GamePtr&)>& action);
     // Caches every game of the games folder (those not cached yet).
     void LoadGames();
     // A new game id: never one cached or on disk.
@@ -146,10 +147,10 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     // cached nor written: it reaches the store when its filler saves it).
     ChallengePtr CreateChallenge(const std::string& matchId);
     bool RemoveChallenge(const ChallengePtr& match);
-    bool _CleanChallenge(const std::string& id, bool cleanRelatedData);
-    const std::vector<ChallengePtr>& sortedChallenges() const { return m_SortedChallenges; }
-    void _ForEachChallenge(const std::vector<std::string>& ids,
-                           const std::function<void(const ChallengePtr&)>& action);
+    bool CleanChallenge(const std::string& id, bool cleanRelatedData);
+    const std::vector<ChallengePtr>& sortedChallenges() const { return m_ChallengeCache.sorted(); }
+    void ForEachChallengeOf(const std::vector<std::string>& ids,
+                            const std::function<void(const ChallengePtr&)>& action);
     void ForEachChallenge(const std::function<void(const ChallengePtr&)>& action);
     // Caches every match of the matches folder.
     void LoadChallenges();
@@ -166,7 +167,7 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     static void AddToNewItems(const std::string& id);
     static void AddToNewItems(const std::vector<std::string>& ids);
     static void RemoveFromNewItems(const std::vector<std::string>& ids);
-    static void _SetNewItems(const std::vector<std::optional<std::string>>* items);
+    static void SetNewItems(const std::vector<std::optional<std::string>>* items);
 
     // ---- game index ----
     DBIndex* dBIndex() const { return m_DBIndex.get(); }
@@ -199,10 +200,10 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     // The daily games of the ids whose match was created less than a day
     // from the last server time; the others (and missing ones) go to
     // expiredOrMissing.
-    std::vector<GamePtr> _FindDailyChallengeGames(const std::vector<std::int64_t>& ids,
-                                                  std::vector<std::int64_t>& expiredOrMissing);
+    std::vector<GamePtr> FindDailyChallengeGames(const std::vector<std::int64_t>& ids,
+                                                 std::vector<std::int64_t>& expiredOrMissing);
     // |last server time - created| is less than 24 hours.
-    static bool _IsValidDailyChallengeDate(std::int64_t millisSince1970);
+    static bool IsValidDailyChallengeDate(std::int64_t millisSince1970);
     // Drops expired or missing ids from the daily list and removes the
     // games whose match has expired; saves the index when anything changed.
     void CleanupExpiredDailyChallengeGames();
@@ -216,7 +217,7 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     GamePtr FindChampionshipGame(std::int64_t rulesId);
     GamePtr FindChampionshipGame(const ChampionshipTypeRules* rules);
     std::vector<GamePtr> GetChampionshipGames();
-    bool _ChampionshipGameUnseen(std::int64_t gameId);
+    bool ChampionshipGameUnseen(std::int64_t gameId);
     int GetChampionshipUnseenCount();
 
     // Head-to-head tables with an opponent (std::nullopt for none), and the
@@ -279,30 +280,29 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
   private:
     friend class WalkGuard;
 
-    UserPtr _LoadUser(std::string_view id);
-    bool _InsertUser(const UserPtr& user);
-    void _CacheUser(const UserPtr& user);
-    bool _SaveUser(const User& user);
+    UserPtr LoadUser(std::string_view id);
+    bool InsertUser(const UserPtr& user);
+    void CacheUser(const UserPtr& user);
+    bool SaveUser(const User& user);
 
-    GamePtr _LoadGame(std::int64_t id);
-    bool _InsertGame(const GamePtr& game);
-    void _CacheGame(const GamePtr& game);
-    void _CacheSortedGame(const GamePtr& game);
-    bool _SaveGame(const Game& game);
+    GamePtr LoadGame(std::int64_t id);
+    bool SaveGame(const Game& game);
 
-    ChallengePtr _LoadChallenge(std::string_view id);
-    bool _InsertChallenge(const ChallengePtr& match);
-    void _CacheChallenge(const ChallengePtr& match);
-    void _CacheSortedChallenge(const ChallengePtr& match);
-    bool _SaveChallenge(const Challenge& match);
+    ChallengePtr LoadChallenge(const std::string& id);
+    bool SaveChallenge(const Challenge& match);
     // A parsed match's player-data entries get their back link; false when
     // the match has fewer entries than players.
-    bool _LinkChallenge(const ChallengePtr& match);
+    bool LinkChallenge(const ChallengePtr& match);
 
+    // The text of a file that did not parse, for the log: the start only, so
+    // a large damaged file never floods it.
+    static std::string TextOf(const std::optional<std::string>& contents);
     // A game read from a file: its id set to the file's, hidden cleared
     // when its results wait to be seen.
     void PrepareLoadedGame(const GamePtr& game, std::int64_t fileId);
     void ClearCaches();
+    void EnterWalk() { ++m_WalkDepth; }
+    void LeaveWalk();
     void RunDeferredCleanups();
     void DeferOrCleanGame(std::int64_t id);
     void DeferOrCleanChallenge(const std::string& id);
@@ -310,25 +310,19 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     static inline Database* s_Instance = nullptr;
 
     std::unordered_map<std::string, UserPtr> m_Users;
-    std::unordered_map<std::int64_t, GamePtr> m_Games;
     // Finished practice games read from the games folder once per run for
     // the practice table (they are no longer in the index, so the cache may
     // not hold them); kept apart from the cache so no list changes.
     std::vector<GamePtr> m_StoredPracticeResults;
     bool m_StoredPracticeResultsLoaded = false;
-    void _LoadStoredPracticeResults();
-    std::unordered_map<std::string, ChallengePtr> m_Challenges;
-    std::unordered_map<std::int64_t, PuzzlePtr> m_Puzzles;
-    std::vector<GamePtr> m_SortedGames;
-    std::vector<ChallengePtr> m_SortedChallenges;
-    std::unique_ptr<DBIndex> m_DBIndex;
-
+    void LoadStoredPracticeResults();
     int m_WalkDepth = 0;
-    std::vector<std::int64_t> m_PendingGameCleanups;
-    std::vector<std::string> m_PendingChallengeCleanups;
-    // Damaged records found during a walk: absent until cleaned.
-    std::set<std::int64_t> m_DamagedGames;
-    std::set<std::string, std::less<>> m_DamagedChallenges;
+    // Games and matches: cache, sorted list, damaged ids and their deferred
+    // clean-ups (see RecordCache.h).
+    RecordCache<std::int64_t, Game> m_GameCache;
+    RecordCache<std::string, Challenge> m_ChallengeCache;
+    std::unordered_map<std::int64_t, PuzzlePtr> m_Puzzles;
+    std::unique_ptr<DBIndex> m_DBIndex;
 };
 
 } // namespace Sudoku

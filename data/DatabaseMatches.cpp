@@ -21,16 +21,6 @@ namespace
 {
 constexpr std::string_view kChannel = DataCache::LOG_CHANNEL;
 
-// The text of a file that did not parse, for the log: the start only.
-std::string TextOf(const std::optional<std::string>& contents)
-{
-    constexpr std::size_t kShown = 256;
-    std::string text = contents.value_or(std::string());
-    if (text.size() > kShown)
-        text = text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " bytes)";
-    return text;
-}
-
 SharedHintList HintsOfKind(const Challenge& match)
 {
     switch (match.challengeType())
@@ -51,48 +41,38 @@ Database::ChallengePtr Database::FindChallenge(std::string_view id)
 {
     if (id.empty())
         return nullptr;
-    if (auto it = m_Challenges.find(std::string(id)); it != m_Challenges.end())
-        return it->second;
-    if (m_DamagedChallenges.count(id) != 0)
-        return nullptr;
-    WalkGuard guard(*this);
-    auto match = _LoadChallenge(id);
-    if (!match)
-        return nullptr;
-    _CacheChallenge(match);
-    auto it = m_Challenges.find(std::string(id));
-    return it != m_Challenges.end() ? it->second : match;
+    return m_ChallengeCache.Find(std::string(id));
 }
 
-bool Database::_LinkChallenge(const ChallengePtr& match)
+bool Database::LinkChallenge(const ChallengePtr& match)
 {
     match->OnLoad();
     return match->playerData().size() >= match->allPlayerIds().size();
 }
 
-Database::ChallengePtr Database::_LoadChallenge(std::string_view id)
+Database::ChallengePtr Database::LoadChallenge(const std::string& id)
 {
-    const auto path = _GetChallengeInfoPath(id);
+    const auto path = GetChallengeInfoPath(id);
     if (!path)
         return nullptr;
     std::optional<std::string> contents;
-    if (!_LoadFile(*path, contents))
+    if (!LoadFile(*path, contents))
         return nullptr;
     auto match = contents ? Challenge::FromJsonText(*contents) : nullptr;
-    if (!match || !_LinkChallenge(match))
+    if (!match || !LinkChallenge(match))
     {
         M::LogError(kChannel, "failed to parse JSON: " + TextOf(contents));
-        M::LogError(kChannel, "clearing challenge: " + std::string(id));
+        M::LogError(kChannel, "clearing challenge: " + id);
         // Kept aside; the clean-up then only forgets the match.
-        _SetAsideDamaged(*path, match ? "a match without its players' data" : "not a match record");
-        DeferOrCleanChallenge(std::string(id));
+        SetAsideDamaged(*path, match ? "a match without its players' data" : "not a match record");
+        DeferOrCleanChallenge(id);
         return nullptr;
     }
     if (match->id() != id)
     {
-        M::LogWarning(kChannel, "The match file " + std::string(id) + " names the match " + match->id() +
+        M::LogWarning(kChannel, "The match file " + id + " names the match " + match->id() +
                                     "; the folder name is kept");
-        match->SetId(std::string(id));
+        match->SetId(id);
     }
     return match;
 }
@@ -106,54 +86,21 @@ bool Database::UpdateChallenge(const ChallengePtr& match)
         M::LogError(kChannel, "A match whose id cannot be stored was not written: \"" + match->id() + "\"");
         return false;
     }
-    if (auto cached = FindChallenge(match->id()))
-    {
-        if (cached != match)
-            StoredFields::Copy(*cached, *match);
-        const bool written = _SaveChallenge(*match);
-        ChallengeUpdated.Invoke(match);
-        return written;
-    }
-    return _InsertChallenge(match);
+    return m_ChallengeCache.Update(match);
 }
 
-bool Database::_InsertChallenge(const ChallengePtr& match)
+bool Database::SaveChallenge(const Challenge& match)
 {
-    const bool written = _SaveChallenge(*match);
-    _CacheChallenge(match);
-    ChallengeUpdated.Invoke(match);
-    return written;
-}
-
-void Database::_CacheChallenge(const ChallengePtr& match)
-{
-    match->SetOriginal(true);
-    if (!m_Challenges.emplace(match->id(), match).second)
-        return;
-    _CacheSortedChallenge(match);
-    ChallengeInserted.Invoke(match);
-}
-
-void Database::_CacheSortedChallenge(const ChallengePtr& match)
-{
-    WalkGuard guard(*this);
-    SortedList::Insert(m_SortedChallenges, match,
-                       [](const ChallengePtr& x, const ChallengePtr& y)
-                       { return StoreOrders::CompareChallenges(x.get(), y.get()); });
-}
-
-bool Database::_SaveChallenge(const Challenge& match)
-{
-    const auto folder = _GetChallengeDirectory(match.id());
-    const auto path = _GetChallengeInfoPath(match.id());
+    const auto folder = GetChallengeDirectory(match.id());
+    const auto path = GetChallengeInfoPath(match.id());
     if (!folder || !path)
         return false;
-    if (!_EnsureDirectoryExists(*folder))
+    if (!EnsureDirectoryExists(*folder))
     {
         M::LogError(kChannel, "Could not create the folder of match " + match.id());
         return false;
     }
-    return _SaveFile(*path, match.ToJsonText());
+    return SaveFile(*path, match.ToJsonText());
 }
 
 Database::ChallengePtr Database::CreateChallenge(const std::string& matchId)
@@ -208,32 +155,27 @@ bool Database::RemoveChallenge(const ChallengePtr& match)
     auto found = FindChallenge(match->id());
     if (!found)
         return true;
-    const auto path = _GetChallengeInfoPath(found->id());
+    const auto path = GetChallengeInfoPath(found->id());
     if (!path || !Files::IsFile(*path))
         return false;
-    _DeleteFile(*path);
-    m_Challenges.erase(found->id());
+    DeleteCacheFile(*path);
+    m_ChallengeCache.Uncache(found->id());
     return true;
 }
 
-bool Database::_CleanChallenge(const std::string& id, bool cleanRelatedData)
+bool Database::CleanChallenge(const std::string& id, bool cleanRelatedData)
 {
     if (id.empty())
         return false;
-    if (auto it = m_Challenges.find(id); it != m_Challenges.end())
-    {
-        const ChallengePtr match = it->second;
-        SortedList::RemoveFirst(m_SortedChallenges, match);
+    if (const ChallengePtr match = m_ChallengeCache.Forget(id))
         if (cleanRelatedData)
-            _CleanGame(match->gameId(), false);
-    }
-    m_Challenges.erase(id);
-    const auto path = _GetChallengeInfoPath(id);
-    return path && _DeleteFile(*path);
+            CleanGame(match->gameId(), false);
+    const auto path = GetChallengeInfoPath(id);
+    return path && DeleteCacheFile(*path);
 }
 
-void Database::_ForEachChallenge(const std::vector<std::string>& ids,
-                                 const std::function<void(const ChallengePtr&)>& action)
+void Database::ForEachChallengeOf(const std::vector<std::string>& ids,
+                                  const std::function<void(const ChallengePtr&)>& action)
 {
     WalkGuard guard(*this);
     for (const auto& id : ids)
@@ -242,35 +184,29 @@ void Database::_ForEachChallenge(const std::vector<std::string>& ids,
 
 void Database::ForEachChallenge(const std::function<void(const ChallengePtr&)>& action)
 {
-    WalkGuard guard(*this);
-    std::vector<ChallengePtr> matches;
-    matches.reserve(m_Challenges.size());
-    for (const auto& [id, match] : m_Challenges)
-        matches.push_back(match);
-    for (const auto& match : matches)
-        action(match);
+    m_ChallengeCache.ForEach(action);
 }
 
 void Database::LoadChallenges()
 {
     WalkGuard guard(*this);
-    m_SortedChallenges.clear();
+    m_ChallengeCache.sorted().clear();
     for (const auto& id : ListChallengeIds())
     {
-        if (auto it = m_Challenges.find(id); it != m_Challenges.end())
+        if (ChallengePtr cached = m_ChallengeCache.Cached(id))
         {
-            _CacheSortedChallenge(it->second);
+            m_ChallengeCache.AddToSorted(cached);
             continue;
         }
-        const auto path = _GetChallengeInfoPath(id);
+        const auto path = GetChallengeInfoPath(id);
         std::optional<std::string> contents;
-        if (!path || !_LoadFile(*path, contents))
+        if (!path || !LoadFile(*path, contents))
             continue;
         auto match = contents ? Challenge::FromJsonText(*contents) : nullptr;
-        if (!match || !_LinkChallenge(match))
+        if (!match || !LinkChallenge(match))
         {
             M::LogError(kChannel, "Could not read the match " + id);
-            _SetAsideDamaged(*path, match ? "a match without its players' data" : "not a match record");
+            SetAsideDamaged(*path, match ? "a match without its players' data" : "not a match record");
             continue;
         }
         if (match->id() != id)
@@ -278,7 +214,7 @@ void Database::LoadChallenges()
             M::LogError(kChannel, "Could not read the match " + id);
             continue;
         }
-        _CacheChallenge(match);
+        m_ChallengeCache.Cache(match);
     }
 }
 

@@ -376,7 +376,7 @@ void GamePlayerProfile::Load()
         // Offline play until a real id is stored: player "1", in memory only.
         m_UserId = FALLBACK_USER_ID;
         if (Database* store = Database::Instance())
-            store->_EnsureFallbackUser(m_UserId);
+            store->EnsureFallbackUser(m_UserId);
     }
 
     const auto mask = m_GamePlayModifiers & GamePlayModifiers::HIGHLIGHT_NOTES_MASK;

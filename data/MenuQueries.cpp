@@ -112,13 +112,13 @@ std::optional<std::vector<Row>> OpponentTable(Database& db, const std::shared_pt
     auto record = db.FindUser(opponent->id());
     if (!record)
         return rows;
-    db._ForEachChallenge(record->challenges(),
-                         [&](const std::shared_ptr<Challenge>& match)
-                         {
-                             if (const auto facts = RowFacts(match))
-                                 rows.push_back(
-                                     MakeRow<Row>(match, *facts, match->currentPlayer(), opponent, true));
-                         });
+    db.ForEachChallengeOf(record->challenges(),
+                          [&](const std::shared_ptr<Challenge>& match)
+                          {
+                              if (const auto facts = RowFacts(match))
+                                  rows.push_back(
+                                      MakeRow<Row>(match, *facts, match->currentPlayer(), opponent, true));
+                          });
     std::stable_sort(rows.begin(), rows.end(), sorter);
     KeepFirst(rows, count);
     return rows;
@@ -184,7 +184,7 @@ std::vector<Database::GamePtr> Database::FindAvailableGames(std::optional<std::v
         return out;
     WalkGuard guard(*this);
     std::vector<std::int64_t> expiredOrMissing;
-    daily = _FindDailyChallengeGames(m_DBIndex->dailyChallengeGames(), expiredOrMissing);
+    daily = FindDailyChallengeGames(m_DBIndex->dailyChallengeGames(), expiredOrMissing);
 
     // Copies: the lookups may clean damaged games out of the lists.
     const auto newIds = m_DBIndex->gamesNew();
@@ -216,7 +216,7 @@ std::vector<Database::GamePtr> Database::FindSeeResultsGames()
 
 // ---- daily games -------------------------------------------------------------------------
 
-bool Database::_IsValidDailyChallengeDate(std::int64_t millisSince1970)
+bool Database::IsValidDailyChallengeDate(std::int64_t millisSince1970)
 {
     if (!InDateRange(millisSince1970))
         return false;
@@ -225,8 +225,8 @@ bool Database::_IsValidDailyChallengeDate(std::int64_t millisSince1970)
     return (now - created).Days() == 0;
 }
 
-std::vector<Database::GamePtr> Database::_FindDailyChallengeGames(const std::vector<std::int64_t>& ids,
-                                                                  std::vector<std::int64_t>& expiredOrMissing)
+std::vector<Database::GamePtr> Database::FindDailyChallengeGames(const std::vector<std::int64_t>& ids,
+                                                                 std::vector<std::int64_t>& expiredOrMissing)
 {
     WalkGuard guard(*this);
     std::vector<GamePtr> out;
@@ -241,7 +241,7 @@ std::vector<Database::GamePtr> Database::_FindDailyChallengeGames(const std::vec
             expiredOrMissing.push_back(id);
             continue;
         }
-        if (_IsValidDailyChallengeDate(match->dateCreated()))
+        if (IsValidDailyChallengeDate(match->dateCreated()))
         {
             out.push_back(std::move(game));
         }
@@ -260,7 +260,7 @@ void Database::CleanupExpiredDailyChallengeGames()
         return;
     WalkGuard guard(*this);
     std::vector<std::int64_t> expiredOrMissing;
-    const auto games = _FindDailyChallengeGames(m_DBIndex->dailyChallengeGames(), expiredOrMissing);
+    const auto games = FindDailyChallengeGames(m_DBIndex->dailyChallengeGames(), expiredOrMissing);
     std::vector<GamePtr> expiredGames;
     for (const auto& game : games)
         if (auto match = game->challenge(); match && match->expired())
@@ -319,7 +319,7 @@ std::vector<Database::GamePtr> Database::GetChampionshipGames()
     return out;
 }
 
-bool Database::_ChampionshipGameUnseen(std::int64_t gameId)
+bool Database::ChampionshipGameUnseen(std::int64_t gameId)
 {
     if (gameId == 0)
         return false;
@@ -339,7 +339,7 @@ int Database::GetChampionshipUnseenCount()
     int count = 0;
     const auto slots = m_DBIndex->championshipGames();
     for (const auto& slot : slots)
-        if (_ChampionshipGameUnseen(slot.Value))
+        if (ChampionshipGameUnseen(slot.Value))
             ++count;
     return count;
 }
@@ -349,14 +349,14 @@ int Database::GetChampionshipUnseenCount()
 std::optional<std::vector<Database::BestScoresTableEntry>>
 Database::BestScoresTableWithOpponent(const UserPtr& opponent, int count)
 {
-    return OpponentTable<BestScoresTableEntry>(*this, opponent, count, _BestScoresTableEntrySortByScore{});
+    return OpponentTable<BestScoresTableEntry>(*this, opponent, count, BestScoresTableEntrySortByScore{});
 }
 
 std::optional<std::vector<Database::LastestScoresTableEntry>>
 Database::LatestScoresTableWithOpponent(const UserPtr& opponent, int count)
 {
     return OpponentTable<LastestScoresTableEntry>(*this, opponent, count,
-                                                  _LastestScoresTableEntrySortByDate{});
+                                                  LastestScoresTableEntrySortByDate{});
 }
 
 std::vector<Database::BestScoresTableEntry> Database::ProfileBestScoreTableEntries(int count)
@@ -371,7 +371,7 @@ std::vector<Database::BestScoresTableEntry> Database::ProfileBestScoreTableEntri
             if (const auto facts = RowFacts(match))
                 rows.push_back(MakeRow<BestScoresTableEntry>(match, *facts, local, nullptr, false));
         });
-    std::stable_sort(rows.begin(), rows.end(), _BestScoresTableEntrySortByScore{});
+    std::stable_sort(rows.begin(), rows.end(), BestScoresTableEntrySortByScore{});
     KeepFirst(rows, count);
     return rows;
 }
@@ -388,22 +388,22 @@ std::vector<Database::LastestScoresTableEntry> Database::ProfileLatestScoresTabl
             if (const auto facts = RowFacts(match))
                 rows.push_back(MakeRow<LastestScoresTableEntry>(match, *facts, local, nullptr, false));
         });
-    std::stable_sort(rows.begin(), rows.end(), _LastestScoresTableEntrySortByDate{});
+    std::stable_sort(rows.begin(), rows.end(), LastestScoresTableEntrySortByDate{});
     KeepFirst(rows, count);
     return rows;
 }
 
-void Database::_LoadStoredPracticeResults()
+void Database::LoadStoredPracticeResults()
 {
     if (m_StoredPracticeResultsLoaded)
         return;
     m_StoredPracticeResultsLoaded = true;
     for (const std::int64_t id : ListGameIds())
     {
-        if (m_Games.count(id) != 0)
+        if (m_GameCache.Contains(id))
             continue;
         std::optional<std::string> contents;
-        if (!_LoadFile(_GetGamePath(id), contents) || !contents)
+        if (!LoadFile(GetGamePath(id), contents) || !contents)
             continue;
         // A damaged file is left for the game loader to set aside.
         auto game = Game::FromJsonText(*contents);
@@ -416,7 +416,7 @@ void Database::_LoadStoredPracticeResults()
 std::vector<Database::PracticeResultsTableEntry> Database::PracticeGameTableForGame(const GamePtr& game)
 {
     std::vector<PracticeResultsTableEntry> rows;
-    _LoadStoredPracticeResults();
+    LoadStoredPracticeResults();
     auto add = [&](const GamePtr& g)
     {
         if (!g->isPracticeGame() || g->gameState() != kFinished)
@@ -428,17 +428,17 @@ std::vector<Database::PracticeResultsTableEntry> Database::PracticeGameTableForG
         row.date = Platform::DateTime{g->id(), Platform::DateKind::Local};
         rows.push_back(std::move(row));
     };
-    _ForEachGame(add);
+    ForEachGame(add);
     // Games of earlier runs the cache does not hold.
     for (const auto& g : m_StoredPracticeResults)
-        if (m_Games.count(g->id()) == 0 &&
-            Platform::Files::Exists(_GetGamePath(g->id()))) // not removed since
+        if (!m_GameCache.Contains(g->id()) &&
+            Platform::Files::Exists(GetGamePath(g->id()))) // not removed since
             add(g);
     // Equal scores keep the older game first.
     std::sort(rows.begin(), rows.end(),
               [](const PracticeResultsTableEntry& x, const PracticeResultsTableEntry& y)
               { return x.game->id() < y.game->id(); });
-    std::stable_sort(rows.begin(), rows.end(), _PracticeResultsTableSortByScore{});
+    std::stable_sort(rows.begin(), rows.end(), PracticeResultsTableSortByScore{});
 
     std::size_t p = 0;
     bool found = false;
@@ -489,16 +489,16 @@ Database::H2HStats Database::RetrieveH2HStats(const UserPtr& opponent)
     auto record = FindUser(opponent->id());
     if (!record)
         return stats;
-    _ForEachChallenge(record->challenges(),
-                      [&](const ChallengePtr& match)
-                      {
-                          if (!match || !match->completed())
-                              return;
-                          ++stats.gamesFinished;
-                          const auto winner = match->winningPlayerId();
-                          if (winner != opponent->id())
-                              ++stats.gamesWon; // a tie counts as won
-                      });
+    ForEachChallengeOf(record->challenges(),
+                       [&](const ChallengePtr& match)
+                       {
+                           if (!match || !match->completed())
+                               return;
+                           ++stats.gamesFinished;
+                           const auto winner = match->winningPlayerId();
+                           if (winner != opponent->id())
+                               ++stats.gamesWon; // a tie counts as won
+                       });
     return stats;
 }
 
@@ -622,7 +622,7 @@ Database::GetChampionshipLeaderboard(const ChallengePtr& match)
 std::vector<Database::GamePtr> Database::FindPracticeGames()
 {
     std::vector<GamePtr> out;
-    _ForEachGame(
+    ForEachGame(
         [&](const GamePtr& game)
         {
             if (game->isPracticeGame() && game->gameState() == Game::StatusName(Game::Status::PAUSED))

@@ -196,7 +196,7 @@ void Copy(Challenge& to, const Challenge& from)
         to.SetPlayerCount(static_cast<int>(stored->playerData().size()));
         for (std::size_t i = 0; i < stored->playerData().size() && i < ids.size(); ++i)
             if (const auto& entry = stored->playerData()[i])
-                to._InsertPlayerData(ids[i], entry);
+                to.InsertPlayerData(ids[i], entry);
         to.SetWriteLock(stored->writeLock());
         to.SetJoined(stored->joined());
         to.SetLastServerDataUpdate(stored->lastServerDataUpdate());

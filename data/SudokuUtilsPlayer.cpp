@@ -222,7 +222,7 @@ float SudokuUtilsPlayer::GetEstimatedCompletionPercentForDailyChallenge(
 
 double SudokuUtilsPlayer::GaussionRandom(double mean, double dev)
 {
-    auto& random = libsud::Puzzle::RANDOM();
+    auto& random = libsud::Puzzle::SharedRandom();
     const double u1 = random.NextDouble();
     const double u2 = random.NextDouble();
     return mean + std::sqrt(-2.0 * std::log(1.0 - u1)) * std::sin(2.0 * std::numbers::pi * (1.0 - u2)) * dev;

@@ -11,7 +11,7 @@ Platform::RoutineHandle CoroutineExecutor::StartRoutine(Platform::Routine routin
 Platform::RoutineHandle CoroutineExecutor::DelayedExecute(std::function<void()> action, float waitBefore,
                                                           std::function<void()> callback, float waitAfter)
 {
-    return StartRoutine(_DelayedAction(waitBefore, std::move(action), waitAfter, std::move(callback)));
+    return StartRoutine(DelayedAction(waitBefore, std::move(action), waitAfter, std::move(callback)));
 }
 
 void CoroutineExecutor::GlobalStopAllCoroutines()
@@ -19,8 +19,8 @@ void CoroutineExecutor::GlobalStopAllCoroutines()
     StopAllRoutines();
 }
 
-Platform::Routine CoroutineExecutor::_DelayedAction(float waitBefore, std::function<void()> action,
-                                                    float waitAfter, std::function<void()> callback)
+Platform::Routine CoroutineExecutor::DelayedAction(float waitBefore, std::function<void()> action,
+                                                   float waitAfter, std::function<void()> callback)
 {
     co_await Platform::WaitSeconds(waitBefore);
     if (action)

@@ -27,8 +27,8 @@ class CoroutineExecutor : public Singleton<CoroutineExecutor>
     void GlobalStopAllCoroutines();
 
   private:
-    static Platform::Routine _DelayedAction(float waitBefore, std::function<void()> action, float waitAfter,
-                                            std::function<void()> callback);
+    static Platform::Routine DelayedAction(float waitBefore, std::function<void()> action, float waitAfter,
+                                           std::function<void()> callback);
 };
 
 } // namespace Zel::Utils

@@ -107,7 +107,7 @@ std::string M::BuildMessage(std::string_view message, std::string_view channel)
     return line;
 }
 
-bool M::_IsMainThread()
+bool M::IsMainThread()
 {
     LoggerState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -121,13 +121,13 @@ void M::EnableChannel(std::string_view channel, bool enable)
         std::lock_guard<std::mutex> lock(s.mutex);
         s.channels.Set(channel, enable);
     }
-    _AddChannelIfNew(channel, enable);
+    AddChannelIfNew(channel, enable);
 }
 
-void M::_AddChannelIfNew(std::string_view channel, bool enable)
+void M::AddChannelIfNew(std::string_view channel, bool enable)
 {
     // Preference writes happen on the main thread only.
-    if (!_IsMainThread())
+    if (!IsMainThread())
         return;
     std::vector<std::string> entries = StringArrayPrefs::GetStringArray(kChannelsPrefKey);
     const std::string wanted = std::string(channel) + (enable ? ":1" : ":0");

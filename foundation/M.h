@@ -93,7 +93,7 @@ class M
     // The known channels and their flags, in the order they became known.
     static std::vector<std::pair<std::string, bool>> Channels();
 
-    static bool _IsMainThread();
+    static bool IsMainThread();
 
     // Returns the logger to its state before any use (no channels, not
     // initialised, no main thread). Tests only.
@@ -101,7 +101,7 @@ class M
 
   private:
     static void Write(Platform::LogSeverity severity, std::string_view channel, std::string_view message);
-    static void _AddChannelIfNew(std::string_view channel, bool enable);
+    static void AddChannelIfNew(std::string_view channel, bool enable);
 };
 
 } // namespace Zel::Debugging

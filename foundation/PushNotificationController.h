@@ -57,7 +57,7 @@ class PushNotificationController : public Zel::Utils::Singleton<PushNotification
     std::string GetLaunchNotification() const { return std::string(); }
     void ClearLaunchNotification() {}
     void ParseLaunchTrigger() {}
-    void _CheckLaunchTrigger() {}
+    void CheckLaunchTrigger() {}
 
     Platform::Notifications::NotificationsManager* notificationsManager() const
     {

@@ -121,7 +121,7 @@ std::string SudokuUtils::GetOrdinalPrefix(int place)
 
 // ---- colours ----
 
-Platform::Color SudokuUtils::_GetChallengeColor(int championshipIdx)
+Platform::Color SudokuUtils::GetChallengeColor(int championshipIdx)
 {
     static const std::uint8_t table[8][4] = {
         {149, 84, 54, 255}, {171, 225, 250, 255}, {216, 61, 150, 255}, {247, 148, 29, 255},
@@ -293,7 +293,7 @@ std::string SudokuUtils::SpacedScore(std::int64_t score)
     return negative ? "-" + out : out;
 }
 
-bool SudokuUtils::PO2(std::uint32_t value)
+bool SudokuUtils::IsSingleDigit(std::uint32_t value)
 {
     return std::has_single_bit(value);
 }

@@ -73,12 +73,12 @@ class SudokuUtils
     // ---- colours ----
 
     // The colour of a championship type (0 to 7); white for other indices.
-    static Platform::Color _GetChallengeColor(int championshipIdx);
-    static Platform::Color GetColorForChampionshipIndex(int idx) { return _GetChallengeColor(idx); }
+    static Platform::Color GetChallengeColor(int championshipIdx);
+    static Platform::Color GetColorForChampionshipIndex(int idx) { return GetChallengeColor(idx); }
     // The colour of the rules' championship id; of index 0 for no rules.
     template <class Rules> static Platform::Color GetColorForChampionshipRules(const Rules* rules)
     {
-        return _GetChallengeColor(rules ? rules->Id : 0);
+        return GetChallengeColor(rules ? rules->Id : 0);
     }
 
     // ---- dates and countdowns ----
@@ -140,7 +140,7 @@ class SudokuUtils
     // "1 234 567".
     static std::string SpacedScore(std::int64_t score);
     // True for a non-zero power of two.
-    static bool PO2(std::uint32_t value);
+    static bool IsSingleDigit(std::uint32_t value);
     // The index of the highest set bit (0 for 0 and 1).
     static int BitNumber(std::uint32_t po2);
     // The indices of the set bits, ascending.

@@ -91,7 +91,7 @@ GridHelpers::ResultPtr GridHelpers::GetNextStrategyResult(const GridData& grid, 
     libsud::Puzzle puzzle = WorkingPuzzle(grid);
     const std::vector<std::uint16_t> notes = grid.GetNotes();
     PuzzleSolver::Options options;
-    options.strategyMask = PuzzleGenerator::STRATEGY_MASK();
+    options.strategyMask = PuzzleGenerator::GeneratorStrategyMask();
     options.modify = false;
     options.ignoreResults = std::make_shared<PuzzleSolver::ResultList>();
     libsud::Puzzle::Rating rating;
@@ -213,7 +213,7 @@ int GridHelpers::GetNextCellToFill(GridView& view)
         return -1;
     libsud::Puzzle puzzle = WorkingPuzzle(*view.gridData());
     PuzzleSolver::Options options;
-    options.strategyMask = PuzzleGenerator::STRATEGY_MASK();
+    options.strategyMask = PuzzleGenerator::GeneratorStrategyMask();
     libsud::Puzzle::Rating rating;
     PuzzleSolver::ResultList results;
     std::vector<Action> fills;
@@ -243,7 +243,7 @@ int GridHelpers::GetNextCellToFill(GridView& view)
     }
     if (firstStrategy >= 0)
         IDebugInfo::Get().SetPuzzleStrategy(PuzzleSolver::GetStrategy(firstStrategy).fullName());
-    const auto pick = libsud::Puzzle::RANDOM().Next(static_cast<int>(fills.size()));
+    const auto pick = libsud::Puzzle::SharedRandom().Next(static_cast<int>(fills.size()));
     return fills[static_cast<std::size_t>(pick)].index;
 }
 

@@ -92,7 +92,7 @@ const libsud::Config& PuzzleGenerator::Config()
     return CONFIG->config;
 }
 
-libsud::Puzzle::StrategyMask PuzzleGenerator::STRATEGY_MASK()
+libsud::Puzzle::StrategyMask PuzzleGenerator::GeneratorStrategyMask()
 {
     const libsud::Config& config = Config();
     if (config.configs.size() <= libsud::Config::HINT_CONFIG_INDEX)
@@ -142,7 +142,7 @@ PuzzleGenerator::PuzzlePtr PuzzleGenerator::GenerateFrom(Platform::ByteView data
     // Counts above the int range cannot be drawn in one step; no real file
     // comes near them.
     const int bound = count > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(count);
-    const int idx = libsud::Puzzle::RANDOM().Next(0, bound);
+    const int idx = libsud::Puzzle::SharedRandom().Next(0, bound);
     const std::optional<PuzzleDatabase::Record> record =
         PuzzleDatabase::ReadRecord(database, *header, cat, idx, &reason);
     if (!record)
@@ -190,7 +190,7 @@ float PuzzleGenerator::PuzzleRating(const std::vector<std::uint8_t>& bytes)
         if (b >= 128)
             b = 0;
     libsud::Puzzle::Rating rating;
-    const int r = libsud::PuzzleSolver::Solve(p, rating, nullptr, STRATEGY_MASK(), 0);
+    const int r = libsud::PuzzleSolver::Solve(p, rating, nullptr, GeneratorStrategyMask(), 0);
     if (r != 1)
         return 0.0f;
     return std::pow(static_cast<float>(rating.score), 0.4f);

@@ -3,7 +3,7 @@
 // puzzle of a difficulty category, disguises it with the puzzle variator and
 // hands it out as a PuzzleData. It also loads the solver configuration
 // "libsud", answers the strategy set every hint and rating uses
-// (STRATEGY_MASK) and rates a stored puzzle.
+// (GeneratorStrategyMask) and rates a stored puzzle.
 //
 // Everything runs on the main thread, except the optional background draw
 // (GenerateAsync), whose result Update delivers on the main thread. A draw
@@ -68,7 +68,7 @@ class PuzzleGenerator
 
     static const libsud::Config& Config();
     // The strategy set of the fifth puzzle configuration.
-    static libsud::Puzzle::StrategyMask STRATEGY_MASK();
+    static libsud::Puzzle::StrategyMask GeneratorStrategyMask();
 
     // Draws a puzzle of category min(difficultyLevel, 4). On success calls
     // the callback (when given) with (0, puzzle) before returning that same
@@ -80,7 +80,7 @@ class PuzzleGenerator
                                   const Callback& callback = nullptr);
 
     // The difficulty figure of a stored puzzle: the solve score raised to
-    // 0.4 (single precision) when the strategies of STRATEGY_MASK solve it,
+    // 0.4 (single precision) when the strategies of GeneratorStrategyMask solve it,
     // else 0 (also for a record without 81 bytes).
     static float PuzzleRating(const Data::Puzzle& puzzle);
     static float PuzzleRating(const std::vector<std::uint8_t>& bytes);

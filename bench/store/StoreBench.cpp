@@ -90,7 +90,7 @@ class StoreFolder
                 auto entry = std::make_shared<ChallengePlayerData>();
                 entry->SetPlayerId(id == std::string("me") ? "me" : "opp" + std::to_string(i % 40));
                 entry->SetGameStatus(i % 4 ? "PLAYING" : "NEW");
-                match->_InsertPlayerData(entry->playerId(), entry);
+                match->InsertPlayerData(entry->playerId(), entry);
             }
             match->SetInstantSave(true);
             match->Save(SyncType::NONE, false);

@@ -59,7 +59,7 @@ void StoreMatch(Database& db, const std::string& id, const std::string& mine, co
         auto entry = std::make_shared<ChallengePlayerData>();
         entry->SetPlayerId(player);
         entry->SetGameStatus(status);
-        match->_InsertPlayerData(player, entry);
+        match->InsertPlayerData(player, entry);
     }
     match->SetInstantSave(true);
     match->Save(SyncType::NONE, false);

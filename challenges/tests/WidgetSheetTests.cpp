@@ -7,7 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/harness/AppHarness.h"
-#include "platform/services/tests/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -240,8 +240,8 @@ TEST_F(ChallengeRecord, PlayerLookupsAreBoundsChecked)
     match->SetBotPlayerIds({"bot"});
     EXPECT_EQ(match->allPlayerIds(), (std::vector<std::string>{"me", "you", "bot"}));
     EXPECT_EQ(match->totalPlayerCount(), 3);
-    EXPECT_EQ(match->_GetPlayerIndex("bot"), 2);
-    EXPECT_EQ(match->_GetPlayerIndex("nobody"), -1);
+    EXPECT_EQ(match->GetPlayerIndex("bot"), 2);
+    EXPECT_EQ(match->GetPlayerIndex("nobody"), -1);
     EXPECT_TRUE(match->PlayerIsBot("bot"));
     EXPECT_FALSE(match->PlayerIsBot("you"));
 
@@ -254,7 +254,7 @@ TEST_F(ChallengeRecord, PlayerLookupsAreBoundsChecked)
 
     // Inserting at a position beyond the list grows it; the gap stays absent.
     auto botEntry = Entry("bot", "PLAYING");
-    match->_InsertPlayerData("bot", botEntry);
+    match->InsertPlayerData("bot", botEntry);
     ASSERT_EQ(match->playerData().size(), 3u);
     EXPECT_EQ(match->playerData()[0], nullptr);
     EXPECT_EQ(match->GetPlayerData("bot"), botEntry);
@@ -263,7 +263,7 @@ TEST_F(ChallengeRecord, PlayerLookupsAreBoundsChecked)
     EXPECT_EQ(match->GetPlayerData(3), nullptr);
 
     // An unknown player is logged and changes nothing.
-    match->_InsertPlayerData("stranger", Entry("stranger", "NEW"));
+    match->InsertPlayerData("stranger", Entry("stranger", "NEW"));
     EXPECT_TRUE(m_Log.Contains("[Challenge m1]: no entry found for player stranger"));
     EXPECT_EQ(match->playerData().size(), 3u);
 
@@ -391,13 +391,13 @@ TEST_F(ChallengeRecord, JsonRoundTripKeepsEveryFieldAndEveryPlace)
     entry->SetResult(ChallengePlayerResult{1, 99, 2, 0.1f, 3, 7});
     entry->SetHistory(std::vector<ChallengePlayerDataEntry>{{5, 1}, {9, 2}});
     entry->SetSuperHintsEnabled({"Help"});
-    match->_InsertPlayerData("you", entry);
+    match->InsertPlayerData("you", entry);
     // Every entry with a result: an absent one would read back as a new one.
     for (const auto& [id, status] : {std::pair{"me", "PLAYING"}, std::pair{"bot", "FINISHED"}})
     {
         auto other = Entry(id, status, 1, 20, 5);
         other->SetResult(ChallengePlayerResult{});
-        match->_InsertPlayerData(id, other);
+        match->InsertPlayerData(id, other);
     }
     match->SetWriteLock("17");
     match->SetJoined(true);
@@ -473,7 +473,7 @@ TEST_F(ChallengeRecord, AbsentPlacesKeepTheirPositions)
     auto match = std::make_shared<Challenge>();
     match->SetHumanPlayerIds({"me", "you"});
     match->SetPlayerCount(2);
-    match->_InsertPlayerData("you", Entry("you", "FINISHED"));
+    match->InsertPlayerData("you", Entry("you", "FINISHED"));
     EXPECT_NE(match->ToJsonText().find(R"("m_PlayerData":[null,{"m_PlayerId":"you")"), std::string::npos);
 
     // An absent place reads back as a new entry at its position.

@@ -258,19 +258,19 @@ TEST_F(Comparers, RowOrders)
     BestScoresTableEntry lowScore, highScore;
     lowScore.playerScore = 10;
     highScore.playerScore = 20;
-    EXPECT_EQ(_BestScoresTableEntrySortByScore().Compare(&highScore, &lowScore), -1);
-    EXPECT_EQ(_BestScoresTableEntrySortByScore().Compare(&lowScore, &lowScore), 0);
+    EXPECT_EQ(BestScoresTableEntrySortByScore().Compare(&highScore, &lowScore), -1);
+    EXPECT_EQ(BestScoresTableEntrySortByScore().Compare(&lowScore, &lowScore), 0);
 
     LastestScoresTableEntry older, newer;
     older.date = Platform::DateTime{100};
     newer.date = Platform::DateTime{200};
-    EXPECT_EQ(_LastestScoresTableEntrySortByDate().Compare(&older, &newer), 1);
+    EXPECT_EQ(LastestScoresTableEntrySortByDate().Compare(&older, &newer), 1);
 
     PracticeResultsTableEntry a, b;
     a.score = 5;
     b.score = 7;
     std::vector<PracticeResultsTableEntry> rows = {a, b};
-    std::sort(rows.begin(), rows.end(), _PracticeResultsTableSortByScore());
+    std::sort(rows.begin(), rows.end(), PracticeResultsTableSortByScore());
     EXPECT_EQ(rows.front().score, 7);
 
     H2HStats none;

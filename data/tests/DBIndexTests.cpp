@@ -26,7 +26,7 @@ class IndexTest : public StoreTest
     std::string IndexFile()
     {
         std::optional<std::string> text;
-        Db()._LoadFile(Db()._GetDatabaseIndexPath(), text);
+        Db().LoadFile(Db().GetDatabaseIndexPath(), text);
         return text.value_or("<none>");
     }
 
@@ -155,18 +155,18 @@ TEST_F(IndexTest, AMissingOrUnreadableIndexIsRebuiltAndSaved)
     EXPECT_EQ(IndexFile(), kEmptyIndex); // first start
     for (const char* text : {"", "{broken", "[]", "{}", kEmptyIndex})
     {
-        ASSERT_TRUE(Db()._SaveFile(Db()._GetDatabaseIndexPath(), text));
+        ASSERT_TRUE(Db().SaveFile(Db().GetDatabaseIndexPath(), text));
         m_Log.Clear();
         Reopen();
         EXPECT_TRUE(m_Log.Contains("CreateDBIndex")) << text;
         EXPECT_EQ(IndexFile(), kEmptyIndex) << text;
     }
-    Files::DeleteFile(Db()._GetDatabaseIndexPath());
+    Files::DeleteFile(Db().GetDatabaseIndexPath());
     Reopen();
     EXPECT_EQ(IndexFile(), kEmptyIndex);
 
     // A replaced index stops listening: one update, one event.
-    ASSERT_TRUE(Db()._SaveFile(Db()._GetDatabaseIndexPath(), "{}"));
+    ASSERT_TRUE(Db().SaveFile(Db().GetDatabaseIndexPath(), "{}"));
     Reopen();
     EXPECT_EQ(Db().GameUpdated.Count(), 1u);
     auto game = StoreMatchGame("m1", "NEW");
@@ -183,7 +183,7 @@ TEST_F(IndexTest, ARebuiltIndexFilesTheGamesOnFile)
 
     // The index is lost (a torn or foreign file): the next start lists the
     // games again.
-    Files::DeleteFile(Db()._GetDatabaseIndexPath());
+    Files::DeleteFile(Db().GetDatabaseIndexPath());
     Reopen();
     EXPECT_EQ(Index().gamesOnGoing().size(), 2u);
     EXPECT_EQ(Index().championshipGames().size(), 1u);
@@ -224,13 +224,13 @@ TEST_F(IndexTest, DamagedGameFilesFoundWhileWalkingTheListsAreCleanedAfterTheWal
 
     // Two game files break while the app is closed.
     Reopen();
-    Files::WriteText(Db()._GetGamePath(listed[1]), "{broken");
-    Files::WriteText(Db()._GetGamePath(listed[4]), "[]");
+    Files::WriteText(Db().GetGamePath(listed[1]), "{broken");
+    Files::WriteText(Db().GetGamePath(listed[4]), "[]");
 
     // Filing a new game binary-searches the list and meets one of them: it is
     // cleaned once the game is filed.
     auto fresh = StoreMatchGame("m9", "NEW", "NEW", TimeSpan::FromDays(30));
-    EXPECT_FALSE(Files::Exists(Db()._GetGamePath(listed[1])));
+    EXPECT_FALSE(Files::Exists(Db().GetGamePath(listed[1])));
     EXPECT_EQ(Index().gamesNew().size(), 6u);
     EXPECT_EQ(Index().gamesNew().front(), fresh->id());
 
@@ -239,7 +239,7 @@ TEST_F(IndexTest, DamagedGameFilesFoundWhileWalkingTheListsAreCleanedAfterTheWal
     std::optional<std::vector<std::shared_ptr<Game>>> daily;
     EXPECT_EQ(Db().FindAvailableGames(daily).size(), 5u);
     EXPECT_EQ(m_Log.Count("failed to parse JSON"), 1u);
-    EXPECT_FALSE(Files::Exists(Db()._GetGamePath(listed[4])));
+    EXPECT_FALSE(Files::Exists(Db().GetGamePath(listed[4])));
     const Ids after = Index().gamesNew();
     EXPECT_EQ(after.size(), 5u);
     for (const auto id : after)
@@ -258,8 +258,8 @@ TEST_F(IndexTest, SanitizeDropsIdsOfMissingGames)
     auto a = StoreMatchGame("m1", "NEW");
     auto b = StoreMatchGame("m2", "NEW");
     Reopen();
-    Files::DeleteFile(Db()._GetGamePath(a->id()));
-    Files::WriteText(Db()._GetGamePath(b->id()), "{broken");
+    Files::DeleteFile(Db().GetGamePath(a->id()));
+    Files::WriteText(Db().GetGamePath(b->id()), "{broken");
     Index().Sanitize();
     EXPECT_TRUE(Index().gamesNew().empty());
 }

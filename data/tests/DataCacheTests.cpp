@@ -54,7 +54,7 @@ DataCache::KeyBytes KeyFor(const std::string& seed)
 std::optional<std::string> Load(DataCache& cache, const Path& path)
 {
     std::optional<std::string> text;
-    if (!cache._LoadFile(path, text))
+    if (!cache.LoadFile(path, text))
         return std::nullopt;
     return text;
 }
@@ -66,19 +66,19 @@ class DataCacheFile : public DataTest
     std::unique_ptr<DataCache> Open(DataCache::KeyCheck* check = nullptr)
     {
         auto cache = std::make_unique<DataCache>();
-        const auto result = cache->_InitDataCache(true);
+        const auto result = cache->InitDataCache(true);
         if (check)
             *check = result;
-        cache->_OpenDatabase();
+        cache->OpenDatabase();
         return cache;
     }
 
     // An index, a profile and one game, as a store leaves them.
     void Populate(DataCache& cache)
     {
-        ASSERT_TRUE(cache._SaveFile(cache._GetDatabaseIndexPath(), R"({"index":1})"));
-        ASSERT_TRUE(cache._SaveFile(cache.GAME_PLAYER_PROFILE(), R"({"profile":1})"));
-        ASSERT_TRUE(cache._SaveFile(cache._GetGamePath(42), R"({"m_Id":42})"));
+        ASSERT_TRUE(cache.SaveFile(cache.GetDatabaseIndexPath(), R"({"index":1})"));
+        ASSERT_TRUE(cache.SaveFile(cache.GamePlayerProfilePath(), R"({"profile":1})"));
+        ASSERT_TRUE(cache.SaveFile(cache.GetGamePath(42), R"({"m_Id":42})"));
     }
 };
 
@@ -92,9 +92,9 @@ TEST_F(DataCacheFile, ContainerSizeFollowsThePayloadLength)
     } cases[] = {{0, 40}, {7, 40}, {8, 56}, {23, 56}, {24, 72}};
     for (const auto& c : cases)
     {
-        const Path path = cache->_GetGamePath(static_cast<std::int64_t>(c.n));
+        const Path path = cache->GetGamePath(static_cast<std::int64_t>(c.n));
         const std::string text(c.n, 'x');
-        ASSERT_TRUE(cache->_SaveFile(path, text));
+        ASSERT_TRUE(cache->SaveFile(path, text));
         EXPECT_EQ(std::filesystem::file_size(path), c.size) << "n = " << c.n;
         EXPECT_EQ(DataCacheFormat::FileSizeForPayload(c.n), c.size);
         EXPECT_EQ(Load(*cache, path), text);
@@ -104,11 +104,11 @@ TEST_F(DataCacheFile, ContainerSizeFollowsThePayloadLength)
 TEST_F(DataCacheFile, TwoSavesDifferInBytesButLoadEqual)
 {
     auto cache = Open();
-    const Path a = cache->_GetGamePath(1);
-    const Path b = cache->_GetGamePath(2);
+    const Path a = cache->GetGamePath(1);
+    const Path b = cache->GetGamePath(2);
     const std::string json = R"({"m_Id":1,"name":"Zoë"})";
-    ASSERT_TRUE(cache->_SaveFile(a, json));
-    ASSERT_TRUE(cache->_SaveFile(b, json));
+    ASSERT_TRUE(cache->SaveFile(a, json));
+    ASSERT_TRUE(cache->SaveFile(b, json));
     EXPECT_NE(*Files::ReadBytes(a), *Files::ReadBytes(b));
     EXPECT_EQ(Load(*cache, a), json);
     EXPECT_EQ(Load(*cache, b), json);
@@ -125,8 +125,8 @@ TEST_F(DataCacheFile, KeyDerivationKnownAnswerAndFileLayout)
 
     // The store's files decipher by hand under SHA-256(device id || salt).
     auto cache = Open();
-    const Path path = cache->_GetDatabaseIndexPath();
-    ASSERT_TRUE(cache->_SaveFile(path, "{}"));
+    const Path path = cache->GetDatabaseIndexPath();
+    ASSERT_TRUE(cache->SaveFile(path, "{}"));
     const Bytes file = *Files::ReadBytes(path);
     ASSERT_EQ(file.size(), 40u);
     EXPECT_TRUE(
@@ -141,7 +141,7 @@ TEST_F(DataCacheFile, KeyDerivationKnownAnswerAndFileLayout)
 TEST_F(DataCacheFile, PlainJsonLoadsAfterTheSignatureIsLogged)
 {
     auto cache = Open();
-    const Path path = cache->_GetUserPath("player-1").value();
+    const Path path = cache->GetUserPath("player-1").value();
     ASSERT_TRUE(Files::WriteText(path, R"({"m_Id":"player-1"})"));
     EXPECT_EQ(Load(*cache, path), R"({"m_Id":"player-1"})");
     EXPECT_TRUE(
@@ -152,7 +152,7 @@ TEST_F(DataCacheFile, ShortAndDamagedFilesNeverWipeTheStore)
 {
     auto cache = Open();
     Populate(*cache);
-    const Bytes good = *Files::ReadBytes(cache->_GetGamePath(42));
+    const Bytes good = *Files::ReadBytes(cache->GetGamePath(42));
     const auto key = KeyFor("device-123");
 
     // Flipping the last byte of the next-to-last block garbles that block and
@@ -173,11 +173,11 @@ TEST_F(DataCacheFile, ShortAndDamagedFilesNeverWipeTheStore)
     };
     for (const auto& c : cases)
     {
-        const Path path = cache->_GetGamePath(7);
+        const Path path = cache->GetGamePath(7);
         ASSERT_TRUE(Files::WriteBytes(path, c.bytes));
         std::optional<std::string> text;
         m_Log.Clear();
-        EXPECT_FALSE(cache->_LoadFile(path, text)) << c.name;
+        EXPECT_FALSE(cache->LoadFile(path, text)) << c.name;
         EXPECT_FALSE(text) << c.name;
         // Kept aside byte for byte, with one line saying so.
         EXPECT_FALSE(Files::Exists(path)) << c.name;
@@ -187,18 +187,18 @@ TEST_F(DataCacheFile, ShortAndDamagedFilesNeverWipeTheStore)
         EXPECT_EQ(m_Log.Count("kept as 7.damaged-1 and treated as absent"), 1u) << c.name;
         Files::DeleteFile(aside);
         // Everything else is untouched and readable.
-        EXPECT_EQ(Load(*cache, cache->_GetDatabaseIndexPath()), R"({"index":1})") << c.name;
-        EXPECT_EQ(Load(*cache, cache->_GetGamePath(42)), R"({"m_Id":42})") << c.name;
+        EXPECT_EQ(Load(*cache, cache->GetDatabaseIndexPath()), R"({"index":1})") << c.name;
+        EXPECT_EQ(Load(*cache, cache->GetGamePath(42)), R"({"m_Id":42})") << c.name;
     }
 
     // A damaged index alone, the profile still fine: no wipe at start-up.
     ASSERT_TRUE(
-        Files::WriteBytes(cache->_GetDatabaseIndexPath(), Container(KeyFor("someone else"), Inner(2, "{}"))));
+        Files::WriteBytes(cache->GetDatabaseIndexPath(), Container(KeyFor("someone else"), Inner(2, "{}"))));
     DataCache::KeyCheck check{};
     auto reopened = Open(&check);
     EXPECT_EQ(check, DataCache::KeyCheck::KeyMatches);
-    EXPECT_EQ(Load(*reopened, reopened->_GetGamePath(42)), R"({"m_Id":42})");
-    EXPECT_EQ(Load(*reopened, reopened->GAME_PLAYER_PROFILE()), R"({"profile":1})");
+    EXPECT_EQ(Load(*reopened, reopened->GetGamePath(42)), R"({"m_Id":42})");
+    EXPECT_EQ(Load(*reopened, reopened->GamePlayerProfilePath()), R"({"profile":1})");
     EXPECT_EQ(Platform::Prefs::GetString("uid"), "");
 }
 
@@ -206,13 +206,13 @@ TEST_F(DataCacheFile, AFileUnderAnotherKeyLaterOnIsOneDamagedFile)
 {
     auto cache = Open();
     Populate(*cache);
-    const Path stray = cache->_GetGamePath(9);
+    const Path stray = cache->GetGamePath(9);
     ASSERT_TRUE(Files::WriteBytes(stray, Container(KeyFor("someone else"), Inner(2, "{}"))));
     EXPECT_EQ(Load(*cache, stray), std::nullopt);
     EXPECT_TRUE(m_Log.Contains("[Database] Decrypt failed - signature mismatch 2: "));
     EXPECT_FALSE(Files::Exists(stray));
-    EXPECT_TRUE(Files::IsFile(cache->GAMES() / "9.damaged-1"));
-    EXPECT_EQ(Load(*cache, cache->_GetGamePath(42)), R"({"m_Id":42})");
+    EXPECT_TRUE(Files::IsFile(cache->GamesDirectory() / "9.damaged-1"));
+    EXPECT_EQ(Load(*cache, cache->GetGamePath(42)), R"({"m_Id":42})");
     EXPECT_EQ(Platform::Prefs::GetString("uid"), "");
 }
 
@@ -235,22 +235,22 @@ TEST_F(DataCacheFile, ARealKeyChangeWipesOnceThenReadsWithTheNewSeed)
     // Flushed before anything else was written.
     Platform::Prefs::Store().Reload();
     EXPECT_EQ(Platform::Prefs::GetString("uid"), uid);
-    EXPECT_FALSE(Files::Exists(cache->_GetGamePath(42)));
-    EXPECT_FALSE(Files::Exists(cache->GAME_PLAYER_PROFILE()));
-    EXPECT_TRUE(Files::IsFolder(cache->GAMES()));
+    EXPECT_FALSE(Files::Exists(cache->GetGamePath(42)));
+    EXPECT_FALSE(Files::Exists(cache->GamePlayerProfilePath()));
+    EXPECT_TRUE(Files::IsFolder(cache->GamesDirectory()));
     // The old cache is moved aside whole, never deleted.
     const Path old1 = Files::DataFolder() / "DataCache.old-1";
     EXPECT_TRUE(Files::IsFile(old1 / "games" / "42"));
     EXPECT_TRUE(Files::IsFile(old1 / "profile.dat"));
-    ASSERT_TRUE(cache->_SaveFile(cache->_GetDatabaseIndexPath(), R"({"fresh":1})"));
-    ASSERT_TRUE(cache->_SaveFile(cache->_GetGamePath(43), R"({"m_Id":43})"));
+    ASSERT_TRUE(cache->SaveFile(cache->GetDatabaseIndexPath(), R"({"fresh":1})"));
+    ASSERT_TRUE(cache->SaveFile(cache->GetGamePath(43), R"({"m_Id":43})"));
 
     // The next start reads what was written since, with the key from "uid".
     m_Log.Clear();
     auto next = Open(&check);
     EXPECT_EQ(check, DataCache::KeyCheck::KeyMatches);
-    EXPECT_EQ(Load(*next, next->_GetDatabaseIndexPath()), R"({"fresh":1})");
-    EXPECT_EQ(Load(*next, next->_GetGamePath(43)), R"({"m_Id":43})");
+    EXPECT_EQ(Load(*next, next->GetDatabaseIndexPath()), R"({"fresh":1})");
+    EXPECT_EQ(Load(*next, next->GetGamePath(43)), R"({"m_Id":43})");
     EXPECT_FALSE(m_Log.Contains("signature mismatch"));
 
     // Losing the preference does not cost the store: the seed is found again.
@@ -258,15 +258,15 @@ TEST_F(DataCacheFile, ARealKeyChangeWipesOnceThenReadsWithTheNewSeed)
     auto recovered = Open(&check);
     EXPECT_EQ(check, DataCache::KeyCheck::KeyRecovered);
     EXPECT_EQ(Platform::Prefs::GetString("uid"), uid);
-    EXPECT_EQ(Load(*recovered, recovered->_GetGamePath(43)), R"({"m_Id":43})");
+    EXPECT_EQ(Load(*recovered, recovered->GetGamePath(43)), R"({"m_Id":43})");
 }
 
 TEST_F(DataCacheFile, DamagedHeadersOfIndexAndProfileNeverTakeTheKeyForChanged)
 {
     auto cache = Open();
     Populate(*cache);
-    ASSERT_TRUE(cache->_SaveFile(cache->_GetGamePath(43), R"({"m_Id":43})"));
-    for (const Path& path : {cache->_GetDatabaseIndexPath(), cache->GAME_PLAYER_PROFILE()})
+    ASSERT_TRUE(cache->SaveFile(cache->GetGamePath(43), R"({"m_Id":43})"));
+    for (const Path& path : {cache->GetDatabaseIndexPath(), cache->GamePlayerProfilePath()})
     {
         Bytes bytes = *Files::ReadBytes(path);
         bytes[8 + 3] ^= 0x01;  // the vector
@@ -278,10 +278,10 @@ TEST_F(DataCacheFile, DamagedHeadersOfIndexAndProfileNeverTakeTheKeyForChanged)
     EXPECT_EQ(check, DataCache::KeyCheck::KeyMatches);
     EXPECT_EQ(Platform::Prefs::GetString("uid"), "");
     EXPECT_FALSE(Files::Exists(Files::DataFolder() / "DataCache.old-1"));
-    EXPECT_EQ(Load(*reopened, reopened->_GetGamePath(42)), R"({"m_Id":42})");
-    EXPECT_EQ(Load(*reopened, reopened->_GetGamePath(43)), R"({"m_Id":43})");
-    EXPECT_EQ(Load(*reopened, reopened->GAME_PLAYER_PROFILE()), std::nullopt);
-    EXPECT_TRUE(Files::IsFile(reopened->_GetDatabaseDirectory() / "profile.dat.damaged-1"));
+    EXPECT_EQ(Load(*reopened, reopened->GetGamePath(42)), R"({"m_Id":42})");
+    EXPECT_EQ(Load(*reopened, reopened->GetGamePath(43)), R"({"m_Id":43})");
+    EXPECT_EQ(Load(*reopened, reopened->GamePlayerProfilePath()), std::nullopt);
+    EXPECT_TRUE(Files::IsFile(reopened->GetDatabaseDirectory() / "profile.dat.damaged-1"));
 }
 
 TEST_F(DataCacheFile, KeyChangesKeepABoundedNumberOfOldCaches)
@@ -293,7 +293,7 @@ TEST_F(DataCacheFile, KeyChangesKeepABoundedNumberOfOldCaches)
         Platform::Prefs::DeleteKey("uid");
         auto cache = Open();
         ASSERT_TRUE(
-            cache->_SaveFile(cache->_GetDatabaseIndexPath(), "{\"change\":" + std::to_string(change) + "}"));
+            cache->SaveFile(cache->GetDatabaseIndexPath(), "{\"change\":" + std::to_string(change) + "}"));
     }
     for (int n = 1; n <= DataCache::kMaxOldCaches; ++n)
         EXPECT_TRUE(Files::IsFile(data / ("DataCache.old-" + std::to_string(n)) / "index.dat")) << n;
@@ -303,8 +303,8 @@ TEST_F(DataCacheFile, KeyChangesKeepABoundedNumberOfOldCaches)
 TEST_F(DataCacheFile, AKilledWriteLeavesTheOldFileAndItsTemporaryIsRemovedAtOpen)
 {
     auto cache = Open();
-    const Path path = cache->_GetGamePath(5);
-    ASSERT_TRUE(cache->_SaveFile(path, R"({"version":"old"})"));
+    const Path path = cache->GetGamePath(5);
+    ASSERT_TRUE(cache->SaveFile(path, R"({"version":"old"})"));
     // A child process killed between the complete temporary file and the
     // rename, as a crash or SIGKILL there would leave it.
     const pid_t child = ::fork();
@@ -317,7 +317,7 @@ TEST_F(DataCacheFile, AKilledWriteLeavesTheOldFileAndItsTemporaryIsRemovedAtOpen
                 ::raise(SIGKILL);
                 return true;
             });
-        cache->_SaveFile(path, R"({"version":"new"})");
+        cache->SaveFile(path, R"({"version":"new"})");
         ::_exit(0);
     }
     int status = 0;
@@ -326,7 +326,7 @@ TEST_F(DataCacheFile, AKilledWriteLeavesTheOldFileAndItsTemporaryIsRemovedAtOpen
     auto temporaries = [&]
     {
         std::size_t n = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(cache->GAMES()))
+        for (const auto& entry : std::filesystem::directory_iterator(cache->GamesDirectory()))
             n += Files::IsTemporaryName(entry.path().filename().string()) ? 1 : 0;
         return n;
     };
@@ -342,8 +342,8 @@ TEST_F(DataCacheFile, AKilledWriteLeavesTheOldFileAndItsTemporaryIsRemovedAtOpen
 TEST_F(DataCacheFile, ATemporaryFileOfARunningProcessIsLeftAlone)
 {
     auto cache = Open();
-    const Path mine = cache->GAMES() / (".7.landora-tmp-" + std::to_string(::getpid()) + "-0");
-    const Path parent = cache->GAMES() / (".8.landora-tmp-" + std::to_string(::getppid()) + "-3");
+    const Path mine = cache->GamesDirectory() / (".7.landora-tmp-" + std::to_string(::getpid()) + "-0");
+    const Path parent = cache->GamesDirectory() / (".8.landora-tmp-" + std::to_string(::getppid()) + "-3");
     ASSERT_TRUE(Files::WriteText(mine, "{}"));
     ASSERT_TRUE(Files::WriteText(parent, "{}"));
     auto reopened = Open();
@@ -354,10 +354,10 @@ TEST_F(DataCacheFile, ATemporaryFileOfARunningProcessIsLeftAlone)
 TEST_F(DataCacheFile, ACrashMidWriteLeavesTheOldFileWhole)
 {
     auto cache = Open();
-    const Path path = cache->_GetGamePath(5);
-    ASSERT_TRUE(cache->_SaveFile(path, R"({"version":"old"})"));
+    const Path path = cache->GetGamePath(5);
+    ASSERT_TRUE(cache->SaveFile(path, R"({"version":"old"})"));
     Files::SetWriteFaultHookForTests([](const Path&, const Path&) { return true; });
-    EXPECT_FALSE(cache->_SaveFile(path, R"({"version":"new"})"));
+    EXPECT_FALSE(cache->SaveFile(path, R"({"version":"new"})"));
     Files::SetWriteFaultHookForTests(nullptr);
     EXPECT_TRUE(m_Log.Contains("[Database] Could not write "));
     EXPECT_EQ(Load(*cache, path), R"({"version":"old"})");
@@ -368,8 +368,8 @@ TEST_F(DataCacheFile, ACrashMidWriteLeavesTheOldFileWhole)
 TEST_F(DataCacheFile, LeadingMagicDamageIsRepairedOnRead)
 {
     auto cache = Open();
-    const Path path = cache->_GetGamePath(3);
-    ASSERT_TRUE(cache->_SaveFile(path, R"({"m_Id":3})"));
+    const Path path = cache->GetGamePath(3);
+    ASSERT_TRUE(cache->SaveFile(path, R"({"m_Id":3})"));
     Bytes bytes = *Files::ReadBytes(path);
     bytes[0] = 0x00;
     ASSERT_TRUE(Files::WriteBytes(path, bytes));
@@ -380,8 +380,8 @@ TEST_F(DataCacheFile, LeadingMagicDamageIsRepairedOnRead)
 TEST_F(DataCacheFile, WithoutAUsableSaltNothingIsWrittenOrLogged)
 {
     auto cache = Open();
-    const Path path = cache->_GetGamePath(8);
-    ASSERT_TRUE(cache->_SaveFile(path, R"({"m_Id":8})"));
+    const Path path = cache->GetGamePath(8);
+    ASSERT_TRUE(cache->SaveFile(path, R"({"m_Id":8})"));
     const Bytes before = *Files::ReadBytes(path);
 
     Platform::Settings::Set("dataCache.salt", "c7c0e257");
@@ -389,7 +389,7 @@ TEST_F(DataCacheFile, WithoutAUsableSaltNothingIsWrittenOrLogged)
     auto broken = Open(&check);
     EXPECT_EQ(check, DataCache::KeyCheck::Unusable);
     EXPECT_FALSE(broken->writable());
-    EXPECT_FALSE(broken->_SaveFile(path, R"({"m_Id":8,"lost":true})"));
+    EXPECT_FALSE(broken->SaveFile(path, R"({"m_Id":8,"lost":true})"));
     EXPECT_EQ(*Files::ReadBytes(path), before);
     EXPECT_EQ(Load(*broken, path), std::nullopt);
     EXPECT_FALSE(m_Log.Contains("c7c0e257"));
@@ -398,11 +398,11 @@ TEST_F(DataCacheFile, WithoutAUsableSaltNothingIsWrittenOrLogged)
 TEST_F(DataCacheFile, EncipheringOffWritesPlainAndStillReadsContainers)
 {
     auto cache = Open();
-    const Path enciphered = cache->_GetGamePath(1);
-    ASSERT_TRUE(cache->_SaveFile(enciphered, R"({"m_Id":1})"));
+    const Path enciphered = cache->GetGamePath(1);
+    ASSERT_TRUE(cache->SaveFile(enciphered, R"({"m_Id":1})"));
     cache->SetEncrypt(false);
-    const Path plain = cache->_GetGamePath(2);
-    ASSERT_TRUE(cache->_SaveFile(plain, R"({"m_Id":2})"));
+    const Path plain = cache->GetGamePath(2);
+    ASSERT_TRUE(cache->SaveFile(plain, R"({"m_Id":2})"));
     EXPECT_EQ(Files::ReadText(plain), R"({"m_Id":2})");
     EXPECT_EQ(Load(*cache, plain), R"({"m_Id":2})");
     EXPECT_EQ(Load(*cache, enciphered), R"({"m_Id":1})");
@@ -430,11 +430,11 @@ TEST_F(DataCacheFile, RecordNamesAndFolderScans)
         EXPECT_EQ(DataCache::IsValidRecordName(n.name), n.valid) << n.name;
 
     auto cache = Open();
-    EXPECT_FALSE(cache->_GetUserPath("../../preferences.json"));
-    EXPECT_FALSE(cache->_GetChallengeInfoPath(".."));
+    EXPECT_FALSE(cache->GetUserPath("../../preferences.json"));
+    EXPECT_FALSE(cache->GetChallengeInfoPath(".."));
     EXPECT_TRUE(m_Log.Contains("Refusing an unsafe"));
-    EXPECT_EQ(cache->_GetChallengeInfoPath("m-1").value(), cache->CHALLENGES() / "m-1" / "info");
-    EXPECT_EQ(cache->_GetGamePath(-5), cache->GAMES() / "-5");
+    EXPECT_EQ(cache->GetChallengeInfoPath("m-1").value(), cache->ChallengesDirectory() / "m-1" / "info");
+    EXPECT_EQ(cache->GetGamePath(-5), cache->GamesDirectory() / "-5");
 
     const struct
     {
@@ -454,10 +454,10 @@ TEST_F(DataCacheFile, RecordNamesAndFolderScans)
         EXPECT_EQ(DataCache::ParseRecordId(i.name), i.id) << i.name;
 
     for (const char* name : {"123", "-5", "007", "abc", "123.tmp"})
-        ASSERT_TRUE(Files::WriteText(cache->GAMES() / name, "{}"));
+        ASSERT_TRUE(Files::WriteText(cache->GamesDirectory() / name, "{}"));
     EXPECT_EQ(cache->ListGameIds(), (std::vector<std::int64_t>{-5, 123}));
-    ASSERT_TRUE(Files::MakeFolders(cache->CHALLENGES() / "match-1"));
-    ASSERT_TRUE(Files::MakeFolders(cache->CHALLENGES() / "bad name"));
+    ASSERT_TRUE(Files::MakeFolders(cache->ChallengesDirectory() / "match-1"));
+    ASSERT_TRUE(Files::MakeFolders(cache->ChallengesDirectory() / "bad name"));
     EXPECT_EQ(cache->ListChallengeIds(), std::vector<std::string>{"match-1"});
 }
 
@@ -466,14 +466,15 @@ TEST_F(DataCacheFile, ResetDatabaseLeavesEmptyRecordFolders)
     auto cache = Open();
     Populate(*cache);
     cache->ResetDatabase();
-    for (const Path& folder : {cache->CHALLENGES(), cache->PUZZLES(), cache->GAMES(), cache->USERS()})
+    for (const Path& folder : {cache->ChallengesDirectory(), cache->PuzzlesDirectory(),
+                               cache->GamesDirectory(), cache->UsersDirectory()})
     {
         EXPECT_TRUE(Files::IsFolder(folder));
         EXPECT_TRUE(Files::ListFiles(folder).empty());
     }
-    EXPECT_FALSE(Files::Exists(cache->GAME_PLAYER_PROFILE()));
-    EXPECT_FALSE(Files::Exists(cache->_GetDatabaseIndexPath()));
-    EXPECT_EQ(cache->_GetDatabaseDirectory(), Files::DataFolder() / "DataCache");
+    EXPECT_FALSE(Files::Exists(cache->GamePlayerProfilePath()));
+    EXPECT_FALSE(Files::Exists(cache->GetDatabaseIndexPath()));
+    EXPECT_EQ(cache->GetDatabaseDirectory(), Files::DataFolder() / "DataCache");
 }
 
 } // namespace

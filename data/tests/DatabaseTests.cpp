@@ -22,7 +22,7 @@ class StoreRecords : public StoreTest
     std::string FileText(const DataCache::Path& path)
     {
         std::optional<std::string> text;
-        if (!Db()._LoadFile(path, text))
+        if (!Db().LoadFile(path, text))
             return "<none>";
         return text.value_or("<null>");
     }
@@ -63,7 +63,7 @@ TEST_F(StoreRecords, UpdatingWithAFreshObjectWritesItAndKeepsTheCachedInstanceIn
 
     EXPECT_EQ(announced, std::vector<Game*>{fresh.get()});
     EXPECT_EQ(Db().FindGame(cached->id()), cached);
-    EXPECT_EQ(FileText(Db()._GetGamePath(cached->id())), fresh->ToJsonText());
+    EXPECT_EQ(FileText(Db().GetGamePath(cached->id())), fresh->ToJsonText());
     // The cached instance took the written fields: saving it later cannot
     // bring the old values back.
     EXPECT_EQ(cached->ToJsonText(), fresh->ToJsonText());
@@ -78,7 +78,7 @@ TEST_F(StoreRecords, UpdatingWithAFreshObjectWritesItAndKeepsTheCachedInstanceIn
     EXPECT_TRUE(Db().UpdateUser(freshPlayer));
     EXPECT_EQ(Db().FindUser("1"), player);
     EXPECT_EQ(player->ToJsonText(), freshPlayer->ToJsonText());
-    EXPECT_EQ(FileText(*Db()._GetUserPath("1")), freshPlayer->ToJsonText());
+    EXPECT_EQ(FileText(*Db().GetUserPath("1")), freshPlayer->ToJsonText());
 
     auto match = StoreMatch("m1", ChallengeType::REGULAR, {{"me", "NEW"}, {"you", "NEW"}});
     auto freshMatch = Challenge::FromJson(match->ToJson());
@@ -93,9 +93,9 @@ TEST_F(StoreRecords, CreatingAMatchGame)
 {
     // A match that already has a game gives that game.
     auto game = StoreMatchGame("m1", "NEW");
-    const auto files = Files::ListFiles(Db().GAMES()).size();
+    const auto files = Files::ListFiles(Db().GamesDirectory()).size();
     EXPECT_EQ(Db().CreateChallengeGame(Db().FindChallenge("m1")), game);
-    EXPECT_EQ(Files::ListFiles(Db().GAMES()).size(), files);
+    EXPECT_EQ(Files::ListFiles(Db().GamesDirectory()).size(), files);
     EXPECT_EQ(game->challengeId(), std::optional<std::string>("m1"));
     EXPECT_EQ(Db().FindChallenge("m1")->gameId(), game->id());
     EXPECT_FALSE(game->seenResults());
@@ -132,8 +132,8 @@ TEST_F(StoreRecords, APracticeGameWritesItsPuzzleAndGameAndIsFiled)
     EXPECT_TRUE(game->original());
     EXPECT_TRUE(game->isPracticeGame());
     EXPECT_EQ(game->gameState(), "NEW");
-    EXPECT_TRUE(Files::IsFile(Db()._GetGamePath(game->id())));
-    EXPECT_TRUE(Files::IsFile(Db()._GetPuzzlePath(game->puzzleId())));
+    EXPECT_TRUE(Files::IsFile(Db().GetGamePath(game->id())));
+    EXPECT_TRUE(Files::IsFile(Db().GetPuzzlePath(game->puzzleId())));
     EXPECT_EQ(TakeEvents(), std::vector<std::string>{"AddGame:" + std::to_string(game->id())});
     EXPECT_EQ(Db().dBIndex()->gamesOnGoing(), std::vector<std::int64_t>{game->id()});
 
@@ -161,13 +161,13 @@ TEST_F(StoreRecords, RapidCreationGivesDistinctIds)
             ids.insert(g->puzzleId());
     }
     EXPECT_EQ(ids.size(), games.size() + 4);
-    EXPECT_EQ(Files::ListFiles(Db().GAMES()).size(), games.size());
+    EXPECT_EQ(Files::ListFiles(Db().GamesDirectory()).size(), games.size());
 
     // A clock set back (or a new run within the same tick) never reuses an
     // id that is on file.
     const std::int64_t next = *ids.rbegin() + 1;
-    Files::WriteText(Db()._GetGamePath(next), "{}");
-    Files::WriteText(Db()._GetGamePath(next + 1), "{}");
+    Files::WriteText(Db().GetGamePath(next), "{}");
+    Files::WriteText(Db().GetGamePath(next + 1), "{}");
     (*m_Clock)->SetUtcTicks(Platform::kUnixEpochTicks);
     const std::int64_t fresh = Db().NewGameId();
     EXPECT_GT(fresh, next + 1);
@@ -178,12 +178,13 @@ TEST_F(StoreRecords, ADamagedGameFileIsSetAsideOnItsFirstLookup)
     auto game = StoreMatchGame("m1", "PLAYING");
     const auto id = game->id();
     Reopen();
-    Files::WriteText(Db()._GetGamePath(id), "{\"m_Id\": 12, oops");
+    Files::WriteText(Db().GetGamePath(id), "{\"m_Id\": 12, oops");
     m_Log.Clear();
     EXPECT_FALSE(Db().FindGame(id));
     EXPECT_TRUE(m_Log.Contains("failed to parse JSON: "));
-    EXPECT_FALSE(Files::Exists(Db()._GetGamePath(id)));
-    EXPECT_EQ(Files::ReadText(Db().GAMES() / (std::to_string(id) + ".damaged-1")), "{\"m_Id\": 12, oops");
+    EXPECT_FALSE(Files::Exists(Db().GetGamePath(id)));
+    EXPECT_EQ(Files::ReadText(Db().GamesDirectory() / (std::to_string(id) + ".damaged-1")),
+              "{\"m_Id\": 12, oops");
     EXPECT_TRUE(Db().dBIndex()->gamesOnGoing().empty());
     // Its match stays (the game was never read) and gets a new game.
     auto match = Db().FindChallenge("m1");
@@ -208,16 +209,16 @@ TEST_F(StoreRecords, ParseFailuresByKind)
         const char* logged;
     };
     const Case cases[] = {
-        {"player", *Db()._GetUserPath("1"), "not json", "Failed to parse JSON - falling back to null"},
-        {"match", *Db()._GetChallengeInfoPath("m1"), "[]", "clearing challenge: m1"},
-        {"match with too few entries", *Db()._GetChallengeInfoPath("m1"),
+        {"player", *Db().GetUserPath("1"), "not json", "Failed to parse JSON - falling back to null"},
+        {"match", *Db().GetChallengeInfoPath("m1"), "[]", "clearing challenge: m1"},
+        {"match with too few entries", *Db().GetChallengeInfoPath("m1"),
          R"({"m_Id":"m1","m_PlayerIds":["me","you"],"m_PlayerData":[{}]})", "clearing challenge: m1"},
-        {"game", Db()._GetGamePath(game->id()), "\"text\"", "failed to parse JSON: \"text\""},
+        {"game", Db().GetGamePath(game->id()), "\"text\"", "failed to parse JSON: \"text\""},
     };
     for (const auto& c : cases)
     {
         Reopen();
-        ASSERT_TRUE(Db()._SaveFile(c.path, c.text));
+        ASSERT_TRUE(Db().SaveFile(c.path, c.text));
         m_Log.Clear();
         if (std::string(c.kind) == "player")
             EXPECT_FALSE(Db().FindUser("1"));
@@ -231,7 +232,7 @@ TEST_F(StoreRecords, ParseFailuresByKind)
         DataCache::Path aside = c.path;
         aside += ".damaged-1";
         std::optional<std::string> text;
-        EXPECT_TRUE(Db()._LoadFile(aside, text)) << c.kind;
+        EXPECT_TRUE(Db().LoadFile(aside, text)) << c.kind;
         EXPECT_EQ(text, c.text) << c.kind;
         Files::DeleteFile(aside);
     }
@@ -250,16 +251,16 @@ TEST_F(StoreRecords, UnsafeIdsAreNeverStored)
         EXPECT_FALSE(Db().UpdateChallenge(match)) << id;
         EXPECT_FALSE(Db().FindChallenge(id)) << id;
     }
-    EXPECT_TRUE(Files::ListFiles(Db().USERS()).empty());
-    EXPECT_TRUE(Files::ListFolders(Db().CHALLENGES()).empty());
+    EXPECT_TRUE(Files::ListFiles(Db().UsersDirectory()).empty());
+    EXPECT_TRUE(Files::ListFolders(Db().ChallengesDirectory()).empty());
 }
 
 TEST_F(StoreRecords, RemovalLeavesTheSortedListsAndTheIndex)
 {
     auto game = StoreMatchGame("m1", "NEW");
     Db().RemoveGame(game);
-    EXPECT_FALSE(Files::Exists(Db()._GetGamePath(game->id())));
-    EXPECT_FALSE(Files::Exists(*Db()._GetChallengeInfoPath("m1")));
+    EXPECT_FALSE(Files::Exists(Db().GetGamePath(game->id())));
+    EXPECT_FALSE(Files::Exists(*Db().GetChallengeInfoPath("m1")));
     EXPECT_EQ(Db().sortedGames().size(), 1u);
     EXPECT_EQ(Db().dBIndex()->gamesNew().size(), 1u);
     EXPECT_FALSE(Db().FindGame(game->id()));
@@ -297,11 +298,12 @@ TEST_F(StoreRecords, IntegrationAcrossRuns)
 {
     // First start: folders, index, profile with its switches, player "1".
     GamePlayerProfile::Instance();
-    for (const auto& folder : {Db().CHALLENGES(), Db().PUZZLES(), Db().GAMES(), Db().USERS()})
+    for (const auto& folder :
+         {Db().ChallengesDirectory(), Db().PuzzlesDirectory(), Db().GamesDirectory(), Db().UsersDirectory()})
         EXPECT_TRUE(Files::IsFolder(folder));
-    EXPECT_TRUE(Files::IsFile(Db()._GetDatabaseIndexPath()));
-    EXPECT_TRUE(Files::IsFile(Db().GAME_PLAYER_PROFILE()));
-    EXPECT_TRUE(Files::IsFile(*Db()._GetUserPath("1")));
+    EXPECT_TRUE(Files::IsFile(Db().GetDatabaseIndexPath()));
+    EXPECT_TRUE(Files::IsFile(Db().GamePlayerProfilePath()));
+    EXPECT_TRUE(Files::IsFile(*Db().GetUserPath("1")));
     EXPECT_TRUE(GamePlayerProfile::Instance()->HasKey("Setting_AutoRemoveNotes"));
 
     // A practice game: puzzle and game files, index events.
@@ -326,7 +328,7 @@ TEST_F(StoreRecords, IntegrationAcrossRuns)
 
     // A damaged game file is cleaned once, silently the second time.
     Reopen();
-    Files::WriteText(Db()._GetGamePath(broken->id()), "garbage");
+    Files::WriteText(Db().GetGamePath(broken->id()), "garbage");
     m_Log.Clear();
     EXPECT_EQ(Db().FindAvailableGames(daily).size(), 1u);
     EXPECT_EQ(m_Log.Count("failed to parse JSON"), 1u);
@@ -338,13 +340,13 @@ TEST_F(StoreRecords, IntegrationAcrossRuns)
     // start wipes once and is consistent; the profile is written afresh.
     SetDeviceId("another-device");
     Reopen();
-    EXPECT_TRUE(Files::ListFiles(Db().GAMES()).empty());
+    EXPECT_TRUE(Files::ListFiles(Db().GamesDirectory()).empty());
     EXPECT_TRUE(Db().sortedGames().empty());
     EXPECT_TRUE(Db().dBIndex()->isEmpty());
     EXPECT_FALSE(Platform::Prefs::GetString("uid").empty());
     EXPECT_EQ(GamePlayerProfile::Instance()->userId(), "1");
-    EXPECT_TRUE(Files::IsFile(Db().GAME_PLAYER_PROFILE()));
-    EXPECT_TRUE(Files::IsFile(*Db()._GetUserPath("1")));
+    EXPECT_TRUE(Files::IsFile(Db().GamePlayerProfilePath()));
+    EXPECT_TRUE(Files::IsFile(*Db().GetUserPath("1")));
     auto afterKeyChange = Db().CreatePracticeGame(MakePuzzleData());
     Reopen();
     EXPECT_TRUE(Db().FindGame(afterKeyChange->id()));
@@ -357,7 +359,7 @@ TEST_F(StoreRecords, IntegrationAcrossRuns)
     EXPECT_FALSE(Db().FindGame(afterKeyChange->id()));
     EXPECT_TRUE(Db().dBIndex()->isEmpty());
     std::optional<std::string> profileText;
-    ASSERT_TRUE(Db()._LoadFile(Db().GAME_PLAYER_PROFILE(), profileText));
+    ASSERT_TRUE(Db().LoadFile(Db().GamePlayerProfilePath(), profileText));
     EXPECT_NE(profileText->find("\"bob\""), std::string::npos);
     held->SetInstantSave(true);
     held->Save(SyncType::NONE);

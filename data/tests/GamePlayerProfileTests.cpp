@@ -29,7 +29,7 @@ class ProfileTest : public StoreTest
     std::unique_ptr<GPP> OnDisk()
     {
         std::optional<std::string> text;
-        if (!Db()._LoadFile(Db().GAME_PLAYER_PROFILE(), text) || !text)
+        if (!Db().LoadFile(Db().GamePlayerProfilePath(), text) || !text)
             return nullptr;
         return GPP::FromJsonText(*text);
     }
@@ -112,7 +112,7 @@ TEST_F(ProfileTest, StoredModeAndModifiersDecideTheMissingSwitches)
         EXPECT_EQ(p.userId(), "u1");
         GamePlayerProfile::ResetInstance();
         Db().DeleteDatabase();
-        Db()._OpenDatabase();
+        Db().OpenDatabase();
     }
 }
 
@@ -201,7 +201,7 @@ TEST_F(ProfileTest, UserIdChanges)
     // Offline play first: records of the fallback player and a game.
     Profile().SetInt("kept", 5);
     auto game = Db().CreatePracticeGame(MakePuzzleData());
-    const auto gamePath = Db()._GetGamePath(game->id());
+    const auto gamePath = Db().GetGamePath(game->id());
     ASSERT_TRUE(Files::IsFile(gamePath));
 
     // The first real id after offline play: the fallback "1" is no account,
@@ -226,7 +226,7 @@ TEST_F(ProfileTest, UserIdChanges)
     ASSERT_TRUE(disk);
     EXPECT_EQ(disk->GetString("UserId", ""), "bob");
     EXPECT_EQ(disk->GetInt("kept", 0), 5);
-    EXPECT_TRUE(Files::IsFile(Db()._GetDatabaseIndexPath()));
+    EXPECT_TRUE(Files::IsFile(Db().GetDatabaseIndexPath()));
     EXPECT_EQ(Profile().userId(), "bob");
 
     // The next run reads the new id.
@@ -267,7 +267,7 @@ TEST_F(ProfileTest, AnUnreadableFileGivesAFreshProfile)
 {
     for (const char* text : {"{not json", "[1,2]", "\"text\""})
     {
-        ASSERT_TRUE(Db()._SaveFile(Db().GAME_PLAYER_PROFILE(), text));
+        ASSERT_TRUE(Db().SaveFile(Db().GamePlayerProfilePath(), text));
         GamePlayerProfile::ResetInstance();
         m_Log.Clear();
         GPP& p = Profile();

@@ -195,7 +195,7 @@ class MatchTest : public ::testing::Test
         const auto ids = match->allPlayerIds();
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (entries[i])
-                match->_InsertPlayerData(ids[i], entries[i]);
+                match->InsertPlayerData(ids[i], entries[i]);
         m_Store.matches[id] = match;
         return match;
     }

@@ -143,7 +143,7 @@ TEST_F(MenuQueries, DailyGamesAreValidForADayAroundTheirCreation)
                                " from DBIndex"));
     EXPECT_TRUE(m_Log.Contains("Commiting remove for daily challenges"));
     EXPECT_TRUE(Db().dBIndex()->dailyChallengeGames().empty());
-    EXPECT_TRUE(Files::IsFile(Db()._GetGamePath(daily->id())));
+    EXPECT_TRUE(Files::IsFile(Db().GetGamePath(daily->id())));
     Reopen();
     EXPECT_TRUE(Db().dBIndex()->dailyChallengeGames().empty());
 
@@ -153,8 +153,8 @@ TEST_F(MenuQueries, DailyGamesAreValidForADayAroundTheirCreation)
     SetServerTicks(kStoreBaseTicks + 22 * Platform::kTicksPerHour);
     Db().CleanupExpiredDailyChallengeGames();
     EXPECT_TRUE(Db().dBIndex()->dailyChallengeGames().empty());
-    EXPECT_FALSE(Files::Exists(Db()._GetGamePath(old->id())));
-    EXPECT_FALSE(Files::Exists(*Db()._GetChallengeInfoPath("d2")));
+    EXPECT_FALSE(Files::Exists(Db().GetGamePath(old->id())));
+    EXPECT_FALSE(Files::Exists(*Db().GetChallengeInfoPath("d2")));
 
     // Nothing to clean: no save, no log.
     m_Log.Clear();

@@ -140,12 +140,10 @@ TEST_F(StoreDamage, EveryRecordKindTimesEveryKindOfDamage)
             const std::string what = std::string(kindName) + ", " + damageName;
             StartAfresh();
             const Records r = Populate();
-            const std::map<Kind, Path> paths = {{Kind::Game, Db()._GetGamePath(r.matchGame)},
-                                                {Kind::Match, *Db()._GetChallengeInfoPath("m1")},
-                                                {Kind::Player, *Db()._GetUserPath("1")},
-                                                {Kind::Puzzle, Db()._GetPuzzlePath(r.puzzle)},
-                                                {Kind::Index, Db()._GetDatabaseIndexPath()},
-                                                {Kind::Profile, Db().GAME_PLAYER_PROFILE()}};
+            const std::map<Kind, Path> paths = {
+                {Kind::Game, Db().GetGamePath(r.matchGame)}, {Kind::Match, *Db().GetChallengeInfoPath("m1")},
+                {Kind::Player, *Db().GetUserPath("1")},      {Kind::Puzzle, Db().GetPuzzlePath(r.puzzle)},
+                {Kind::Index, Db().GetDatabaseIndexPath()},  {Kind::Profile, Db().GamePlayerProfilePath()}};
             const Path path = paths.at(kind);
             const Bytes original = *Files::ReadBytes(path);
             const Bytes damaged = damage(original);
@@ -206,8 +204,8 @@ TEST_F(StoreDamage, EveryRecordKindTimesEveryKindOfDamage)
 TEST_F(StoreDamage, AFolderWhereARecordFileShouldBeIsLoggedAndKept)
 {
     const Records r = Populate();
-    const Path game = Db()._GetGamePath(r.matchGame);
-    const Path player = *Db()._GetUserPath("1");
+    const Path game = Db().GetGamePath(r.matchGame);
+    const Path player = *Db().GetUserPath("1");
     for (const Path& path : {game, player})
     {
         ASSERT_TRUE(Files::DeleteFile(path));
@@ -229,7 +227,7 @@ TEST_F(StoreDamage, AFolderWhereARecordFileShouldBeIsLoggedAndKept)
 TEST_F(StoreDamage, AnOversizedRecordFileIsDamage)
 {
     const Records r = Populate();
-    const Path path = Db()._GetPuzzlePath(r.puzzle);
+    const Path path = Db().GetPuzzlePath(r.puzzle);
     ASSERT_TRUE(Files::WriteText(path, std::string(DataCache::kMaxRecordFileBytes + 1, ' ')));
     m_Db.reset();
     m_Log.Clear();

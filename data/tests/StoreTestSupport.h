@@ -99,7 +99,7 @@ class StoreTest : public DataTest
 
     Database& Db() { return *m_Db; }
     GamePlayerProfile& Profile() { return *GamePlayerProfile::Instance(); }
-    DataCache::Path Root() const { return m_Db->_GetDatabaseDirectory(); }
+    DataCache::Path Root() const { return m_Db->GetDatabaseDirectory(); }
 
     void Record(std::string_view name, const std::any& arg)
     {
@@ -191,7 +191,7 @@ class StoreTest : public DataTest
             entry->SetScore(p.score);
             entry->SetCellsFilled(p.cells);
             entry->SetEndDateRaw(p.endEpoch);
-            match->_InsertPlayerData(p.id, entry);
+            match->InsertPlayerData(p.id, entry);
         }
         match->SetInstantSave(true);
         match->Save(SyncType::NONE, false);

@@ -253,8 +253,8 @@ TEST_F(PlayerHelpers, DailyCompletionEstimateRisesToItsDailyBounds)
 TEST_F(PlayerHelpers, GaussianVariateFollowsTheBoxMullerForm)
 {
     libsud::Puzzle::SeedRandom(2024);
-    const double u1 = libsud::Puzzle::RANDOM().NextDouble();
-    const double u2 = libsud::Puzzle::RANDOM().NextDouble();
+    const double u1 = libsud::Puzzle::SharedRandom().NextDouble();
+    const double u2 = libsud::Puzzle::SharedRandom().NextDouble();
     const double expected =
         10.0 + std::sqrt(-2.0 * std::log(1.0 - u1)) * std::sin(2.0 * std::numbers::pi * (1.0 - u2)) * 3.0;
     libsud::Puzzle::SeedRandom(2024);

@@ -234,10 +234,10 @@ TEST_F(Utils, NumbersAndBits)
     EXPECT_EQ(SudokuUtils::SpacedScore(-1234), "-1 234");
     EXPECT_EQ(SudokuUtils::SpacedScore(INT64_MIN), "-9 223 372 036 854 775 808");
 
-    EXPECT_FALSE(SudokuUtils::PO2(0));
-    EXPECT_TRUE(SudokuUtils::PO2(1));
-    EXPECT_FALSE(SudokuUtils::PO2(6));
-    EXPECT_TRUE(SudokuUtils::PO2(0x80000000u));
+    EXPECT_FALSE(SudokuUtils::IsSingleDigit(0));
+    EXPECT_TRUE(SudokuUtils::IsSingleDigit(1));
+    EXPECT_FALSE(SudokuUtils::IsSingleDigit(6));
+    EXPECT_TRUE(SudokuUtils::IsSingleDigit(0x80000000u));
     EXPECT_EQ(SudokuUtils::BitNumber(0), 0);
     EXPECT_EQ(SudokuUtils::BitNumber(1), 0);
     EXPECT_EQ(SudokuUtils::BitNumber(8), 3);

@@ -33,7 +33,7 @@ PuzzleSolver::ResultPtr FirstSolverResult(const GridData& grid)
     libsud::Puzzle p = GridData::ToLibSudPuzzle(grid);
     PuzzleSolver::FillPuzzleMask(p);
     PuzzleSolver::Options o;
-    o.strategyMask = PuzzleGenerator::STRATEGY_MASK();
+    o.strategyMask = PuzzleGenerator::GeneratorStrategyMask();
     o.modify = false;
     PuzzleSolver::ResultList results;
     libsud::Puzzle::Rating rating;

@@ -96,7 +96,7 @@ void Puzzle::SetVariatorInit(std::function<void()> init)
     g_VariatorInitDone = false;
 }
 
-Random& Puzzle::RANDOM()
+Random& Puzzle::SharedRandom()
 {
     std::lock_guard<std::mutex> lock(g_InitMutex);
     if (!g_Random)

@@ -125,7 +125,7 @@ class Puzzle
     std::string ToString() const;
 
     // The shared random source (created by Init; also created on first use).
-    static Random& RANDOM();
+    static Random& SharedRandom();
     // Test hook: reseed the shared random source for a reproducible sequence.
     static void SeedRandom(std::uint64_t seed);
 

@@ -391,7 +391,7 @@ unsigned PuzzleSolver::BitCount(std::uint32_t v)
     return static_cast<unsigned>(std::popcount(v));
 }
 
-bool PuzzleSolver::PO2(std::uint32_t v)
+bool PuzzleSolver::IsSingleDigit(std::uint32_t v)
 {
     return std::has_single_bit(v);
 }
@@ -401,7 +401,7 @@ int PuzzleSolver::BitNumber(std::uint32_t v)
     return v <= 1 ? 0 : 31 - std::countl_zero(v);
 }
 
-std::vector<int> PuzzleSolver::CMI(std::uint16_t set)
+std::vector<int> PuzzleSolver::DigitsOf(std::uint16_t set)
 {
     std::vector<int> out;
     for (int i = 0; i < 16; ++i)
@@ -410,7 +410,7 @@ std::vector<int> PuzzleSolver::CMI(std::uint16_t set)
     return out;
 }
 
-std::vector<int> PuzzleSolver::CMI(int unitType, int unitIndex, std::uint16_t positions)
+std::vector<int> PuzzleSolver::CellsOf(int unitType, int unitIndex, std::uint16_t positions)
 {
     CheckUnit(unitType, unitIndex);
     std::vector<int> out;
@@ -560,12 +560,12 @@ std::string PuzzleSolver::BasicResult::ToString() const
 
 std::vector<int> PuzzleSolver::BasicResult::cells() const
 {
-    return CMI(unitType, unitIndex, cellMask);
+    return CellsOf(unitType, unitIndex, cellMask);
 }
 
 std::vector<int> PuzzleSolver::BasicResult::numbers() const
 {
-    return CMI(numMask);
+    return DigitsOf(numMask);
 }
 
 bool PuzzleSolver::PointingResult::Equals(const Result& other) const
@@ -594,12 +594,12 @@ std::string PuzzleSolver::PointingResult::ToString() const
 
 std::vector<int> PuzzleSolver::PointingResult::cells() const
 {
-    return CMI(unitType0, unitIndex0, cellMask);
+    return CellsOf(unitType0, unitIndex0, cellMask);
 }
 
 std::vector<int> PuzzleSolver::PointingResult::numbers() const
 {
-    return CMI(numMask);
+    return DigitsOf(numMask);
 }
 
 bool PuzzleSolver::WingResult::Equals(const Result& other) const
@@ -631,7 +631,7 @@ std::vector<int> PuzzleSolver::WingResult::cells() const
 
 std::vector<int> PuzzleSolver::WingResult::numbers() const
 {
-    return CMI(numMask);
+    return DigitsOf(numMask);
 }
 
 bool PuzzleSolver::ChainResult::Equals(const Result& other) const

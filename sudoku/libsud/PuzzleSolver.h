@@ -261,7 +261,7 @@ class PuzzleSolver
         // The cell's 20 peers (its column, row and block without itself).
         explicit GridMask(int cell);
         // Intersection: the cells present in both.
-        GridMask operator-(const GridMask& o) const
+        GridMask Intersect(const GridMask& o) const
         {
             GridMask r;
             for (int w = 0; w < 3; ++w)
@@ -315,10 +315,10 @@ class PuzzleSolver
     static int UnitIndices(int cell, int out[3]);
     static int IUnitIndices(int cell, int out[3]);
     static unsigned BitCount(std::uint32_t v);
-    static bool PO2(std::uint32_t v);
+    static bool IsSingleDigit(std::uint32_t v);
     static int BitNumber(std::uint32_t v);
-    static std::vector<int> CMI(std::uint16_t set);
-    static std::vector<int> CMI(int unitType, int unitIndex, std::uint16_t positions);
+    static std::vector<int> DigitsOf(std::uint16_t set);
+    static std::vector<int> CellsOf(int unitType, int unitIndex, std::uint16_t positions);
     static void FillNumCellMask(const Puzzle& puzzle, int unitType, int unitIndex, std::uint16_t out[9]);
 
     // --- Text forms --------------------------------------------------------

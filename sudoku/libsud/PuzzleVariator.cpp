@@ -119,7 +119,7 @@ PuzzleVariator::Bytes PuzzleVariator::Variate(const Bytes& data, int iterations)
     if (!IsFullRecord(data, &reason))
         throw std::out_of_range("PuzzleVariator: not a full record: " + reason);
     const std::vector<Variator>& moves = Variators();
-    Random& random = Puzzle::RANDOM();
+    Random& random = Puzzle::SharedRandom();
     Bytes current = data;
     for (int n = 0; n < iterations; ++n)
     {
@@ -142,7 +142,7 @@ PuzzleVariator::Bytes PuzzleVariator::RandomiseSolution(const Bytes& d)
         WriteTraceLine("RANDOMIZING: n=" + std::to_string(v));
         lists[static_cast<std::size_t>(v - 1)].push_back(i);
     }
-    Random& random = Puzzle::RANDOM();
+    Random& random = Puzzle::SharedRandom();
     for (int k = 0; k < 8; ++k)
     {
         const int j = random.Next(k, 9);

@@ -276,7 +276,7 @@ int PuzzleSolver::StrategyYWing(Puzzle& p, ResultList* results, const Options& o
                         const std::uint16_t pair = static_cast<std::uint16_t>(p.mask[i] ^ p.mask[w1]);
                         if (p.mask[w2] != pair)
                             continue;
-                        const GridMask area = GridMask(w1) - GridMask(w2);
+                        const GridMask area = GridMask(w1).Intersect(GridMask(w2));
                         WingResult res(12, CellList{i, w1, w2},
                                        static_cast<std::uint16_t>(p.mask[i] | p.mask[w1] | p.mask[w2]));
                         if (Ignored(o, res))
@@ -324,7 +324,7 @@ int PuzzleSolver::StrategyXYZWing(Puzzle& p, ResultList* results, const Options&
                         if (w2 == pv || Popcount(p.mask[w2]) != 2 || !(p.mask[w2] & y) ||
                             !(p.mask[w2] & p.mask[w1]))
                             continue;
-                        const GridMask area = GridMask(pv) - GridMask(w1) - GridMask(w2);
+                        const GridMask area = GridMask(pv).Intersect(GridMask(w1)).Intersect(GridMask(w2));
                         WingResult res(14, CellList{pv, w1, w2},
                                        static_cast<std::uint16_t>(p.mask[pv] | p.mask[w1] | p.mask[w2]));
                         if (Ignored(o, res))

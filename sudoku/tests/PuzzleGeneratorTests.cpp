@@ -259,8 +259,9 @@ TEST_F(PuzzleGeneratorTest, ReaderWritesTheCategoryCountsToStandardOutput)
 
 TEST_F(PuzzleGeneratorTest, StrategyMaskIsTheFifthConfigurationsSet)
 {
-    EXPECT_EQ(PG::STRATEGY_MASK().Get(), PG::Config().configs[4].strategies);
-    EXPECT_EQ(PG::STRATEGY_MASK().Get(), 0x7FFFu) << "the packaged configuration allows every strategy";
+    EXPECT_EQ(PG::GeneratorStrategyMask().Get(), PG::Config().configs[4].strategies);
+    EXPECT_EQ(PG::GeneratorStrategyMask().Get(), 0x7FFFu)
+        << "the packaged configuration allows every strategy";
 }
 
 TEST_F(PuzzleGeneratorTest, PuzzleRatingIsTheScoreToThePowerPointFourOrZero)
@@ -273,7 +274,7 @@ TEST_F(PuzzleGeneratorTest, PuzzleRatingIsTheScoreToThePowerPointFourOrZero)
         if (b >= 128)
             b = 0;
     libsud::Puzzle::Rating rating;
-    const int solved = libsud::PuzzleSolver::Solve(p, rating, nullptr, PG::STRATEGY_MASK(), 0);
+    const int solved = libsud::PuzzleSolver::Solve(p, rating, nullptr, PG::GeneratorStrategyMask(), 0);
     const float expected = solved == 1 ? std::pow(static_cast<float>(rating.score), 0.4f) : 0.0f;
     Data::Puzzle record;
     record.SetData(bytes);
@@ -295,7 +296,7 @@ TEST_F(PuzzleGeneratorTest, PuzzleRatingIsTheScoreToThePowerPointFourOrZero)
     for (auto& b : q.data)
         if (b >= 128)
             b = 0;
-    ASSERT_EQ(libsud::PuzzleSolver::Solve(q, rating, nullptr, PG::STRATEGY_MASK(), 0), 2)
+    ASSERT_EQ(libsud::PuzzleSolver::Solve(q, rating, nullptr, PG::GeneratorStrategyMask(), 0), 2)
         << "fixture is stuck";
     EXPECT_EQ(PG::PuzzleRating(stuck), 0.0f);
 

@@ -176,7 +176,7 @@ std::string UnwritableOutput(const std::filesystem::path& path)
 libsud::Puzzle::StrategyMask LoadMask()
 {
     PuzzleGenerator::Init();
-    return PuzzleGenerator::STRATEGY_MASK();
+    return PuzzleGenerator::GeneratorStrategyMask();
 }
 
 } // namespace

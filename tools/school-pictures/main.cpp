@@ -101,7 +101,7 @@ int Generate(const std::filesystem::path& out)
             libsud::Puzzle p = GridData::ToLibSudPuzzle(grid);
             PuzzleSolver::FillPuzzleMask(p);
             PuzzleSolver::Options o;
-            o.strategyMask = PuzzleGenerator::STRATEGY_MASK();
+            o.strategyMask = PuzzleGenerator::GeneratorStrategyMask();
             libsud::Puzzle::Rating rating;
             for (int step = 0; step < 400; ++step)
             {

@@ -53,7 +53,7 @@ TEST(GridMask, PeersAndIntersection)
             cells.push_back(i);
     EXPECT_EQ(cells,
               (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 19, 20, 27, 36, 45, 54, 63, 72}));
-    const Solver::GridMask both = Solver::GridMask(0) - Solver::GridMask(80);
+    const Solver::GridMask both = Solver::GridMask(0).Intersect(Solver::GridMask(80));
     cells.clear();
     for (int i = 0; i < 81; ++i)
         if (both[i])

@@ -99,13 +99,13 @@ TEST(PuzzleModel, InitIsIdempotentAndKeepsTheRandomSequence)
 {
     Puzzle::Init();
     Puzzle::SeedRandom(1234);
-    const int a1 = Puzzle::RANDOM().Next(0, 1000000);
+    const int a1 = Puzzle::SharedRandom().Next(0, 1000000);
     const std::string order1 = Solver::SortedStrategies().front().code();
     Puzzle::Init();
-    const int a2 = Puzzle::RANDOM().Next(0, 1000000);
+    const int a2 = Puzzle::SharedRandom().Next(0, 1000000);
     Puzzle::SeedRandom(1234);
-    EXPECT_EQ(Puzzle::RANDOM().Next(0, 1000000), a1);
-    EXPECT_EQ(Puzzle::RANDOM().Next(0, 1000000), a2); // the second Init did not reseed
+    EXPECT_EQ(Puzzle::SharedRandom().Next(0, 1000000), a1);
+    EXPECT_EQ(Puzzle::SharedRandom().Next(0, 1000000), a2); // the second Init did not reseed
     EXPECT_EQ(Solver::SortedStrategies().size(), 15u);
     EXPECT_EQ(Solver::SortedStrategies().front().code(), order1);
 }

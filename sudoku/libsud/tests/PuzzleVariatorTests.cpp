@@ -307,12 +307,12 @@ TEST(PuzzleVariator, RecordsThatAreNotFullAreRefusedBeforeAnything)
         EXPECT_FALSE(PuzzleVariator::IsFullRecord(bad, &reason)) << k.what;
         EXPECT_FALSE(reason.empty());
         TraceCapture capture;
-        const Random before = Puzzle::RANDOM();
+        const Random before = Puzzle::SharedRandom();
         EXPECT_THROW(PuzzleVariator::Variate(bad, 25), std::out_of_range) << k.what;
         EXPECT_THROW(PuzzleVariator::RandomiseSolution(bad), std::out_of_range) << k.what;
         EXPECT_TRUE(capture.Lines().empty()) << k.what;
         EXPECT_EQ(bad, copy);
-        Random after = Puzzle::RANDOM();
+        Random after = Puzzle::SharedRandom();
         Random expect = before;
         EXPECT_EQ(after.NextU64(), expect.NextU64()) << "no draw was made for " << k.what;
     }

@@ -347,12 +347,12 @@ TEST(SolverFrame, TextFormsOfDigitsAndCells)
     EXPECT_EQ(Solver::PrettyCellList({}), "[none]");
     EXPECT_EQ(Solver::PrettyCellList({30}), " [4,4]");
     EXPECT_EQ(Solver::PrettyCellList({0, 80}), "s [1,19,9]");
-    EXPECT_EQ(Solver::CMI(0x0A2), (std::vector<int>{1, 5, 7}));
-    EXPECT_EQ(Solver::CMI(Puzzle::COLUMN, 2, 0x101), (std::vector<int>{2, 74}));
+    EXPECT_EQ(Solver::DigitsOf(0x0A2), (std::vector<int>{1, 5, 7}));
+    EXPECT_EQ(Solver::CellsOf(Puzzle::COLUMN, 2, 0x101), (std::vector<int>{2, 74}));
     EXPECT_EQ(Solver::BitCount(0x1FF), 9u);
-    EXPECT_TRUE(Solver::PO2(0x40));
-    EXPECT_FALSE(Solver::PO2(0));
-    EXPECT_FALSE(Solver::PO2(0x41));
+    EXPECT_TRUE(Solver::IsSingleDigit(0x40));
+    EXPECT_FALSE(Solver::IsSingleDigit(0));
+    EXPECT_FALSE(Solver::IsSingleDigit(0x41));
     EXPECT_EQ(Solver::BitNumber(0), 0);
     EXPECT_EQ(Solver::BitNumber(1), 0);
     EXPECT_EQ(Solver::BitNumber(0x100), 8);

@@ -40,7 +40,7 @@ constexpr std::uint64_t kSmallSeed = 37;
 libsud::Puzzle::StrategyMask Mask()
 {
     PuzzleGenerator::Init();
-    return PuzzleGenerator::STRATEGY_MASK();
+    return PuzzleGenerator::GeneratorStrategyMask();
 }
 
 // A complete small build (two records per category), made once per process
