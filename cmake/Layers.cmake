@@ -41,15 +41,10 @@ landora_layer(sudoku PATHS sudoku USES libsud foundation)
 landora_layer(data PATHS data USES sudoku)
 landora_layer(paths PATHS paths USES foundation platform_sdk)
 
-# The debug overlay's hook interfaces (header only, default answers do
-# nothing): every layer from the services up reports to them; the overlay in
-# diagnostics/ implements them and registers itself.
-landora_layer(diagnostics_hooks PATHS diagnostics/IDebugInfo USES platform_core)
-
 # Services below the shell (their screens live in <folder>/ui/, above it),
 # and the look every screen shares.
-landora_layer(services PATHS online board USES data foundation_ui paths diagnostics_hooks)
-landora_layer(shell_kit PATHS shell/kit USES data foundation_ui platform_harness diagnostics_hooks)
+landora_layer(services PATHS online board USES data foundation_ui paths)
+landora_layer(shell_kit PATHS shell/kit USES data foundation_ui platform_harness)
 
 # Screens: the shell, in-game play, then the screens that route into a game.
 landora_layer(shell PATHS shell USES shell_kit services)
