@@ -73,7 +73,7 @@ struct HubWorld
                 auto entry = std::make_shared<ChallengePlayerData>();
                 entry->SetPlayerId(p);
                 entry->SetGameStatus(p == "me" ? states[i % 3] : "PLAYING");
-                match->_InsertPlayerData(p, entry);
+                match->InsertPlayerData(p, entry);
             }
             match->SetInstantSave(true);
             match->Save(SyncType::NONE, false);
