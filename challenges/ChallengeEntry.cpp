@@ -51,18 +51,6 @@ class OfflineEntryServices : public IChallengeEntryServices
 OfflineEntryServices s_Offline;
 IChallengeEntryServices* s_Services = nullptr;
 
-bool Connected()
-{
-    ConnectionManager* c = ConnectionManager::Find();
-    return c && c->connected();
-}
-
-void LostConnection()
-{
-    if (ConnectionManager* c = ConnectionManager::Find())
-        c->LostConnectionPopup();
-}
-
 void PressSound(EAudioFile sound = EAudioFile::SoundButtonPress)
 {
     if (AudioController* a = AudioController::Instance())
@@ -498,9 +486,10 @@ void ChallengeEntry::NudgePlayer()
         e->m_RequestingNudge = false;
     };
     // Without a push system the nudge cannot go: as without a connection.
-    if (!Connected() || !IChallengeEntryServices::Instance().SendNudge(m_OpponentId, match->id(), reply))
+    if (!ConnectionManager::IsConnected() ||
+        !IChallengeEntryServices::Instance().SendNudge(m_OpponentId, match->id(), reply))
     {
-        LostConnection();
+        ConnectionManager::ShowLostConnection();
         m_RequestingNudge = false;
     }
 }
@@ -566,9 +555,9 @@ void ChallengeEntry::OnClickRematch()
         M::LogError(kLogChannel, "m_Challenge null @ [ChallengeEntry] OnClickRematch");
         return;
     }
-    if (!Connected())
+    if (!ConnectionManager::IsConnected())
     {
-        LostConnection();
+        ConnectionManager::ShowLostConnection();
         return;
     }
     if (IChallengeEntryServices::Instance().ReachedActiveH2HMatchLimit())

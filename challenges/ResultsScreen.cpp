@@ -541,8 +541,7 @@ void ResultsScreen::UpdateHints()
 
 bool ResultsScreen::Online() const
 {
-    ConnectionManager* c = ConnectionManager::Find();
-    return c && c->connected();
+    return ConnectionManager::IsConnected();
 }
 
 void ResultsScreen::FetchPlayerInfo(bool forceOpponent)
@@ -1008,9 +1007,7 @@ void ResultsScreen::OnClickRematchButton()
 {
     if (!Online())
     {
-        if (ConnectionManager* c = ConnectionManager::Find())
-            c->LostConnectionPopup();
-        else
+        if (!ConnectionManager::ShowLostConnection())
             M::LogWarning(LOG_CHANNEL, "rematch needs a connection");
         return;
     }
@@ -1080,8 +1077,7 @@ void ResultsScreen::OnClickFindMatchButton()
 {
     if (!Online())
     {
-        if (ConnectionManager* c = ConnectionManager::Find())
-            c->LostConnectionPopup();
+        ConnectionManager::ShowLostConnection();
         return;
     }
     if (m_BlockInput)
@@ -1156,8 +1152,7 @@ void ResultsScreen::OnClickNudgeButton()
 {
     if (!Online())
     {
-        if (ConnectionManager* c = ConnectionManager::Find())
-            c->LostConnectionPopup();
+        ConnectionManager::ShowLostConnection();
         return;
     }
     // One nudge at a time: a second tap while one is on its way sends nothing.

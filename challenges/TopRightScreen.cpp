@@ -48,18 +48,6 @@ bool Consent()
     return c && c->userConsent();
 }
 
-bool Connected()
-{
-    ConnectionManager* c = ConnectionManager::Find();
-    return c && c->connected();
-}
-
-void LostConnection()
-{
-    if (ConnectionManager* c = ConnectionManager::Find())
-        c->LostConnectionPopup();
-}
-
 bool LimitReached(IServiceProvider* backend)
 {
     return backend && backend->MatchSystem() &&
@@ -221,7 +209,7 @@ void TopRightScreen::SpecificShow(const ScreenArgsPtr&)
         m_LaunchTrigger = push->GetLaunchNotification();
     m_LaunchChallengeId = LaunchChallengeId(m_LaunchTrigger);
     ListenShown(true);
-    if (Connected() && backend)
+    if (ConnectionManager::IsConnected() && backend)
         backend->CheckRemoteChallengeListUpdate();
     UpdateChallengesListLocal();
     if (FTUE* ftue = FTUE::Instance())
@@ -358,7 +346,7 @@ void TopRightScreen::OnClickMatchMe()
         m_Footer->SetActive(false);
     IServiceProvider* backend = Backend();
     Database* db = Database::Instance();
-    const bool connected = Connected();
+    const bool connected = ConnectionManager::IsConnected();
     const bool authenticated = backend && backend->IsAuthenticated();
     M::Log(kLogChannel, std::string("MatchMe connected ") + (connected ? "true" : "false") + " service " +
                             (backend ? "true" : "false") + " user " +
@@ -378,7 +366,7 @@ void TopRightScreen::OnClickMatchMe()
     }
     if (m_Footer)
         m_Footer->SetActive(true);
-    LostConnection();
+    ConnectionManager::ShowLostConnection();
 }
 
 void TopRightScreen::OnClickPlayAFriend()
@@ -398,9 +386,9 @@ void TopRightScreen::OnClickPlayAFriend()
         }
         return;
     }
-    if (!Connected())
+    if (!ConnectionManager::IsConnected())
     {
-        LostConnection();
+        ConnectionManager::ShowLostConnection();
         return;
     }
     if (LimitReached(Backend()))

@@ -32,6 +32,20 @@ ConnectionManager* ConnectionManager::Find()
     return Platform::Engine::Current().FindObjectOfType<ConnectionManager>();
 }
 
+bool ConnectionManager::IsConnected()
+{
+    ConnectionManager* monitor = Find();
+    return monitor && monitor->connected();
+}
+
+bool ConnectionManager::ShowLostConnection()
+{
+    ConnectionManager* monitor = Find();
+    if (monitor)
+        monitor->LostConnectionPopup();
+    return monitor != nullptr;
+}
+
 void ConnectionManager::Awake()
 {
     m_Cooldown = m_CheckInterval;

@@ -61,6 +61,11 @@ class ConnectionManager : public Zel::Utils::Singleton<ConnectionManager>,
     // The monitor of the loaded scenes, without making one (nullptr when
     // there is none).
     static ConnectionManager* Find();
+    // Whether the loaded scenes' monitor believes the app is online (false
+    // without a monitor).
+    static bool IsConnected();
+    // Shows the monitor's lost-connection box; false without a monitor.
+    static bool ShowLostConnection();
 
     void Awake() override;
     void FixedUpdate() override;

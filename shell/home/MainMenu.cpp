@@ -75,8 +75,7 @@ bool MainMenu::Consent()
 
 bool MainMenu::Connected()
 {
-    ConnectionManager* c = ConnectionManager::Find();
-    return c && c->connected();
+    return ConnectionManager::IsConnected();
 }
 
 void MainMenu::SetParts(const Parts& parts)
