@@ -111,6 +111,7 @@ class GameController : public Platform::Component, public IGameController, publi
     void RegisterBackButton(bool registerIt) override;
     void SwitchInputMode(InputMode mode) override { SwitchInputMode(static_cast<int>(mode)); }
     GamePtr currentGame() const override { return m_Game; }
+    bool HasJustForfeited() const override { return hasJustForfeited; }
 
     // ---- IGridController ----
     bool CellHasIssues(int row, int col) const override;

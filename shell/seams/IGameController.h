@@ -44,6 +44,9 @@ class IGameController : public InstalledSeam<IGameController>
     virtual void RegisterBackButton(bool registerIt) = 0;
     virtual void SwitchInputMode(InputMode mode) = 0;
     virtual GamePtr currentGame() const = 0;
+    // The last game ended by the player giving up (the match screen shows
+    // "-:--" for its time). False until a controller says otherwise.
+    virtual bool HasJustForfeited() const { return false; }
 
     // The state the navigation reads: no game under way without a controller.
     static GameState StateOrMenu()
