@@ -49,7 +49,7 @@ template <class T> T* ArgAs(const std::any& arg, const char* event, bool& ok)
     if (const auto* p = std::any_cast<T*>(&arg))
         return *p;
     ok = false;
-    M::LogWarningF(GameController::LOG_CHANNEL, "{0}: argument of type {1} ignored", std::string(event),
+    M::LogWarningF(GameController::kLogChannel, "{0}: argument of type {1} ignored", std::string(event),
                    std::string(arg.type().name()));
     return nullptr;
 }
@@ -70,7 +70,7 @@ void GameController::Init()
 {
     if (m_Initialised)
     {
-        M::LogWarning(LOG_CHANNEL, "GameController.Init called again: ignored");
+        M::LogWarning(kLogChannel, "GameController.Init called again: ignored");
         return;
     }
     m_Initialised = true;
@@ -175,7 +175,7 @@ void GameController::EnterGameMode(GamePtr game)
 {
     if (!game)
     {
-        M::LogWarning(LOG_CHANNEL, "EnterGameMode without a game: ignored");
+        M::LogWarning(kLogChannel, "EnterGameMode without a game: ignored");
         return;
     }
     m_Game = game;
@@ -197,7 +197,7 @@ void GameController::EnterGameMode(GamePtr game)
             IDebugInfo::Get().SetPuzzleDifficultyRating(static_cast<float>(puzzle->difficulty()));
     }
     else
-        M::LogWarning(LOG_CHANNEL, "EnterGameMode: no grid view; the game cannot be played");
+        M::LogWarning(kLogChannel, "EnterGameMode: no grid view; the game cannot be played");
 
     SwitchFillMode(FillMode::INK);
     ClearSelectionAndHighlights();
@@ -215,7 +215,7 @@ void GameController::GameFinished(GameFinishedFeedback feedback)
 {
     if (!m_Game || m_GameState == GameState::GAME_FINISHED)
         return;
-    M::LogF(LOG_CHANNEL, "GameFinished ({0})", static_cast<int>(feedback));
+    M::LogF(kLogChannel, "GameFinished ({0})", static_cast<int>(feedback));
     CompletePendingSecondChance();
     SaveGame(Game::Status::FINISHED, true);
     ChangeGameState(GameState::GAME_FINISHED);
@@ -262,7 +262,7 @@ void GameController::HandleExpiredChallenge(const std::any& arg)
     const auto* id = std::any_cast<std::string>(&arg);
     if (!id)
     {
-        M::LogWarning(LOG_CHANNEL, "ExpiredChallenge without a match id: ignored");
+        M::LogWarning(kLogChannel, "ExpiredChallenge without a match id: ignored");
         return;
     }
     if (inGameMode && m_Game && m_Game->challengeId() && *m_Game->challengeId() == *id)
@@ -410,7 +410,7 @@ void GameController::HandleGridCellClicked(const std::any& arg)
         return;
     if (!cell)
     {
-        M::LogWarning(LOG_CHANNEL, "GridCellClicked without a cell: ignored");
+        M::LogWarning(kLogChannel, "GridCellClicked without a cell: ignored");
         return;
     }
     OnGridCellClicked(cell);
@@ -794,7 +794,7 @@ void GameController::PerformSuperHintSaveMe(Data::Hint& hint, CellView* cell, in
     }
     entry->mask |= DigitBit(digit);
     hint.Used += 1;
-    M::Log(LOG_CHANNEL, "SecondChance hint used!");
+    M::Log(kLogChannel, "SecondChance hint used!");
     if (!m_IssueSfxPlayed)
     {
         Audio::Play(EAudioFile::TradeOfferRejected);
@@ -856,7 +856,7 @@ void GameController::SetCellNotes(CellView* cell, std::uint32_t notes)
 {
     if (!cell || !cell->cellData())
         return;
-    cell->SetNotes(notes == ERASER_VALUE ? 0u : (notes & CellData::ALL_DIGITS));
+    cell->SetNotes(notes == ERASER_VALUE ? 0u : (notes & CellData::kAllDigits));
     EventManager::Instance().SendEvent(EventNames::GridCellNotesChanged, cell);
 
     CellView* selected = m_SelectedCell.get();
@@ -924,10 +924,10 @@ void GameController::HandleGridDataChanged(const std::any& arg)
     }
     if (m_PrintPossibleMoves && grid->gridData())
     {
-        M::Log(LOG_CHANNEL, "unique moves:");
+        M::Log(kLogChannel, "unique moves:");
         GridData copy(*grid->gridData());
         for (const auto& move : GridSolvers::Solve(copy, static_cast<int>(m_GridValidationLevel)))
-            M::LogF(LOG_CHANNEL, "cell[{0}][{1}]:{2}", move.row(), move.col(), move.number());
+            M::LogF(kLogChannel, "cell[{0}][{1}]:{2}", move.row(), move.col(), move.number());
     }
     if (IInGameScreen* screen = IInGameScreen::Current())
         screen->RefreshUndoRedo();
@@ -982,7 +982,7 @@ void GameController::AddTrackedIssues(const GridIssues& issues, TrackedIssueMask
         }
         entry->row = issue->row();
         entry->col = issue->col();
-        entry->mask |= issue->mask() & CellData::ALL_DIGITS;
+        entry->mask |= issue->mask() & CellData::kAllDigits;
     }
 }
 

@@ -66,7 +66,7 @@ void GridHelp::ClearHintHighlights()
     GridView* view = m_View.get();
     if (!view)
         return;
-    for (int i = 0; i < GridView::TOT; ++i)
+    for (int i = 0; i < GridView::kTot; ++i)
     {
         CellView* cell = (*view)(i / 9, i % 9);
         if (!cell)
@@ -88,7 +88,7 @@ void GridHelp::PerformHintHelp(bool showPopup)
     GridView* view = m_View.get();
     if (!view || !view->gridData())
     {
-        M::LogError(LOG_CHANNEL, "help asked without a game on the grid");
+        M::LogError(kLogChannel, "help asked without a game on the grid");
         return;
     }
     if (m_FocusPending)
@@ -151,7 +151,7 @@ GridHelp::FocusOutcome GridHelp::PerformHintFocus()
     if (!result)
     {
         --m_NumTimesHelpUsed;
-        M::LogError(LOG_CHANNEL, "PROBLEM, NOTHING TO SHOW");
+        M::LogError(kLogChannel, "PROBLEM, NOTHING TO SHOW");
         return outcome;
     }
     outcome.strategyId = result->strategy;
@@ -183,7 +183,7 @@ void GridHelp::AutoFillNotes()
         return;
     libsud::Puzzle puzzle = GridData::ToLibSudPuzzle(*view->gridData());
     libsud::PuzzleSolver::FillPuzzleMask(puzzle, 511);
-    for (int i = 0; i < GridView::TOT; ++i)
+    for (int i = 0; i < GridView::kTot; ++i)
         if (CellView* cell = (*view)(i / 9, i % 9); cell && cell->number() == 0)
         {
             cell->SetNotes(puzzle.mask[static_cast<std::size_t>(i)]);
@@ -234,7 +234,7 @@ bool GridHelp::ReloadLastValidGrid()
     auto grid = std::make_shared<GridData>(*m_Game->puzzle());
     if (grid->LoadSave(Game::ToSavedGrid(m_Game->lastValidGrid()), m_Game->lastValidGridNotes()) != 0)
     {
-        M::LogError(LOG_CHANNEL, "the last valid grid could not be read; the grid is kept");
+        M::LogError(kLogChannel, "the last valid grid could not be read; the grid is kept");
         return false;
     }
     view->ForceOverrideGridData(grid);

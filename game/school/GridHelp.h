@@ -41,7 +41,7 @@ class GridHelp : public IHelpOperations
 {
   public:
     static constexpr float kFocusSeconds = 0.75f;
-    static constexpr const char* LOG_CHANNEL = "GameController";
+    static constexpr const char* kLogChannel = "GameController";
 
     struct FocusOutcome
     {
