@@ -5,11 +5,26 @@
 // that is not there completes at once.
 
 #include <functional>
+#include <string>
 
 namespace Sudoku
 {
 
 class GridView;
+class IPauseScreen;
+
+// What the header shows of the players: the local player's level always;
+// for a head-to-head game also the player's name and the opponent's name
+// and level (empty texts when the store does not know the opponent, so a
+// previous game's opponent never stays on screen).
+struct HeaderPlayersInfo
+{
+    std::string playerLevel;
+    bool headToHead = false;
+    std::string playerName;
+    std::string opponentName;
+    std::string opponentLevel;
+};
 
 // A full-screen announcement (automatic notes, second chance): Show plays
 // the entry and calls done at its end; Hide plays the exit, then done.
@@ -39,6 +54,25 @@ class IInGameScreen
     // The announcements (nullptr: none; the controller then goes on at once).
     virtual IAnnouncementView* SecondChanceView() { return nullptr; }
     virtual IAnnouncementView* AutoNotesView() { return nullptr; }
+
+    // The start of a game: the click shield blocks touches on the grid and
+    // pads while the start sequence runs; the start animation calls done
+    // once at its end (at once when the screen has none).
+    virtual void ShowClickShield(bool /*show*/) {}
+    virtual void PlayGameStartAnimation(std::function<void()> done)
+    {
+        if (done)
+            done();
+    }
+    // The header's player labels.
+    virtual void SetPlayersInfo(const HeaderPlayersInfo& /*info*/) {}
+    // Refreshes the match countdown (each frame while playing).
+    virtual void ContinuousUpdate() {}
+    // Opens the pause screen coming from the game (the pause button and the
+    // back key).
+    virtual void OnPauseClicked() {}
+    // The screen's pause screen (nullptr: none).
+    virtual IPauseScreen* PauseScreen() { return nullptr; }
 
   private:
     static inline IInGameScreen* s_Current = nullptr;
