@@ -1064,4 +1064,22 @@ void GameController::CheckActiveHintSlotOnActionPerformed()
         ClearTrackedValidationIssues();
 }
 
+// ---- help -------------------------------------------------------------------
+
+void GameController::PerformHintHelp(bool showPopup)
+{
+    (void)showPopup;
+}
+
+void GameController::ReloadPuzzle()
+{
+    m_NumTimesResetUsed += 1;
+    ClearSelectionAndHighlights();
+}
+
+bool GameController::PerformStartupHints()
+{
+    return false;
+}
+
 } // namespace Sudoku

@@ -184,6 +184,14 @@ class GameController : public Platform::Component, public IGameController, publi
     void CheckActiveHintSlotOnActionPerformed();
     void ReviewTrackedFocus() {}
 
+    // ---- help (the grid help fills these in) ----
+    // The focus hint; showPopup names the strategy found afterwards.
+    void PerformHintHelp(bool showPopup);
+    // Back to the givens: counts one reset.
+    void ReloadPuzzle();
+    // The hints a game starts with (automatic notes); true when one ran.
+    bool PerformStartupHints();
+
     // Counters for the harness and tests.
     int saveCount() const { return m_SaveCount; }
 
