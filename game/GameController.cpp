@@ -16,6 +16,7 @@
 #include "game/IInGameScreen.h"
 #include "game/NumPadItem.h"
 #include "game/PlayerSettings.h"
+#include "game/school/GridHelp.h"
 #include "online/ISyncManager.h"
 #include "platform/core/Engine.h"
 #include "shell/DeferredInitializer.h"
@@ -77,6 +78,8 @@ void GameController::Init()
     s_Instance = this;
     inGameMode = false;
     IGridController::SetCurrent(this);
+    // The help popups reach the help of the game being played.
+    IHelpOperations::SetInstance(&Help());
 
     PuzzleGenerator::Init();
     ObjectController::Init();
@@ -120,8 +123,14 @@ void GameController::Init()
     ChangeGameState(GameState::CHALLENGES_MENU);
 }
 
+GameController::GameController() = default;
+GameController::~GameController() = default;
+
 void GameController::OnDestroy()
 {
+    if (m_Help && IHelpOperations::Instance() == m_Help.get())
+        IHelpOperations::SetInstance(nullptr);
+    UnbindHelp();
     if (m_ChallengeUpdatedId != 0)
         if (Database* store = Database::Instance())
             store->ChallengeUpdated.Remove(m_ChallengeUpdatedId);
@@ -198,6 +207,7 @@ void GameController::EnterGameMode(GamePtr game)
     }
     else
         M::LogWarning(LOG_CHANNEL, "EnterGameMode: no grid view; the game cannot be played");
+    BindHelp();
 
     SwitchFillMode(FillMode::INK);
     ClearSelectionAndHighlights();
@@ -217,6 +227,7 @@ void GameController::GameFinished(GameFinishedFeedback feedback)
         return;
     M::LogF(LOG_CHANNEL, "GameFinished ({0})", static_cast<int>(feedback));
     CompletePendingSecondChance();
+    UnbindHelp();
     SaveGame(Game::Status::FINISHED, true);
     ChangeGameState(GameState::GAME_FINISHED);
 }
@@ -232,6 +243,7 @@ void GameController::LeaveGameModeSaveData(bool expired)
 {
     // A second chance still being announced is spent and saved first.
     CompletePendingSecondChance();
+    UnbindHelp();
     ClearSelectionAndHighlights();
     if (m_Game && m_GameState != GameState::GAME_FINISHED && !expired)
         SaveGame(Game::Status::PAUSED, true);
@@ -1050,6 +1062,7 @@ void GameController::ClearHintHighlights(bool clearTracked)
 {
     if (GridView* grid = Grid())
     {
+        GridHelp::ClearHintHighlights(*grid, GridHelp::HintCellFlags(), GridHelp::HintNoteFlags());
         grid->ClearHintOutlines();
         grid->ClearHintRevealOutlines();
     }
@@ -1062,6 +1075,11 @@ void GameController::CheckActiveHintSlotOnActionPerformed()
     // After a grid focus hint the tracked issues no longer match the board.
     if (lastPerformedHintLogic == HintLogic::FOCUS && issueTrackingFocusType == FocusHintType::GRID)
         ClearTrackedValidationIssues();
+    if (GridView* grid = Grid())
+    {
+        grid->ClearHintRevealOutlines();
+        GridHelp::ClearHintHighlights(*grid, {CellView::HIGHLIGHTED_HINT_REVEALED}, {});
+    }
 }
 
 } // namespace Sudoku

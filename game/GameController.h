@@ -38,6 +38,7 @@ namespace Sudoku
 {
 
 class CellView;
+class GridHelp;
 class GridView;
 class NumPadItem;
 
@@ -84,6 +85,9 @@ class GameController : public Platform::Component, public IGameController, publi
     };
 
     static GameController* Instance() { return s_Instance; }
+
+    GameController();
+    ~GameController() override;
 
     // ---- configuration ----
     std::uint32_t m_InputModifiers = InputModifiers::DEFAULTS;
@@ -182,7 +186,33 @@ class GameController : public Platform::Component, public IGameController, publi
     void ClearHintHighlights();
     void ClearHintHighlights(bool clearTracked);
     void CheckActiveHintSlotOnActionPerformed();
-    void ReviewTrackedFocus() {}
+
+    // ---- help (GridHelp does the work on the game being played) ----
+    // The help: the sweep, then wrong digits, wrong notes or the next step
+    // marked, and with showPopup the strategy popup [strategy id, errors].
+    void PerformHintHelp(bool showPopup);
+    // The AutoNotes hint at the start (true when it ran; its reveal's end
+    // saves PAUSED and sends PLAYING).
+    bool PerformStartupHints();
+    // The puzzle's givens again (reset + 1); the last grid without wrong
+    // digits. Both false without a game.
+    bool ReloadPuzzle();
+    bool ReloadLastValidGrid();
+    // After each value or notes change: a shown step that went stale is cleared.
+    void ReviewTrackedFocus();
+    int helpUsed() const;
+    int resetUsed() const { return m_NumTimesResetUsed; }
+    GridHelp& Help();
+
+    // ---- debug ----
+    static void SolverModeChanged(bool on);
+    // Every cell's notes set to its candidates (no event, no reveal, no save).
+    static void AutoFillNotes();
+    // The solver's digits (the generator's strategies) forced into the grid.
+    void SolvePuzzle();
+    // Every digit its solution: the finish test then ends the game.
+    void SolveCurrentPuzzle();
+    bool solverMode() const { return m_SolverMode; }
 
     // Counters for the harness and tests.
     int saveCount() const { return m_SaveCount; }
@@ -206,6 +236,9 @@ class GameController : public Platform::Component, public IGameController, publi
     void OfferSecondChance(CellView* cell, int digit);
     void CompletePendingSecondChance();
     void LogInteraction(const char* interaction);
+    void BindHelp();
+    void UnbindHelp();
+    void ShowStrategyPopup(int strategyId, int errors);
 
     void HandleNumPadButtonClicked(const std::any& arg);
     void HandleEraserClicked(const std::any& arg);
@@ -258,6 +291,8 @@ class GameController : public Platform::Component, public IGameController, publi
     int m_SecondChanceSerial = 0;
 
     int m_SaveCount = 0;
+    std::unique_ptr<GridHelp> m_Help;
+    bool m_SolverMode = false;
 };
 
 // ---- GenericAction (needs the controller) ----
