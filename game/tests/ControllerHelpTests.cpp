@@ -196,10 +196,12 @@ TEST_F(ControllerHelpTest, StartupNotesAreTheCandidatesSavedAfterTheirReveal)
     g->SetGameHints(
         std::make_shared<HintList>(HintList{Data::Hint(Data::Hint::EHintType::AutoNotes, true, 1)}));
     Enter(g);
-    const int saves = controller->saveCount();
-    ASSERT_TRUE(controller->PerformStartupHints());
+    // The start sequence ends with the start-up hints.
+    for (int i = 0; i < 180 && !controller->Help().revealing(); ++i)
+        Frames(1);
+    ASSERT_TRUE(controller->Help().revealing());
+    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
     EXPECT_EQ(game->FindHintOfType(Data::Hint::EHintType::AutoNotes)->Used, 1);
-    EXPECT_TRUE(controller->Help().revealing());
     libsud::Puzzle p = GridData::ToLibSudPuzzle(*grid->gridData());
     libsud::PuzzleSolver::FillPuzzleMask(p, 511);
     for (int i : Blanks())
@@ -208,7 +210,6 @@ TEST_F(ControllerHelpTest, StartupNotesAreTheCandidatesSavedAfterTheirReveal)
     Frames(32);
     EXPECT_FALSE(controller->Help().revealing());
     EXPECT_EQ(controller->saveCount(), savesBeforeReveal + 1);
-    EXPECT_GT(controller->saveCount(), saves);
     EXPECT_EQ(game->gameState(), "PAUSED");
     // Every notes container is back under its cell.
     for (int i = 0; i < 81; ++i)
@@ -216,7 +217,11 @@ TEST_F(ControllerHelpTest, StartupNotesAreTheCandidatesSavedAfterTheirReveal)
 
     // Used up: the next start gets none.
     controller->LeaveGameModeSaveData(false);
+    EXPECT_FALSE(controller->PerformStartupHints());
     Enter(g);
+    Frames(120);
+    EXPECT_FALSE(controller->Help().revealing());
+    EXPECT_EQ(game->FindHintOfType(Data::Hint::EHintType::AutoNotes)->Used, 1);
     EXPECT_FALSE(controller->PerformStartupHints());
 }
 
@@ -224,10 +229,13 @@ TEST_F(ControllerHelpTest, ResetCountsOnceEmptiesTheHistoryAndRefillsUsedNotes)
 {
     for (bool used : {false, true})
     {
+        // Used: a game that had its automatic notes; else one without the hint.
         auto g = MakeGame();
-        g->SetGameHints(std::make_shared<HintList>(
-            HintList{Data::Hint(Data::Hint::EHintType::AutoNotes, true, 1, used ? 1 : 0)}));
+        if (used)
+            g->SetGameHints(std::make_shared<HintList>(
+                HintList{Data::Hint(Data::Hint::EHintType::AutoNotes, true, 1, 1)}));
         Enter(g);
+        Frames(120); // the start sequence
         const int blank = Blanks().front();
         controller->PerformAction(std::make_shared<GenericAction<CellView*, int>>(
             controller, true, [c = controller](CellView* cell, int d) { c->SetCellValue(cell, d); },
@@ -238,7 +246,10 @@ TEST_F(ControllerHelpTest, ResetCountsOnceEmptiesTheHistoryAndRefillsUsedNotes)
         EXPECT_EQ(controller->actionsStackCount(), 0) << used;
         EXPECT_EQ(Cell(blank / 9, blank % 9)->number(), 0) << used;
         EXPECT_EQ(Cell(blank / 9, blank % 9)->notes() != 0, used) << used;
-        EXPECT_EQ(g->FindHintOfType(Data::Hint::EHintType::AutoNotes)->Used, used ? 1 : 0);
+        if (used)
+        {
+            EXPECT_EQ(g->FindHintOfType(Data::Hint::EHintType::AutoNotes)->Used, 1);
+        }
         // The reset grid was saved with the count.
         EXPECT_EQ(g->resetUsed(), 1) << used;
         controller->SaveGame(Game::Status::PAUSED, false);
