@@ -6,6 +6,7 @@
 #include "game/AnnouncementTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
+#include "game/PauseScreen.h"
 #include "game/school/SchoolTemplates.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectivityTemplates.h"
@@ -87,6 +88,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
     AnnouncementTemplates::Register(engine);
+    PauseScreen::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
     RegisterHubTemplates(engine);
