@@ -11,12 +11,14 @@
 #include "foundation/Global.h"
 #include "foundation/M.h"
 #include "foundation/SudokuUtils.h"
+#include "online/IServiceProvider.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Unicode.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
 #include "shell/audio/AudioController.h"
 #include "shell/kit/Art.h"
@@ -37,19 +39,25 @@ using VS = Game::VisualStatus;
 
 namespace
 {
-// No push system, no match system: the answers of an absent backend.
-class OfflineEntryServices : public IChallengeEntryServices
+IServiceProvider* Backend()
 {
-  public:
-    bool SendNudge(const std::string&, const std::string&, std::function<void(int)>) override
-    {
-        return false;
-    }
-    bool ReachedActiveH2HMatchLimit() override { return false; }
-    DateTime Now() override { return Clock::UtcNow(); }
-};
-OfflineEntryServices s_Offline;
-IChallengeEntryServices* s_Services = nullptr;
+    AppController* app = AppController::Instance();
+    return app ? app->ChilliConnectService() : nullptr;
+}
+
+// The corrected server time; the device's UTC clock without a backend.
+DateTime Now()
+{
+    IServiceProvider* backend = Backend();
+    return backend ? backend->GetCorrectedServerTime() : Clock::UtcNow();
+}
+
+bool LimitReached()
+{
+    IServiceProvider* backend = Backend();
+    IMatchSystem* matches = backend ? backend->MatchSystem() : nullptr;
+    return matches && matches->ReachedActiveH2HMatchLimit();
+}
 
 void PressSound(EAudioFile sound = EAudioFile::SoundButtonPress)
 {
@@ -74,16 +82,6 @@ void Send(std::string_view name, const std::shared_ptr<Game>& game)
     EventManager::Instance().SendEvent(name, game);
 }
 } // namespace
-
-IChallengeEntryServices& IChallengeEntryServices::Instance()
-{
-    return s_Services ? *s_Services : s_Offline;
-}
-
-void IChallengeEntryServices::SetInstance(IChallengeEntryServices* services)
-{
-    s_Services = services;
-}
 
 // ---- life ----
 
@@ -435,7 +433,7 @@ bool ChallengeEntry::CanNudge(const std::shared_ptr<Challenge>& challenge)
 {
     if (!challenge || m_RequestingNudge)
         return false;
-    return challenge->lastNudge() < IChallengeEntryServices::Instance().Now();
+    return challenge->lastNudge() < Now();
 }
 
 void ChallengeEntry::UpdateNudgeButtonState(bool on)
@@ -467,8 +465,7 @@ void ChallengeEntry::NudgePlayer()
         // while the row still shows that match.
         if (code == 0)
         {
-            match->SetLastNudge(IChallengeEntryServices::Instance().Now() +
-                                Platform::TimeSpan::FromMinutes(30));
+            match->SetLastNudge(Now() + Platform::TimeSpan::FromMinutes(30));
             if (Database* db = Database::Instance())
                 db->UpdateChallenge(match);
             if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())
@@ -485,13 +482,20 @@ void ChallengeEntry::NudgePlayer()
             e->UpdateNudgeButtonState(false);
         e->m_RequestingNudge = false;
     };
-    // Without a push system the nudge cannot go: as without a connection.
-    if (!ConnectionManager::IsConnected() ||
-        !IChallengeEntryServices::Instance().SendNudge(m_OpponentId, match->id(), reply))
+    // Without a push system (offline, no consent) the nudge cannot go: as
+    // without a connection.
+    IServiceProvider* backend = Backend();
+    IPushNotificationSystem* push = backend ? backend->PushNotificationSystem() : nullptr;
+    if (!ConnectionManager::IsConnected() || !push)
     {
         ConnectionManager::ShowLostConnection();
         m_RequestingNudge = false;
+        return;
     }
+    PushNotificationParams params;
+    params.ChilliConnectID = m_OpponentId;
+    params.MatchID = match->id();
+    push->SendPushNotificationRequest(params, reply);
 }
 
 // ---- taps ----
@@ -560,7 +564,7 @@ void ChallengeEntry::OnClickRematch()
         ConnectionManager::ShowLostConnection();
         return;
     }
-    if (IChallengeEntryServices::Instance().ReachedActiveH2HMatchLimit())
+    if (LimitReached())
     {
         if (PopupManager* popups = PopupManager::Instance())
             if (BasePopup* p = popups->FindPopup(BasePopup::PopupType::MAX_ACTIVE_MATCHES))

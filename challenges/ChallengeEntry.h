@@ -52,27 +52,6 @@ namespace Sudoku
 
 class TaveloBtn;
 
-// The online calls a row makes, owned by the lower layer's services; the
-// offline form answers as an absent service: no push system, no match
-// system.
-class IChallengeEntryServices
-{
-  public:
-    virtual ~IChallengeEntryServices() = default;
-    // Sends a nudge to the opponent of the match; false when there is no
-    // push system to send it (the callback is then never called). The
-    // callback gets the reply code (0 sent).
-    virtual bool SendNudge(const std::string& opponentId, const std::string& matchId,
-                           std::function<void(int code)> callback) = 0;
-    // 10 or more active head-to-head matches (false without a match system).
-    virtual bool ReachedActiveH2HMatchLimit() = 0;
-    // The corrected server time (the device's UTC clock without a backend).
-    virtual Platform::DateTime Now() = 0;
-
-    static IChallengeEntryServices& Instance();
-    static void SetInstance(IChallengeEntryServices* services);
-};
-
 class ChallengeEntry : public Platform::Component,
                        public Platform::IBeginDragHandler,
                        public Platform::IDragHandler,

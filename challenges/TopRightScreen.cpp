@@ -50,8 +50,8 @@ bool Consent()
 
 bool LimitReached(IServiceProvider* backend)
 {
-    return backend && backend->MatchSystem() &&
-           IChallengeEntryServices::Instance().ReachedActiveH2HMatchLimit();
+    IMatchSystem* matches = backend ? backend->MatchSystem() : nullptr;
+    return matches && matches->ReachedActiveH2HMatchLimit();
 }
 
 void ShowLimitPopup()

@@ -23,6 +23,7 @@
 #include "game/MatchDeadline.h"
 #include "game/NumPadItem.h"
 #include "game/PlayerSettings.h"
+#include "game/school/GridHelp.h"
 #include "online/IServiceProvider.h"
 #include "online/ISyncManager.h"
 #include "platform/core/Engine.h"
@@ -124,6 +125,8 @@ void GameController::Init()
     inGameMode = false;
     IGridController::SetCurrent(this);
     IGameController::SetInstance(this);
+    // The help popups reach the help of the game being played.
+    IHelpOperations::SetInstance(&Help());
 
     PuzzleGenerator::Init();
     ObjectController::Init();
@@ -167,8 +170,14 @@ void GameController::Init()
     ChangeGameState(GameState::CHALLENGES_MENU);
 }
 
+GameController::GameController() = default;
+GameController::~GameController() = default;
+
 void GameController::OnDestroy()
 {
+    if (m_Help && IHelpOperations::Instance() == m_Help.get())
+        IHelpOperations::SetInstance(nullptr);
+    UnbindHelp();
     if (m_ChallengeUpdatedId != 0)
         if (Database* store = Database::Instance())
             store->ChallengeUpdated.Remove(m_ChallengeUpdatedId);
@@ -367,6 +376,7 @@ void GameController::LoadGame(const GamePtr& game)
         M::LogWarning(LOG_CHANNEL, "EnterGameMode: no grid view; the game cannot be played");
     if (auto puzzle = game->puzzle())
         IDebugInfo::Get().SetPuzzleDifficultyRating(static_cast<float>(puzzle->difficulty()));
+    BindHelp();
 }
 
 void GameController::UpdatePlayersInfo()
@@ -593,6 +603,7 @@ void GameController::GameFinished(GameFinishedFeedback feedback)
     }
     M::LogF(LOG_CHANNEL, "GameFinished ({0})", static_cast<int>(feedback));
     CompletePendingSecondChance();
+    UnbindHelp();
     const std::int64_t score = PuzzleScore::Calculate(*grid->gridData(), puzzle->difficulty(), m_GameTimer);
 
     if (Database* store = Database::Instance())
@@ -660,6 +671,7 @@ void GameController::LeaveGameModeSaveData(bool expired)
     // A second chance still being announced is spent and saved first.
     CompletePendingSecondChance();
     RegisterBackButton(false);
+    UnbindHelp();
     ClearSelectionAndHighlights();
     IDebugInfo::Get().HideSolverView();
     m_SolverMode = false;
@@ -1713,6 +1725,7 @@ void GameController::ClearHintHighlights(bool clearTracked)
 {
     if (GridView* grid = Grid())
     {
+        GridHelp::ClearHintHighlights(*grid, GridHelp::HintCellFlags(), GridHelp::HintNoteFlags());
         grid->ClearHintOutlines();
         grid->ClearHintRevealOutlines();
     }
@@ -1725,24 +1738,11 @@ void GameController::CheckActiveHintSlotOnActionPerformed()
     // After a grid focus hint the tracked issues no longer match the board.
     if (lastPerformedHintLogic == HintLogic::FOCUS && issueTrackingFocusType == FocusHintType::GRID)
         ClearTrackedValidationIssues();
-}
-
-// ---- help -------------------------------------------------------------------
-
-void GameController::PerformHintHelp(bool showPopup)
-{
-    (void)showPopup;
-}
-
-void GameController::ReloadPuzzle()
-{
-    m_NumTimesResetUsed += 1;
-    ClearSelectionAndHighlights();
-}
-
-bool GameController::PerformStartupHints()
-{
-    return false;
+    if (GridView* grid = Grid())
+    {
+        grid->ClearHintRevealOutlines();
+        GridHelp::ClearHintHighlights(*grid, {CellView::HIGHLIGHTED_HINT_REVEALED}, {});
+    }
 }
 
 } // namespace Sudoku

@@ -1,6 +1,8 @@
 // The puzzle-mode hub and its rows over a real store on a temporary folder,
 // on the virtual clock.
 
+#include "FakeBackend.h"
+
 #include "challenges/ChallengeEntry.h"
 #include "challenges/HubTemplates.h"
 #include "challenges/TopRightScreen.h"
@@ -22,23 +24,6 @@ namespace
 using namespace Platform;
 using VS = Game::VisualStatus;
 
-class FakeEntryServices : public IChallengeEntryServices
-{
-  public:
-    bool SendNudge(const std::string& opponent, const std::string& match,
-                   std::function<void(int)> cb) override
-    {
-        sent.push_back(opponent + "/" + match);
-        pending = std::move(cb);
-        return true;
-    }
-    bool ReachedActiveH2HMatchLimit() override { return activeMatches >= 10; }
-    DateTime Now() override { return Clock::UtcNow(); }
-    std::vector<std::string> sent;
-    std::function<void(int)> pending;
-    int activeMatches = 0;
-};
-
 class HubTest : public StoreTest
 {
   protected:
@@ -52,14 +37,12 @@ class HubTest : public StoreTest
         Kit::RegisterKitTemplates(m_Engine);
         RegisterHubTemplates(m_Engine);
         m_Puzzle = StorePuzzle(77, 40, 2);
-        IChallengeEntryServices::SetInstance(&m_Services);
         m_Bus->RegisterListener(
             EventNames::FinishedUpdatingChallenges,
             Zel::Core::EventListener::Plain(this, "finished", [this](const std::any&) { ++m_Finished; }));
     }
     void TearDown() override
     {
-        IChallengeEntryServices::SetInstance(nullptr);
         Tween::CancelAll();
         StoreTest::TearDown();
     }
@@ -119,7 +102,6 @@ class HubTest : public StoreTest
 
     GameObject* m_Canvas = nullptr;
     std::shared_ptr<Data::Puzzle> m_Puzzle;
-    FakeEntryServices m_Services;
     TopRightScreen* m_Hub = nullptr;
     int m_Finished = 0;
 };
@@ -338,21 +320,29 @@ TEST_F(ChallengePoolTest, PoolGrowsByItsStepAndAtLeastOne)
 
 TEST_F(ChallengeEntryTest, NudgeWithoutConnectionSendsNothing)
 {
+    Tests::FakeBackendScope backend(false);
     TopRightScreen* hub = ShowHub();
     auto waiting = Match("wait", "FINISHED", "PLAYING", 3);
     ChallengeEntry* row = hub->RowOf(waiting);
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->CanNudge(row->challenge())); // never nudged
     row->NudgePlayer();
-    EXPECT_TRUE(m_Services.sent.empty());
+    EXPECT_TRUE(backend->push.sent.empty());
     EXPECT_FALSE(row->requestingNudge());
 }
 
 TEST_F(ChallengeEntryTest, NudgeCooldownFollowsTheReply)
 {
-    auto* connection = GameObject::Create("Connection")->AddComponent<ConnectionManager>();
-    connection->SetProbe([](ConnectionManager::ProbeCallback cb, const std::string&, float) { cb(true); });
-    connection->SetConnectionStatus(true);
+    Tests::FakeBackendScope backend;
+    backend->followClock = true;
+    auto& push = backend->push;
+    auto sent = [&push]
+    {
+        std::vector<std::string> out;
+        for (const auto& p : push.sent)
+            out.push_back(p.ChilliConnectID + "/" + p.MatchID);
+        return out;
+    };
     TopRightScreen* hub = ShowHub();
     auto waiting = Match("wait", "FINISHED", "PLAYING", 3, "opp");
     ChallengeEntry* row = hub->RowOf(waiting);
@@ -360,10 +350,10 @@ TEST_F(ChallengeEntryTest, NudgeCooldownFollowsTheReply)
 
     // Answered 0: the cooldown of 30 minutes is stored and the button waits.
     row->NudgePlayer();
-    ASSERT_EQ(m_Services.sent, std::vector<std::string>{"opp/wait"});
+    ASSERT_EQ(sent(), std::vector<std::string>{"opp/wait"});
     EXPECT_TRUE(row->requestingNudge());
     EXPECT_FALSE(row->CanNudge(row->challenge()));
-    m_Services.pending(0);
+    push.pending.back()(0);
     EXPECT_FALSE(row->requestingNudge());
     EXPECT_EQ(Db().FindChallenge("wait")->lastNudge().ticks,
               (Clock::UtcNow() + TimeSpan::FromMinutes(30)).ticks);
@@ -376,13 +366,13 @@ TEST_F(ChallengeEntryTest, NudgeCooldownFollowsTheReply)
 
     // A failure re-allows at once; no reply keeps the nudge waiting.
     row->NudgePlayer();
-    m_Services.pending(-1);
+    push.pending.back()(-1);
     EXPECT_TRUE(row->CanNudge(row->challenge()));
     row->NudgePlayer();
     EXPECT_FALSE(row->CanNudge(row->challenge()));
 
     // A late reply for a row rebound meanwhile reaches the match, not the row.
-    auto late = std::move(m_Services.pending);
+    auto late = push.pending.back();
     m_Bus->SendEvent(EventNames::RemoveGame, waiting);
     auto other = Match("other", "FINISHED", "PLAYING", 3, "opp2");
     late(0);
