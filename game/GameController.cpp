@@ -23,6 +23,7 @@
 #include "game/MatchDeadline.h"
 #include "game/NumPadItem.h"
 #include "game/PlayerSettings.h"
+#include "game/school/GridHelp.h"
 #include "online/IServiceProvider.h"
 #include "online/ISyncManager.h"
 #include "platform/core/Engine.h"
@@ -123,6 +124,9 @@ void GameController::Init()
     s_Instance = this;
     inGameMode = false;
     IGridController::SetCurrent(this);
+    IGameController::SetInstance(this);
+    // The help popups reach the help of the game being played.
+    IHelpOperations::SetInstance(&Help());
 
     PuzzleGenerator::Init();
     ObjectController::Init();
@@ -166,8 +170,14 @@ void GameController::Init()
     ChangeGameState(GameState::CHALLENGES_MENU);
 }
 
+GameController::GameController() = default;
+GameController::~GameController() = default;
+
 void GameController::OnDestroy()
 {
+    if (m_Help && IHelpOperations::Instance() == m_Help.get())
+        IHelpOperations::SetInstance(nullptr);
+    UnbindHelp();
     if (m_ChallengeUpdatedId != 0)
         if (Database* store = Database::Instance())
             store->ChallengeUpdated.Remove(m_ChallengeUpdatedId);
@@ -310,6 +320,8 @@ void GameController::EnterGameMode(GamePtr game)
     m_GameMode = game->isPracticeGame() ? GameMode::PRACTICE : GameMode::CHALLENGE;
     m_PendingSecondChance.reset();
     const int serial = ++m_StartSerial;
+    // The start sequence registers the back key at its end.
+    RegisterBackButton(false);
 
     const bool fresh = game->gameState() == Game::StatusName(Game::Status::NEW);
     if (fresh)
@@ -364,6 +376,7 @@ void GameController::LoadGame(const GamePtr& game)
         M::LogWarning(LOG_CHANNEL, "EnterGameMode: no grid view; the game cannot be played");
     if (auto puzzle = game->puzzle())
         IDebugInfo::Get().SetPuzzleDifficultyRating(static_cast<float>(puzzle->difficulty()));
+    BindHelp();
 }
 
 void GameController::UpdatePlayersInfo()
@@ -590,6 +603,7 @@ void GameController::GameFinished(GameFinishedFeedback feedback)
     }
     M::LogF(LOG_CHANNEL, "GameFinished ({0})", static_cast<int>(feedback));
     CompletePendingSecondChance();
+    UnbindHelp();
     const std::int64_t score = PuzzleScore::Calculate(*grid->gridData(), puzzle->difficulty(), m_GameTimer);
 
     if (Database* store = Database::Instance())
@@ -656,6 +670,8 @@ void GameController::LeaveGameModeSaveData(bool expired)
 {
     // A second chance still being announced is spent and saved first.
     CompletePendingSecondChance();
+    RegisterBackButton(false);
+    UnbindHelp();
     ClearSelectionAndHighlights();
     IDebugInfo::Get().HideSolverView();
     m_SolverMode = false;
@@ -789,7 +805,7 @@ void GameController::ClaimDailyReward(const GamePtr& game)
     std::shared_ptr<Challenge> match = game->challenge();
     AppController* root = AppController::Instance();
     IServiceProvider* backend = root ? root->ChilliConnectService() : nullptr;
-    IMatchSystem* matches = backend ? backend->MatchSystem() : nullptr;
+    IMatchSystem* matches = m_MatchSystem ? m_MatchSystem : (backend ? backend->MatchSystem() : nullptr);
     auto done = [game, match](int code, int /*reward*/)
     {
         if (code != 0)
@@ -1709,6 +1725,7 @@ void GameController::ClearHintHighlights(bool clearTracked)
 {
     if (GridView* grid = Grid())
     {
+        GridHelp::ClearHintHighlights(*grid, GridHelp::HintCellFlags(), GridHelp::HintNoteFlags());
         grid->ClearHintOutlines();
         grid->ClearHintRevealOutlines();
     }
@@ -1721,24 +1738,11 @@ void GameController::CheckActiveHintSlotOnActionPerformed()
     // After a grid focus hint the tracked issues no longer match the board.
     if (lastPerformedHintLogic == HintLogic::FOCUS && issueTrackingFocusType == FocusHintType::GRID)
         ClearTrackedValidationIssues();
-}
-
-// ---- help -------------------------------------------------------------------
-
-void GameController::PerformHintHelp(bool showPopup)
-{
-    (void)showPopup;
-}
-
-void GameController::ReloadPuzzle()
-{
-    m_NumTimesResetUsed += 1;
-    ClearSelectionAndHighlights();
-}
-
-bool GameController::PerformStartupHints()
-{
-    return false;
+    if (GridView* grid = Grid())
+    {
+        grid->ClearHintRevealOutlines();
+        GridHelp::ClearHintHighlights(*grid, {CellView::HIGHLIGHTED_HINT_REVEALED}, {});
+    }
 }
 
 } // namespace Sudoku

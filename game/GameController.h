@@ -39,7 +39,9 @@ namespace Sudoku
 {
 
 class CellView;
+class GridHelp;
 class GridView;
+class IMatchSystem;
 class NumPadItem;
 
 // A selection and a deep copy of the grid, taken before a generic action.
@@ -85,6 +87,9 @@ class GameController : public Platform::Component, public IGameController, publi
     };
 
     static GameController* Instance() { return s_Instance; }
+
+    GameController();
+    ~GameController() override;
 
     // ---- configuration ----
     std::uint32_t m_InputModifiers = InputModifiers::DEFAULTS;
@@ -227,18 +232,40 @@ class GameController : public Platform::Component, public IGameController, publi
     void ClearHintHighlights();
     void ClearHintHighlights(bool clearTracked);
     void CheckActiveHintSlotOnActionPerformed();
-    void ReviewTrackedFocus() {}
 
-    // ---- help (the grid help fills these in) ----
-    // The focus hint; showPopup names the strategy found afterwards.
+    // ---- help (GridHelp does the work on the game being played) ----
+    // The help: the sweep, then wrong digits, wrong notes or the next step
+    // marked, and with showPopup the strategy popup [strategy id, errors].
     void PerformHintHelp(bool showPopup);
-    // Back to the givens: counts one reset.
-    void ReloadPuzzle();
-    // The hints a game starts with (automatic notes); true when one ran.
+    // The AutoNotes hint at the start (true when it ran; its reveal's end
+    // saves PAUSED and sends PLAYING).
     bool PerformStartupHints();
+    // The puzzle's givens again (reset + 1); the last grid without wrong
+    // digits. Both false without a game.
+    bool ReloadPuzzle();
+    bool ReloadLastValidGrid();
+    // After each value or notes change: a shown step that went stale is cleared.
+    void ReviewTrackedFocus();
+    int helpUsed() const;
+    int resetUsed() const { return m_NumTimesResetUsed; }
+    GridHelp& Help();
+
+    // ---- debug ----
+    static void SolverModeChanged(bool on);
+    // Every cell's notes set to its candidates (no event, no reveal, no save).
+    static void AutoFillNotes();
+    // The solver's digits (the generator's strategies) forced into the grid.
+    void SolvePuzzle();
+    // Every digit its solution: the finish test then ends the game.
+    void SolveCurrentPuzzle();
+    bool solverMode() const { return m_SolverMode; }
 
     // Counters for the harness and tests.
     int saveCount() const { return m_SaveCount; }
+
+    // The match client that claims daily rewards (scene data); without one
+    // the root's backend facade's, and with neither the claim fails.
+    void SetMatchSystem(IMatchSystem* matches) { m_MatchSystem = matches; }
 
   private:
     GridView* Grid() const;
@@ -259,6 +286,9 @@ class GameController : public Platform::Component, public IGameController, publi
     void OfferSecondChance(CellView* cell, int digit);
     void CompletePendingSecondChance();
     void LogInteraction(const char* interaction);
+    void BindHelp();
+    void UnbindHelp();
+    void ShowStrategyPopup(int strategyId, int errors);
 
     void HandleNumPadButtonClicked(const std::any& arg);
     void HandleEraserClicked(const std::any& arg);
@@ -332,6 +362,8 @@ class GameController : public Platform::Component, public IGameController, publi
     int m_SecondChanceSerial = 0;
 
     int m_SaveCount = 0;
+    IMatchSystem* m_MatchSystem = nullptr;
+    std::unique_ptr<GridHelp> m_Help;
 };
 
 // ---- GenericAction (needs the controller) ----
