@@ -4,6 +4,7 @@
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "game/AnnouncementTemplates.h"
+#include "game/GameScreenTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
 #include "game/school/SchoolTemplates.h"
@@ -85,6 +86,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
     AnnouncementTemplates::Register(engine);
+    GameScreenTemplates::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
     RegisterHubTemplates(engine);
