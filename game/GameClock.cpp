@@ -2,9 +2,6 @@
 
 #include <cstdio>
 
-#include "data/Challenge.h"
-#include "data/ChallengePlayerData.h"
-#include "data/Game.h"
 #include "foundation/GameTime.h"
 #include "foundation/SudokuUtils.h"
 
@@ -47,30 +44,6 @@ Platform::DateTime Deadline(const DeadlineInputs& in)
     default:
         return Platform::DateTime::FromEpochMillis(in.endDate);
     }
-}
-
-DeadlineInputs DeadlineInputsOf(Game& game)
-{
-    DeadlineInputs in;
-    in.gameStartDate = game.startDateEpoch();
-    std::shared_ptr<Challenge> match = game.challenge();
-    if (!match)
-        return in;
-    in.kind = match->challengeType();
-    in.expirationDate = match->expirationDate().EpochMillis();
-    in.endDate = match->endDate().EpochMillis();
-    if (auto player = match->currentPlayerData())
-        in.playerStartDate = player->startDateRaw();
-    if (in.kind == ChallengeType::CHAMPIONSHIP && match->championshipRules())
-        in.timeLimitMinutes = match->championshipRules()->TimeLimit;
-    return in;
-}
-
-std::optional<Platform::DateTime> DeadlineOf(Game& game)
-{
-    if (!game.challenge())
-        return std::nullopt;
-    return Deadline(DeadlineInputsOf(game));
 }
 
 std::string CountdownText(const Platform::DateTime& deadline, const Platform::DateTime& now)

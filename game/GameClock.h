@@ -11,16 +11,10 @@
 //   deadline shows "00:00".
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "data/MatchKinds.h"
 #include "platform/services/DateTime.h"
-
-namespace Sudoku
-{
-class Game;
-}
 
 namespace Sudoku::GameClock
 {
@@ -44,13 +38,6 @@ struct DeadlineInputs
 // start date (the game's while the player's is still 0) plus the time limit;
 // otherwise the end date.
 Platform::DateTime Deadline(const DeadlineInputs& in);
-
-// The inputs of a game's match: kind, dates, the local player's start
-// date and the championship's time limit (kind NONE without a match).
-DeadlineInputs DeadlineInputsOf(Game& game);
-// The deadline of a game's match; std::nullopt for a game without a match.
-// The header's countdown and the controller's time limit both read this.
-std::optional<Platform::DateTime> DeadlineOf(Game& game);
 
 std::string CountdownText(const Platform::DateTime& deadline, const Platform::DateTime& now);
 

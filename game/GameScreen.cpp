@@ -17,6 +17,7 @@
 #include "game/GridFeedback.h"
 #include "game/GridView.h"
 #include "game/InGamePopups.h"
+#include "game/MatchDeadline.h"
 #include "game/NumPadItem.h"
 #include "game/PadToggles.h"
 #include "game/school/School.h"
@@ -449,7 +450,7 @@ void GameScreen::ContinuousUpdate(const GameController&)
 {
     if (!m_CurrentHeader || !m_CurrentHeader->Countdown() || !m_Game)
         return;
-    std::optional<DateTime> deadline = GameClock::DeadlineOf(*m_Game);
+    std::optional<DateTime> deadline = MatchDeadline::Deadline(*m_Game);
     if (!deadline)
         return;
     std::string text = GameClock::CountdownText(*deadline, ServerTime::CorrectedNow());

@@ -113,10 +113,11 @@ void BuildGrid(GameObject& root)
     for (const char* name : {"GridOutline", "GridIssues", "ActionIssues", "ValidationIssues",
                              "HintOutlineContainer", "HintRevealOutlineContainer", "GridSelectionContainer"})
         Child(root, name);
-    GameObject* mask = Child(root, "NotesMask");
+    // The note reveal slides this mask down over the notes parent it holds,
+    // so the note marks appear top rows first (GridHelp::UncoverHints).
+    GameObject* mask = Child(root, "NotesAnimParent");
     mask->AddComponent<RectMask2D>();
     Child(*mask, "NotesParent");
-    Child(*mask, "NotesAnimParent");
     auto* grid = root.AddComponent<GridView>();
     grid->SetStyle(MakeGridStyle());
     grid->SetGridOutlineColour(Sudoku::Theme::Palette::GridLine);

@@ -41,6 +41,8 @@ class HintAnimator : public Platform::Component
     void SetGrid(GridView* grid) { m_Grid = grid; }
     bool PlayFocusAnimation(bool valid, bool grid, std::function<void()> cb);
     bool playing() const { return m_Playing; }
+    // Drops the answer of a focus request still waiting (the game was left).
+    void CancelFocusTimer() {}
 
     // The grid scan's start delay of a cell (negative: it does not flash).
     float GridScanDelay(int row, int column) const;

@@ -239,6 +239,8 @@ TEST_F(ScreenTest, UndoButtonAndOverlayFollowTheUndoLimit)
     auto game = GameOf(ChallengeType::REGULAR);
     screen->SetGame(game);
     controller->EnterGameMode(game);
+    Frames(30, 0.05); // the start sequence
+    ASSERT_EQ(controller->state(), GameState::GAME_PLAYING);
     GridView* grid = screen->GetGridView();
     auto* undo = screen->parts().undo;
     auto* redo = screen->parts().redo;

@@ -171,6 +171,46 @@ TEST_F(GridHelpTest, TheLastValidGridIsRestoredWhenThereIsOne)
     EXPECT_EQ((*grid->gridData())[other].number(), 0);
 }
 
+TEST_F(GridHelpTest, TheNoteRevealUncoversTheTopRowsFirstAndPutsTheNotesBack)
+{
+    help.AutoFillNotes();
+    auto centre = [](Platform::GameObject* g)
+    {
+        auto corners = dynamic_cast<Platform::RectTransform*>(g->transform())->GetWorldCorners();
+        return Platform::Vec2{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    };
+    std::vector<Platform::Vec2> before;
+    for (int i = 0; i < 81; ++i)
+        before.push_back(centre(Cell(i / 9, i % 9)->NotesContainer()));
+    int done = 0;
+    help.UncoverHints([&done] { ++done; });
+    Frames(15); // 0.25 s: half way
+    auto* mask = dynamic_cast<Platform::RectTransform*>(grid->notesAnimParent()->transform());
+    const auto corners = mask->GetWorldCorners();
+    for (int i = 0; i < 81; ++i)
+    {
+        const Platform::Vec2 p = centre(Cell(i / 9, i % 9)->NotesContainer());
+        EXPECT_NEAR(p.x, before[static_cast<size_t>(i)].x, 0.01f) << i; // the marks never move
+        EXPECT_NEAR(p.y, before[static_cast<size_t>(i)].y, 0.01f) << i;
+        const bool inside = p.y >= corners[0].y && p.y <= corners[2].y;
+        if (i / 9 != 4) // the middle row is cut by the mask's edge
+        {
+            EXPECT_EQ(inside, i / 9 < 4) << i;
+        }
+    }
+    // A second reveal within the first finishes it first: nothing is lost.
+    help.UncoverHints([&done] { ++done; });
+    EXPECT_EQ(done, 1);
+    Frames(31);
+    EXPECT_EQ(done, 2);
+    for (int i = 0; i < 81; ++i)
+    {
+        EXPECT_EQ(Cell(i / 9, i % 9)->NotesContainer()->parent(), Cell(i / 9, i % 9)->gameObject()) << i;
+        const Platform::Vec2 p = centre(Cell(i / 9, i % 9)->NotesContainer());
+        EXPECT_NEAR(p.y, before[static_cast<size_t>(i)].y, 0.01f) << i;
+    }
+}
+
 class HintAnimatorTest : public GridHelpTest
 {
   protected:
