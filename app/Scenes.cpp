@@ -21,6 +21,7 @@
 #include "shell/lessons/LessonTemplates.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/profile/PlayerProfileHeader.h"
+#include "shell/settings/SettingsTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
 
 namespace Sudoku
@@ -82,6 +83,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterNavigationTemplates(engine);
     RegisterLessonTemplates(engine);
     RegisterProfileTemplates(engine);
+    RegisterSettingsTemplates(engine);
     RegisterHomeTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);

@@ -124,6 +124,7 @@ void GameController::Init()
     s_Instance = this;
     inGameMode = false;
     IGridController::SetCurrent(this);
+    IGameController::SetInstance(this);
     // The help popups reach the help of the game being played.
     IHelpOperations::SetInstance(&Help());
 
@@ -319,6 +320,8 @@ void GameController::EnterGameMode(GamePtr game)
     m_GameMode = game->isPracticeGame() ? GameMode::PRACTICE : GameMode::CHALLENGE;
     m_PendingSecondChance.reset();
     const int serial = ++m_StartSerial;
+    // The start sequence registers the back key at its end.
+    RegisterBackButton(false);
 
     const bool fresh = game->gameState() == Game::StatusName(Game::Status::NEW);
     if (fresh)
@@ -667,6 +670,7 @@ void GameController::LeaveGameModeSaveData(bool expired)
 {
     // A second chance still being announced is spent and saved first.
     CompletePendingSecondChance();
+    RegisterBackButton(false);
     UnbindHelp();
     ClearSelectionAndHighlights();
     IDebugInfo::Get().HideSolverView();
@@ -801,7 +805,7 @@ void GameController::ClaimDailyReward(const GamePtr& game)
     std::shared_ptr<Challenge> match = game->challenge();
     AppController* root = AppController::Instance();
     IServiceProvider* backend = root ? root->ChilliConnectService() : nullptr;
-    IMatchSystem* matches = backend ? backend->MatchSystem() : nullptr;
+    IMatchSystem* matches = m_MatchSystem ? m_MatchSystem : (backend ? backend->MatchSystem() : nullptr);
     auto done = [game, match](int code, int /*reward*/)
     {
         if (code != 0)

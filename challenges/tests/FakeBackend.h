@@ -15,6 +15,7 @@
 #include "online/IServiceProvider.h"
 #include "online/OfflineServices.h"
 #include "platform/core/Object.h"
+#include "platform/services/Clock.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
 
@@ -95,6 +96,7 @@ class FakeBackend : public IServiceProvider
     FakePush push;
     FakeMatches matches;
     Platform::DateTime now;
+    bool followClock = false; // the corrected time is the virtual clock's
     bool initialised = true;
     bool authenticated = true;
     bool requesting = false;
@@ -105,7 +107,10 @@ class FakeBackend : public IServiceProvider
     void Init(InitCallback) override {}
     bool IsInitialized() const override { return initialised; }
     bool IsAuthenticated() const override { return authenticated; }
-    Platform::DateTime GetCorrectedServerTime() const override { return now; }
+    Platform::DateTime GetCorrectedServerTime() const override
+    {
+        return followClock ? Platform::Clock::UtcNow() : now;
+    }
     std::optional<Platform::DateTime> serverTimeUTC() const override { return now; }
     void CheckRemoteChallengeListUpdate() override { ++listUpdates; }
     bool IsRequestingRemoteChallengeList() const override { return requesting; }
@@ -158,7 +163,10 @@ class FakeBackendScope
         AppController::SetServiceFactory(m_Factory);
         Platform::GameObject::Create("AppController")->AddComponent<AppController>();
         m_Connection = Platform::GameObject::Create("ConnectionManager")->AddComponent<ConnectionManager>();
-        m_Connection->SetConnectionStatus(connected);
+        // The monitor's own probe answers as the test says.
+        m_Connection->SetProbe([this](ConnectionManager::ProbeCallback cb, const std::string&, float)
+                               { cb(m_Connected); });
+        SetConnected(connected);
         m_Factory->backend->now = Platform::DateTime{638'396'640'000'000'000, Platform::DateKind::Utc};
     }
     ~FakeBackendScope() { AppController::SetServiceFactory(nullptr); }
@@ -167,11 +175,16 @@ class FakeBackendScope
 
     FakeBackend* operator->() const { return m_Factory->backend.get(); }
     FakeBackend& backend() const { return *m_Factory->backend; }
-    void SetConnected(bool on) { m_Connection->SetConnectionStatus(on); }
+    void SetConnected(bool on)
+    {
+        m_Connected = on;
+        m_Connection->SetConnectionStatus(on);
+    }
 
   private:
     std::shared_ptr<FakeBackendFactory> m_Factory = std::make_shared<FakeBackendFactory>();
     ConnectionManager* m_Connection = nullptr;
+    bool m_Connected = true;
 };
 
 } // namespace Sudoku::Tests
