@@ -761,7 +761,13 @@ void GameController::RouteFinishedGame()
             if (!player->practiceStats())
                 player->SetPracticeStats(User::PracticeStats{});
             player->practiceStats()->AddGameStats(game.get());
-            player->Save(SyncType::NONE);
+            // Saved through the store: the store's player records are
+            // written by UpdateUser (a record's own Save writes only an
+            // instance the store marked as its own).
+            if (player->original())
+                player->Save(SyncType::NONE);
+            else
+                store->UpdateUser(player);
         }
         else
             M::LogWarning(LOG_CHANNEL, "No local player: the practice game is not counted");
