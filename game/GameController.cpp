@@ -20,6 +20,7 @@
 #include "game/IDebugInfo.h"
 #include "game/IInGameScreen.h"
 #include "game/IPopupCallback.h"
+#include "game/InGamePopups.h"
 #include "game/MatchDeadline.h"
 #include "game/NumPadItem.h"
 #include "game/PlayerSettings.h"
@@ -151,7 +152,10 @@ void GameController::Init()
     bus.RegisterListener(EventNames::ExpiredChallenge,
                          EventListener::Bind(this, &GameController::HandleExpiredChallenge));
 
-    // The finished-game panel is wired here once it is part of the screen.
+    // The finished-game panel of the scene, when an active one is there.
+    if (Platform::Engine::HasCurrent())
+        if (auto* panel = Platform::Engine::Current().FindObjectOfType<PopupGameCompleted>())
+            panel->Init();
 
     if (Database* store = Database::Instance())
     {

@@ -245,6 +245,7 @@ void BuildScreenTemplate(GameObject& root)
 
     Kit::Node content = screen.Child("Content");
     content.Fill();
+    parts.content = content.object();
 
     // Header: pause and help in the corners, the four headers between.
     Kit::Node header = content.Child("Header");
@@ -316,8 +317,9 @@ void BuildScreenTemplate(GameObject& root)
     if (auto* help = content.Find("HelpButton").image())
         help->SetRaycastTarget(true);
 
-    // The click shield over pads and grid (transparent, takes the touches).
-    Kit::Node shield = screen.Child("ClickShield");
+    // The click shield over pads and grid (transparent, takes the touches;
+    // in the content, so it moves down with it below the spacer).
+    Kit::Node shield = content.Child("ClickShield");
     shield.Fill(0, 0, 0, kHeaderHeight).Block(Color(1, 1, 1, 0));
     shield.Active(false);
     parts.clickShield = shield.object();
