@@ -269,8 +269,8 @@ void Database::EnsureFallbackUser(const std::string& id)
         return;
     auto user = std::make_shared<User>();
     user->SetId(id);
-    user->SetUserName(GamePlayerProfile::FALLBACK_USER_NAME);
-    user->SetDisplayName(GamePlayerProfile::FALLBACK_USER_NAME);
+    user->SetUserName(GamePlayerProfile::kFallbackUserName);
+    user->SetDisplayName(GamePlayerProfile::kFallbackUserName);
     user->SetUnlockedTokens({});
     user->SetLandoraBoardData(User::LandoraBoardData{});
     UpdateUser(user);

@@ -274,7 +274,7 @@ void DefaultDifficultyPopup::OnDifficultyClicked(const std::string& buttonName)
     }
     if (!ok)
     {
-        M::LogWarning(LOG_CHANNEL, "the button \"" + buttonName + "\" names no difficulty: ignored");
+        M::LogWarning(kLogChannel, "the button \"" + buttonName + "\" names no difficulty: ignored");
         return;
     }
     SetDefaultDifficulty(difficulty);

@@ -88,7 +88,7 @@ void WelcomeMessage::CheckVisibility()
         return;
     Database* db = Database::Instance();
     bool noGames = !db || db->sortedGames().empty();
-    if (noGames && !GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::WELCOME_MESSAGE_SHOWN, false))
+    if (noGames && !GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::kWelcomeMessageShown, false))
     {
         Display();
         return;
@@ -101,7 +101,7 @@ void WelcomeMessage::CheckVisibility()
 void WelcomeMessage::Display()
 {
     gameObject()->SetActive(true);
-    GamePlayerProfile::Instance()->SetBool(GamePlayerProfile::WELCOME_MESSAGE_SHOWN, true);
+    GamePlayerProfile::Instance()->SetBool(GamePlayerProfile::kWelcomeMessageShown, true);
     if (EventManager::HasInstance())
         EventManager::Instance().SendEvent(EventNames::ToggleDailyQuest, false);
 }
@@ -109,7 +109,7 @@ void WelcomeMessage::Display()
 void WelcomeMessage::Dismiss()
 {
     if (GamePlayerProfile::HasInstance())
-        GamePlayerProfile::Instance()->SetBool(GamePlayerProfile::WELCOME_MESSAGE_SHOWN, true);
+        GamePlayerProfile::Instance()->SetBool(GamePlayerProfile::kWelcomeMessageShown, true);
     gameObject()->SetActive(false);
     if (EventManager::HasInstance())
         EventManager::Instance().SendEvent(EventNames::ToggleDailyQuest, true);

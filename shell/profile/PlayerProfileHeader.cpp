@@ -92,7 +92,7 @@ void BuildPlayerProfileHeader(GameObject& root)
         .PreserveAspect();
     Kit::Node name = header.Child("Name");
     name.Place(Kit::Place::TopLeft, {560, 90}, {300, -50})
-        .Literal(GamePlayerProfile::FALLBACK_USER_NAME, Theme::Type::Heading, TextAnchor::MiddleLeft)
+        .Literal(GamePlayerProfile::kFallbackUserName, Theme::Type::Heading, TextAnchor::MiddleLeft)
         .BestFit();
     Kit::Node badge = header.Child("Level");
     badge.Place(Kit::Place::TopRight, {120, 120}, {-Theme::Space::ScreenMargin - 140, -40})

@@ -157,10 +157,10 @@ TEST(LessonScreens, QuestionFlowAnswersAndTheEnglishFeedbackText)
         t.app().StepSeconds(0.5);
         t.Tap(popups + "RateThisAppPopup/Panel/Rate");
         EXPECT_FALSE(rate->IsActive());
-        EXPECT_FALSE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::FEEDBACK_POPUP_ENABLED, true));
+        EXPECT_FALSE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::kFeedbackPopupEnabled, true));
         EXPECT_FALSE(manager->enablePopup());
         EXPECT_EQ(store.launches, launches + 1);
-        EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(AppFeedbackManager::FEEDBACK_FREQUENCY, 0), 0)
+        EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(AppFeedbackManager::kFeedbackFrequency, 0), 0)
             << "rating is not a close";
 
         // No: the feedback choice; the answer is the English text.
@@ -175,7 +175,7 @@ TEST(LessonScreens, QuestionFlowAnswersAndTheEnglishFeedbackText)
         t.app().StepSeconds(0.5);
         t.Tap(popups + "FeedbackPopup/Panel/ButtonGroup/Option1");
         EXPECT_FALSE(feedback->IsActive());
-        EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(AppFeedbackManager::FEEDBACK_FREQUENCY, 0), 1);
+        EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(AppFeedbackManager::kFeedbackFrequency, 0), 1);
 
         // Closing the question steps the frequency; the last step stays.
         for (int i = 0; i < 2; ++i)
@@ -185,7 +185,7 @@ TEST(LessonScreens, QuestionFlowAnswersAndTheEnglishFeedbackText)
             t.Tap(popups + "EnjoyingAppPopup/Panel/Close");
             EXPECT_FALSE(enjoying->IsActive());
         }
-        EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(AppFeedbackManager::FEEDBACK_FREQUENCY, 0), 1);
+        EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(AppFeedbackManager::kFeedbackFrequency, 0), 1);
     }
     StoreReview::SetInstance(nullptr);
     Localisation::SetCurrentLanguage("en-GB", false);
