@@ -9,6 +9,7 @@
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/StoreReview.h"
+#include "platform/testing/Golden.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectionManager.h"
@@ -21,7 +22,6 @@
 #include "shell/lessons/LessonTemplates.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/popups/Popups.h"
-#include "shell/tests/ShellGolden.h"
 #include "shell/tests/TemplateChecks.h"
 #include "shell/widgets/WidgetTemplates.h"
 
@@ -32,6 +32,9 @@ using namespace Sudoku;
 
 namespace
 {
+// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
+const std::filesystem::path kGoldenDir =
+    std::filesystem::path(LANDORA_SOURCE_DIR) / "shell" / "tests" / "golden";
 
 // A headless app whose scene 0 is built by `build` after the shell's
 // templates are registered.
@@ -218,5 +221,5 @@ TEST(LessonScreens, HowToPlayLooksAsItShould)
     EXPECT_EQ(t.Label(std::string(kSample) + "FTUE/Lesson_HowToPlay/Content/Title"), "How to play");
     auto frame = t.app().Capture();
     ASSERT_TRUE(frame);
-    Sudoku::Testing::ExpectMatchesShellGolden(*frame, "lesson-how-to-play");
+    Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / "lesson-how-to-play.png");
 }
