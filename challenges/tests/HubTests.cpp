@@ -6,6 +6,7 @@
 #include "challenges/ChallengeEntry.h"
 #include "challenges/HubTemplates.h"
 #include "challenges/TopRightScreen.h"
+#include "data/MatchStore.h"
 #include "data/tests/StoreTestSupport.h"
 #include "foundation/Analytics.h"
 #include "foundation/MessageBox.h"
@@ -192,6 +193,7 @@ class HubTest : public StoreTest
 using TopRightScreenTest = HubTest;
 using ChallengeEntryTest = HubTest;
 using ChallengePoolTest = HubTest;
+using DeleteChallengePopupTest = HubTest;
 
 TEST_F(TopRightScreenTest, EmptyStoreShowsFourLabelsAndTheMascot)
 {
@@ -733,6 +735,69 @@ TEST_F(ChallengeEntryTest, DailyModeOpensTheDailyStatesOrAsksForAConnection)
     row->OnClickEntry();
     EXPECT_TRUE(m_Log.Contains("No game created, should invoke create motd cloud script"));
     EXPECT_TRUE(m_Opened.empty());
+}
+
+class CountingSync : public IChallengeSync
+{
+  public:
+    std::vector<std::string> uploads;
+    void SyncChallenge(const std::shared_ptr<Challenge>& match, bool) override
+    {
+        uploads.push_back(match->id());
+    }
+};
+
+TEST_F(DeleteChallengePopupTest, AConfirmedRemovalStopsAskingForThatStatus)
+{
+    CountingSync sync;
+    IChallengeSync::SetInstance(&sync);
+    GameObject* popups = GameObject::Create("Popups");
+    GameObject* p = m_Engine.Instantiate("DeleteChallengePopup", popups);
+    ASSERT_NE(p, nullptr);
+    p->SetActive(false);
+    popups->AddComponent<PopupManager>();
+    auto* popup = p->GetComponent<DeleteChallengePopup>();
+    TopRightScreen* hub = ShowHub();
+    auto first = Match("n1", "NEW", "PLAYING", 1);
+    auto second = Match("n2", "NEW", "PLAYING", 2);
+    auto playing = Match("p1", "PLAYING", "PLAYING", 2);
+    auto practice = Practice(Game::Status::PAUSED);
+    sync.uploads.clear();
+
+    // The first NEW removal asks; Yes removes it for good and stops asking.
+    hub->RowOf(first)->OnClickDelete();
+    EXPECT_TRUE(popup->IsActive());
+    EXPECT_NE(hub->RowOf(first), nullptr);
+    popup->DeleteChallenge();
+    EXPECT_EQ(hub->RowOf(first), nullptr);
+    auto stored = Db().FindChallenge("n1");
+    EXPECT_EQ(stored->currentPlayerData()->gameStatus(), "FINISHED");
+    EXPECT_TRUE(Db().FindGame(first->id())->hidden());
+    EXPECT_EQ(sync.uploads, std::vector<std::string>{"n1"});
+    EXPECT_FALSE(Profile().GetBool(GamePlayerProfile::SHOW_POPUP_DELETE_NEW, true));
+    Frames(30);
+    EXPECT_FALSE(popup->IsActive());
+
+    // The next NEW goes at once; a match under way still asks.
+    hub->RowOf(second)->OnClickDelete();
+    EXPECT_EQ(hub->RowOf(second), nullptr);
+    EXPECT_FALSE(popup->IsActive());
+    hub->RowOf(playing)->OnClickDelete();
+    EXPECT_TRUE(popup->IsActive());
+    EXPECT_NE(hub->RowOf(playing), nullptr);
+    popup->Dismiss();
+
+    // A paused practice game shows Remove and goes at once, kept on file.
+    ChallengeEntry* row = hub->RowOf(practice);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->m_RemoveButton->gameObject()->activeSelf());
+    row->OnClickDelete();
+    EXPECT_EQ(hub->RowOf(practice), nullptr);
+    auto kept = Db().FindGame(practice->id());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->hidden());
+    EXPECT_EQ(kept->gameState(), "FINISHED");
+    IChallengeSync::SetInstance(nullptr);
 }
 
 } // namespace
