@@ -20,6 +20,7 @@
 #include "game/IDebugInfo.h"
 #include "game/IInGameScreen.h"
 #include "game/IPopupCallback.h"
+#include "game/InGamePopups.h"
 #include "game/MatchDeadline.h"
 #include "game/NumPadItem.h"
 #include "game/PlayerSettings.h"
@@ -151,7 +152,10 @@ void GameController::Init()
     bus.RegisterListener(EventNames::ExpiredChallenge,
                          EventListener::Bind(this, &GameController::HandleExpiredChallenge));
 
-    // The finished-game panel is wired here once it is part of the screen.
+    // The finished-game panel of the scene, when an active one is there.
+    if (Platform::Engine::HasCurrent())
+        if (auto* panel = Platform::Engine::Current().FindObjectOfType<PopupGameCompleted>())
+            panel->Init();
 
     if (Database* store = Database::Instance())
     {
@@ -757,7 +761,13 @@ void GameController::RouteFinishedGame()
             if (!player->practiceStats())
                 player->SetPracticeStats(User::PracticeStats{});
             player->practiceStats()->AddGameStats(game.get());
-            player->Save(SyncType::NONE);
+            // Saved through the store: the store's player records are
+            // written by UpdateUser (a record's own Save writes only an
+            // instance the store marked as its own).
+            if (player->original())
+                player->Save(SyncType::NONE);
+            else
+                store->UpdateUser(player);
         }
         else
             M::LogWarning(LOG_CHANNEL, "No local player: the practice game is not counted");

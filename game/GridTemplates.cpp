@@ -61,9 +61,12 @@ void BuildCell(GameObject& root)
     auto* highlight = Child(root, "Highlight")->AddComponent<Image>();
     highlight->SetRaycastTarget(false);
     highlight->SetColor(Color(1, 1, 1, 0));
+    // The help's sweep flashes it (HintAnimator): the accent, hidden until then.
     auto* flash = Child(root, "Flash")->AddComponent<Image>();
     flash->SetRaycastTarget(false);
-    flash->SetColor(Color(1, 1, 1, 0));
+    Color flashColour = Sudoku::Theme::Palette::Accent;
+    flashColour.a = 0;
+    flash->SetColor(flashColour);
     CentredText(Child(root, "Label")->AddComponent<Text>(), Sudoku::Theme::Type::GridDigit);
 
     GameObject* notes = Child(root, "Notes");

@@ -329,15 +329,21 @@ class LifeTest : public GameTest
         return store->CreateChallengeGame(m);
     }
     void Enter(const GamePtr& game) { EventManager::Instance().SendEvent(EventNames::EnterGameMode, game); }
-    // Every blank cell but `leave` gets its solution.
+    // Every blank cell but `leave` gets its solution: all but the last one
+    // written quietly and the grid refreshed once (one save), the last one
+    // entered as a player enters it (the finish test runs on it).
     void Solve(int leave = 0)
     {
         std::vector<CellView*> blanks;
         for (int i = 0; i < 81; ++i)
             if ((*screen.grid)(i / 9, i % 9)->IsEditable() && (*screen.grid)(i / 9, i % 9)->number() == 0)
                 blanks.push_back((*screen.grid)(i / 9, i % 9));
-        for (size_t i = 0; i + static_cast<size_t>(leave) < blanks.size(); ++i)
-            controller->SetCellValue(blanks[i], blanks[i]->cellData()->solution());
+        const size_t quiet = blanks.size() - static_cast<size_t>(std::max(leave, 1));
+        for (size_t i = 0; i < quiet; ++i)
+            blanks[i]->SetNumber(blanks[i]->cellData()->solution());
+        screen.grid->GridDataChanged();
+        if (leave == 0)
+            controller->SetCellValue(blanks.back(), blanks.back()->cellData()->solution());
     }
     CellView* FirstBlank() const
     {
@@ -347,7 +353,7 @@ class LifeTest : public GameTest
         return nullptr;
     }
     void Back() { EventManager::Instance().SendEvent(EventNames::BackButtonPressed); }
-    void Seconds(double s) { Frames(static_cast<int>(s * 10 + 0.5), 0.1); }
+    void Seconds(double s, double dt = 0.1) { Frames(static_cast<int>(s / dt + 0.5), dt); }
     int Count(EAudioFile f) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), f)); }
     size_t BackListeners() const { return bus->ListenerCount(EventNames::BackButtonPressed); }
 
@@ -574,23 +580,24 @@ TEST_F(LifeTest, DeadlinePerKindFiresOnceAndRoutesHome)
 TEST_F(LifeTest, InactivityAsksForTheHelpLessonUntilSeen)
 {
     ftue->MarkSeenLesson(ELesson::Help, false);
+    Frames(1); // the controller's first frame
     Enter(Practice());
-    Seconds(20.0);
+    Seconds(20.0, 0.5);
     EXPECT_EQ(ftue->ActiveLesson, ELesson::NUM);
-    Seconds(0.5);
+    Seconds(0.5, 0.5);
     EXPECT_EQ(ftue->ActiveLesson, ELesson::Help);
     ftue->ClearFTUE(); // gone without being seen
-    Seconds(19.5);
+    Seconds(19.5, 0.5);
     EXPECT_EQ(ftue->ActiveLesson, ELesson::NUM);
-    Seconds(1);
+    Seconds(1, 0.5);
     EXPECT_EQ(ftue->ActiveLesson, ELesson::Help);
     ftue->OnOKButtonPressed(); // seen
-    Seconds(45);
+    Seconds(45, 0.5);
     EXPECT_EQ(ftue->ActiveLesson, ELesson::NUM);
     // Paused: never asked.
     ftue->MarkSeenLesson(ELesson::Help, false);
     controller->PauseClicked();
-    Seconds(45);
+    Seconds(45, 0.5);
     EXPECT_EQ(ftue->ActiveLesson, ELesson::NUM);
 }
 
