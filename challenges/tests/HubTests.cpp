@@ -906,7 +906,7 @@ TEST_F(DeleteChallengePopupTest, AConfirmedRemovalStopsAskingForThatStatus)
     EXPECT_EQ(stored->currentPlayerData()->gameStatus(), "FINISHED");
     EXPECT_TRUE(Db().FindGame(first->id())->hidden());
     EXPECT_EQ(sync.uploads, std::vector<std::string>{"n1"});
-    EXPECT_FALSE(Profile().GetBool(GamePlayerProfile::SHOW_POPUP_DELETE_NEW, true));
+    EXPECT_FALSE(Profile().GetBool(GamePlayerProfile::kShowPopupDeleteNew, true));
     Frames(30);
     EXPECT_FALSE(popup->IsActive());
 
