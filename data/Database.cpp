@@ -101,8 +101,7 @@ void Database::ClearCaches()
 {
     m_Users.clear();
     m_GameCache.Clear();
-    m_StoredPracticeResults.clear();
-    m_StoredPracticeResultsLoaded = false;
+    m_Menus.ForgetStoredResults();
     m_ChallengeCache.Clear();
     m_Puzzles.clear();
 }
@@ -551,7 +550,7 @@ void Database::CreateDBIndex()
         {
             if (game->isDailyChallengeGame())
                 if (auto match = game->challenge();
-                    !match || !IsValidDailyChallengeDate(match->dateCreated()))
+                    !match || !MenuQueries::IsValidDailyChallengeDate(match->dateCreated()))
                     continue;
             games.push_back(game);
         }

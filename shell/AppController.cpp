@@ -102,7 +102,7 @@ void AppController::InstallDataSeams()
                 return std::nullopt;
             return f->GetCorrectedServerTime();
         });
-    Database::SetLastServerTimeProvider(
+    MenuQueries::SetLastServerTimeProvider(
         [facade]() -> std::optional<Platform::DateTime>
         {
             auto f = facade.lock();
@@ -121,7 +121,7 @@ void AppController::RemoveDataSeams()
     if (!m_SeamsInstalled)
         return;
     ServerTime::SetProvider(nullptr);
-    Database::SetLastServerTimeProvider(nullptr);
+    MenuQueries::SetLastServerTimeProvider(nullptr);
     SudokuUtilsPlayer::SetProgression(nullptr);
     SudokuUtilsPlayer::SetRewardCatalog(nullptr);
     SudokuUtilsPlayer::SetSocialPictures(nullptr);
