@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
 #include "platform/testing/Golden.h"
 #include "platform/testing/TempFolder.h"
 

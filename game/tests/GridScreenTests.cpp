@@ -7,6 +7,7 @@
 #include "foundation/EventNames.h"
 #include "game/GridTemplates.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
 #include "platform/testing/Golden.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"

@@ -10,6 +10,7 @@
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
 #include "platform/testing/Golden.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"

@@ -7,6 +7,7 @@
 #include "game/PadTemplates.h"
 #include "game/PauseScreen.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
 #include "platform/testing/Golden.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"

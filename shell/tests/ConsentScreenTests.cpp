@@ -12,6 +12,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/M.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
 #include "platform/testing/Golden.h"

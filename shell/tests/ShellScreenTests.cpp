@@ -6,6 +6,7 @@
 #include "foundation/M.h"
 #include "foundation/MessageBox.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
 #include "platform/testing/Golden.h"
