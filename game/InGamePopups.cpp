@@ -283,7 +283,7 @@ void DefaultDifficultyPopup::OnDifficultyClicked(const std::string& buttonName)
 void DefaultDifficultyPopup::SetDefaultDifficulty(int difficulty)
 {
     if (GamePlayerProfile* profile = GamePlayerProfile::Instance())
-        profile->SetInt(GamePlayerProfile::DEFAULT_DIFFICULTY, difficulty);
+        profile->SetInt(GamePlayerProfile::kDefaultDifficulty, difficulty);
     auto* gdpr = GDPRController::Instance();
     if (gdpr && gdpr->userConsent())
         if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())
