@@ -30,7 +30,8 @@ std::shared_ptr<Data::Puzzle> ExtremePuzzle()
     auto puzzle = std::make_shared<Data::Puzzle>();
     const auto db = Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
     auto header = db ? PuzzleDatabase::ReadHeader(*db) : std::nullopt;
-    auto record = header ? PuzzleDatabase::ReadRecord(*db, *header, PuzzleGenerator::EXTREME, 7) : std::nullopt;
+    auto record =
+        header ? PuzzleDatabase::ReadRecord(*db, *header, PuzzleGenerator::EXTREME, 7) : std::nullopt;
     if (record)
         puzzle->SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
     return puzzle;
