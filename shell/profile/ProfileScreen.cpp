@@ -204,8 +204,7 @@ void ProfileScreen::SpecificShow(const ScreenArgsPtr&)
         {
             // The record was found by the profile's id; a cached record is
             // never renamed (its file and the index are keyed by the id).
-            GamePlayerProfile* profile =
-                GamePlayerProfile::HasInstance() ? GamePlayerProfile::Instance() : nullptr;
+            GamePlayerProfile* profile = GamePlayerProfile::Instance();
             if (profile && m_Player->id() != profile->userId())
                 M::LogWarning(kLogChannel, "The local player's id " + m_Player->id() +
                                                " is not the profile's " + profile->userId() +
@@ -409,8 +408,7 @@ void ProfileScreen::OnFBLogout(const std::any&)
         return;
     if (player->equippedAvatar().find("FB_") != std::string::npos)
     {
-        GamePlayerProfile* profile =
-            GamePlayerProfile::HasInstance() ? GamePlayerProfile::Instance() : nullptr;
+        GamePlayerProfile* profile = GamePlayerProfile::Instance();
         player->SetEquippedAvatar(profile ? profile->GetString(GamePlayerProfile::STORED_TAVELO_AVATAR, "1")
                                           : "1");
         db->UpdateUser(player);

@@ -25,8 +25,8 @@
 //   Head/BestScore, Head/BestScoreDifficulty, Head/TotalGames,
 //   Scroll/Viewport/Content/ with Avatar, Stats/BestScore/Value,
 //   Stats/BestScore/Difficulty, Stats/DailyChallenges/Value,
-//   Stats/TotalGames/Value, Buttons/FacebookButton (Label),
-//   Buttons/LeaderboardsButton, Buttons/SettingsButton, Championships.
+//   Stats/TotalGames/Value, Buttons/LeaderboardsButton,
+//   Buttons/SettingsButton, Social/FacebookButton (Label), Championships.
 // Log channel "ProfileScreen".
 
 #include "data/ChallengeRules.h"

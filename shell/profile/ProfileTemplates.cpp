@@ -43,6 +43,8 @@ namespace
 {
 
 constexpr float kBarHeight = 240;
+// The bar's profile strip above it, shown with the profile tab.
+constexpr float kBarStrip = 120;
 constexpr float kHeaderHeight = 300;
 constexpr float kFooterHeight = 180;
 constexpr float kCardWidth = 960;
@@ -60,11 +62,11 @@ void BuildPlayerProfileHeader(GameObject& root)
         .PreserveAspect();
     avatar.Child("Frame").Fill(-12).Sprite("UI/Shell/AvatarFrame").PreserveAspect();
     Node name = header.Child("Name");
-    name.Place(Kit::Place::TopLeft, {500, 90}, {300, -40})
+    name.Place(Kit::Place::TopLeft, {420, 90}, {300, -40})
         .Literal(GamePlayerProfile::FALLBACK_USER_NAME, Theme::Type::Heading, TextAnchor::MiddleLeft)
         .BestFit();
     Node userName = header.Child("UserName");
-    userName.Place(Kit::Place::TopLeft, {500, 56}, {300, -128})
+    userName.Place(Kit::Place::TopLeft, {420, 56}, {300, -124})
         .Literal("", Theme::Type::Caption, TextAnchor::MiddleLeft)
         .BestFit();
     Node badge = header.Child("Level");
@@ -72,13 +74,14 @@ void BuildPlayerProfileHeader(GameObject& root)
         .Sprite("UI/Game/Badge")
         .With([](Node& b) { b.Child("Value").Fill().Literal("1", Theme::Type::Heading).BestFit(); });
     Node bar = header.Child("Bar");
-    bar.Place(Kit::Place::BottomLeft, {560, 40}, {300, 60}).Block(Theme::Palette::SurfaceAlt);
+    bar.Place(Kit::Place::BottomLeft, {440, 40}, {300, 64}).Block(Theme::Palette::SurfaceAlt);
     Node fill = bar.Child("Fill");
     fill.Fill().Pivot({0, 0.5f}).Block(Theme::Palette::Positive);
     fill.rect()->SetLocalScale({0, 1, 1});
     Node xp = header.Child("Experience");
-    xp.Place(Kit::Place::BottomLeft, {560, 50}, {300, 104})
-        .Literal("0/40", Theme::Type::Caption, TextAnchor::MiddleLeft);
+    xp.Place(Kit::Place::BottomLeft, {200, 56}, {760, 56})
+        .Literal("0/40", Theme::Type::Caption, TextAnchor::MiddleLeft)
+        .BestFit();
     Node edit = header.Child("EditButton");
     edit.Place(Kit::Place::TopRight, Theme::Size::IconButton, {-Theme::Space::M, -Theme::Space::M})
         .Icon("Pencil")
@@ -387,6 +390,19 @@ void BuildProfileScreen(GameObject& root)
     avatar.GetOrAdd<LayoutElement>()->SetPreferredWidth(320);
     avatar.Child("Frame").Fill(-16).Sprite("UI/Shell/AvatarFrame").PreserveAspect();
 
+    Node buttons = content.Child("Buttons");
+    buttons.Size({kCardWidth, 130}).Row(Theme::Space::L, 0);
+    buttons.GetOrAdd<LayoutElement>()->SetPreferredHeight(130);
+    buttons.GetOrAdd<LayoutElement>()->SetPreferredWidth(kCardWidth);
+    parts.leaderboardsBtn = ContentButton(buttons, "LeaderboardsButton", Theme::ButtonColour::Yellow,
+                                          "Profile/Button/Leaderboards", {})
+                                .Size({460, 130})
+                                .Get<Button>();
+    ContentButton(buttons, "SettingsButton", Theme::ButtonColour::Black, "Profile/Button/Settings",
+                  Call(profile, &ProfileScreen::OnClickSettings))
+        .Size({460, 130});
+    for (const char* name : {"LeaderboardsButton", "SettingsButton"})
+        buttons.Find(name).Get<LayoutElement>()->SetPreferredWidth(460);
     Node stats = content.Child("Stats");
     stats.Size({kCardWidth, 480}).Card();
     stats.GetOrAdd<LayoutElement>()->SetPreferredHeight(480);
@@ -407,18 +423,13 @@ void BuildProfileScreen(GameObject& root)
     parts.dailyChallenges = dailyRow.Find("Value").label();
     parts.totalGames = totalRow.Find("Value").label();
 
-    Node buttons = content.Child("Buttons");
-    buttons.Size({kCardWidth, 100}).Column(Theme::Space::M, 0);
-    buttons.Get<VerticalLayoutGroup>()->SetChildControlHeight(true);
+    Node social = content.Child("Social");
+    social.Size({kCardWidth, 130});
+    social.GetOrAdd<LayoutElement>()->SetPreferredHeight(130);
     parts.fbLoginButton =
-        ContentButton(buttons, "FacebookButton", Theme::ButtonColour::Blue, SettingsScreen::kConnectTerm,
+        ContentButton(social, "FacebookButton", Theme::ButtonColour::Blue, SettingsScreen::kConnectTerm,
                       Call(profile, &ProfileScreen::OnClickFb))
             .object();
-    parts.leaderboardsBtn = ContentButton(buttons, "LeaderboardsButton", Theme::ButtonColour::Yellow,
-                                          "Profile/Button/Leaderboards", {})
-                                .Get<Button>();
-    ContentButton(buttons, "SettingsButton", Theme::ButtonColour::Black, "Profile/Button/Settings",
-                  Call(profile, &ProfileScreen::OnClickSettings));
 
     Node championships = content.Child("Championships");
     championships.Size({kCardWidth, 100}).Column(Theme::Space::M, 0);
@@ -470,10 +481,11 @@ Node PickerArea(Node& panel, const char* name, const char* titleTerm, float y)
 
 void BuildEditProfileScreen(GameObject& root)
 {
-    Node screen = Node::Screen(root);
+    Node screen = Node::Of(root);
+    screen.Fill();
     auto* edit = root.AddComponent<EditProfileScreen>();
     Node panel = screen.Child("Panel");
-    panel.Fill();
+    panel.Fill().Block(Theme::Palette::Background);
     edit->SetPanel(panel.object());
     panel.Child("Back")
         .Place(Kit::Place::TopLeft, Theme::Size::IconButton, {Theme::Space::L, -30})
@@ -586,7 +598,8 @@ void BuildProfileScene(GameObject& root)
     if (GameObject* profile = engine.Instantiate("ProfileScreen", scene.object()))
     {
         profile->SetName("Profile");
-        Node(profile).Fill(0, kBarHeight, 0, 0);
+        // Above the bar and its profile strip.
+        Node(profile).Fill(0, kBarHeight + kBarStrip, 0, 0);
         menus->SetScreen(GameScreenID::PROFILE, profile->GetComponent<ProfileScreen>());
     }
     EditProfileScreen* editScreen = nullptr;
