@@ -4,6 +4,7 @@
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "game/AnnouncementTemplates.h"
+#include "game/GameScreenTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
 #include "game/PauseScreen.h"
@@ -88,6 +89,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
     AnnouncementTemplates::Register(engine);
+    GameScreenTemplates::Register(engine);
     PauseScreen::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);

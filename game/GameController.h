@@ -41,6 +41,7 @@ namespace Sudoku
 class CellView;
 class GridHelp;
 class GridView;
+class IMatchSystem;
 class NumPadItem;
 
 // A selection and a deep copy of the grid, taken before a generic action.
@@ -64,7 +65,7 @@ class GameControllerSavedState
 class GameController : public Platform::Component, public IGameController, public IGridController
 {
   public:
-    static constexpr const char* LOG_CHANNEL = "GameController";
+    static constexpr const char* kLogChannel = "GameController";
     static constexpr int SDKU_ACTION_STACK_INCREMENT = 25;
 
     using SavedState = GameControllerSavedState;
@@ -262,6 +263,10 @@ class GameController : public Platform::Component, public IGameController, publi
     // Counters for the harness and tests.
     int saveCount() const { return m_SaveCount; }
 
+    // The match client that claims daily rewards (scene data); without one
+    // the root's backend facade's, and with neither the claim fails.
+    void SetMatchSystem(IMatchSystem* matches) { m_MatchSystem = matches; }
+
   private:
     GridView* Grid() const;
     static InputMode Mode();
@@ -357,6 +362,7 @@ class GameController : public Platform::Component, public IGameController, publi
     int m_SecondChanceSerial = 0;
 
     int m_SaveCount = 0;
+    IMatchSystem* m_MatchSystem = nullptr;
     std::unique_ptr<GridHelp> m_Help;
 };
 

@@ -61,9 +61,12 @@ void BuildCell(GameObject& root)
     auto* highlight = Child(root, "Highlight")->AddComponent<Image>();
     highlight->SetRaycastTarget(false);
     highlight->SetColor(Color(1, 1, 1, 0));
+    // The help's sweep flashes it (HintAnimator): the accent, hidden until then.
     auto* flash = Child(root, "Flash")->AddComponent<Image>();
     flash->SetRaycastTarget(false);
-    flash->SetColor(Color(1, 1, 1, 0));
+    Color flashColour = Sudoku::Theme::Palette::Accent;
+    flashColour.a = 0;
+    flash->SetColor(flashColour);
     CentredText(Child(root, "Label")->AddComponent<Text>(), Sudoku::Theme::Type::GridDigit);
 
     GameObject* notes = Child(root, "Notes");
@@ -137,8 +140,8 @@ void FillSampleGrid(GameObject& root)
     grid->LayoutGrid(rt ? rt->rect().width : 1000, rt ? rt->rect().height : 1000);
     DecorateSample(*grid);
     // The gallery draws at once: show the looks without their fades.
-    for (int r = 0; r < GridView::DIM; ++r)
-        for (int c = 0; c < GridView::DIM; ++c)
+    for (int r = 0; r < GridView::kDim; ++r)
+        for (int c = 0; c < GridView::kDim; ++c)
             (*grid)(r, c)->Refresh(-1);
 }
 } // namespace
