@@ -14,6 +14,7 @@
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "game/PadToggles.h"
+#include "game/school/HintAnimator.h"
 #include "game/school/School.h"
 #include "platform/motion/AnimationClip.h"
 #include "platform/motion/ParticleEmitter.h"
@@ -331,6 +332,10 @@ void BuildScreenTemplate(GameObject& root)
         Kit::Node(feedback).Place(Kit::Place::Centre, {600, 600}, {0, 180});
         parts.gridValidFeedback = feedback->GetComponent<GridValidFeedback>();
     }
+    // The help's animations (it plays on this screen's grid and check mark).
+    Kit::Node animator = screen.Child("HintAnimator");
+    animator.Fill();
+    animator.object()->AddComponent<HintAnimator>();
     Kit::Node school = screen.Child("SchoolOverlay");
     school.Fill();
     if (GameObject* area_ = Engine::Current().Instantiate(InGameSchool::kTemplate, school.object()))
