@@ -164,7 +164,7 @@ void ResultsScreen::OnOpponentFetched(int code, const UserPtr& user)
     MenuController* menus = MenuController::Instance();
     if (!menus || menus->GetPreviousGameScreenID() != GameScreenID::MATCH_SCREEN)
     {
-        M::LogWarning(LOG_CHANNEL, "the opponent arrived after the match screen was left; ignored");
+        M::LogWarning(kLogChannel, "the opponent arrived after the match screen was left; ignored");
         return;
     }
     if (code != 0 || !user)
@@ -271,7 +271,7 @@ void ResultsScreen::PlayButtonBehaviour()
 {
     if (!m_Challenge)
     {
-        M::LogError(LOG_CHANNEL, "no match to play");
+        M::LogError(kLogChannel, "no match to play");
         return;
     }
     const bool daily = m_Args && m_Args->isDailyChallenge;
@@ -301,7 +301,7 @@ void ResultsScreen::PlayButtonBehaviour()
                                          return;
                                      }
                                      const std::string text = "Failed to join match " + id;
-                                     M::LogWarning(LOG_CHANNEL, text);
+                                     M::LogWarning(kLogChannel, text);
                                      if (auto* boxes = Zel::UI::MessageBoxController::Instance())
                                          boxes->ShowMessageBox("Generic", text, "Join Match", true);
                                  });
@@ -361,7 +361,7 @@ void ResultsScreen::SetWinStatus()
     if (BasePopup* popup = popups ? popups->FindPopup(type) : nullptr)
         popup->Show({std::any(args)});
     else
-        M::LogWarning(LOG_CHANNEL, "no result popup " + std::to_string(static_cast<int>(type)));
+        M::LogWarning(kLogChannel, "no result popup " + std::to_string(static_cast<int>(type)));
 }
 
 // ---- result animation ----
