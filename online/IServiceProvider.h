@@ -17,6 +17,8 @@
 #include "online/IInitObject.h"
 #include "platform/services/DateTime.h"
 #include "platform/services/JsonFwd.h"
+#include "sudoku/Data/Hint.h"
+#include "sudoku/PuzzleData.h"
 
 #include <functional>
 #include <memory>
@@ -66,6 +68,21 @@ class IAccountSystem
 
 class Challenge;
 using ChallengePtr = std::shared_ptr<Challenge>;
+
+// What a random match is made for: the player's rating and the hints the
+// match allows.
+struct MatchmakingParams
+{
+    std::int64_t ELO = 0;
+    std::vector<Data::Hint::EHintType> EnabledHints;
+};
+
+// A private match against one player.
+struct PrivateMatchParams
+{
+    std::string OpponentId;
+    std::vector<Data::Hint::EHintType> EnabledHints;
+};
 
 // Matches, dailies and championships. The daily and rules members answer as
 // a client with nothing loaded until a client overrides them: no request is
@@ -129,6 +146,20 @@ class IMatchSystem
     virtual Platform::DateTime SeasonEndDate() const = 0;
     // Whether the player has as many active head-to-head matches as allowed.
     virtual bool ReachedActiveH2HMatchLimit() const { return false; }
+
+    // (code, the stored match or none): 0 with the match; anything else none.
+    using MatchCallback = std::function<void(int code, const ChallengePtr& match)>;
+    // Head-to-head creation and joining. A client without a backend sends
+    // nothing and never calls back, as an unusable reply would.
+    virtual void CreateRandomMatch(const PuzzleData& /*puzzle*/, const MatchmakingParams& /*params*/,
+                                   MatchCallback /*callback*/)
+    {
+    }
+    virtual void CreatePrivateMatch(const PuzzleData& /*puzzle*/, const PrivateMatchParams& /*params*/,
+                                    MatchCallback /*callback*/)
+    {
+    }
+    virtual void JoinH2HMatchRequest(const std::string& /*matchId*/, MatchCallback /*callback*/) {}
 };
 
 // A push notification to another player about a match.
