@@ -14,6 +14,7 @@
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "game/PadToggles.h"
+#include "game/school/HintAnimator.h"
 #include "game/school/School.h"
 #include "platform/motion/AnimationClip.h"
 #include "platform/motion/ParticleEmitter.h"
@@ -331,6 +332,10 @@ void BuildScreenTemplate(GameObject& root)
         Kit::Node(feedback).Place(Kit::Place::Centre, {600, 600}, {0, 180});
         parts.gridValidFeedback = feedback->GetComponent<GridValidFeedback>();
     }
+    // The help's animations (it plays on this screen's grid and check mark).
+    Kit::Node animator = screen.Child("HintAnimator");
+    animator.Fill();
+    animator.object()->AddComponent<HintAnimator>();
     Kit::Node school = screen.Child("SchoolOverlay");
     school.Fill();
     if (GameObject* area_ = Engine::Current().Instantiate(InGameSchool::kTemplate, school.object()))
@@ -475,7 +480,7 @@ void BuildCelebration(GameObject& root)
     Kit::Node coins = panel.Child("Coins");
     coins.Place(Kit::Place::Top, {400, 80}, {0, -540});
     Picture(coins, "Coin", Kit::Place::Left, {70, 70}, {60, 0}, Art::IconPath("Coin"));
-    Text* amount = Label(coins, "Amount", Kit::Place::Right, {240, 80}, {-40, 0}, "0", Theme::Type::Heading,
+    Text* amount = Label(coins, "Amount", Kit::Place::Left, {220, 80}, {150, 0}, "0", Theme::Type::Heading,
                          TextAnchor::MiddleLeft)
                        .label();
     TermLabel(panel, "Continue", Kit::Place::Bottom, {760, 60}, {0, 30}, "In Game/Text/TapToContinue",
