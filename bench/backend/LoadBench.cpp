@@ -15,9 +15,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <fcntl.h>
 #include <httplib.h>
 #include <poll.h>
@@ -106,8 +108,20 @@ struct Server
             int quiet = ::open("/dev/null", O_WRONLY);
             ::dup2(quiet, 2);
             ::setenv("LANDORA_SETTING_backend__gameToken", kToken, 1);
-            execl(exe.c_str(), exe.c_str(), "--port", "0", "--db", database.c_str(),
-                  static_cast<char*>(nullptr));
+            std::vector<std::string> args = {exe, "--port", "0", "--db", database};
+            // LANDORA_LOAD_SERVER_ARGS: more options for every server, split
+            // at blanks ("--db-connections 32").
+            if (const char* extra = std::getenv("LANDORA_LOAD_SERVER_ARGS"))
+            {
+                std::istringstream words(extra);
+                for (std::string word; words >> word;)
+                    args.push_back(word);
+            }
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(exe.c_str(), argv.data());
             ::_exit(127);
         }
         ::close(out[1]);
@@ -147,6 +161,7 @@ struct Server
 
 struct Result
 {
+    double loadBefore = 0; // the machine's one-minute load average as the run starts
     double callsPerSecond = 0;
     double p50 = 0, p99 = 0;
     std::int64_t lost = -1;
@@ -177,10 +192,8 @@ Result Drive(std::vector<Player>& players, const std::vector<int>& ports)
                     return httplib::Headers{{"X-Game-Token", kToken},
                                             {"Authorization", "Bearer " + p.session}};
                 };
-                // Connect first, one after another (the listener's backlog
-                // is small: 200 connections at once would wait on SYN
-                // retries), then all players start together.
-                std::this_thread::sleep_for(std::chrono::milliseconds(3 * static_cast<int>(i)));
+                // Every player connects at once (the listener's backlog takes
+                // them all), then all start together.
                 for (int attempt = 0; attempt < 20; ++attempt)
                     if (auto r = client.Post("/v1/GetPlayerDetails", headers(), "{}", "application/json"))
                         break;
@@ -241,6 +254,10 @@ Result Drive(std::vector<Player>& players, const std::vector<int>& ports)
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (connected.load() < static_cast<int>(players.size()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Result r;
+    double load[1] = {0};
+    if (::getloadavg(load, 1) == 1)
+        r.loadBefore = load[0];
     auto started = std::chrono::steady_clock::now();
     go = true;
     std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
@@ -252,7 +269,6 @@ Result Drive(std::vector<Player>& players, const std::vector<int>& ports)
     for (auto& l : latencies)
         all.insert(all.end(), l.begin(), l.end());
     std::sort(all.begin(), all.end());
-    Result r;
     r.callsPerSecond = static_cast<double>(all.size()) / elapsed;
     if (!all.empty())
     {
@@ -292,6 +308,7 @@ void Report(benchmark::State& state, const Result& r)
     state.counters["lost_updates"] = static_cast<double>(r.lost);
     state.counters["failed_calls"] = static_cast<double>(r.failed);
     state.counters["players"] = r.connected;
+    state.counters["load_avg"] = r.loadBefore;
 }
 
 // A throwaway PostgreSQL cluster for one run.

@@ -1,5 +1,6 @@
 #include "platform/backend/ServerCore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -428,7 +429,9 @@ void ServerCore::Migrate()
 void ServerCore::OpenPool()
 {
     bool postgres = m_Db.kind() == Sql::Database::Kind::PostgreSQL;
-    int wanted = m_Options.connections > 0 ? m_Options.connections : postgres ? 8 : 4;
+    int wanted = m_Options.connections > 0 ? std::min(m_Options.connections, kMaxConnections)
+                 : postgres                ? kPostgresConnections
+                                           : kSqliteConnections;
     m_Extra.clear();
     m_Free = {&m_Db};
     for (int i = 1; i < wanted; ++i)
@@ -455,22 +458,49 @@ void ServerCore::OpenPool()
     }
 }
 
+std::unique_lock<std::timed_mutex> ServerCore::WriterTurn(Sql::Database& db, bool write)
+{
+    if (!write || db.kind() != Sql::Database::Kind::SQLite)
+        return {};
+    std::unique_lock turn(m_WriterMutex, std::chrono::seconds(5));
+    if (!turn.owns_lock())
+        throw Sql::Error("another write held the store for 5 s", 5 /*busy*/);
+    return turn;
+}
+
 ServerCore::Lease::Lease(ServerCore& core) : m_Core(core)
 {
     std::unique_lock lock(core.m_PoolMutex);
-    if (!core.m_PoolCv.wait_for(lock, std::chrono::seconds(10), [&] { return !core.m_Free.empty(); }))
+    if (core.m_Waiters.empty() && !core.m_Free.empty())
+    {
+        m_Db = core.m_Free.back();
+        core.m_Free.pop_back();
+        return;
+    }
+    PoolWaiter me;
+    core.m_Waiters.push_back(&me);
+    if (!me.cv.wait_for(lock, std::chrono::seconds(10), [&] { return me.granted != nullptr; }))
+    {
+        core.m_Waiters.erase(std::find(core.m_Waiters.begin(), core.m_Waiters.end(), &me));
         throw Sql::Error("no free store connection within 10 s", 5 /*busy*/);
-    m_Db = core.m_Free.back();
-    core.m_Free.pop_back();
+    }
+    m_Db = me.granted;
 }
 
 ServerCore::Lease::~Lease()
 {
+    std::lock_guard lock(m_Core.m_PoolMutex);
+    if (m_Core.m_Waiters.empty())
     {
-        std::lock_guard lock(m_Core.m_PoolMutex);
         m_Core.m_Free.push_back(m_Db);
+        return;
     }
-    m_Core.m_PoolCv.notify_one();
+    PoolWaiter* next = m_Core.m_Waiters.front();
+    m_Core.m_Waiters.pop_front();
+    next->granted = m_Db;
+    // Notified under the lock: the waiter cannot return (and take its
+    // condition variable with it) before this call ends.
+    next->cv.notify_one();
 }
 
 void ServerCore::Transact(bool write, const std::function<void(Sql::Database&, std::int64_t)>& body)
@@ -478,6 +508,7 @@ void ServerCore::Transact(bool write, const std::function<void(Sql::Database&, s
     if (!m_Open)
         throw CallFailure{static_cast<int>(ErrorCode::ServiceUnavailable), "backend store unavailable"};
     Lease lease(*this);
+    auto turn = WriterTurn(lease.db(), write);
     std::int64_t now = m_Clock.NowMs();
     Sql::InTransaction(lease.db(), write, [&] { body(lease.db(), now); });
 }
@@ -521,6 +552,7 @@ void ServerCore::Tick()
     // the hooks, the others skip it.
     try
     {
+        auto turn = WriterTurn(db, true);
         bool claimed = Sql::InTransaction(
             db, true,
             [&]
@@ -546,6 +578,7 @@ void ServerCore::Tick()
     {
         try
         {
+            auto turn = WriterTurn(db, true);
             Sql::InTransaction(db, true, [&] { hook(db, now); });
         }
         catch (const Sql::Error& e)

@@ -30,6 +30,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -177,8 +178,9 @@ class ServerCore
         // The social network's default: every user is every other's friend
         // (a seed file with "Friends" replaces that).
         bool friendsWithAll = true;
-        // Store connections calls run on side by side; 0: 4 for SQLite (one
-        // writer at a time, readers beside it), 8 for PostgreSQL.
+        // Store connections calls run on side by side; 0: kSqliteConnections
+        // for SQLite (one writer at a time, readers beside it),
+        // kPostgresConnections for PostgreSQL.
         int connections = 0;
     };
 
@@ -239,6 +241,9 @@ class ServerCore
     static constexpr std::size_t kMaxBodyBytes = 1 << 20;
     static constexpr int kMaxNesting = 64;
     static constexpr int kSchemaVersion = 3;
+    static constexpr int kSqliteConnections = 8;
+    static constexpr int kPostgresConnections = 16;
+    static constexpr int kMaxConnections = 256;
 
   private:
     CallReply Dispatch(const CallRequest& request, const Json& params, std::string& playerId,
@@ -246,6 +251,12 @@ class ServerCore
     void Migrate();
     std::int64_t SchemaVersion();
     void OpenPool();
+    // SQLite admits one writer at a time and keeps the others in its busy
+    // handler, which sleeps in steps of up to 100 ms; this process's writers
+    // take turns on a mutex instead (one server per file), so a write waits
+    // only as long as the write before it. Empty for reads and PostgreSQL.
+    // Throws Sql::Error (busy) after 5 s, as SQLite's own wait would.
+    std::unique_lock<std::timed_mutex> WriterTurn(Sql::Database& db, bool write);
     // One store connection for one call, waited for (bounded).
     class Lease
     {
@@ -274,8 +285,18 @@ class ServerCore
     Sql::Database m_Db; // the first connection; it opens and migrates the store
     std::vector<std::unique_ptr<Sql::Database>> m_Extra;
     std::vector<Sql::Database*> m_Free;
+    // Calls waiting for a connection, first come first served: a returned
+    // connection goes to the longest waiter, never to a call that arrived
+    // later (a shared condition variable would let late calls overtake and
+    // leave some waiting for many turns).
+    struct PoolWaiter
+    {
+        std::condition_variable cv;
+        Sql::Database* granted = nullptr;
+    };
+    std::deque<PoolWaiter*> m_Waiters;
     std::mutex m_PoolMutex;
-    std::condition_variable m_PoolCv;
+    std::timed_mutex m_WriterMutex;
     int m_LockFd = -1;
     bool m_Open = false;
     std::string m_OpenMessage;

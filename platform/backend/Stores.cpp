@@ -118,6 +118,33 @@ std::optional<Json> Get(Sql::Database& db, std::string_view playerId)
     return doc;
 }
 
+std::string AvatarOf(std::string_view storedDoc)
+{
+    // Keeps only "Data" at the top and only "Avatar" inside it: a leaderboard
+    // page reads twenty documents and needs one member of each.
+    Json::parser_callback_t keep = [](int depth, Json::parse_event_t event, Json& parsed)
+    {
+        if (event != Json::parse_event_t::key)
+            return true;
+        if (depth == 1)
+            return parsed == "Data";
+        if (depth == 2)
+            return parsed == "Avatar";
+        return true;
+    };
+    Json doc;
+    try
+    {
+        doc = Json::parse(storedDoc.begin(), storedDoc.end(), keep);
+    }
+    catch (const Json::exception&)
+    {
+        throw CallFailure{static_cast<int>(ErrorCode::InternalError), "stored record unreadable"};
+    }
+    const Json* data = JsonFind(doc, "Data");
+    return data ? JsonGetString(*data, "Avatar", "1") : std::string("1");
+}
+
 std::optional<std::string> FindByUserName(Sql::Database& db, std::string_view lowerName)
 {
     auto st = db.Prepare("SELECT id FROM players WHERE user_name = ?1");
@@ -323,6 +350,12 @@ bool IsJoined(Sql::Database& db, std::string_view matchId, std::string_view play
 bool IsInvited(Sql::Database& db, std::string_view matchId, std::string_view playerId)
 {
     return RoleOf(db, matchId, playerId) == 0;
+}
+
+bool IsParticipant(Sql::Database& db, std::string_view matchId, std::string_view playerId)
+{
+    int role = RoleOf(db, matchId, playerId);
+    return role == 0 || role == 1;
 }
 
 void Join(Sql::Database& db, std::string_view matchId, std::string_view playerId)

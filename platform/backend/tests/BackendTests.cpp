@@ -8,7 +8,10 @@
 #include <fstream>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -756,8 +759,71 @@ TEST(BackendServerProcess, DamagedOrNewerFilesAreRefusedAndLeftUntouched)
     db.Open(newer, false);
     EXPECT_EQ(db.QueryInt("PRAGMA user_version"), 99);
 
-    ServerProcess badOptions({"--port", "99999", "--db", newer});
-    EXPECT_EQ(badOptions.Wait(), 2);
+    const std::vector<std::string> badOptions[] = {
+        {"--port", "99999"},
+        {"--port", "0", "--db-connections", "0"},
+        {"--port", "0", "--db-connections", "many"},
+        {"--port", "0", "--db-connections", "257"},
+    };
+    for (const auto& options : badOptions)
+    {
+        SCOPED_TRACE(options[options.size() - 1]);
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"--db", newer});
+        ServerProcess bad(args);
+        EXPECT_EQ(bad.Wait(), 2);
+    }
+}
+
+// The listening socket of this process bound to `port`, or -1.
+int ListeningSocketOn(int port)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        int accepting = 0;
+        socklen_t flagLength = sizeof accepting;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            address.sin_family == AF_INET && ntohs(address.sin_port) == port &&
+            ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &flagLength) == 0 && accepting)
+            return fd;
+    }
+    return -1;
+}
+
+TEST(BackendHttpServer, ListenerQueuesManyConnectsAndATakenPortIsRefused)
+{
+    TempFolder folder;
+    ServerCore core(ServerCore::Options{folder.path() / "listen.sqlite3", kToken, nullptr, true});
+    ASSERT_EQ(core.Open(), ServerCore::OpenResult::Ok);
+    HttpServer server(core);
+    ASSERT_TRUE(server.Start({})) << server.why();
+    // A listening socket's TCP_INFO holds its backlog in tcpi_sacked: many
+    // players connecting at once must not wait on SYN retries.
+    int fd = ListeningSocketOn(server.port());
+    ASSERT_GE(fd, 0);
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length), 0);
+    EXPECT_GE(info.tcpi_sacked, 128u);
+
+    // A second server on the same port fails to bind instead of sharing it.
+    HttpServer second(core);
+    HttpServer::Options taken;
+    taken.port = server.port();
+    EXPECT_FALSE(second.Start(taken));
+    EXPECT_NE(second.why().find("cannot bind"), std::string::npos) << second.why();
+
+    // Still serving after the refusal.
+    ClientOptions options;
+    options.gameToken = kToken;
+    options.transport = "http";
+    options.connectEndpoint = server.BaseUrl();
+    Client client(options);
+    EXPECT_FALSE(Login(client, "device-listen-001").empty());
+    server.Stop();
 }
 
 } // namespace
