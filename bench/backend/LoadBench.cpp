@@ -1,9 +1,11 @@
 // Load test of the emulated backend over loopback HTTP: 200 simulated
 // players (device login, details reads, match reads, lock updates,
 // leaderboard pages) against landora-server processes: one on SQLite, one
-// on PostgreSQL, two on one PostgreSQL database. Reports calls per second,
-// p50 and p99 latency, and the updates lost (every acknowledged lock update
-// is read back at the end; the figure must be 0).
+// on PostgreSQL, two on one PostgreSQL database (the players split between
+// the two servers' addresses, and all through one HAProxy address when
+// `haproxy` is installed). Reports calls per second, p50 and p99 latency,
+// the updates lost (every acknowledged lock update is read back at the end;
+// the figure must be 0) and the machine's load average as each run starts.
 //
 // The PostgreSQL cluster is a throwaway one (scripts/test-postgres.sh);
 // servers bind 127.0.0.1 only and are stopped at the end of each run.
@@ -18,12 +20,15 @@
 #include <sstream>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -295,9 +300,12 @@ Result Drive(std::vector<Player>& players, const std::vector<int>& ports)
     return r;
 }
 
+// LANDORA_LOAD_SERVER_EXE: another landora-server build to drive (to
+// compare two versions on one machine under the same load).
 std::string ServerExe()
 {
-    return LANDORA_SERVER_EXE;
+    const char* other = std::getenv("LANDORA_LOAD_SERVER_EXE");
+    return other && *other ? other : LANDORA_SERVER_EXE;
 }
 
 void Report(benchmark::State& state, const Result& r)
@@ -353,7 +361,90 @@ void BM_LoadSqliteOneServer(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSqliteOneServer)->Iterations(1)->Unit(benchmark::kSecond);
 
-void LoadPostgres(benchmark::State& state, int servers)
+// HAProxy in front of the servers (Debian's `haproxy`), as the README runs
+// it: one address for every player, each request to the next server.
+struct Balancer
+{
+    pid_t pid = -1;
+    int port = 0;
+    std::string config;
+
+    explicit Balancer(const std::vector<int>& servers)
+    {
+        port = FreePort();
+        config = (std::filesystem::temp_directory_path() /
+                  ("landora-load-lb-" + std::to_string(::getpid()) + ".cfg"))
+                     .string();
+        std::ofstream out(config);
+        out << "global\n  maxconn 4096\n"
+            << "defaults\n  mode http\n  timeout connect 5s\n  timeout client 30s\n  timeout server 30s\n"
+            << "  http-reuse always\n"
+            << "frontend players\n  bind 127.0.0.1:" << port << "\n  default_backend landora\n"
+            << "backend landora\n  balance roundrobin\n";
+        for (std::size_t i = 0; i < servers.size(); ++i)
+            out << "  server s" << i << " 127.0.0.1:" << servers[i] << "\n";
+        out.close();
+        pid = ::fork();
+        if (pid == 0)
+        {
+            int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            execlp("haproxy", "haproxy", "-db", "-f", config.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Ready once it accepts (bounded).
+        for (int i = 0; i < 500 && port > 0; ++i)
+        {
+            httplib::Client probe("127.0.0.1", port);
+            probe.set_connection_timeout(0, 100000);
+            if (probe.Get("/"))
+                return;
+            if (::waitpid(pid, nullptr, WNOHANG) == pid)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        port = 0;
+    }
+    ~Balancer()
+    {
+        if (pid > 0)
+        {
+            ::kill(pid, SIGTERM);
+            bool ended = false;
+            for (int i = 0; i < 500 && !ended; ++i)
+            {
+                ended = ::waitpid(pid, nullptr, WNOHANG) == pid;
+                if (!ended)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!ended)
+            {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+        std::filesystem::remove(config);
+    }
+
+    // A loopback port nothing holds (bound once, then closed).
+    static int FreePort()
+    {
+        int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        int port = 0;
+        if (::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        ::close(sock);
+        return port;
+    }
+};
+
+void LoadPostgres(benchmark::State& state, int servers, bool balanced = false)
 {
     Log::SetEnabled(false);
     Cluster cluster;
@@ -372,6 +463,17 @@ void LoadPostgres(benchmark::State& state, int servers)
             running.push_back(std::make_unique<Server>(ServerExe(), cluster.conninfo));
             ports.push_back(running.back()->port);
         }
+        std::unique_ptr<Balancer> balancer;
+        if (balanced)
+        {
+            balancer = std::make_unique<Balancer>(ports);
+            if (balancer->port == 0)
+            {
+                state.SkipWithError("haproxy did not start (apt-get install haproxy)");
+                return;
+            }
+            ports = {balancer->port};
+        }
         Result r = Drive(players, ports);
         Report(state, r);
     }
@@ -383,10 +485,18 @@ void BM_LoadPostgresOneServer(benchmark::State& state)
 }
 BENCHMARK(BM_LoadPostgresOneServer)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The players split between the servers' own addresses.
 void BM_LoadPostgresTwoServers(benchmark::State& state)
 {
     LoadPostgres(state, 2);
 }
 BENCHMARK(BM_LoadPostgresTwoServers)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Every player through one HAProxy address.
+void BM_LoadPostgresTwoServersBehindHaproxy(benchmark::State& state)
+{
+    LoadPostgres(state, 2, true);
+}
+BENCHMARK(BM_LoadPostgresTwoServersBehindHaproxy)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
