@@ -38,7 +38,7 @@ bool Exists(Sql::Database& db, std::string_view playerId);
 std::optional<Json> Get(Sql::Database& db, std::string_view playerId);
 // "Data"."Avatar" of a stored document's text (the `doc` column), "1" when
 // it has none; the rest of the document is skipped, not built. Throws
-// CallFailure (5000) when the text is not JSON, as Get does.
+// CallFailure (an internal error) when the text is not JSON, as Get does.
 std::string AvatarOf(std::string_view storedDoc);
 std::optional<std::string> FindByUserName(Sql::Database& db, std::string_view lowerName);
 // Writes the document's members other than the three names.

@@ -523,6 +523,51 @@ TEST(BackendInProcess, LeaderboardRanksPagesAndSeasons)
               1000);
 }
 
+TEST(BackendStores, AvatarOfReadsWhatTheWholeDocumentReads)
+{
+    // Each text as a leaderboard reads it, against the whole document's
+    // reading: "Data"."Avatar" when a string, else "1".
+    const char* const docs[] = {
+        R"({"Data":{"Avatar":"7","Experience":3}})",
+        R"({"Friends":{"Data":{"Avatar":"9"}},"Data":{"Token":"2","Avatar":"12"},"H2HStats":[{"Avatar":"x"}]})",
+        R"({"Data":{"Avatar":5}})",
+        R"({"Data":{"Avatar":{"Id":"3"}}})",
+        R"({"Data":{"Avatar":["3"]}})",
+        R"({"Data":{"Inner":{"Avatar":"4"}}})",
+        R"({"Data":"Avatar"})",
+        R"({"Data":["Avatar","6"]})",
+        R"({"Data":{"Avatar":"1"},"Data":{"Avatar":"8"}})",
+        R"({"Data":{"Avatar":"8"},"Data":{}})",
+        R"({"Data":{"Avatar":"2","Avatar":"11"}})",
+        R"({"Avatar":"3"})",
+        R"([{"Data":{"Avatar":"3"}}])",
+        R"({})",
+        R"({"Data":{"Avatar":"\u00e9t\u00e9 \"x\""}})",
+    };
+    for (const char* doc : docs)
+    {
+        SCOPED_TRACE(doc);
+        Json whole = *TryParseJson(doc);
+        const Json* data = whole.is_object() ? JsonFind(whole, "Data") : nullptr;
+        std::string expected = data ? JsonGetString(*data, "Avatar", "1") : std::string("1");
+        EXPECT_EQ(PlayerStore::AvatarOf(doc), expected);
+    }
+    // Text that is not JSON is refused as the whole document would be.
+    for (const char* bad : {"", "{", R"({"Data":{"Avatar":"7"}} trailing)", R"({"Data":{"Avatar":"7"})"})
+    {
+        SCOPED_TRACE(bad);
+        try
+        {
+            PlayerStore::AvatarOf(bad);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const CallFailure& f)
+        {
+            EXPECT_EQ(f.code, static_cast<int>(ErrorCode::InternalError));
+        }
+    }
+}
+
 TEST(BackendInProcess, ChangeUserNameRefusesTakenAndBadNames)
 {
     Rig rig(Transport::InProcess);
