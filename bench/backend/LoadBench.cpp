@@ -5,7 +5,8 @@
 // the two servers' addresses, and all through one HAProxy address when
 // `haproxy` is installed). Reports calls per second, p50 and p99 latency,
 // the updates lost (every acknowledged lock update is read back at the end;
-// the figure must be 0) and the machine's load average as each run starts.
+// the figure must be 0), the servers' CPU time per call, and the machine's
+// load average as each run starts.
 //
 // The PostgreSQL cluster is a throwaway one (scripts/test-postgres.sh);
 // servers bind 127.0.0.1 only and are stopped at the end of each run.
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -170,11 +172,30 @@ struct Result
     double callsPerSecond = 0;
     double p50 = 0, p99 = 0;
     std::int64_t lost = -1;
+    double serverCpuUsPerCall = 0; // the servers' CPU time (user + system) per call
     std::int64_t failed = 0;
     int connected = 0;
 };
 
-Result Drive(std::vector<Player>& players, const std::vector<int>& ports)
+// A process's CPU time so far (user + system) in microseconds, 0 when unknown.
+double CpuMicros(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t close = text.rfind(')'); // the command name may hold blanks
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // Fields 3..15 follow the name; utime and stime are the 14th and 15th.
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14)
+            ticks += std::atof(field.c_str());
+    return ticks * 1e6 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+Result Drive(std::vector<Player>& players, const std::vector<int>& ports, const std::vector<pid_t>& servers)
 {
     std::atomic<bool> stop{false};
     std::atomic<bool> go{false};
@@ -263,12 +284,18 @@ Result Drive(std::vector<Player>& players, const std::vector<int>& ports)
     double load[1] = {0};
     if (::getloadavg(load, 1) == 1)
         r.loadBefore = load[0];
+    double cpuBefore = 0;
+    for (pid_t pid : servers)
+        cpuBefore += CpuMicros(pid);
     auto started = std::chrono::steady_clock::now();
     go = true;
     std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
     stop = true;
     for (auto& t : threads)
         t.join();
+    double cpuUsed = -cpuBefore;
+    for (pid_t pid : servers)
+        cpuUsed += CpuMicros(pid);
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::vector<double> all;
     for (auto& l : latencies)
@@ -281,6 +308,8 @@ Result Drive(std::vector<Player>& players, const std::vector<int>& ports)
         r.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
     }
     r.failed = failed.load();
+    if (!all.empty())
+        r.serverCpuUsPerCall = cpuUsed / static_cast<double>(all.size());
     r.connected = connected.load();
     // Read every match back: its turn is the number of acknowledged updates.
     r.lost = 0;
@@ -317,6 +346,7 @@ void Report(benchmark::State& state, const Result& r)
     state.counters["failed_calls"] = static_cast<double>(r.failed);
     state.counters["players"] = r.connected;
     state.counters["load_avg"] = r.loadBefore;
+    state.counters["server_cpu_us_per_call"] = r.serverCpuUsPerCall;
 }
 
 // A throwaway PostgreSQL cluster for one run.
@@ -354,7 +384,7 @@ void BM_LoadSqliteOneServer(benchmark::State& state)
     {
         auto players = Seed(db);
         Server server(ServerExe(), db);
-        Result r = Drive(players, {server.port});
+        Result r = Drive(players, {server.port}, {server.pid});
         Report(state, r);
     }
     std::filesystem::remove_all(folder);
@@ -474,7 +504,10 @@ void LoadPostgres(benchmark::State& state, int servers, bool balanced = false)
             }
             ports = {balancer->port};
         }
-        Result r = Drive(players, ports);
+        std::vector<pid_t> pids;
+        for (auto& s : running)
+            pids.push_back(s->pid);
+        Result r = Drive(players, ports, pids);
         Report(state, r);
     }
 }
