@@ -4,8 +4,10 @@
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "game/AnnouncementTemplates.h"
+#include "game/GameScreenTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
+#include "game/PauseScreen.h"
 #include "game/school/SchoolTemplates.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectivityTemplates.h"
@@ -20,6 +22,7 @@
 #include "shell/lessons/LessonTemplates.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/profile/PlayerProfileHeader.h"
+#include "shell/settings/SettingsTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
 
 namespace Sudoku
@@ -81,10 +84,13 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterNavigationTemplates(engine);
     RegisterLessonTemplates(engine);
     RegisterProfileTemplates(engine);
+    RegisterSettingsTemplates(engine);
     RegisterHomeTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
     AnnouncementTemplates::Register(engine);
+    GameScreenTemplates::Register(engine);
+    PauseScreen::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
     RegisterHubTemplates(engine);

@@ -18,6 +18,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/widgets.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/navigation.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/lessons.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/profile.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/settings.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/home.cmake)
 
 landora_library(shell
@@ -36,4 +37,5 @@ include(${CMAKE_CURRENT_LIST_DIR}/widgets-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/navigation-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/lessons-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/profile-tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/settings-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/home-tests.cmake)
