@@ -29,6 +29,7 @@ struct TwoServers
             ServerCore::Options options;
             options.database = database.conninfo();
             options.gameToken = kToken;
+            options.connections = 4; // as the rig's, within the cluster's limit
             *core = std::make_shared<ServerCore>(options);
             EXPECT_EQ((*core)->Open(), ServerCore::OpenResult::Ok) << (*core)->openMessage();
         }
