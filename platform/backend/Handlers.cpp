@@ -665,7 +665,7 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
     std::int64_t now = m_Clock.NowMs();
     try
     {
-        Lease lease(*this);
+        Lease lease(*this, write);
         Sql::Database& db = lease.db();
         std::string actor;
         if (!sessionFree)
@@ -677,7 +677,6 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
             playerId = actor;
         }
         CallContext context{db, now, actor, params};
-        auto turn = WriterTurn(db, write);
         reply.result = Sql::InTransaction(db, write, [&] { return run(context); });
         if (!socialPlayer.empty())
             playerId = socialPlayer;

@@ -174,7 +174,8 @@ ServerCore::~ServerCore()
 {
     std::lock_guard lock(m_Mutex);
     m_Extra.clear();
-    m_Free.clear();
+    m_Readers = {};
+    m_Writer = {};
     m_Db.Close();
     if (m_LockFd >= 0)
         ::close(m_LockFd);
@@ -433,7 +434,10 @@ void ServerCore::OpenPool()
                  : postgres                ? kPostgresConnections
                                            : kSqliteConnections;
     m_Extra.clear();
-    m_Free = {&m_Db};
+    m_Readers = {};
+    m_Writer = {};
+    // SQLite: the first connection writes, the others read.
+    (postgres ? m_Readers : m_Writer).free.push_back(&m_Db);
     for (int i = 1; i < wanted; ++i)
     {
         auto db = std::make_unique<Sql::Database>();
@@ -453,35 +457,30 @@ void ServerCore::OpenPool()
             Log::Warning(std::string("backend: fewer store connections than asked: ") + e.what());
             break;
         }
-        m_Free.push_back(db.get());
+        m_Readers.free.push_back(db.get());
         m_Extra.push_back(std::move(db));
     }
 }
 
-std::unique_lock<std::timed_mutex> ServerCore::WriterTurn(Sql::Database& db, bool write)
-{
-    if (!write || db.kind() != Sql::Database::Kind::SQLite)
-        return {};
-    std::unique_lock turn(m_WriterMutex, std::chrono::seconds(5));
-    if (!turn.owns_lock())
-        throw Sql::Error("another write held the store for 5 s", 5 /*busy*/);
-    return turn;
-}
-
-ServerCore::Lease::Lease(ServerCore& core) : m_Core(core)
+ServerCore::Lease::Lease(ServerCore& core, bool write) : m_Core(core)
 {
     std::unique_lock lock(core.m_PoolMutex);
-    if (core.m_Waiters.empty() && !core.m_Free.empty())
+    // SQLite writes, and reads when no reader connection could be opened,
+    // share the writer connection.
+    bool writer = core.m_Db.kind() == Sql::Database::Kind::SQLite && (write || core.m_Extra.empty());
+    Pool& pool = writer ? core.m_Writer : core.m_Readers;
+    m_Pool = &pool;
+    if (pool.waiters.empty() && !pool.free.empty())
     {
-        m_Db = core.m_Free.back();
-        core.m_Free.pop_back();
+        m_Db = pool.free.back();
+        pool.free.pop_back();
         return;
     }
     PoolWaiter me;
-    core.m_Waiters.push_back(&me);
+    pool.waiters.push_back(&me);
     if (!me.cv.wait_for(lock, std::chrono::seconds(10), [&] { return me.granted != nullptr; }))
     {
-        core.m_Waiters.erase(std::find(core.m_Waiters.begin(), core.m_Waiters.end(), &me));
+        pool.waiters.erase(std::find(pool.waiters.begin(), pool.waiters.end(), &me));
         throw Sql::Error("no free store connection within 10 s", 5 /*busy*/);
     }
     m_Db = me.granted;
@@ -490,13 +489,14 @@ ServerCore::Lease::Lease(ServerCore& core) : m_Core(core)
 ServerCore::Lease::~Lease()
 {
     std::lock_guard lock(m_Core.m_PoolMutex);
-    if (m_Core.m_Waiters.empty())
+    Pool& pool = *m_Pool;
+    if (pool.waiters.empty())
     {
-        m_Core.m_Free.push_back(m_Db);
+        pool.free.push_back(m_Db);
         return;
     }
-    PoolWaiter* next = m_Core.m_Waiters.front();
-    m_Core.m_Waiters.pop_front();
+    PoolWaiter* next = pool.waiters.front();
+    pool.waiters.pop_front();
     next->granted = m_Db;
     // Notified under the lock: the waiter cannot return (and take its
     // condition variable with it) before this call ends.
@@ -507,8 +507,7 @@ void ServerCore::Transact(bool write, const std::function<void(Sql::Database&, s
 {
     if (!m_Open)
         throw CallFailure{static_cast<int>(ErrorCode::ServiceUnavailable), "backend store unavailable"};
-    Lease lease(*this);
-    auto turn = WriterTurn(lease.db(), write);
+    Lease lease(*this, write);
     std::int64_t now = m_Clock.NowMs();
     Sql::InTransaction(lease.db(), write, [&] { body(lease.db(), now); });
 }
@@ -540,7 +539,7 @@ void ServerCore::Tick()
     std::optional<Lease> lease;
     try
     {
-        lease.emplace(*this);
+        lease.emplace(*this, true); // every step below writes
     }
     catch (const Sql::Error& e)
     {
@@ -552,7 +551,6 @@ void ServerCore::Tick()
     // the hooks, the others skip it.
     try
     {
-        auto turn = WriterTurn(db, true);
         bool claimed = Sql::InTransaction(
             db, true,
             [&]
@@ -578,7 +576,6 @@ void ServerCore::Tick()
     {
         try
         {
-            auto turn = WriterTurn(db, true);
             Sql::InTransaction(db, true, [&] { hook(db, now); });
         }
         catch (const Sql::Error& e)

@@ -251,17 +251,27 @@ class ServerCore
     void Migrate();
     std::int64_t SchemaVersion();
     void OpenPool();
-    // SQLite admits one writer at a time and keeps the others in its busy
-    // handler, which sleeps in steps of up to 100 ms; this process's writers
-    // take turns on a mutex instead (one server per file), so a write waits
-    // only as long as the write before it. Empty for reads and PostgreSQL.
-    // Throws Sql::Error (busy) after 5 s, as SQLite's own wait would.
-    std::unique_lock<std::timed_mutex> WriterTurn(Sql::Database& db, bool write);
-    // One store connection for one call, waited for (bounded).
+    // Connections free to lease, and the calls waiting for one, first come
+    // first served: a returned connection goes to the longest waiter, never
+    // to a call that arrived later (a shared condition variable would let
+    // late calls overtake and leave some waiting for many turns).
+    struct PoolWaiter
+    {
+        std::condition_variable cv;
+        Sql::Database* granted = nullptr;
+    };
+    struct Pool
+    {
+        std::vector<Sql::Database*> free;
+        std::deque<PoolWaiter*> waiters;
+    };
+    // One store connection for one call, waited for (bounded): for SQLite a
+    // write gets the one writer connection and a read one of the others;
+    // PostgreSQL has one pool for both.
     class Lease
     {
       public:
-        explicit Lease(ServerCore& core);
+        Lease(ServerCore& core, bool write);
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
@@ -269,6 +279,7 @@ class ServerCore
 
       private:
         ServerCore& m_Core;
+        Pool* m_Pool = nullptr;
         Sql::Database* m_Db = nullptr;
     };
     using CallHandler = std::function<Json(CallContext&)>;
@@ -284,19 +295,15 @@ class ServerCore
     mutable std::mutex m_GraphBaseMutex;
     Sql::Database m_Db; // the first connection; it opens and migrates the store
     std::vector<std::unique_ptr<Sql::Database>> m_Extra;
-    std::vector<Sql::Database*> m_Free;
-    // Calls waiting for a connection, first come first served: a returned
-    // connection goes to the longest waiter, never to a call that arrived
-    // later (a shared condition variable would let late calls overtake and
-    // leave some waiting for many turns).
-    struct PoolWaiter
-    {
-        std::condition_variable cv;
-        Sql::Database* granted = nullptr;
-    };
-    std::deque<PoolWaiter*> m_Waiters;
+    // SQLite admits one writer at a time and keeps the others in its busy
+    // handler, which sleeps in steps of up to 100 ms: this process's writes
+    // queue for one writer connection instead (one server per file), so a
+    // write waits only for the writes before it and holds no connection a
+    // read could use while it waits. Reads, and every PostgreSQL call, use
+    // m_Readers.
+    Pool m_Readers;
+    Pool m_Writer;
     std::mutex m_PoolMutex;
-    std::timed_mutex m_WriterMutex;
     int m_LockFd = -1;
     bool m_Open = false;
     std::string m_OpenMessage;

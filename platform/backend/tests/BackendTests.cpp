@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -521,6 +522,38 @@ TEST(BackendInProcess, LeaderboardRanksPagesAndSeasons)
         3004);
     EXPECT_EQ(AwaitCall(*a, "GetScores", Json{{"LeaderboardKey", "WEEKLY"}, {"Partition", "RED"}}).code,
               1000);
+}
+
+TEST(BackendInProcess, ReadsGoOnWhileAWriteHoldsTheStoreAndTheNextWriteWaitsItsTurn)
+{
+    Rig rig(Transport::InProcess);
+    auto a = rig.NewClient();
+    Login(*a, "device-turns-001");
+    std::promise<void> writing, readDone;
+    auto readFuture = readDone.get_future().share();
+    std::thread writer(
+        [&]
+        {
+            rig.core().Transact(true,
+                                [&](Sql::Database& db, std::int64_t)
+                                {
+                                    db.Exec("CREATE TABLE IF NOT EXISTS turns(n INTEGER)");
+                                    writing.set_value();
+                                    // Held open until the read below is answered (bounded).
+                                    readFuture.wait_for(std::chrono::seconds(10));
+                                });
+        });
+    writing.get_future().wait();
+    // A read is answered while the write transaction is open.
+    EXPECT_EQ(AwaitCall(*a, "GetPlayerDetails", Json::object()).code, 0);
+    // A second write waits for the first, then commits.
+    std::atomic<int> second{-1};
+    std::thread next([&] { second = AwaitCall(*a, "SetPlayerData", Json{{"Key", "k"}, {"Value", 1}}).code; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    readDone.set_value();
+    writer.join();
+    next.join();
+    EXPECT_EQ(second.load(), 0);
 }
 
 TEST(BackendStores, AvatarOfReadsWhatTheWholeDocumentReads)
