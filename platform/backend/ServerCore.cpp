@@ -183,6 +183,10 @@ ServerCore::~ServerCore()
 
 namespace
 {
+// Held while a PostgreSQL store's schema is read and migrated.
+constexpr const char* kMigrationLock = "SELECT pg_advisory_lock(7270001)";
+constexpr const char* kMigrationUnlock = "SELECT pg_advisory_unlock(7270001)";
+
 bool IsSqliteFile(const std::filesystem::path& file, bool& empty)
 {
     std::FILE* f = std::fopen(file.c_str(), "rb");
@@ -205,7 +209,30 @@ ServerCore::OpenResult ServerCore::Open()
         try
         {
             m_Db.OpenPostgres(target);
-            std::int64_t version = SchemaVersion();
+            // Servers starting together on a fresh database: the first
+            // creates the schema, the others wait and find it made (two
+            // concurrent CREATE TABLE IF NOT EXISTS can both try to create).
+            m_Db.Exec(kMigrationLock);
+            std::int64_t version = 0;
+            try
+            {
+                version = SchemaVersion();
+                if (version <= kSchemaVersion)
+                    Migrate();
+            }
+            catch (...)
+            {
+                try
+                {
+                    m_Db.Exec(kMigrationUnlock);
+                }
+                catch (const Sql::Error&)
+                {
+                    // the lock ends with the connection
+                }
+                throw;
+            }
+            m_Db.Exec(kMigrationUnlock);
             if (version > kSchemaVersion)
             {
                 m_OpenMessage = "the database was written by a newer version (schema " +
@@ -213,7 +240,6 @@ ServerCore::OpenResult ServerCore::Open()
                 m_Db.Close();
                 return OpenResult::Newer;
             }
-            Migrate();
             OpenPool();
         }
         catch (const Sql::Error& e)
@@ -379,9 +405,6 @@ std::string PostgresDdl(std::string ddl)
     return ddl;
 }
 
-constexpr const char* kMigrationLock = "SELECT pg_advisory_lock(7270001)";
-constexpr const char* kMigrationUnlock = "SELECT pg_advisory_unlock(7270001)";
-
 } // namespace
 
 std::int64_t ServerCore::SchemaVersion()
@@ -393,38 +416,27 @@ std::int64_t ServerCore::SchemaVersion()
     return m_Db.QueryInt("SELECT version FROM schema_version");
 }
 
+// PostgreSQL: called under the migration lock (Open), so two servers
+// starting at once migrate once.
 void ServerCore::Migrate()
 {
     bool postgres = m_Db.kind() == Sql::Database::Kind::PostgreSQL;
-    if (postgres)
-        m_Db.Exec(kMigrationLock); // two servers starting at once migrate once
-    try
+    std::int64_t version = SchemaVersion();
+    for (const Migration& m : kMigrations)
     {
-        std::int64_t version = SchemaVersion();
-        for (const Migration& m : kMigrations)
-        {
-            if (m.version <= version)
-                continue;
-            Sql::InTransaction(m_Db, true,
-                               [&]
-                               {
-                                   m_Db.Exec(postgres ? PostgresDdl(m.ddl) : std::string(m.ddl));
-                                   if (postgres)
-                                       m_Db.Exec("UPDATE schema_version SET version = " +
-                                                 std::to_string(m.version));
-                                   else
-                                       m_Db.Exec("PRAGMA user_version = " + std::to_string(m.version));
-                               });
-        }
+        if (m.version <= version)
+            continue;
+        Sql::InTransaction(m_Db, true,
+                           [&]
+                           {
+                               m_Db.Exec(postgres ? PostgresDdl(m.ddl) : std::string(m.ddl));
+                               if (postgres)
+                                   m_Db.Exec("UPDATE schema_version SET version = " +
+                                             std::to_string(m.version));
+                               else
+                                   m_Db.Exec("PRAGMA user_version = " + std::to_string(m.version));
+                           });
     }
-    catch (...)
-    {
-        if (postgres)
-            m_Db.Exec(kMigrationUnlock);
-        throw;
-    }
-    if (postgres)
-        m_Db.Exec(kMigrationUnlock);
 }
 
 void ServerCore::OpenPool()

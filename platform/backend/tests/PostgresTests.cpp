@@ -3,6 +3,7 @@
 // goes away and comes back.
 
 #include <atomic>
+#include <thread>
 
 #include "BackendTestKit.h"
 #include "platform/backend/HttpServer.h"
@@ -92,6 +93,42 @@ TEST(PostgresServers, EightClientsRacingOneLockThroughTwoServersOneWins)
         c->Pump();
     EXPECT_EQ(wins.load(), 1);
     EXPECT_EQ(mismatches.load(), 7);
+}
+
+TEST(PostgresServers, ServersStartingTogetherOnAFreshDatabaseAllOpenAndMigrateOnce)
+{
+    PostgresDatabase database;
+    constexpr int kServers = 6;
+    std::vector<std::unique_ptr<ServerCore>> cores;
+    for (int i = 0; i < kServers; ++i)
+    {
+        ServerCore::Options options;
+        options.database = database.conninfo();
+        options.gameToken = kToken;
+        options.connections = 1;
+        cores.push_back(std::make_unique<ServerCore>(options));
+    }
+    std::atomic<bool> go{false};
+    std::vector<ServerCore::OpenResult> results(kServers, ServerCore::OpenResult::Unusable);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kServers; ++i)
+        threads.emplace_back(
+            [&, i]
+            {
+                while (!go.load())
+                    std::this_thread::yield();
+                results[static_cast<std::size_t>(i)] = cores[static_cast<std::size_t>(i)]->Open();
+            });
+    go = true;
+    for (auto& t : threads)
+        t.join();
+    for (int i = 0; i < kServers; ++i)
+        EXPECT_EQ(results[static_cast<std::size_t>(i)], ServerCore::OpenResult::Ok)
+            << i << ": " << cores[static_cast<std::size_t>(i)]->openMessage();
+    Sql::Database check;
+    check.OpenPostgres(database.conninfo());
+    EXPECT_EQ(check.QueryInt("SELECT COUNT(*) FROM schema_version"), 1);
+    EXPECT_EQ(check.QueryInt("SELECT version FROM schema_version"), ServerCore::kSchemaVersion);
 }
 
 TEST(PostgresServers, ASessionMadeOnOneServerWorksOnTheOther)
