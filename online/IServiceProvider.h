@@ -13,6 +13,7 @@
 // "CheckRemoteChallengeListUpdate" (true) when it asks the backend for new
 // matches.
 
+#include "data/ChallengeRules.h"
 #include "online/IInitObject.h"
 #include "platform/services/DateTime.h"
 #include "platform/services/JsonFwd.h"
@@ -53,6 +54,14 @@ class IAccountSystem
     // backend sends nothing and calls neither callback.
     virtual void UpdateDisplayNameRequest(const std::string& /*name*/, Done /*onSuccess*/, Done /*onFailure*/,
                                           bool /*checkBadWords*/)
+    {
+    }
+    // Asks the backend to store the player's equipped avatar and token
+    // ("UPDATEAVATARANDTOKEN"); the callback (may be empty) gets the code.
+    // A client that cannot reach a backend sends nothing and never calls.
+    virtual void UpdateEquippedAvatarAndTokenRequest(const std::string& /*avatarId*/,
+                                                     const std::string& /*tokenId*/,
+                                                     std::function<void(int code)> /*callback*/)
     {
     }
 };
@@ -128,6 +137,8 @@ class IMatchSystem
     // Number of championship rule records cached.
     virtual int ChampionshipRulesCount() const { return 0; }
     virtual bool ChampionshipRulesExpired() const { return true; }
+    // The cached championship rules (none until received).
+    virtual std::vector<ChampionshipTypeRules> ChampionshipRules() const { return {}; }
 
     // Start and end of the current championship season; zero ticks until the
     // championship rules have been received.
