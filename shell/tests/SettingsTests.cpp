@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace Sudoku
 {
@@ -477,6 +479,31 @@ TEST_F(SettingsScreenTest, AnOptionSoundsWhenChosenNotWhenTheScreenFirstShowsIt)
     OptionNamed("InputModeCellFirst")->SetIsOn(true);
     EXPECT_EQ(std::count(played.begin(), played.end(), EAudioFile::SoundToggle), 1);
     Audio::SetPlayHook(nullptr);
+}
+
+TEST_F(SettingsScreenTest, TheLanguageListHasARowForEachEnabledLanguageBeyondFive)
+{
+    // Six enabled languages and one that is not offered.
+    const std::filesystem::path folder = m_Temp.Path() / "six-languages";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream json(folder / "languages.json");
+        json
+            << R"({"languages":[{"name":"English","code":"en-GB"},{"name":"French","code":"fr"},)"
+            << R"({"name":"Italian","code":"it"},{"name":"German","code":"de"},{"name":"Spanish","code":"es"},)"
+            << R"({"name":"Dutch","code":"nl"},{"name":"Welsh","code":"cy","enabled":false}]})";
+        std::ofstream csv(folder / "terms.csv");
+        csv << "Term,en-GB,fr,it,de,es,nl\nSettings/Button/Dutch,Dutch,N,N,N,N,Nederlands\n";
+    }
+    ASSERT_TRUE(Localisation::LoadFrom(folder));
+    m_Screen->OnClickLanguage();
+    auto* popup = m_Language->GetComponent<LanguageSelectPopup>();
+    EXPECT_EQ(popup->langLabels().size(), 6u);
+    EXPECT_EQ(m_Language->transform()->Find("Panel/Languages")->childCount(), 6u);
+    ASSERT_NE(popup->langLabels()[5].get(), nullptr);
+    EXPECT_EQ(popup->langLabels()[5]->text(), "Dutch");
+    popup->Dismiss();
+    ASSERT_TRUE(Localisation::Load());
 }
 
 } // namespace
