@@ -1,0 +1,63 @@
+#pragma once
+// The main scene (scene 1): everything the application root starts.
+//
+// Roots, in this order (the order is what the engine wakes them in, so the
+// root's start-up runs before any screen registers a listener, and the
+// audio controller starts before the root's first frame):
+//   "AudioController"  music, effects and every button's click
+//   "AppController"    AppController (its component first), EventManager,
+//                      Database, GDPRController, MenuController,
+//                      ConnectionManager (10 s, every event on),
+//                      DeferredInitializer, what the extensions add (the
+//                      in-game controller); child "FacebookController"
+//   "MainCanvas"       MainMenu (home), the extensions' screens, NewNavBar,
+//                      FTUE (the lessons), Popups (the popup manager with
+//                      the rating popups and the extensions' popups),
+//                      AppFeedbackManager
+//   "GridCanvas"       the in-game screen (an extension), hidden until a
+//                      game is entered
+//   "OverlayCanvas"    OfflineOverlay, over everything but the message boxes
+//   "MessageBoxCanvas" MessageBoxController
+//   "Main Camera", "EventSystem"
+// The consent-popup controller is the boot scene's, or a new one when the
+// scene starts alone.
+//
+// Screens of layers above the shell (the puzzle-mode hub, the match screen,
+// the in-game screen) come through the extensions, which app/ fills. A
+// screen no extension gives is absent: the navigation logs and stays when it
+// is asked for (see MenuController).
+
+#include <functional>
+
+namespace Platform
+{
+class GameObject;
+class Scene;
+} // namespace Platform
+
+namespace Sudoku
+{
+
+class AppController;
+class MenuController;
+
+struct MainSceneExtensions
+{
+    // Components of the root object (the in-game controller, given to the
+    // root with AppController::SetGameController).
+    std::function<void(Platform::GameObject& root, AppController& app)> root;
+    // Screens under MainCanvas (above the home screen, below the bar) and
+    // popups under MainCanvas/Popups; register them with the menus.
+    std::function<void(Platform::GameObject& canvas, Platform::GameObject& popups, MenuController& menus)>
+        mainCanvas;
+    // The in-game screen under GridCanvas.
+    std::function<void(Platform::GameObject& gridCanvas, MenuController& menus)> gridCanvas;
+};
+
+// The height the navigation bar keeps free at the bottom of the tab screens.
+inline constexpr float kMainSceneBarHeight = 240;
+
+// Builds the scene into the engine's active scene.
+void BuildMainScene(const MainSceneExtensions& extensions = {});
+
+} // namespace Sudoku
