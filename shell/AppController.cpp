@@ -12,6 +12,7 @@
 #include "foundation/M.h"
 #include "foundation/PushNotificationController.h"
 #include "online/OfflineServices.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/motion/Tween.h"
 #include "platform/services/Settings.h"
@@ -25,6 +26,7 @@
 #include "shell/seams/IGameController.h"
 
 #include <cctype>
+#include <chrono>
 
 namespace Sudoku
 {
@@ -57,6 +59,13 @@ class RootSocialPictures final : public ISocialPictures
 template <class Seam, class Service> std::shared_ptr<Seam> Borrow(const std::shared_ptr<Service>& service)
 {
     return std::shared_ptr<Seam>(service, service.get());
+}
+
+// A manager the scene carries. The root never makes one of its own: a root
+// without its scene (a test's) starts no connectivity probes or audio.
+template <class T> T* SceneManager()
+{
+    return Platform::Engine::HasCurrent() ? Platform::Engine::Current().FindObjectOfType<T>() : nullptr;
 }
 
 } // namespace
@@ -136,6 +145,7 @@ void AppController::Step(const char* name)
 void AppController::Awake()
 {
     using Zel::Debugging::M;
+    const auto started = std::chrono::steady_clock::now();
     Step("1 Instance");
     s_Instance = this;
 
@@ -226,16 +236,21 @@ void AppController::Awake()
 
     Step("19 SolveInitDependencies");
     SolveInitDependencies();
+    m_CreationHookSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void AppController::Start()
 {
     Step("Start 1 ConnectionManager");
-    if (DeferredInitializer* deferred = DeferredInitializer::Instance())
-        deferred->StartObjectInit(ConnectionManager::Instance());
+    DeferredInitializer* deferred = SceneManager<DeferredInitializer>();
+    ConnectionManager* connection = ConnectionManager::Find();
+    if (deferred && connection)
+        deferred->StartObjectInit(connection);
+    else
+        Zel::Debugging::M::LogError(kLogChannel, "No DeferredInitializer or ConnectionManager in the scene");
 
     Step("Start 2 MusicFrontend");
-    if (AudioController* audio = AudioController::Instance())
+    if (AudioController* audio = SceneManager<AudioController>())
         audio->PlayAudioFile(EAudioFile::MusicFrontend);
 
     Step("Start 3 MainMenu");
@@ -356,14 +371,18 @@ void AppController::OnGDPRConsentUpdated(const std::any& /*arg*/)
 
 void AppController::SolveInitDependencies()
 {
-    DeferredInitializer* deferred = DeferredInitializer::Instance();
-    if (!deferred)
+    DeferredInitializer* deferred = SceneManager<DeferredInitializer>();
+    ConnectionManager* connection = ConnectionManager::Find();
+    if (!deferred || !connection)
+    {
+        Zel::Debugging::M::LogError(kLogChannel, "No DeferredInitializer or ConnectionManager in the scene");
         return;
-    std::vector<IInitDependency*> connection{ConnectionManager::Instance()};
+    }
+    std::vector<IInitDependency*> dependencies{connection};
     if (m_ServiceProvider)
-        deferred->CreateInitProcedure(m_ServiceProvider.get(), connection);
+        deferred->CreateInitProcedure(m_ServiceProvider.get(), dependencies);
     if (Sudoku::FacebookController* fb = m_FacebookController.get())
-        deferred->CreateInitProcedure(fb, connection);
+        deferred->CreateInitProcedure(fb, dependencies);
 }
 
 void AppController::onConversionDataSuccess(const std::string& conversionData)

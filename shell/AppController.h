@@ -125,6 +125,8 @@ class AppController : public Platform::Component, public Platform::Attribution::
     // The names of the start-up steps in the order they ran ("1 Instance",
     // ... "19 SolveInitDependencies", then "Start 1 ConnectionManager" ...).
     const std::vector<std::string>& startupSteps() const { return m_StartupSteps; }
+    // Wall time the creation hook took (for the boot benchmark).
+    double creationHookSeconds() const { return m_CreationHookSeconds; }
 
     // The install-attribution library's conversion listener: each callback
     // writes its name and text through the library's log; the two data
@@ -162,6 +164,7 @@ class AppController : public Platform::Component, public Platform::Attribution::
     Zel::Debugging::DebugSystem* m_DebugSystem = nullptr;
 
     std::vector<std::string> m_StartupSteps;
+    double m_CreationHookSeconds = 0;
     bool m_SeamsInstalled = false;
     bool m_AttributionStarted = false;
     bool m_ListeningForConsent = false;

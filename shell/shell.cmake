@@ -32,6 +32,7 @@ landora_test(shell_tests
     tests/DeferredInitializerTests.cpp
     tests/ConnectionManagerTests.cpp
     tests/StartupTests.cpp
+    tests/PushScheduleTests.cpp
   DEPS shell)
 include(${CMAKE_CURRENT_LIST_DIR}/consent-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/boot-tests.cmake)
