@@ -7,11 +7,16 @@
 #include "game/AnnouncementTemplates.h"
 #include "game/CellView.h"
 #include "game/GameController.h"
+#include "game/GameScreen.h"
+#include "game/GameScreenTemplates.h"
 #include "game/GridTemplates.h"
+#include "game/GridView.h"
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
+#include "game/PauseScreen.h"
 #include "game/school/School.h"
 #include "game/school/SchoolTemplates.h"
+#include "platform/services/Settings.h"
 #include "platform/ui/UI.h"
 #include "shell/AppController.h"
 #include "shell/ConnectivityTemplates.h"
@@ -28,7 +33,9 @@
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/profile/PlayerProfileHeader.h"
+#include "shell/settings/SettingsTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
+#include "sudoku/libsud/Puzzle.h"
 
 namespace Sudoku
 {
@@ -64,6 +71,7 @@ MainSceneExtensions GameExtensions()
         {
             hub->SetName("TopRightScreen");
             Kit::Node(hub).Fill(0, kMainSceneBarHeight, 0, 0);
+            DropScreenBackground(*hub);
             hub->SetActive(false);
             menus.SetScreen(GameScreenID::TOP_RIGHT, hub->GetComponent<TopRightScreen>());
         }
@@ -71,12 +79,16 @@ MainSceneExtensions GameExtensions()
         {
             match->SetName("ResultsScreen");
             Kit::Node(match).Fill();
+            DropScreenBackground(*match);
             match->SetActive(false);
             menus.SetScreen(GameScreenID::MATCH_SCREEN, match->GetComponent<ResultsScreen>());
         }
         SchoolTemplates::BuildSchool(&canvas, nullptr);
         if (auto* school = canvas.GetComponentInChildren<SudokuSchoolScreen>(true))
+        {
+            DropScreenBackground(*school->gameObject());
             menus.SetScreen(GameScreenID::SCHOOL, school);
+        }
         for (std::string_view name :
              {std::string_view("DeleteChallengePopup"), ChallengeTemplates::kMaxActiveMatchesPopup,
               ChallengeTemplates::kMaxInvitesOppPopup, ChallengeTemplates::kMaxInvitesPopup})
@@ -86,22 +98,56 @@ MainSceneExtensions GameExtensions()
                 p->SetActive(false);
             }
     };
+    // The in-game screen and its pause screen. The screen is set up by the
+    // menus' start-up (the root's step 7, once the bus is live).
+    ext.gridCanvas = [](GameObject& grid, GameObject& canvas, MenuController& menus)
+    {
+        Engine& engine = Engine::Current();
+        GameObject* screenObject = engine.Instantiate(GameScreen::kTemplate, &canvas);
+        auto* screen = screenObject ? screenObject->GetComponent<GameScreen>() : nullptr;
+        if (!screen)
+            return;
+        screenObject->SetName(GameScreen::kTemplate);
+        Kit::Node(screenObject).Fill();
+        GameObject* gridObject = engine.Instantiate(GridTemplates::kGridTemplate, &grid);
+        screen->SetGrid(&grid, gridObject ? gridObject->GetComponent<GridView>() : nullptr);
+        std::vector<CanvasScaler*> scalers;
+        for (GameObject* c : {&canvas, &grid})
+            if (auto* scaler = c->GetComponent<CanvasScaler>())
+                scalers.push_back(scaler);
+        screen->SetAdjustableCanvasScalers(scalers);
+        screenObject->SetActive(false);
+        if (GameObject* pauseObject = engine.Instantiate(PauseScreen::kTemplate, &canvas))
+        {
+            pauseObject->SetName(PauseScreen::kTemplate);
+            Kit::Node(pauseObject).Fill();
+            screen->SetPauseScreen(pauseObject->GetComponent<PauseScreen>());
+        }
+        menus.SetGameScreens({screen});
+    };
     return ext;
 }
 } // namespace
 
 void RegisterGameScenes(Platform::Engine& engine)
 {
+    // "puzzle.seed" (0: seeded from the clock) makes the puzzles a run draws
+    // and their disguise repeatable, for scripted runs.
+    if (const std::int64_t seed = Settings::GetInt("puzzle.seed", 0); seed != 0)
+        libsud::Puzzle::SeedRandom(static_cast<std::uint64_t>(seed));
     Kit::RegisterKitTemplates(engine);
     RegisterConnectivityTemplates(engine);
     RegisterWidgetTemplates(engine);
     RegisterNavigationTemplates(engine);
     RegisterLessonTemplates(engine);
     RegisterProfileTemplates(engine);
+    RegisterSettingsTemplates(engine);
     RegisterHomeTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
     AnnouncementTemplates::Register(engine);
+    GameScreenTemplates::Register(engine);
+    PauseScreen::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
     RegisterHubTemplates(engine);

@@ -10,13 +10,17 @@
 #include "foundation/EventNames.h"
 #include "foundation/Global.h"
 #include "foundation/M.h"
+#include "foundation/MessageBox.h"
 #include "foundation/SudokuUtils.h"
+#include "online/IServiceProvider.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Unicode.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
 #include "shell/audio/AudioController.h"
 #include "shell/kit/Art.h"
@@ -37,19 +41,25 @@ using VS = Game::VisualStatus;
 
 namespace
 {
-// No push system, no match system: the answers of an absent backend.
-class OfflineEntryServices : public IChallengeEntryServices
+IServiceProvider* Backend()
 {
-  public:
-    bool SendNudge(const std::string&, const std::string&, std::function<void(int)>) override
-    {
-        return false;
-    }
-    bool ReachedActiveH2HMatchLimit() override { return false; }
-    DateTime Now() override { return Clock::UtcNow(); }
-};
-OfflineEntryServices s_Offline;
-IChallengeEntryServices* s_Services = nullptr;
+    AppController* app = AppController::Instance();
+    return app ? app->ChilliConnectService() : nullptr;
+}
+
+// The corrected server time; the device's UTC clock without a backend.
+DateTime Now()
+{
+    IServiceProvider* backend = Backend();
+    return backend ? backend->GetCorrectedServerTime() : Clock::UtcNow();
+}
+
+bool LimitReached()
+{
+    IServiceProvider* backend = Backend();
+    IMatchSystem* matches = backend ? backend->MatchSystem() : nullptr;
+    return matches && matches->ReachedActiveH2HMatchLimit();
+}
 
 void PressSound(EAudioFile sound = EAudioFile::SoundButtonPress)
 {
@@ -74,16 +84,6 @@ void Send(std::string_view name, const std::shared_ptr<Game>& game)
     EventManager::Instance().SendEvent(name, game);
 }
 } // namespace
-
-IChallengeEntryServices& IChallengeEntryServices::Instance()
-{
-    return s_Services ? *s_Services : s_Offline;
-}
-
-void IChallengeEntryServices::SetInstance(IChallengeEntryServices* services)
-{
-    s_Services = services;
-}
 
 // ---- life ----
 
@@ -121,6 +121,20 @@ void ChallengeEntry::Wire()
 void ChallengeEntry::Start()
 {
     Wire();
+    ListenExpired(true);
+}
+
+void ChallengeEntry::ListenExpired(bool on)
+{
+    if (on == m_ListeningExpired || !EventManager::HasInstance())
+        return;
+    m_ListeningExpired = on;
+    auto listener = Zel::Core::EventListener::Plain(this, "ChallengeEntry.OnExpiredChallenge",
+                                                    [this](const std::any& id) { OnExpiredChallenge(id); });
+    if (on)
+        EventManager::Instance().RegisterListener(EventNames::ExpiredChallenge, listener);
+    else
+        EventManager::Instance().UnregisterListener(EventNames::ExpiredChallenge, listener);
 }
 
 void ChallengeEntry::Update()
@@ -132,6 +146,7 @@ void ChallengeEntry::Update()
 void ChallengeEntry::OnDestroy()
 {
     ManualUnsubscribe();
+    ListenExpired(false);
     Tween::Cancel(m_ShineTween);
     Tween::Cancel(m_SlideTween);
 }
@@ -157,8 +172,9 @@ void ChallengeEntry::ResetState()
 {
     // A pooled row may have shown another game: start from a clean row.
     Wire();
-    ManualUnsubscribe();
+    UnfollowChallenge();
     m_Challenge.reset();
+    m_Game.reset();
     m_OpponentId.clear();
     m_ActiveTimer = true;
     m_RequestingNudge = false;
@@ -205,7 +221,7 @@ void ChallengeEntry::SetProperties(const std::shared_ptr<Game>& game)
 
 void ChallengeEntry::SetProperties(const std::shared_ptr<Challenge>& challenge)
 {
-    ManualUnsubscribe();
+    UnfollowChallenge();
     m_Challenge = challenge;
     if (!challenge)
         return;
@@ -244,6 +260,35 @@ void ChallengeEntry::SetProperties(const std::shared_ptr<Challenge>& challenge)
     }
     m_ExpirationDate = challenge->expirationDate();
     UpdateTimer(true);
+}
+
+void ChallengeEntry::SetProperties(const std::shared_ptr<User>& user)
+{
+    Database* db = Database::Instance();
+    auto stored = db && user ? db->FindUser(user->id()) : nullptr;
+    if (stored)
+    {
+        SetAvatar(stored->equippedAvatar());
+        m_OpponentId = stored->id();
+        SudokuUtils::SetPlayerLabel(stored->displayName(), m_OpponentName.get());
+    }
+    if (m_IsDailyChallenge)
+    {
+        ToggleDailyChallengeReward(true);
+        return;
+    }
+    ToggleDailyChallengeReward(false);
+    if (m_DifficultyLabel)
+    {
+        auto puzzle = m_Challenge ? m_Challenge->puzzle() : nullptr;
+        m_DifficultyLabel->SetText(puzzle ? Global::GetDifficultyName(puzzle->difficulty(), true) : "");
+    }
+}
+
+void ChallengeEntry::ToggleDailyChallengeReward(bool on)
+{
+    if (m_DifficultyLabel)
+        m_DifficultyLabel->gameObject()->SetActive(!on);
 }
 
 void ChallengeEntry::SetAvatar(const std::string& picture)
@@ -435,7 +480,7 @@ bool ChallengeEntry::CanNudge(const std::shared_ptr<Challenge>& challenge)
 {
     if (!challenge || m_RequestingNudge)
         return false;
-    return challenge->lastNudge() < IChallengeEntryServices::Instance().Now();
+    return challenge->lastNudge() < Now();
 }
 
 void ChallengeEntry::UpdateNudgeButtonState(bool on)
@@ -467,8 +512,7 @@ void ChallengeEntry::NudgePlayer()
         // while the row still shows that match.
         if (code == 0)
         {
-            match->SetLastNudge(IChallengeEntryServices::Instance().Now() +
-                                Platform::TimeSpan::FromMinutes(30));
+            match->SetLastNudge(Now() + Platform::TimeSpan::FromMinutes(30));
             if (Database* db = Database::Instance())
                 db->UpdateChallenge(match);
             if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())
@@ -485,13 +529,20 @@ void ChallengeEntry::NudgePlayer()
             e->UpdateNudgeButtonState(false);
         e->m_RequestingNudge = false;
     };
-    // Without a push system the nudge cannot go: as without a connection.
-    if (!ConnectionManager::IsConnected() ||
-        !IChallengeEntryServices::Instance().SendNudge(m_OpponentId, match->id(), reply))
+    // Without a push system (offline, no consent) the nudge cannot go: as
+    // without a connection.
+    IServiceProvider* backend = Backend();
+    IPushNotificationSystem* push = backend ? backend->PushNotificationSystem() : nullptr;
+    if (!ConnectionManager::IsConnected() || !push)
     {
         ConnectionManager::ShowLostConnection();
         m_RequestingNudge = false;
+        return;
     }
+    PushNotificationParams params;
+    params.ChilliConnectID = m_OpponentId;
+    params.MatchID = match->id();
+    push->SendPushNotificationRequest(params, reply);
 }
 
 // ---- taps ----
@@ -499,6 +550,11 @@ void ChallengeEntry::NudgePlayer()
 void ChallengeEntry::OnClickEntry()
 {
     PressSound();
+    if (m_IsDailyChallenge)
+    {
+        OnClickDailyEntry();
+        return;
+    }
     if (!m_Game)
     {
         M::LogError(kLogChannel, "m_Game null @ [ChallengeEntry] OnClickEntry");
@@ -547,6 +603,70 @@ void ChallengeEntry::OnClickEntry()
         menus->GoToGameScreen(GameScreenID::MATCH_SCREEN, args, true);
 }
 
+void ChallengeEntry::OnClickDailyEntry()
+{
+    if (!m_Game)
+    {
+        if (ConnectionManager::IsConnected())
+        {
+            M::LogError(kLogChannel, "No game created, should invoke create motd cloud script");
+            return;
+        }
+        auto* boxes = Zel::UI::MessageBoxController::Instance();
+        Zel::UI::MessageBox* box =
+            boxes ? boxes->ShowMessageBox(
+                        "Generic", SudokuUtils::GetLocalization("Popups/Text/InternetRequired"), "", true)
+                  : nullptr;
+        if (!box)
+        {
+            M::LogWarning(kLogChannel, "no message box for the missing connection");
+            return;
+        }
+        Ref<ChallengeEntry> self(this);
+        m_RefreshListener = box->OnButtonClicked().AddListener(
+            [self](Zel::UI::MessageBox* b, std::string name)
+            {
+                if (ChallengeEntry* e = self.get())
+                    e->RefreshMainMenu(b, name);
+            });
+        return;
+    }
+    const VS s = visualStatus();
+    const bool ended = s == VS::WAITING || s == VS::COMPLETE_UNSEEN || s == VS::COMPLETE_SEEN;
+    ResultsState state;
+    if (m_Game->isDailyChallengeGame())
+        state = s == VS::NEW ? ResultsState::DAILY_CHALLENGE_START
+                : ended      ? ResultsState::DAILY_CHALLENGE_END
+                             : ResultsState::DAILY_CHALLENGE_RESUME;
+    else
+        state = s == VS::NEW ? ResultsState::CHALLENGE
+                : ended      ? ResultsState::COMPLETE
+                             : ResultsState::INPROGRESS;
+    std::shared_ptr<Challenge> match = m_Game->challenge();
+    if (!match && m_Game->challengeId())
+        if (Database* db = Database::Instance())
+            match = db->FindChallenge(*m_Game->challengeId());
+    if (!match)
+    {
+        EmergencyRemoveEntry();
+        return;
+    }
+    auto args = std::make_shared<ResultsArgs>(state);
+    args->challenge = match;
+    args->challengeEntry = this;
+    args->isDailyChallenge = true;
+    if (MenuController* menus = MenuController::Instance())
+        menus->GoToGameScreen(GameScreenID::MATCH_SCREEN, args, true);
+}
+
+void ChallengeEntry::RefreshMainMenu(Zel::UI::MessageBox* box, const std::string& /*button*/)
+{
+    if (box && m_RefreshListener >= 0)
+        box->OnButtonClicked().RemoveListener(m_RefreshListener);
+    m_RefreshListener = -1;
+    EventManager::Instance().SendEvent(EventNames::RefreshChallengeList);
+}
+
 void ChallengeEntry::OnClickRematch()
 {
     PressSound();
@@ -560,7 +680,7 @@ void ChallengeEntry::OnClickRematch()
         ConnectionManager::ShowLostConnection();
         return;
     }
-    if (IChallengeEntryServices::Instance().ReachedActiveH2HMatchLimit())
+    if (LimitReached())
     {
         if (PopupManager* popups = PopupManager::Instance())
             if (BasePopup* p = popups->FindPopup(BasePopup::PopupType::MAX_ACTIVE_MATCHES))
@@ -679,13 +799,50 @@ void ChallengeEntry::EmergencyRemoveEntry()
     Send(EventNames::ChallengeEntryDeleted, m_Game);
 }
 
+void ChallengeEntry::OnExpiredChallenge(const std::any& arg)
+{
+    const std::string* id = std::any_cast<std::string>(&arg);
+    if (!id || !m_Challenge || m_Challenge->id() != *id)
+        return;
+    Database* db = Database::Instance();
+    auto fresh = db ? db->FindChallenge(*id) : nullptr;
+    if (!fresh)
+        return;
+    auto game = m_Game;
+    m_Challenge = fresh;
+    if (game)
+    {
+        game->SetChallenge(fresh);
+        SetProperties(game);
+    }
+    UpdateLayout();
+}
+
+void ChallengeEntry::PlayShine()
+{
+    if (!m_BgTex || m_BgTex->gameObject()->childCount() == 0)
+        return;
+    GameObject* stripe = m_BgTex->gameObject()->GetChild(0);
+    const float width = static_cast<float>(Screen::width());
+    const Vec3 at = stripe->transform()->localPosition();
+    stripe->transform()->SetLocalPosition({-4 * width, at.y, at.z});
+    Tween::Cancel(m_ShineTween);
+    m_ShineTween = Tween::MoveLocalX(stripe, 6 * width, 5.0f).SetLoopClamp();
+}
+
 // ---- teardown ----
 
-void ChallengeEntry::ManualUnsubscribe()
+void ChallengeEntry::UnfollowChallenge()
 {
     if (m_RegisteredToOnMod && m_Challenge)
         m_Challenge->OnModified.Remove(static_cast<int>(m_OnModToken));
     m_RegisteredToOnMod = false;
+}
+
+void ChallengeEntry::ManualUnsubscribe()
+{
+    UnfollowChallenge();
+    ListenExpired(false);
 }
 
 void ChallengeEntry::CleanUpEntry()

@@ -40,6 +40,11 @@
 #include <string>
 #include <vector>
 
+namespace Zel::UI
+{
+class MessageBox;
+}
+
 namespace Platform
 {
 class Button;
@@ -51,27 +56,7 @@ namespace Sudoku
 {
 
 class TaveloBtn;
-
-// The online calls a row makes, owned by the lower layer's services; the
-// offline form answers as an absent service: no push system, no match
-// system.
-class IChallengeEntryServices
-{
-  public:
-    virtual ~IChallengeEntryServices() = default;
-    // Sends a nudge to the opponent of the match; false when there is no
-    // push system to send it (the callback is then never called). The
-    // callback gets the reply code (0 sent).
-    virtual bool SendNudge(const std::string& opponentId, const std::string& matchId,
-                           std::function<void(int code)> callback) = 0;
-    // 10 or more active head-to-head matches (false without a match system).
-    virtual bool ReachedActiveH2HMatchLimit() = 0;
-    // The corrected server time (the device's UTC clock without a backend).
-    virtual Platform::DateTime Now() = 0;
-
-    static IChallengeEntryServices& Instance();
-    static void SetInstance(IChallengeEntryServices* services);
-};
+class User;
 
 class ChallengeEntry : public Platform::Component,
                        public Platform::IBeginDragHandler,
@@ -121,6 +106,9 @@ class ChallengeEntry : public Platform::Component,
     // ---- binding and layout ----
     void SetProperties(const std::shared_ptr<Game>& game);
     void SetProperties(const std::shared_ptr<Challenge>& challenge);
+    // Avatar, opponent id and name from the stored user of that id; in
+    // daily mode the difficulty hides (no caller in the app).
+    void SetProperties(const std::shared_ptr<User>& user);
     void UpdateChallengeStatus() { UpdateLayout(); }
     void UpdateLayout();
     void ResetLayout();
@@ -131,6 +119,8 @@ class ChallengeEntry : public Platform::Component,
     bool IsDeletable();
     void SetColorScheme(ECOLORSCHEME scheme);
     void ToggleExpireTimeObjects(bool on);
+    // Shows the difficulty label exactly when on is false.
+    void ToggleDailyChallengeReward(bool on);
     void SetAvatar(const std::string& picture);
     void UpdateTimer(bool force);
     bool CanNudge(const std::shared_ptr<Challenge>& challenge);
@@ -147,6 +137,9 @@ class ChallengeEntry : public Platform::Component,
     void OnClickDelete();
     void HideChallenge();
     void EmergencyRemoveEntry();
+    // The button of the "no connection" box in daily mode: asks the lists
+    // to refresh ("RefreshChallengeList").
+    void RefreshMainMenu(Zel::UI::MessageBox* box, const std::string& button);
 
     // ---- teardown ----
     void DeleteEntry();
@@ -154,6 +147,11 @@ class ChallengeEntry : public Platform::Component,
     void ManualUnsubscribe();
     void OnChallengeModified(const std::shared_ptr<Challenge>& challenge);
     void OnGameModified(const std::shared_ptr<Game>& game);
+    // "ExpiredChallenge" with a match id: the row's match is read again and
+    // the row bound and laid out anew.
+    void OnExpiredChallenge(const std::any& id);
+    // The shine across the background, looping (no caller in the app).
+    void PlayShine();
 
     // ---- swipe ----
     static bool IsHorizontalDrag(const Platform::PointerEventData& e);
@@ -182,6 +180,9 @@ class ChallengeEntry : public Platform::Component,
 
   private:
     void Wire();
+    void ListenExpired(bool on);
+    void UnfollowChallenge();
+    void OnClickDailyEntry();
     void ResetState();
     Platform::Routine AutoHideEntry();
     std::string OwnStatus() const;
@@ -201,6 +202,8 @@ class ChallengeEntry : public Platform::Component,
     bool m_RegisteredToOnMod = false;
     bool m_RequestingNudge = false;
     bool m_Wired = false;
+    bool m_ListeningExpired = false;
+    int m_RefreshListener = -1;
     std::uint64_t m_OnModToken = 0;
 };
 

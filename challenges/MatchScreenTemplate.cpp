@@ -120,6 +120,29 @@ void BuildResultsScreen(GameObject& root)
     rs->m_AutoNotesOn = Switch(body, "AutoNotesSwitch", "Match/Text/AutoNotes", {-230, 250});
     rs->m_SecondChangeToggle = Switch(body, "SecondChanceSwitch", "Match/Text/SecondChance", {230, 250});
 
+    // A match's difficulty and the marks of hints its game has switched off.
+    Node info = body.Child("MatchInfo");
+    info.Place(Kit::Place::Bottom, {1000, 150}, {0, 300}).Card();
+    rs->m_DifficultyLabel = info.Child("Difficulty")
+                                .Place(Kit::Place::Left, {300, 110}, {24, 0})
+                                .Literal("", Theme::Type::Heading, TextAnchor::MiddleLeft)
+                                .BestFit()
+                                .label();
+    auto mark = [&info](const std::string& name, const std::string& icon, const std::string& term, float x)
+    {
+        Node m = info.Child(name);
+        m.Place(Kit::Place::Left, {320, 110}, {x, 0});
+        m.Child("Icon").Place(Kit::Place::Left, {72, 72}, {0, 0}).Icon(icon, Theme::Palette::MutedText);
+        m.Child("Caption")
+            .Place(Kit::Place::Left, {236, 110}, {84, 0})
+            .Term(term, Theme::Type::Caption, TextAnchor::MiddleLeft)
+            .BestFit();
+        m.Active(false);
+        return m.object();
+    };
+    rs->m_AutoNotesOffObj = mark("AutoNotesOff", "Notes", "Match/Text/AutoNotesOff", 340);
+    rs->m_2ndChanceOffObj = mark("SecondChanceOff", "Undo", "Match/Text/SecondChanceOff", 670);
+
     // The practice ranking: a frame holding the rows' container.
     Node frame = body.Child("RankingFrame");
     frame.Place(Kit::Place::Top, {1000, 720}, {0, -760}).Card();
@@ -181,8 +204,8 @@ void BuildResultsScreen(GameObject& root)
     nudgeBox.Place(Kit::Place::Bottom, Theme::Size::SmallButton, {220, 40});
     nudgeBox.Child("Nudge").Fill().ColourButton(Theme::ButtonColour::Yellow, "Match/Button/Nudge",
                                                 [rs] { rs->OnClickNudgeButton(); });
-    Node info = screen.Child("RightIconContainer");
-    info.Place(Kit::Place::TopRight, Theme::Size::IconButton, {-30, -45})
+    Node help = screen.Child("RightIconContainer");
+    help.Place(Kit::Place::TopRight, Theme::Size::IconButton, {-30, -45})
         .Icon("Help")
         .OnTap([rs] { rs->ShowSetupInfo(); });
     rs->m_MainMenuButton = mainMenu.object();
@@ -195,7 +218,7 @@ void BuildResultsScreen(GameObject& root)
 
     auto obj = [](Node n) { return Ref<GameObject>(n.object()); };
     auto ref = [](auto* c) { return Ref<GameObject>(c ? c->gameObject() : nullptr); };
-    Ref<GameObject> pickerObj = picker, statsObj = stats, infoObj = info.object();
+    Ref<GameObject> pickerObj = picker, statsObj = stats, infoObj = help.object(), matchInfo = info.object();
     Ref<GameObject> switches[] = {ref(rs->m_AutoNotesOn.get()), ref(rs->m_SecondChangeToggle.get())};
     auto pair = [&](Results* a, Results* b) { return std::vector{ref(a), ref(b)}; };
     auto join = [](std::vector<Ref<GameObject>> a, std::initializer_list<Ref<GameObject>> b)
@@ -210,15 +233,15 @@ void BuildResultsScreen(GameObject& root)
     rs->m_StatsStateElements = {statsObj};
     auto challengePair = pair(rs->m_ChallengePlayerResults.get(), rs->m_ChallengeOpponentResults.get());
     auto endPair = pair(rs->m_ChallengeEndPlayerResults.get(), rs->m_ChallengeEndOpponentResults.get());
-    rs->m_FinishedStateElements = join(endPair, {obj(statsButton), obj(rematch), obj(mainMenu)});
-    rs->m_WaitingStateElements = join(endPair, {obj(statsButton), nudgeBox.object()});
-    rs->m_WaitingGameStateElements = join(endPair, {obj(statsButton), nudgeBox.object()});
+    rs->m_FinishedStateElements = join(endPair, {obj(statsButton), obj(rematch), obj(mainMenu), matchInfo});
+    rs->m_WaitingStateElements = join(endPair, {obj(statsButton), nudgeBox.object(), matchInfo});
+    rs->m_WaitingGameStateElements = join(endPair, {obj(statsButton), nudgeBox.object(), matchInfo});
     rs->m_RematchStateElements = join(challengePair, {pickerObj, obj(play)});
-    rs->m_ChallengeStateElements = join(challengePair, {obj(play), infoObj});
-    rs->m_NewStateElements = join(challengePair, {obj(play), infoObj});
+    rs->m_ChallengeStateElements = join(challengePair, {obj(play), infoObj, matchInfo});
+    rs->m_NewStateElements = join(challengePair, {obj(play), infoObj, matchInfo});
     rs->m_InProgressStateElements = join(
         pair(rs->m_ChallengeInProgressPlayerResults.get(), rs->m_ChallengeInProgressOpponentResults.get()),
-        {obj(resume)});
+        {obj(resume), matchInfo});
     rs->m_FindMatchStateElements =
         join(challengePair, {pickerObj, switches[0], switches[1], obj(find), infoObj});
     rs->m_FriendsMatchStateElements = join(challengePair, {pickerObj, obj(friendMatch)});
@@ -229,7 +252,7 @@ void BuildResultsScreen(GameObject& root)
           rs->m_PracticeEndResults ? rs->m_PracticeEndResults->gameObject() : nullptr, frame.object(),
           statsObj.get(), pickerObj.get(), switches[0].get(), switches[1].get(), practice.object(),
           resume.object(), play.object(), find.object(), friendMatch.object(), statsButton.object(),
-          rematch.object(), mainMenu.object(), nudgeBox.object(), info.object()})
+          rematch.object(), mainMenu.object(), nudgeBox.object(), help.object(), info.object()})
         if (o)
             o->SetActive(false);
     for (auto& g :
@@ -271,17 +294,31 @@ void FillPracticeEndSample(GameObject& root)
         line->transform()->SetSiblingIndex(4);
     }
 }
+// A match under way whose game has both hints switched off.
+void FillInProgressSample(GameObject& root)
+{
+    auto* rs = root.GetComponent<ResultsScreen>();
+    if (!rs)
+        return;
+    rs->Show(std::make_shared<ResultsArgs>(ResultsState::INPROGRESS));
+    if (rs->m_DifficultyLabel)
+        rs->m_DifficultyLabel->SetText(Global::GetDifficultyName(3, true));
+    for (auto* mark : {rs->m_AutoNotesOffObj.get(), rs->m_2ndChanceOffObj.get()})
+        if (mark)
+            mark->SetActive(true);
+}
 } // namespace
 
 void Register(Engine& engine)
 {
-    Kit::RegisterTemplate(
-        engine,
-        {std::string(kTemplate),
-         Kit::TemplateKind::Screen,
-         {1080, 1920},
-         {{"practice-start", FillPracticeStartSample}, {"practice-end", FillPracticeEndSample}}},
-        BuildResultsScreen);
+    Kit::RegisterTemplate(engine,
+                          {std::string(kTemplate),
+                           Kit::TemplateKind::Screen,
+                           {1080, 1920},
+                           {{"practice-start", FillPracticeStartSample},
+                            {"practice-end", FillPracticeEndSample},
+                            {"in-progress", FillInProgressSample}}},
+                          BuildResultsScreen);
 }
 
 } // namespace Sudoku::MatchScreen

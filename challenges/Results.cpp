@@ -104,7 +104,9 @@ void Results::SetCompletion(float completion, bool isPercentage)
     ToggleMrLAndCompliment(full);
     ToggleCompletionCheckOn(full);
     m_Completion->SetText(std::to_string(percent) + "%");
-    if (full)
+    // A count started for an earlier value may still run on this label; a
+    // newer count ends after it, so a full grid then counts up to 100 too.
+    if (full && !(m_NumberAnimator && m_NumberAnimator->count() > 0))
         return;
     if (m_NumberAnimator)
         m_NumberAnimator->AnimateToValue(m_Completion.get(), static_cast<float>(percent), true, -1);

@@ -1,5 +1,6 @@
 #include "challenges/ResultsScreen.h"
 
+#include "board/IRewardSystem.h"
 #include "challenges/DifficultyPickers.h"
 #include "challenges/ScoreTables.h"
 #include "data/ChallengePlayerData.h"
@@ -12,6 +13,9 @@
 #include "foundation/Global.h"
 #include "foundation/M.h"
 #include "foundation/SudokuUtils.h"
+#include "game/CellView.h"
+#include "game/GameController.h"
+#include "game/NumPadItem.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Format.h"
 #include "platform/services/Unicode.h"
@@ -21,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
+#include "shell/audio/AudioController.h"
 #include "shell/kit/Art.h"
 #include "shell/navigation/MenuController.h"
 #include "shell/popups/Popups.h"
@@ -75,6 +80,29 @@ int PuzzleDifficulty(const GamePtr& game)
         return 0;
     auto puzzle = game->puzzle();
     return puzzle ? puzzle->difficulty() : 0;
+}
+
+void PressSound()
+{
+    if (AudioController* audio = AudioController::Instance())
+        audio->PlayAudioFile(EAudioFile::SoundButtonPress);
+}
+
+// True once after a game the player gave up: its time shows as "-:--", and
+// the flag is spent so the next panel shows its real time.
+bool TakeJustForfeited()
+{
+    GameController* gc = GameController::Instance();
+    if (!gc || !gc->hasJustForfeited)
+        return false;
+    gc->hasJustForfeited = false;
+    return true;
+}
+
+IServiceProvider* Backend()
+{
+    AppController* app = AppController::Instance();
+    return app ? app->ChilliConnectService() : nullptr;
 }
 
 bool HasHint(const GamePtr& game, Data::Hint::EHintType type)
@@ -565,8 +593,7 @@ void ResultsScreen::FetchPlayerInfo(bool forceOpponent)
                 SetDBPlayerInfo(opp);
         return;
     }
-    AppController* app = AppController::Instance();
-    IServiceProvider* backend = app ? app->ChilliConnectService() : nullptr;
+    IServiceProvider* backend = Backend();
     UserPtr me = db ? db->GetUser() : nullptr;
     if (!backend || !backend->IsInitialized() || !me)
     {
@@ -596,8 +623,7 @@ void ResultsScreen::GetPlayerDetails(const std::string& id, const std::function<
         callback(0, db ? db->FindUser(id) : nullptr);
         return;
     }
-    AppController* app = AppController::Instance();
-    IServiceProvider* backend = app ? app->ChilliConnectService() : nullptr;
+    IServiceProvider* backend = Backend();
     IAccountSystem* accounts = backend ? backend->AccountSystem() : nullptr;
     if (!accounts)
     {
@@ -605,9 +631,14 @@ void ResultsScreen::GetPlayerDetails(const std::string& id, const std::function<
         callback(1, nullptr);
         return;
     }
-    // The account service has no profile request yet: answer as a failed one.
-    M::LogWarning(LOG_CHANNEL, "player details are not available from the backend yet");
-    callback(1, nullptr);
+    // The reply may come after the screen object is gone.
+    Ref<ResultsScreen> self(this);
+    accounts->PlayerProfileByIDRequest(id,
+                                       [self, callback](int code, const UserPtr& user)
+                                       {
+                                           if (self)
+                                               callback(code, user);
+                                       });
 }
 
 void ResultsScreen::FillUserMatchInfo(int code, const UserPtr& user)
@@ -698,9 +729,7 @@ void ResultsScreen::FillH2HBox(bool isPlayer, const UserPtr& user, Results* pane
     if (completion < 1.0f)
     {
         panel->SetLabelCompletion(completion);
-        IGameController* gc = IGameController::Instance();
-        (void)gc;
-        panel->SetLabelChallengeTime(time);
+        panel->SetLabelChallengeTime(TakeJustForfeited() ? 0 : time);
     }
     else
     {
@@ -733,11 +762,23 @@ int ResultsScreen::GetDifficulty()
     return PuzzleDifficulty(m_Challenge->game());
 }
 
-std::shared_ptr<Sprite> ResultsScreen::LoadAvatar(const UserPtr& /*user*/, bool /*isLocal*/)
+std::shared_ptr<Sprite> ResultsScreen::LoadAvatar(const UserPtr& user, bool /*isLocal*/)
 {
-    // Avatar pictures are drawn by the profile; until the reward catalogue
-    // exists every panel shows the default avatar.
-    return UnknownAvatar();
+    // The picture of the equipped avatar's unlockable (else the unlockable
+    // "1"); without a catalogue entry the unknown-player picture.
+    AppController* app = AppController::Instance();
+    IRewardSystem* rewards = app ? app->RewardSystem() : nullptr;
+    if (!user || !rewards)
+        return UnknownAvatar();
+    const auto& all = rewards->Unlockables();
+    auto it = std::find_if(all.begin(), all.end(),
+                           [&](const Unlockable& u) { return u.id == user->equippedAvatar(); });
+    if (it == all.end())
+        it = std::find_if(all.begin(), all.end(), [](const Unlockable& u) { return u.id == "1"; });
+    if (it == all.end())
+        return UnknownAvatar();
+    auto sprite = Sprites::Load("UI/Avatars/" + it->name);
+    return sprite ? sprite : UnknownAvatar();
 }
 
 // ---- practice ----
@@ -801,10 +842,8 @@ void ResultsScreen::FillPractice(bool showTable, bool daily)
         const float completion = m_Game->playerCompletion();
         panel->SetLabelCompletion(completion);
         panel->ToggleCompletionCheckOn(completion == 1.0f);
-        IGameController* gc = IGameController::Instance();
-        (void)gc;
         if (completion < 1.0f)
-            panel->SetLabelChallengeTime(m_Game->gameTime());
+            panel->SetLabelChallengeTime(TakeJustForfeited() ? 0 : m_Game->gameTime());
         else
             panel->SetLabelCompletionTime(m_Game->gameTime());
         panel->SetLabelChallengeScore(m_Game->score());
@@ -1005,6 +1044,7 @@ void ResultsScreen::OnClickStatsButton()
 
 void ResultsScreen::OnClickRematchButton()
 {
+    PressSound();
     if (!Online())
     {
         if (!ConnectionManager::ShowLostConnection())
@@ -1027,6 +1067,7 @@ void ResultsScreen::OnClickRematchButton()
 
 void ResultsScreen::OnClickMainMenu()
 {
+    PressSound();
     if (EnteredMenuFromGameFinished())
         m_Args->fromGame = false;
     IMatchScreenPrompts::Instance().CheckRatingPrompt({});
@@ -1138,7 +1179,7 @@ void ResultsScreen::UpdateNudgeButton()
             m_State == ResultsState::WAITINGFROMGAME ? m_WaitingGameStateElements : m_WaitingStateElements;
         for (const auto& o : g)
             if (o && o->name() == "NudgeButtonContainer" && o->transform()->childCount() > 0)
-                m_NudgeButton = o->transform()->GetChild(0)->gameObject()->GetComponent<Button>();
+                m_NudgeButton = o->transform()->GetChild(0)->gameObject()->GetComponent<Platform::Button>();
     }
     if (!m_NudgeButton)
         return;

@@ -3,6 +3,7 @@
 #include "data/ChallengePlayerData.h"
 #include "data/DataCache.h"
 #include "data/Database.h"
+#include "data/GamePlayerProfile.h"
 #include "data/User.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
@@ -50,8 +51,8 @@ bool Consent()
 
 bool LimitReached(IServiceProvider* backend)
 {
-    return backend && backend->MatchSystem() &&
-           IChallengeEntryServices::Instance().ReachedActiveH2HMatchLimit();
+    IMatchSystem* matches = backend ? backend->MatchSystem() : nullptr;
+    return matches && matches->ReachedActiveH2HMatchLimit();
 }
 
 void ShowLimitPopup()
@@ -207,7 +208,7 @@ void TopRightScreen::SpecificShow(const ScreenArgsPtr&)
     ToggleLoadingIcon(backend && backend->IsAuthenticated() && backend->IsRequestingRemoteChallengeList());
     if (auto* push = Zel::PushNotifications::PushNotificationController::Instance())
         m_LaunchTrigger = push->GetLaunchNotification();
-    m_LaunchChallengeId = LaunchChallengeId(m_LaunchTrigger);
+    SetLaunchTrigger(m_LaunchTrigger);
     ListenShown(true);
     if (ConnectionManager::IsConnected() && backend)
         backend->CheckRemoteChallengeListUpdate();
@@ -245,6 +246,81 @@ std::string TopRightScreen::LaunchChallengeId(const std::string& trigger)
     std::string id = trigger.substr(cut + 1);
     // The id names a stored record: only a valid record name is kept.
     return DataCache::IsValidRecordName(id) ? id : std::string();
+}
+
+void TopRightScreen::SetLaunchTrigger(const std::string& trigger)
+{
+    m_LaunchTrigger = trigger;
+    m_LaunchChallengeId = LaunchChallengeId(trigger);
+}
+
+void TopRightScreen::EnterFromPushNotification(const GamePtr& game)
+{
+    if (!game)
+        return;
+    const std::string challengeId = game->challengeId().value_or(std::string());
+    M::Log(kLogChannel, "EnterFromPushNotification game " + IdOf(game) + " challenge " + challengeId +
+                            " status " + std::to_string(static_cast<int>(game->visualStatus())) +
+                            " launch id " + m_LaunchChallengeId + " trigger " + m_LaunchTrigger);
+    if (challengeId.empty() || challengeId != m_LaunchChallengeId)
+        return;
+    const VS s = game->visualStatus();
+    auto startsWith = [this](std::string_view prefix) { return m_LaunchTrigger.rfind(prefix, 0) == 0; };
+    const bool invitation =
+        startsWith("challenge_") || startsWith("nudge_") || startsWith("challengecreated_");
+    if ((invitation && (s == VS::NEW || s == VS::RESUME)) ||
+        (startsWith("gamefinished_") && (s == VS::COMPLETE_UNSEEN || s == VS::HIDDEN)))
+        PushNotificationLaunch(game);
+}
+
+void TopRightScreen::PushNotificationLaunch(const GamePtr& game)
+{
+    if (!game || m_LaunchTrigger.empty() || m_LaunchTrigger.rfind("champfinished_", 0) == 0 ||
+        game->challengeId().value_or(std::string()) != m_LaunchChallengeId)
+        return;
+    m_LaunchTrigger.clear();
+    m_LaunchChallengeId.clear();
+    M::LogError(kLogChannel, "Found challenge! entering game");
+    if (ChallengeEntry* row = RowOf(game); row && m_IsShowing)
+    {
+        Hide();
+        row->OnClickEntry();
+    }
+    if (auto* push = Zel::PushNotifications::PushNotificationController::Instance())
+        push->ClearLaunchNotification();
+}
+
+bool TopRightScreen::CheckLaunchTriggerValid(const std::string& /*trigger*/)
+{
+    Database* db = Database::Instance();
+    auto match = db && !m_LaunchChallengeId.empty() ? db->FindChallenge(m_LaunchChallengeId) : nullptr;
+    auto game = match ? match->game() : nullptr;
+    if (game && game->visualStatus() == VS::COMPLETE_UNSEEN)
+        return true;
+    m_LaunchTrigger.clear();
+    m_LaunchChallengeId.clear();
+    return false;
+}
+
+void TopRightScreen::SortChallengeEntries()
+{
+    SortChallengeEntryList(m_OngoingChallengesContainer.get(), 0);
+    SortArchivedGames();
+}
+
+void TopRightScreen::StartFetchPlayerElo()
+{
+    if (!m_FetchPlayerEloRoutine.IsRunning())
+        m_FetchPlayerEloRoutine = StartRoutine(FetchPlayerEloRoutine());
+}
+
+Routine TopRightScreen::FetchPlayerEloRoutine()
+{
+    for (IServiceProvider* b = Backend(); !b || !b->IsAuthenticated(); b = Backend())
+        co_await NextFrame();
+    if (IAccountSystem* accounts = Backend()->AccountSystem())
+        if (GamePlayerProfile* profile = GamePlayerProfile::Instance())
+            accounts->FetchPlayerElo(profile->userId());
 }
 
 // ---- bus handlers ----

@@ -102,6 +102,27 @@ class TopRightScreen : public BaseScreen
     // has not exactly two parts or the id is no valid record name).
     static std::string LaunchChallengeId(const std::string& trigger);
 
+    // ---- launch from a notification (idle: the notification controller
+    // reports no launch text) ----
+    // Acts on the game named by the launch text when its kind fits the
+    // game's list status: "challenge_", "nudge_", "challengecreated_" for
+    // NEW or RESUME, "gamefinished_" for COMPLETE_UNSEEN or HIDDEN.
+    void EnterFromPushNotification(const std::shared_ptr<Game>& game);
+    // Spends the launch text and, while shown, taps the game's row.
+    void PushNotificationLaunch(const std::shared_ptr<Game>& game);
+    // True when the launch id names a stored match whose game has unseen
+    // results; otherwise forgets the launch text.
+    bool CheckLaunchTriggerValid(const std::string& trigger);
+    void SetLaunchTrigger(const std::string& trigger);
+    const std::string& launchTrigger() const { return m_LaunchTrigger; }
+    const std::string& launchChallengeId() const { return m_LaunchChallengeId; }
+
+    // Sorts the ongoing list and applies the archive rule (no caller).
+    void SortChallengeEntries();
+    // Asks for the local player's rating once the backend is authenticated
+    // (no caller in the app).
+    void StartFetchPlayerElo();
+
     bool isShowing() const { return m_IsShowing; }
     ChallengeEntry* RowOf(const std::shared_ptr<Game>& game) const;
     const std::map<std::shared_ptr<Game>, Platform::Ref<ChallengeEntry>>& rows() const { return m_AllGames; }
@@ -109,6 +130,7 @@ class TopRightScreen : public BaseScreen
   private:
     Platform::Routine UpdateChallengesListLocalRoutine();
     Platform::Routine UpdateEmptyElementsRoutine();
+    Platform::Routine FetchPlayerEloRoutine();
     void Listen(bool on);
     void ListenShown(bool on);
     void RemoveRow(const std::shared_ptr<Game>& game);

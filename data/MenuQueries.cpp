@@ -407,7 +407,8 @@ void Database::LoadStoredPracticeResults()
             continue;
         // A damaged file is left for the game loader to set aside.
         auto game = Game::FromJsonText(*contents);
-        if (!game || game->id() != id || !game->isPracticeGame() || game->gameState() != kFinished)
+        if (!game || game->id() != id || !game->isPracticeGame() || game->gameState() != kFinished ||
+            game->hidden())
             continue;
         m_StoredPracticeResults.push_back(game);
     }
@@ -417,9 +418,11 @@ std::vector<Database::PracticeResultsTableEntry> Database::PracticeGameTableForG
 {
     std::vector<PracticeResultsTableEntry> rows;
     LoadStoredPracticeResults();
+    // A practice game the player removed from the hub is stored "FINISHED"
+    // and hidden: it was given up, not played to the end, and does not rank.
     auto add = [&](const GamePtr& g)
     {
-        if (!g->isPracticeGame() || g->gameState() != kFinished)
+        if (!g->isPracticeGame() || g->gameState() != kFinished || g->hidden())
             return;
         PracticeResultsTableEntry row;
         row.game = g;

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "board/IProgressionSystem.h"
+#include "data/Challenge.h"
+#include "data/ChallengePlayerData.h"
 #include "data/Database.h"
+#include "data/ServerTime.h"
+#include "data/SudokuUtilsPlayer.h"
 #include "foundation/Analytics.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
@@ -14,16 +19,30 @@
 #include "game/GridView.h"
 #include "game/IDebugInfo.h"
 #include "game/IInGameScreen.h"
+#include "game/IPopupCallback.h"
+#include "game/MatchDeadline.h"
 #include "game/NumPadItem.h"
 #include "game/PlayerSettings.h"
+#include "game/school/GridHelp.h"
+#include "online/IServiceProvider.h"
 #include "online/ISyncManager.h"
 #include "platform/core/Engine.h"
+#include "platform/services/Clock.h"
+#include "platform/services/Format.h"
+#include "platform/ui/Input.h"
+#include "shell/AppController.h"
 #include "shell/DeferredInitializer.h"
 #include "shell/audio/EAudioFile.h"
 #include "shell/consent/GDPRController.h"
 #include "shell/info/AnalyticsUtils.h"
+#include "shell/lessons/FTUE.h"
+#include "shell/navigation/LeaderboardArgs.h"
+#include "shell/navigation/MenuController.h"
+#include "shell/navigation/ResultsArgs.h"
+#include "shell/popups/Popups.h"
 #include "sudoku/GridSolvers.h"
 #include "sudoku/PuzzleGenerator.h"
+#include "sudoku/PuzzleScore.h"
 
 namespace Sudoku
 {
@@ -34,6 +53,34 @@ using Zel::Debugging::M;
 
 namespace
 {
+// Seconds without a touch while playing before the help lesson is offered.
+constexpr double kInactivitySeconds = 20.0;
+// The board whose names analytics report.
+constexpr const char* kAnalyticsBoard = "RegionalBoard.America";
+
+// "ChampionshipType" of the analytics events: the championship's regional
+// name, "None" for any other game.
+std::string ChampionshipTypeName(Game& game)
+{
+    if (game.lookedUpChallengeType() != ChallengeType::CHAMPIONSHIP)
+        return "None";
+    std::shared_ptr<Challenge> match = game.challenge();
+    const ChampionshipTypeRules* rules =
+        match && match->championshipRules() ? &*match->championshipRules() : nullptr;
+    return SudokuUtilsPlayer::GetChampionshipNameFromRules(rules, kAnalyticsBoard);
+}
+
+// "ChallengeType": the daily challenge's type name, "None" for any other game.
+std::string DailyChallengeTypeName(Game& game)
+{
+    if (game.lookedUpChallengeType() != ChallengeType::DAILY)
+        return "None";
+    std::shared_ptr<Challenge> match = game.challenge();
+    if (!match || !match->dailyChallengeRules())
+        return "None";
+    return ToString(match->dailyChallengeRules()->dailyChallengeType());
+}
+
 constexpr std::uint32_t DigitBit(int digit)
 {
     return IsGridDigit(digit) ? 1u << (digit - 1) : 0u;
@@ -77,6 +124,9 @@ void GameController::Init()
     s_Instance = this;
     inGameMode = false;
     IGridController::SetCurrent(this);
+    IGameController::SetInstance(this);
+    // The help popups reach the help of the game being played.
+    IHelpOperations::SetInstance(&Help());
 
     PuzzleGenerator::Init();
     ObjectController::Init();
@@ -120,8 +170,14 @@ void GameController::Init()
     ChangeGameState(GameState::CHALLENGES_MENU);
 }
 
+GameController::GameController() = default;
+GameController::~GameController() = default;
+
 void GameController::OnDestroy()
 {
+    if (m_Help && IHelpOperations::Instance() == m_Help.get())
+        IHelpOperations::SetInstance(nullptr);
+    UnbindHelp();
     if (m_ChallengeUpdatedId != 0)
         if (Database* store = Database::Instance())
             store->ChallengeUpdated.Remove(m_ChallengeUpdatedId);
@@ -135,10 +191,89 @@ void GameController::OnDestroy()
 
 void GameController::Update()
 {
+    const double now = Platform::Time::time();
+    if (m_FirstTime)
+    {
+        m_FirstTime = false;
+        m_LastInputTime = now;
+    }
+    PuzzleGenerator::Update();
     if (m_GameState == GameState::GAME_PLAYING && !m_ChallengeExpired)
+    {
         m_GameTimer += static_cast<float>(Platform::Time::deltaTime());
+        if (IInGameScreen* screen = IInGameScreen::Current())
+            screen->ContinuousUpdate(*this);
+        if (m_Game && m_GameMode == GameMode::CHALLENGE)
+            TimeLimitCheck();
+    }
     if (ISyncManager* sync = ISyncManager::Instance())
         sync->Update();
+    InactivityCheck();
+}
+
+void GameController::TimeLimitCheck()
+{
+    const std::optional<Platform::DateTime> deadline = MatchDeadline::Deadline(*m_Game);
+    if (!deadline)
+        return;
+    if ((*deadline - ServerTime::CorrectedNow()).ticks >= 0)
+        return;
+    m_ChallengeExpired = true;
+    const Platform::DateTime utcNow = Platform::DateTime::FromEpochMillis(Platform::Clock::EpochMillisNow());
+    if (m_Game->lookedUpChallengeType() == ChallengeType::DAILY)
+        M::LogF(LOG_CHANNEL, "#expired {0}", Platform::Strings::FormatDate(utcNow, "G"));
+    else
+    {
+        std::shared_ptr<Challenge> match = m_Game->challenge();
+        std::shared_ptr<ChallengePlayerData> player = match ? match->currentPlayerData() : nullptr;
+        const Platform::DateTime start =
+            player ? player->startDate() : Platform::DateTime::FromEpochMillis(m_Game->startDateEpoch());
+        const std::int64_t limitMs =
+            static_cast<std::int64_t>(MatchDeadline::TimeLimitMinutes(*m_Game)) * 60000;
+        M::Log(LOG_CHANNEL, "#expired " + Platform::Strings::FormatDate(start, "T") + " # " +
+                                std::to_string(limitMs) + " # " + Platform::Strings::FormatDate(utcNow, "G"));
+    }
+
+    PopupManager* popups = PopupManager::Instance();
+    BasePopup* popup = popups ? popups->FindPopup(BasePopup::PopupType::TIME_IS_UP) : nullptr;
+    auto* withCallback = dynamic_cast<IPopupCallback*>(popup);
+    if (!popup || !withCallback)
+    {
+        M::LogWarning(LOG_CHANNEL, "TimeIsUpPopup is null for some reason, triggering early dismiss.");
+        OnChallengeTimeoutPopupDismiss();
+        return;
+    }
+    Platform::Ref<GameController> self(this);
+    GamePtr game = m_Game;
+    withCallback->SetCallback(
+        [self, game]()
+        {
+            GameController* c = self.get();
+            if (c && c->m_Game == game)
+                c->OnChallengeTimeoutPopupDismiss();
+        });
+    popup->Show({});
+}
+
+void GameController::OnChallengeTimeoutPopupDismiss()
+{
+    ClearSelectionAndHighlights();
+    GameFinished(GameFinishedFeedback::SILENT);
+}
+
+void GameController::InactivityCheck()
+{
+    const double now = Platform::Time::time();
+    if (Platform::Input::touchCount() > 0 || Platform::Input::isTouchDown())
+        m_LastInputTime = now;
+    FTUE* lessons = FTUE::Instance();
+    if (!lessons || lessons->HasSeenLesson(ELesson::Help) || m_GameState != GameState::GAME_PLAYING)
+        return;
+    if (now - m_LastInputTime > kInactivitySeconds)
+    {
+        m_LastInputTime = now;
+        lessons->CheckFTUE(ELesson::Help);
+    }
 }
 
 void GameController::ChangeGameState(GameState state)
@@ -182,43 +317,346 @@ void GameController::EnterGameMode(GamePtr game)
     inGameMode = true;
     hasJustForfeited = false;
     m_ChallengeExpired = false;
-    m_GameMode =
-        game->challengeId() && !game->challengeId()->empty() ? GameMode::CHALLENGE : GameMode::PRACTICE;
+    m_GameMode = game->isPracticeGame() ? GameMode::PRACTICE : GameMode::CHALLENGE;
     m_PendingSecondChance.reset();
-    ChangeGameState(GameState::GAME_STARTED);
+    const int serial = ++m_StartSerial;
+    // The start sequence registers the back key at its end.
+    RegisterBackButton(false);
 
+    const bool fresh = game->gameState() == Game::StatusName(Game::Status::NEW);
+    if (fresh)
+        if (IInGameScreen* screen = IInGameScreen::Current())
+            screen->SetClickShieldState(true);
+    ChangeGameState(GameState::GAME_STARTED);
+    LoadGame(game);
+    UpdatePlayersInfo();
+    SwitchFillMode(FillMode::INK);
+    ClearSelectionAndHighlights();
+
+    Platform::Ref<GameController> self(this);
+    auto finished = [self, serial]()
+    {
+        GameController* c = self.get();
+        if (c && c->StartStepValid(serial))
+            c->OnGameStartAnimationFinished();
+    };
+    if (IInGameScreen* screen = IInGameScreen::Current())
+        screen->PlayGameStartAnimation(finished);
+    else
+        finished();
+
+    // The start sequence may have run to its end already (nothing to
+    // animate, no lesson): the game is still this one unless a step left it.
+    if (m_Game == game)
+        LogGameStart();
+    Audio::Play(EAudioFile::MusicInGame);
+}
+
+void GameController::LoadGame(const GamePtr& game)
+{
+    m_Game = game;
+    if (game->gameState() == Game::StatusName(Game::Status::NEW))
+    {
+        const Platform::DateTime now = ServerTime::CorrectedNow();
+        game->SetStartDate(now);
+        M::Log(LOG_CHANNEL, "#1 " + Platform::Strings::FormatDate(now, "G") + " # " +
+                                Platform::Strings::FormatDate(game->startDate(), "G"));
+    }
     m_GameTimer = GameTime::FromMilliSeconds(game->gameTime()).seconds();
     m_NumTimesHelpUsed = game->helpUsed();
     m_NumTimesResetUsed = game->resetUsed();
     if (GridView* grid = Grid())
     {
         grid->LoadGame(*game);
-        if (auto puzzle = game->puzzle())
-            IDebugInfo::Get().SetPuzzleDifficultyRating(static_cast<float>(puzzle->difficulty()));
+        // The count the match data reports before the first change.
+        if (grid->gridData())
+            m_RemainingCellsCount = grid->GetCountForNumber(0);
     }
     else
         M::LogWarning(LOG_CHANNEL, "EnterGameMode: no grid view; the game cannot be played");
+    if (auto puzzle = game->puzzle())
+        IDebugInfo::Get().SetPuzzleDifficultyRating(static_cast<float>(puzzle->difficulty()));
+    BindHelp();
+}
 
-    SwitchFillMode(FillMode::INK);
-    ClearSelectionAndHighlights();
+void GameController::UpdatePlayersInfo()
+{
+    IInGameScreen* screen = IInGameScreen::Current();
+    if (!screen || !m_Game)
+        return;
+    HeaderPlayersInfo info;
+    AppController* root = AppController::Instance();
+    IProgressionSystem* progression = root ? root->ProgressionSystem() : nullptr;
+    info.playerLevel = std::to_string(progression ? progression->PlayerLevel() : 1);
+    if (m_Game->lookedUpChallengeType() == ChallengeType::REGULAR)
+    {
+        Database* store = Database::Instance();
+        Database::UserPtr player = store ? store->GetUser() : nullptr;
+        info.playerName = player ? SudokuUtils::GetPlayerShortName(player->displayName()) : std::string();
+        // An opponent the store does not know clears the labels: the last
+        // game's opponent must not stay on screen.
+        std::shared_ptr<Challenge> match = m_Game->challenge();
+        std::shared_ptr<User> opponent = match ? match->opponent() : nullptr;
+        info.opponentName =
+            opponent ? SudokuUtils::GetPlayerShortName(opponent->displayName()) : std::string();
+        info.opponentLevel =
+            opponent ? std::to_string(SudokuUtilsPlayer::GetLevelForUser(opponent.get())) : std::string();
+    }
+    screen->SetPlayersInfo(info);
+}
+
+bool GameController::StartStepValid(int serial) const
+{
+    return serial == m_StartSerial && inGameMode && m_Game && m_GameState == GameState::GAME_STARTED;
+}
+
+void GameController::OnGameStartAnimationFinished()
+{
+    FTUE* lessons = FTUE::Instance();
+    bool shown = false;
+    if (lessons)
+    {
+        shown = lessons->CheckFTUE(ELesson::HowToPlay);
+        if (!shown)
+        {
+            Database* store = Database::Instance();
+            Database::UserPtr player = store ? store->GetUser() : nullptr;
+            if (player && player->totalGamesFinished() > 0)
+                shown = lessons->CheckFTUE(ELesson::Tools);
+        }
+    }
+    if (!shown)
+    {
+        PostFTUECheck();
+        return;
+    }
+    Platform::Ref<GameController> self(this);
+    const int serial = m_StartSerial;
+    lessons->FTUEDone.push_back(
+        [self, serial]()
+        {
+            GameController* c = self.get();
+            if (c && c->StartStepValid(serial))
+                c->PostFTUECheck();
+        });
+}
+
+void GameController::PostFTUECheck()
+{
+    Data::Hint* hint = m_Game ? m_Game->FindHintOfType(Data::Hint::EHintType::AutoNotes) : nullptr;
+    const bool fresh = m_Game && m_Game->score() <= 0 && m_Game->gameTime() == 0;
+    IInGameScreen* screen = IInGameScreen::Current();
+    IAnnouncementView* view = screen ? screen->AutoNotesView() : nullptr;
+    if (!hint || !hint->Enabled || !fresh)
+    {
+        FinalGameSetup();
+        return;
+    }
+    Audio::Play(EAudioFile::AutoNotes);
+    if (!view)
+    {
+        HideAutoNotes();
+        return;
+    }
+    Platform::Ref<GameController> self(this);
+    const int serial = m_StartSerial;
+    view->Show(
+        [self, serial]()
+        {
+            GameController* c = self.get();
+            if (c && c->StartStepValid(serial))
+                c->HideAutoNotes();
+        });
+}
+
+void GameController::HideAutoNotes()
+{
+    IInGameScreen* screen = IInGameScreen::Current();
+    IAnnouncementView* view = screen ? screen->AutoNotesView() : nullptr;
+    if (!view)
+    {
+        FinalGameSetup();
+        return;
+    }
+    Platform::Ref<GameController> self(this);
+    const int serial = m_StartSerial;
+    view->Hide(
+        [self, serial]()
+        {
+            GameController* c = self.get();
+            if (c && c->StartStepValid(serial))
+                c->FinalGameSetup();
+        });
+}
+
+void GameController::FinalGameSetup()
+{
     GameStarted();
-    ChangeGameState(GameState::GAME_PLAYING);
+    RegisterBackButton(true);
+    if (IInGameScreen* screen = IInGameScreen::Current())
+        screen->SetClickShieldState(false);
 }
 
 void GameController::GameStarted()
 {
     m_IssueSfxPlayed = false;
     m_UndoCount = 0;
+    m_LastInputTime = Platform::Time::time();
+    IntroComplete();
+}
+
+void GameController::IntroComplete()
+{
+    ChangeGameState(GameState::GAME_PLAYING);
+    if (!PerformStartupHints())
+        SendGameStateUpdate(Game::Status::PLAYING);
+}
+
+void GameController::LogGameStart()
+{
+    GDPRController* consent = GDPRController::Instance();
+    auto analytics = Zel::Analytics::AnalyticsSystem::Instance();
+    if (!consent || !consent->userConsent() || !analytics || !m_Game)
+        return;
+    Zel::Analytics::AnalyticsEvent event("GameStart");
+    event.AddParameter("Mode", AnalyticsUtils::GetMode(*m_Game));
+    event.AddParameter("Difficulty", AnalyticsUtils::GetDifficulty(*m_Game));
+    event.AddParameter("AutoNotes", AnalyticsUtils::IsHintEnabled(Data::Hint::EHintType::AutoNotes, *m_Game));
+    event.AddParameter("SecondChance",
+                       AnalyticsUtils::IsHintEnabled(Data::Hint::EHintType::SecondChance, *m_Game));
+    Database* store = Database::Instance();
+    Database::UserPtr player = store ? store->GetUser() : nullptr;
+    event.AddParameter("Token", player ? player->equippedToken() : std::string());
+    event.AddParameter("ChampionshipType", ChampionshipTypeName(*m_Game));
+    event.AddParameter("ChallengeType", DailyChallengeTypeName(*m_Game));
+    event.AddParameter("Avatar", player ? player->equippedAvatar() : std::string());
+    analytics->LogEvent(event);
+}
+
+void GameController::PauseClicked()
+{
+    const bool wasPlaying = m_GameState == GameState::GAME_PLAYING;
+    ChangeGameState(GameState::GAME_PAUSED);
+    if (wasPlaying)
+    {
+        SaveGame(Game::Status::PAUSED, false);
+        SendGameStateUpdate(Game::Status::PAUSED);
+    }
+}
+
+void GameController::ResumeClicked()
+{
+    ChangeGameState(GameState::GAME_PLAYING);
+    RegisterBackButton(true);
+}
+
+void GameController::GoBackToMenu()
+{
+    ClearActionHistory();
+    IDebugInfo::Get().HideSolverView();
+    m_SolverMode = false;
+    const Game::Status status =
+        m_GameState == GameState::GAME_FINISHED ? Game::Status::FINISHED : Game::Status::PAUSED;
+    SaveGame(status, false);
+    SendGameStateUpdate(status);
+    m_Game = nullptr;
+    ChangeGameState(GameState::CHALLENGES_MENU);
+}
+
+bool GameController::ChallengeMode()
+{
+    return m_GameMode == GameMode::CHALLENGE && m_Game && !m_Game->isPracticeGame() &&
+           m_Game->lookedUpChallengeType() != ChallengeType::DAILY;
+}
+
+bool GameController::AcceptsInput() const
+{
+    if (!Playing() || m_ChallengeExpired)
+        return false;
+    PopupManager* popups = PopupManager::Instance();
+    return !popups || !popups->GetActivePopup();
 }
 
 void GameController::GameFinished(GameFinishedFeedback feedback)
 {
-    if (!m_Game || m_GameState == GameState::GAME_FINISHED)
+    // Once per game: a second end (a solving digit under the time-is-up
+    // popup, then its dismissal) would score and log the game twice.
+    if (!inGameMode || m_GameState == GameState::GAME_FINISHED)
         return;
+    RegisterBackButton(false);
+    GridView* grid = Grid();
+    if (!grid || !grid->gridData())
+    {
+        M::LogError(LOG_CHANNEL, "griddata null");
+        return;
+    }
+    if (!m_Game)
+    {
+        M::LogError(LOG_CHANNEL, "m_Game is null");
+        return;
+    }
+    std::shared_ptr<Data::Puzzle> puzzle = m_Game->puzzle();
+    if (!puzzle)
+    {
+        M::LogError(LOG_CHANNEL, "m_Game.puzzle is null");
+        return;
+    }
     M::LogF(LOG_CHANNEL, "GameFinished ({0})", static_cast<int>(feedback));
     CompletePendingSecondChance();
-    SaveGame(Game::Status::FINISHED, true);
+    UnbindHelp();
+    const std::int64_t score = PuzzleScore::Calculate(*grid->gridData(), puzzle->difficulty(), m_GameTimer);
+
+    if (Database* store = Database::Instance())
+        if (GamePtr fresh = store->FindGame(m_Game->id()))
+            m_Game = fresh;
+    m_Game->SetScore(score);
+    m_Game->SetEndDate(ServerTime::CorrectedNow());
+    if (Database* store = Database::Instance())
+        store->UpdateGame(m_Game);
+
     ChangeGameState(GameState::GAME_FINISHED);
+    SaveGame(Game::Status::FINISHED, false);
+
+    if (feedback == GameFinishedFeedback::SHOW_FEEDBACK)
+        m_LastResolution = "Completed";
+    else if (m_ChallengeExpired && m_Game->lookedUpChallengeType() == ChallengeType::CHAMPIONSHIP)
+        m_LastResolution = "TimedOut";
+    else
+        m_LastResolution = "Forfeited";
+    LogGameCompleted(score);
+    LeaveGameMode();
+}
+
+void GameController::LogGameCompleted(std::int64_t score)
+{
+    GDPRController* consent = GDPRController::Instance();
+    auto analytics = Zel::Analytics::AnalyticsSystem::Instance();
+    if (!consent || !consent->userConsent() || !analytics || !m_Game)
+        return;
+    Zel::Analytics::AnalyticsEvent event("GameCompleted");
+    event.AddParameter("GameMode", AnalyticsUtils::GetMode(*m_Game));
+    event.AddParameter("Difficulty", AnalyticsUtils::GetDifficulty(*m_Game));
+    event.AddParameter("Score", score);
+    event.AddParameter("Resolution", m_LastResolution);
+    event.AddParameter("AutoNotes", AnalyticsUtils::IsHintEnabled(Data::Hint::EHintType::AutoNotes, *m_Game));
+    event.AddParameter("SecondChance",
+                       AnalyticsUtils::IsHintEnabled(Data::Hint::EHintType::SecondChance, *m_Game));
+    event.AddParameter(
+        "InputMethodSelected",
+        AnalyticsUtils::GetSetting("Setting_InputMode", {"DigitFirst", "CellFirst", "Dynamic"}));
+    event.AddParameter("SelectionModeSelected",
+                       AnalyticsUtils::GetSetting("Setting_SelectionMode", {"KeepSelected", "AutoDeselect"}));
+    event.AddParameter("NotesHighlightsSelected",
+                       AnalyticsUtils::GetSetting("Setting_NotesHighlight", {"Cell", "Number", "None"}));
+    GamePlayerProfile* profile = PlayerSettings::Profile();
+    event.AddParameter("AutoRemoveNotes",
+                       profile ? profile->GetBool("Setting_AutoRemoveNotes", false) : false);
+    event.AddParameter("TimesHelpUsed", static_cast<int>(m_Game->helpUsed()));
+    event.AddParameter("TimesResetUsed", static_cast<int>(m_Game->resetUsed()));
+    event.AddParameter("ChampionshipType", ChampionshipTypeName(*m_Game));
+    event.AddParameter("ChallengeType", DailyChallengeTypeName(*m_Game));
+    event.AddParameter("Time", m_GameTimer);
+    analytics->LogEvent(event);
 }
 
 void GameController::LeaveGameMode()
@@ -232,16 +670,175 @@ void GameController::LeaveGameModeSaveData(bool expired)
 {
     // A second chance still being announced is spent and saved first.
     CompletePendingSecondChance();
+    RegisterBackButton(false);
+    UnbindHelp();
     ClearSelectionAndHighlights();
-    if (m_Game && m_GameState != GameState::GAME_FINISHED && !expired)
-        SaveGame(Game::Status::PAUSED, true);
-    m_Game = nullptr;
-    ChangeGameState(GameState::CHALLENGES_MENU);
+    IDebugInfo::Get().HideSolverView();
+    m_SolverMode = false;
+    if (PopupManager* popups = PopupManager::Instance())
+        popups->DismissAllActivePopups();
+    if (expired)
+        m_GameState = GameState::GAME_FINISHED; // without "GameStateChanged"
+    if (!inGameMode)
+    {
+        ChangeGameState(GameState::CHALLENGES_MENU);
+        return;
+    }
+    const bool finished = m_GameState == GameState::GAME_FINISHED;
+    const Game::Status status = finished ? Game::Status::FINISHED : Game::Status::PAUSED;
+    SaveGame(status, false);
+    SendGameStateUpdate(status);
+    if (finished)
+    {
+        ChangeGameState(GameState::CHALLENGES_MENU);
+        RouteFinishedGame();
+        if (!inGameMode)
+            return; // practice and daily games end their own way
+    }
+    else
+    {
+        m_Game = nullptr;
+        ChangeGameState(GameState::CHALLENGES_MENU);
+    }
+    Audio::Play(EAudioFile::MusicFrontend);
     inGameMode = false;
+}
+
+void GameController::GoHome()
+{
+    if (MenuController* menus = MenuController::Instance())
+    {
+        menus->ShowGameScreens(false);
+        menus->ToggleGameContainerBackground(true);
+        menus->GoToGameScreen(GameScreenID::MAIN_MENU, nullptr, true);
+    }
+}
+
+namespace
+{
+// Shows the popup of that type with the arguments; false when the scene has
+// none.
+bool ShowResultPopup(BasePopup::PopupType type, std::vector<std::any> args)
+{
+    PopupManager* popups = PopupManager::Instance();
+    BasePopup* popup = popups ? popups->FindPopup(type) : nullptr;
+    if (!popup)
+        return false;
+    popup->Show(std::move(args));
+    return true;
+}
+} // namespace
+
+void GameController::RouteFinishedGame()
+{
+    GamePtr game = m_Game;
+    if (!game)
+        return;
+    if (hasJustForfeited || m_ChallengeExpired)
+    {
+        M::LogWarning(LOG_CHANNEL, "Player forfeited, exiting directly to Main Menu");
+        GoHome();
+        return;
+    }
+    std::shared_ptr<Challenge> match = game->isPracticeGame() ? nullptr : game->challenge();
+    const ChallengeType kind = game->lookedUpChallengeType();
+    auto popupMissing = [](const char* name)
+    {
+        M::LogWarningF(LOG_CHANNEL, "No {0} popup in the scene: going home", std::string(name));
+        GoHome();
+    };
+    if (game->isPracticeGame())
+    {
+        Database* store = Database::Instance();
+        Database::UserPtr player = store ? store->GetUser() : nullptr;
+        if (player)
+        {
+            // A record stored without statistics gets them now.
+            if (!player->practiceStats())
+                player->SetPracticeStats(User::PracticeStats{});
+            player->practiceStats()->AddGameStats(game.get());
+            player->Save(SyncType::NONE);
+        }
+        else
+            M::LogWarning(LOG_CHANNEL, "No local player: the practice game is not counted");
+        auto args = std::make_shared<ResultsArgs>(ResultsState::PRACTICEEND);
+        args->fromGame = true;
+        args->game = game;
+        if (MenuController* menus = MenuController::Instance())
+            menus->GoToGameScreen(GameScreenID::MATCH_SCREEN, args, true);
+        Audio::Play(EAudioFile::MusicFrontend);
+        inGameMode = false;
+        return;
+    }
+    if (kind == ChallengeType::CHAMPIONSHIP && match)
+    {
+        auto args = std::make_shared<LeaderboardArgs>(
+            LeaderboardArgs::ForMatch(match->championshipRules().value_or(ChampionshipTypeRules{}), match,
+                                      LeaderboardArgs::State::RESULTS));
+        if (!ShowResultPopup(BasePopup::PopupType::CHAMPIONSHP_COMPLETED, {args}))
+            popupMissing("championship-completed");
+        return;
+    }
+    if (kind == ChallengeType::DAILY && match)
+    {
+        ClaimDailyReward(game);
+        Audio::Play(EAudioFile::MusicFrontend);
+        inGameMode = false;
+        return;
+    }
+    auto args = std::make_shared<ResultsArgs>(ResultsState::WAITINGFROMGAME);
+    args->fromGame = true;
+    args->game = game;
+    args->challenge = match;
+    if (match)
+        if (std::shared_ptr<User> opponent = match->opponent())
+            args->opponentId = opponent->id();
+    if (args->opponentId.empty())
+        if (std::optional<std::string> id = game->GetOpponentId())
+            args->opponentId = *id;
+    if (!ShowResultPopup(BasePopup::PopupType::H2H_COMPLETED, {args}))
+        popupMissing("head-to-head-completed");
+}
+
+void GameController::ClaimDailyReward(const GamePtr& game)
+{
+    std::shared_ptr<Challenge> match = game->challenge();
+    AppController* root = AppController::Instance();
+    IServiceProvider* backend = root ? root->ChilliConnectService() : nullptr;
+    IMatchSystem* matches = m_MatchSystem ? m_MatchSystem : (backend ? backend->MatchSystem() : nullptr);
+    auto done = [game, match](int code, int /*reward*/)
+    {
+        if (code != 0)
+        {
+            M::LogWarning(LOG_CHANNEL, "Failed to claim daily challenge match");
+            GoHome();
+            return;
+        }
+        game->SetSeenResults(true);
+        game->Save(SyncType::NONE);
+        auto args = std::make_shared<ResultsArgs>(ResultsState::DAILY_CHALLENGE_END);
+        args->fromGame = true;
+        args->game = game;
+        args->challenge = match;
+        if (!ShowResultPopup(BasePopup::PopupType::CHALLENGE_RESULTS, {args}))
+        {
+            M::LogWarning(LOG_CHANNEL, "No challenge-results popup in the scene: going home");
+            GoHome();
+        }
+    };
+    if (!matches || !match)
+    {
+        // No match client (offline): the claim fails.
+        done(1, 0);
+        return;
+    }
+    matches->DailyChallengeClaimRewardRequest(match->id(), done);
 }
 
 void GameController::RegisterBackButton(bool registerIt)
 {
+    // Idempotent: registering twice keeps one listener, so a pause and
+    // resume cycle never adds a second handler.
     if (registerIt == m_BackRegistered)
         return;
     m_BackRegistered = registerIt;
@@ -254,7 +851,14 @@ void GameController::RegisterBackButton(bool registerIt)
 
 void GameController::HandleBackButtonPressed(const std::any&)
 {
-    // The pause screen opens from the in-game screen once it exists.
+    PopupManager* popups = PopupManager::Instance();
+    if (popups && popups->GetActivePopup())
+        return;
+    // Unregistered first: the pause screen registers its own listener, and
+    // the bus must not hand this press on to it as well.
+    RegisterBackButton(false);
+    if (IInGameScreen* screen = IInGameScreen::Current())
+        screen->OnPauseClicked();
 }
 
 void GameController::HandleExpiredChallenge(const std::any& arg)
@@ -265,28 +869,99 @@ void GameController::HandleExpiredChallenge(const std::any& arg)
         M::LogWarning(LOG_CHANNEL, "ExpiredChallenge without a match id: ignored");
         return;
     }
-    if (inGameMode && m_Game && m_Game->challengeId() && *m_Game->challengeId() == *id)
-        EventManager::Instance().SendEvent(EventNames::LeaveGameMode, true);
+    if (!inGameMode || !m_Game || !m_Game->challengeId() || *m_Game->challengeId() != *id)
+        return;
+    // Expired, not finished: no reward claim, no result popup.
+    m_ChallengeExpired = true;
+    EventManager::Instance().SendEvent(EventNames::LeaveGameMode, true);
 }
 
 void GameController::SaveGame(Game::Status status, bool requestSync)
 {
-    (void)requestSync;
     if (!m_Game)
         return;
-    if (GridView* grid = Grid(); grid && grid->gridData())
-        grid->SaveGame(*m_Game);
-    m_Game->SetGameTime(GameTime::FromSeconds(m_GameTimer).value());
-    m_Game->SetHelpUsed(m_NumTimesHelpUsed);
-    m_Game->SetResetUsed(m_NumTimesResetUsed);
-    m_Game->SetGameState(Game::StatusName(status));
+    GridView* grid = Grid();
+    const GridData* data = grid ? grid->gridData().get() : nullptr;
+    std::shared_ptr<Data::Puzzle> puzzle = m_Game->puzzle();
+    // The grid on screen is another puzzle's: nothing of it belongs here.
+    if (data && puzzle && data->puzzleHash() != puzzle->hash())
+        return;
+    if (Database* store = Database::Instance())
+    {
+        GamePtr fresh = store->FindGame(m_Game->id());
+        if (!fresh)
+            return;
+        m_Game = fresh;
+    }
+    Game& game = *m_Game;
+    game.SetInstantSave(false);
+    const ChallengeType kind = game.lookedUpChallengeType();
+    if (data)
+        m_RemainingCellsCount = grid->GetCountForNumber(0);
+    if (data && puzzle && (game.isPracticeGame() || kind == ChallengeType::DAILY))
+    {
+        const int empty = puzzle->emptyCells();
+        game.SetPlayerCompletion(
+            empty > 0 ? 1.0f - static_cast<float>(m_RemainingCellsCount) / static_cast<float>(empty) : 1.0f);
+    }
+    const std::int64_t millis = GameTime::FromSeconds(m_GameTimer).value();
+    game.SetGameTime(millis);
+    game.SetGameState(Game::StatusName(status));
+    game.SetHelpUsed(m_NumTimesHelpUsed);
+    game.SetResetUsed(m_NumTimesResetUsed);
+    if (data)
+    {
+        grid->SaveGame(game);
+        if (GridValidators::ValidateGrid(*data, GridValidators::Level::ABSOLUTE).Empty())
+        {
+            std::vector<std::int8_t> saved;
+            std::vector<std::uint16_t> notes;
+            data->SaveGame(saved, notes);
+            game.SetLastValidGrid(Game::ToStoredGrid(saved));
+            game.SetLastValidGridNotes(std::move(notes));
+        }
+        if (puzzle)
+            game.SetScore(PuzzleScore::Calculate(*data, puzzle->difficulty(), m_GameTimer));
+    }
+    else if (puzzle)
+        game.SetScore(PuzzleScore::Calculate(*puzzle, Game::ToSavedGrid(game.grid()), game.notes(), millis));
+
+    if (!game.isPracticeGame() && kind != ChallengeType::DAILY)
+        if (std::shared_ptr<Challenge> match = game.challenge())
+            if (std::shared_ptr<ChallengePlayerData> player = match->currentPlayerData())
+            {
+                match->SetInstantSave(false);
+                player->SetInstantSave(false);
+                player->SetTime(millis);
+                player->SetCellsFilled(puzzle ? puzzle->emptyCells() - m_RemainingCellsCount : 0);
+                player->SetScore(game.score());
+                player->SetHelpUsed(game.helpUsed());
+                player->SetResetUsed(game.resetUsed());
+                player->SetGameStatus(Game::StatusName(status));
+                player->SetEndDateRaw(game.endDateEpoch());
+                player->SetStartDateRaw(game.startDateEpoch());
+                player->SetInstantSave(true);
+                match->SetInstantSave(true);
+                match->Save(SyncType::DATA, requestSync);
+            }
+    game.SetInstantSave(true);
+    game.Save(SyncType::DATA);
     ++m_SaveCount;
 }
 
 void GameController::SendGameStateUpdate(Game::Status status)
 {
-    // Offline: no match service to tell.
-    (void)status;
+    if (!m_Game)
+        return;
+    if (status == Game::Status::FINISHED)
+    {
+        m_Game->SetGameState(Game::StatusName(Game::Status::FINISHED));
+        if (Database* store = Database::Instance())
+            store->UpdateGame(m_Game);
+    }
+    if (m_GameMode == GameMode::CHALLENGE && m_Game->lookedUpChallengeType() != ChallengeType::DAILY)
+        if (std::shared_ptr<Challenge> match = m_Game->challenge())
+            match->Save(SyncType::DATA, true);
 }
 
 // ---- selections --------------------------------------------------------------
@@ -428,7 +1103,7 @@ void GameController::HandleKeyboardInputModeToggleClicked(const std::any&)
 
 void GameController::OnNumPadButtonClicked(NumPadItem* item)
 {
-    if (!Playing() || !Grid())
+    if (!AcceptsInput() || !Grid())
         return;
     const bool erase = !item || item->number() == 0 || item->number() == ERASER_VALUE;
     if (erase && m_FillMode != FillMode::INK)
@@ -462,7 +1137,7 @@ void GameController::OnNumPadButtonClicked(NumPadItem* item)
 
 void GameController::OnEraserClicked(NumPadItem* item)
 {
-    if (!Playing() || !Grid())
+    if (!AcceptsInput() || !Grid())
         return;
     Audio::Play(EAudioFile::SoundButtonPress);
     OnNumPadButtonClicked(item);
@@ -470,7 +1145,7 @@ void GameController::OnEraserClicked(NumPadItem* item)
 
 void GameController::OnGridCellClicked(CellView* cell)
 {
-    if (!Playing() || !Grid() || !cell)
+    if (!AcceptsInput() || !Grid() || !cell)
         return;
     NumPadItem* item = m_SelectedNumPadButton.get();
     if (Mode() != InputMode::CELL_FIRST && item)
@@ -1050,6 +1725,7 @@ void GameController::ClearHintHighlights(bool clearTracked)
 {
     if (GridView* grid = Grid())
     {
+        GridHelp::ClearHintHighlights(*grid, GridHelp::HintCellFlags(), GridHelp::HintNoteFlags());
         grid->ClearHintOutlines();
         grid->ClearHintRevealOutlines();
     }
@@ -1062,6 +1738,11 @@ void GameController::CheckActiveHintSlotOnActionPerformed()
     // After a grid focus hint the tracked issues no longer match the board.
     if (lastPerformedHintLogic == HintLogic::FOCUS && issueTrackingFocusType == FocusHintType::GRID)
         ClearTrackedValidationIssues();
+    if (GridView* grid = Grid())
+    {
+        grid->ClearHintRevealOutlines();
+        GridHelp::ClearHintHighlights(*grid, {CellView::HIGHLIGHTED_HINT_REVEALED}, {});
+    }
 }
 
 } // namespace Sudoku

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/Game.h"
@@ -38,7 +39,9 @@ namespace Sudoku
 {
 
 class CellView;
+class GridHelp;
 class GridView;
+class IMatchSystem;
 class NumPadItem;
 
 // A selection and a deep copy of the grid, taken before a generic action.
@@ -85,6 +88,9 @@ class GameController : public Platform::Component, public IGameController, publi
 
     static GameController* Instance() { return s_Instance; }
 
+    GameController();
+    ~GameController() override;
+
     // ---- configuration ----
     std::uint32_t m_InputModifiers = InputModifiers::DEFAULTS;
     std::uint32_t m_HintModifiers = HintModifiers::DEFAULTS;
@@ -122,13 +128,57 @@ class GameController : public Platform::Component, public IGameController, publi
     // ---- state ----
     GameMode gameMode() const { return m_GameMode; }
     float gameTime() const { return m_GameTimer; }
+    bool challengeExpired() const { return m_ChallengeExpired; }
+    bool backButtonRegistered() const { return m_BackRegistered; }
+    // The analytics resolution of the last finished game ("Completed",
+    // "Forfeited", "TimedOut"; empty before the first).
+    const std::string& lastResolution() const { return m_LastResolution; }
+
+    // Start sequence: the start animation, the opening lessons, the
+    // automatic-notes announcement, then playing. Each step continues in the
+    // next when its animation or lesson ends; a step of a game that has been
+    // left meanwhile does nothing.
+    void OnGameStartAnimationFinished();
+    void PostFTUECheck();
+    void HideAutoNotes();
+    void FinalGameSetup();
     void GameStarted();
+    void IntroComplete();
+
+    // Pause and resume: PauseClicked saves (PAUSED) and sends the state only
+    // when the game was being played; ResumeClicked plays again from any
+    // state and registers the back key again.
+    void PauseClicked();
+    void ResumeClicked();
+    // History cleared, the game saved (FINISHED once finished, else PAUSED)
+    // with the same status sent, the game dropped, state CHALLENGES_MENU.
+    void GoBackToMenu();
+    void QuitClicked() { GoBackToMenu(); }
+    // A head-to-head or championship game (a match that is not a daily).
+    bool ChallengeMode();
+    // Scene bindings that do nothing.
+    void SetRules() {}
+    void RestartClicked() {}
+    void FillHints() {}
+
+    // Ends the game once: score, end date, FINISHED, analytics, leave. A
+    // second call (or one outside a game) does nothing.
     void GameFinished(GameFinishedFeedback feedback);
+    // Unregisters the back key, clears selection and highlights and sends
+    // "LeaveGameMode".
     void LeaveGameMode();
-    // The game record gets the grid, notes, time and counters and the status
-    // (the store writes it through the record's setters).
+    // The time is up: selection and highlights cleared, the game ended
+    // silently (it goes straight home).
+    void OnChallengeTimeoutPopupDismiss();
+    // Writes the game: grid, notes, time, counters, status, completion, the
+    // last valid grid (only while no digit is wrong), score; for a
+    // head-to-head or championship game the player's match data too. Stops
+    // when the grid on screen is not this game's puzzle or the store no
+    // longer has the game. requestSync: the match asks for an upload
+    // (every caller passes false).
     void SaveGame(Game::Status status, bool requestSync);
-    // Tells the match service the game's status (nothing while offline).
+    // FINISHED: the game stored "FINISHED"; a head-to-head or championship
+    // match is stamped, stored and offered to the sync service.
     void SendGameStateUpdate(Game::Status status);
 
     // ---- selections and input ----
@@ -182,10 +232,40 @@ class GameController : public Platform::Component, public IGameController, publi
     void ClearHintHighlights();
     void ClearHintHighlights(bool clearTracked);
     void CheckActiveHintSlotOnActionPerformed();
-    void ReviewTrackedFocus() {}
+
+    // ---- help (GridHelp does the work on the game being played) ----
+    // The help: the sweep, then wrong digits, wrong notes or the next step
+    // marked, and with showPopup the strategy popup [strategy id, errors].
+    void PerformHintHelp(bool showPopup);
+    // The AutoNotes hint at the start (true when it ran; its reveal's end
+    // saves PAUSED and sends PLAYING).
+    bool PerformStartupHints();
+    // The puzzle's givens again (reset + 1); the last grid without wrong
+    // digits. Both false without a game.
+    bool ReloadPuzzle();
+    bool ReloadLastValidGrid();
+    // After each value or notes change: a shown step that went stale is cleared.
+    void ReviewTrackedFocus();
+    int helpUsed() const;
+    int resetUsed() const { return m_NumTimesResetUsed; }
+    GridHelp& Help();
+
+    // ---- debug ----
+    static void SolverModeChanged(bool on);
+    // Every cell's notes set to its candidates (no event, no reveal, no save).
+    static void AutoFillNotes();
+    // The solver's digits (the generator's strategies) forced into the grid.
+    void SolvePuzzle();
+    // Every digit its solution: the finish test then ends the game.
+    void SolveCurrentPuzzle();
+    bool solverMode() const { return m_SolverMode; }
 
     // Counters for the harness and tests.
     int saveCount() const { return m_SaveCount; }
+
+    // The match client that claims daily rewards (scene data); without one
+    // the root's backend facade's, and with neither the claim fails.
+    void SetMatchSystem(IMatchSystem* matches) { m_MatchSystem = matches; }
 
   private:
     GridView* Grid() const;
@@ -206,6 +286,9 @@ class GameController : public Platform::Component, public IGameController, publi
     void OfferSecondChance(CellView* cell, int digit);
     void CompletePendingSecondChance();
     void LogInteraction(const char* interaction);
+    void BindHelp();
+    void UnbindHelp();
+    void ShowStrategyPopup(int strategyId, int errors);
 
     void HandleNumPadButtonClicked(const std::any& arg);
     void HandleEraserClicked(const std::any& arg);
@@ -217,6 +300,22 @@ class GameController : public Platform::Component, public IGameController, publi
     void HandleExpiredChallenge(const std::any& arg);
     void HandleBackButtonPressed(const std::any& arg);
 
+    void LoadGame(const GamePtr& game);
+    void UpdatePlayersInfo();
+    void LogGameStart();
+    void LogGameCompleted(std::int64_t score);
+    void TimeLimitCheck();
+    void InactivityCheck();
+    // Taps count only while playing, not once the time is up, and never
+    // through an active popup.
+    bool AcceptsInput() const;
+    // A start-sequence step still belongs to the game being started.
+    bool StartStepValid(int serial) const;
+    void RouteFinishedGame();
+    void ClaimDailyReward(const GamePtr& game);
+    // The home screen, with the game screens hidden first.
+    static void GoHome();
+
     static inline GameController* s_Instance = nullptr;
 
     bool m_Initialised = false;
@@ -226,7 +325,12 @@ class GameController : public Platform::Component, public IGameController, publi
     GameMode m_GameMode = GameMode::PRACTICE;
     GameState m_GameState = GameState::CHALLENGES_MENU;
     bool m_ChallengeExpired = false;
+    bool m_FirstTime = true;
+    bool m_SolverMode = false;
     float m_GameTimer = 0;
+    double m_LastInputTime = 0;
+    int m_StartSerial = 0;
+    std::string m_LastResolution;
     int m_NumTimesHelpUsed = 0;
     int m_NumTimesResetUsed = 0;
     int m_RemainingCellsCount = 0;
@@ -258,6 +362,8 @@ class GameController : public Platform::Component, public IGameController, publi
     int m_SecondChanceSerial = 0;
 
     int m_SaveCount = 0;
+    IMatchSystem* m_MatchSystem = nullptr;
+    std::unique_ptr<GridHelp> m_Help;
 };
 
 // ---- GenericAction (needs the controller) ----

@@ -61,9 +61,12 @@ void BuildCell(GameObject& root)
     auto* highlight = Child(root, "Highlight")->AddComponent<Image>();
     highlight->SetRaycastTarget(false);
     highlight->SetColor(Color(1, 1, 1, 0));
+    // The help's sweep flashes it (HintAnimator): the accent, hidden until then.
     auto* flash = Child(root, "Flash")->AddComponent<Image>();
     flash->SetRaycastTarget(false);
-    flash->SetColor(Color(1, 1, 1, 0));
+    Color flashColour = Sudoku::Theme::Palette::Accent;
+    flashColour.a = 0;
+    flash->SetColor(flashColour);
     CentredText(Child(root, "Label")->AddComponent<Text>(), Sudoku::Theme::Type::GridDigit);
 
     GameObject* notes = Child(root, "Notes");
@@ -113,10 +116,11 @@ void BuildGrid(GameObject& root)
     for (const char* name : {"GridOutline", "GridIssues", "ActionIssues", "ValidationIssues",
                              "HintOutlineContainer", "HintRevealOutlineContainer", "GridSelectionContainer"})
         Child(root, name);
-    GameObject* mask = Child(root, "NotesMask");
+    // The note reveal slides this mask down over the notes parent it holds,
+    // so the note marks appear top rows first (GridHelp::UncoverHints).
+    GameObject* mask = Child(root, "NotesAnimParent");
     mask->AddComponent<RectMask2D>();
     Child(*mask, "NotesParent");
-    Child(*mask, "NotesAnimParent");
     auto* grid = root.AddComponent<GridView>();
     grid->SetStyle(MakeGridStyle());
     grid->SetGridOutlineColour(Sudoku::Theme::Palette::GridLine);

@@ -9,7 +9,7 @@
 //   GridView/GridOutline/{GridOutline,BlockOutline,CellOutline}
 //   GridView/{GridIssues,ActionIssues,ValidationIssues,HintOutlineContainer,
 //            HintRevealOutlineContainer,GridSelectionContainer}
-//   GridView/NotesMask/{NotesParent,NotesAnimParent}
+//   GridView/NotesAnimParent/NotesParent   (a mask and the notes it reveals)
 
 #include <memory>
 

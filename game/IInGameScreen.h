@@ -1,15 +1,26 @@
 #pragma once
 // What the in-game widgets and the game controller ask of the in-game
 // screen. The screen registers itself with SetCurrent; with none registered
-// nothing is laid out, taps find no grid (and do nothing) and an announcement
-// that is not there completes at once.
+// nothing is laid out, taps find no grid (and do nothing), an announcement
+// that is not there completes at once and the start animation ends at once.
+//
+// The controller's use, per game: SetClickShieldState(true) for a fresh
+// game; SetPlayersInfo once the game is loaded; PlayGameStartAnimation(done)
+// whose done continues the start sequence; SetClickShieldState(false) at its
+// end; ContinuousUpdate every frame while playing; RefreshUndoRedo after
+// every grid change; OnPauseClicked from the back key.
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace Sudoku
 {
 
+class GameController;
 class GridView;
+class GridValidFeedback;
+class IPauseScreen;
 
 // A full-screen announcement (automatic notes, second chance): Show plays
 // the entry and calls done at its end; Hide plays the exit, then done.
@@ -19,6 +30,17 @@ class IAnnouncementView
     virtual ~IAnnouncementView() = default;
     virtual void Show(std::function<void()> done) = 0;
     virtual void Hide(std::function<void()> done) = 0;
+};
+
+// What the controller writes into the header of the game's kind: the
+// player's level always; names and the opponent's level for head-to-head
+// games only (an empty optional leaves the label as it is).
+struct HeaderPlayersInfo
+{
+    std::string playerLevel;
+    std::optional<std::string> playerName;
+    std::optional<std::string> opponentName;
+    std::optional<std::string> opponentLevel;
 };
 
 class IInGameScreen
@@ -34,11 +56,36 @@ class IInGameScreen
     virtual void LayoutGridCanvas() = 0;
     // The grid view of the screen (nullptr: none yet).
     virtual GridView* GetGridView() { return nullptr; }
+    // The grid-valid burst of the screen (nullptr: none).
+    virtual GridValidFeedback* GetGridValidFeedback() { return nullptr; }
     // Undo and redo buttons follow the controller's CanUndo and CanRedo.
     virtual void RefreshUndoRedo() {}
     // The announcements (nullptr: none; the controller then goes on at once).
     virtual IAnnouncementView* SecondChanceView() { return nullptr; }
     virtual IAnnouncementView* AutoNotesView() { return nullptr; }
+
+    // The click shield blocks every touch on the pads and the grid.
+    virtual void SetClickShieldState(bool /*shown*/) {}
+    // Plays the grid's and then the screen's start animation; done runs
+    // once at the end (at once without a screen animation).
+    virtual void PlayGameStartAnimation(std::function<void()> done)
+    {
+        if (done)
+            done();
+    }
+    virtual void ResetGameStartAnimation() {}
+    // Every frame while playing: the header's countdown.
+    virtual void ContinuousUpdate(const GameController& /*controller*/) {}
+    // The player information of the current header.
+    virtual void SetPlayersInfo(const HeaderPlayersInfo& /*info*/) {}
+
+    // The pause screen of the in-game screen (nullptr: none yet); whoever
+    // builds it hands it over with SetPauseScreen.
+    virtual IPauseScreen* PauseScreen() { return nullptr; }
+    virtual void SetPauseScreen(IPauseScreen* /*pause*/) {}
+    // The pause button and the back key: shows the pause screen coming from
+    // the game (nothing without one).
+    virtual void OnPauseClicked() {}
 
   private:
     static inline IInGameScreen* s_Current = nullptr;

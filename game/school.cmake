@@ -1,6 +1,7 @@
 # The Sudoku school (game/school/): sources added to the game library, its
 # tests and its script test.
-target_sources(game PRIVATE school/School.cpp school/SchoolTemplates.cpp school/HelpPopups.cpp school/GridHelp.cpp school/HintAnimator.cpp)
+# The controller's help entry points (GameControllerHelp.cpp) sit with the help.
+target_sources(game PRIVATE GameControllerHelp.cpp school/School.cpp school/SchoolTemplates.cpp school/HelpPopups.cpp school/GridHelp.cpp school/HintAnimator.cpp)
 
 landora_test(game_school_tests
   SOURCES
@@ -9,6 +10,7 @@ landora_test(game_school_tests
     tests/SchoolTests.cpp
     tests/HelpPopupTests.cpp
     tests/GridHelpTests.cpp
+    tests/ControllerHelpTests.cpp
   DEPS game platform_harness)
 
 if(LANDORA_BUILD_TESTS)

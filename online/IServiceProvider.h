@@ -26,17 +26,26 @@
 namespace Sudoku
 {
 
+class User;
+
 // The account of the logged-in player.
 class IAccountSystem
 {
   public:
     using Done = std::function<void()>;
+    // (code, user): 0 with the stored (created or updated) user; -1 without
+    // one when the reply cannot be used.
+    using UserCallback = std::function<void(int code, const std::shared_ptr<User>& user)>;
 
     virtual ~IAccountSystem() = default;
     virtual bool IsAuthenticated() const = 0;
     // Asks the backend for the player's rating (no reply); a client without
     // a backend sends nothing.
     virtual void FetchPlayerElo(const std::string& /*playerId*/) {}
+    // Asks the backend for a player's details ("GETPLAYERDETAILS") and
+    // stores them. A transport error gives no callback; so does a client
+    // that cannot reach a backend (it sends nothing).
+    virtual void PlayerProfileByIDRequest(const std::string& /*playerId*/, UserCallback /*callback*/) {}
     // Asks the backend to change the player's display name (with its own
     // bad-word check when checkBadWords). A client that cannot reach a
     // backend sends nothing and calls neither callback.

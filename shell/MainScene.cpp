@@ -8,6 +8,7 @@
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
@@ -24,6 +25,7 @@
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/NewNavBar.h"
 #include "shell/popups/Popups.h"
+#include "shell/settings/SettingsScreen.h"
 
 namespace Sudoku
 {
@@ -44,6 +46,12 @@ GameObject* Place(GameObject* object, const char* name)
     return object;
 }
 } // namespace
+
+void DropScreenBackground(GameObject& screen)
+{
+    if (auto* image = screen.GetComponent<Image>())
+        image->SetEnabled(false);
+}
 
 void BuildMainScene(const MainSceneExtensions& extensions)
 {
@@ -71,9 +79,27 @@ void BuildMainScene(const MainSceneExtensions& extensions)
     GameObject* canvas = CreateCanvas("MainCanvas", 0);
     audio->SetUIRoot(canvas);
     menus->SetCanvas(canvas);
+    // The grid is drawn below the main canvas: the in-game screen's pads and
+    // popups lie over it. It shows only while a game is entered.
+    GameObject* grid = CreateCanvas("GridCanvas", -1);
+    auto* gridGroup = grid->AddComponent<CanvasGroup>();
+    gridGroup->SetAlpha(0);
+    auto* gridRaycaster = grid->GetComponent<GraphicRaycaster>();
+    if (gridRaycaster)
+        gridRaycaster->SetEnabled(false);
+    menus->SetGrid(gridGroup, gridRaycaster);
+    // The page behind the menus opened over a game (settings, school).
+    Kit::Node container = Kit::Node::Of(*GameObject::Create("GameContainer", canvas));
+    container.Fill();
+    Kit::Node background = container.Child("Background");
+    background.Fill().Block(Theme::Palette::Background);
+    background.object()->GetComponent<Image>()->SetEnabled(false);
+    menus->SetGameContainerBackground(background.object()->GetComponent<Image>());
+
     if (GameObject* home = Place(engine.Instantiate("MainMenu", canvas), "MainMenu"))
     {
         Kit::Node(home).Fill(0, kMainSceneBarHeight, 0, 0);
+        DropScreenBackground(*home);
         home->SetActive(false);
         if (auto* m = home->GetComponent<MainMenu>())
         {
@@ -81,11 +107,20 @@ void BuildMainScene(const MainSceneExtensions& extensions)
             IHomeScreen::SetInstance(m);
         }
     }
+    if (GameObject* settings = Place(engine.Instantiate("SettingsScreen", canvas), "SettingsScreen"))
+    {
+        Kit::Node(settings).Fill();
+        DropScreenBackground(*settings);
+        settings->SetActive(false);
+        menus->SetScreen(GameScreenID::SETTINGS, settings->GetComponent<SettingsScreen>());
+    }
     // Made now so the extensions' popups can go in; filled after them.
     GameObject* popups = GameObject::Create("Popups", canvas);
     Kit::Node(popups).Fill();
     if (extensions.mainCanvas)
         extensions.mainCanvas(*canvas, *popups, *menus);
+    if (extensions.gridCanvas)
+        extensions.gridCanvas(*grid, *canvas, *menus);
     if (GameObject* bar = Place(engine.Instantiate("NewNavBar", canvas), "NewNavBar"))
     {
         auto* rt = static_cast<RectTransform*>(bar->transform());
@@ -96,7 +131,7 @@ void BuildMainScene(const MainSceneExtensions& extensions)
     }
     // The popups above the screens and the bar, the lessons above them.
     popups->transform()->SetAsLastSibling();
-    for (const char* name : {"EnjoyingAppPopup", "RateThisAppPopup", "FeedbackPopup"})
+    for (const char* name : {"EnjoyingAppPopup", "RateThisAppPopup", "FeedbackPopup", "LanguageSelectPopup"})
         if (GameObject* p = Place(engine.Instantiate(name, popups), name))
             p->SetActive(false);
     popups->AddComponent<PopupManager>();
@@ -104,16 +139,6 @@ void BuildMainScene(const MainSceneExtensions& extensions)
     if (GameObject* ftue = Place(engine.Instantiate("FTUE", canvas), "FTUE"))
         if (auto* lessons = ftue->GetComponent<FTUE>())
             ILessonController::SetInstance(lessons);
-
-    GameObject* grid = CreateCanvas("GridCanvas", 1);
-    auto* gridGroup = grid->AddComponent<CanvasGroup>();
-    gridGroup->SetAlpha(0);
-    auto* gridRaycaster = grid->GetComponent<GraphicRaycaster>();
-    if (gridRaycaster)
-        gridRaycaster->SetEnabled(false);
-    menus->SetGrid(gridGroup, gridRaycaster);
-    if (extensions.gridCanvas)
-        extensions.gridCanvas(*grid, *menus);
 
     GameObject* overlay = CreateCanvas("OverlayCanvas", 5);
     Place(engine.Instantiate("OfflineOverlay", overlay), "OfflineOverlay");

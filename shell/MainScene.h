@@ -10,12 +10,13 @@
 //                      ConnectionManager (10 s, every event on),
 //                      DeferredInitializer, what the extensions add (the
 //                      in-game controller); child "FacebookController"
-//   "MainCanvas"       MainMenu (home), the extensions' screens, NewNavBar,
-//                      FTUE (the lessons), Popups (the popup manager with
-//                      the rating popups and the extensions' popups),
-//                      AppFeedbackManager
-//   "GridCanvas"       the in-game screen (an extension), hidden until a
-//                      game is entered
+//   "MainCanvas"       MainMenu (home), SettingsScreen, the extensions'
+//                      screens (the in-game screen among them), NewNavBar,
+//                      Popups (the popup manager with the rating popups,
+//                      the language list and the extensions' popups),
+//                      AppFeedbackManager, FTUE (the lessons)
+//   "GridCanvas"       below MainCanvas: the grid of the in-game screen (an
+//                      extension), shown only while a game is entered
 //   "OverlayCanvas"    OfflineOverlay, over everything but the message boxes
 //   "MessageBoxCanvas" MessageBoxController
 //   "Main Camera", "EventSystem"
@@ -50,12 +51,20 @@ struct MainSceneExtensions
     // popups under MainCanvas/Popups; register them with the menus.
     std::function<void(Platform::GameObject& canvas, Platform::GameObject& popups, MenuController& menus)>
         mainCanvas;
-    // The in-game screen under GridCanvas.
-    std::function<void(Platform::GameObject& gridCanvas, MenuController& menus)> gridCanvas;
+    // The in-game screen: its screen under MainCanvas, its grid under
+    // GridCanvas; given to the menus with SetGameScreens.
+    std::function<void(Platform::GameObject& gridCanvas, Platform::GameObject& mainCanvas,
+                       MenuController& menus)>
+        gridCanvas;
 };
 
 // The height the navigation bar keeps free at the bottom of the tab screens.
 inline constexpr float kMainSceneBarHeight = 240;
+
+// A screen's own full-screen page colour goes: the scene's camera clears to
+// the same colour, and a hidden screen (whose root stays active) must not
+// cover the screens below it or the grid below the main canvas.
+void DropScreenBackground(Platform::GameObject& screen);
 
 // Builds the scene into the engine's active scene.
 void BuildMainScene(const MainSceneExtensions& extensions = {});

@@ -1,15 +1,25 @@
 // The puzzle-mode hub and its rows over a real store on a temporary folder,
 // on the virtual clock.
 
+#include "FakeBackend.h"
+
 #include "challenges/ChallengeEntry.h"
 #include "challenges/HubTemplates.h"
 #include "challenges/TopRightScreen.h"
 #include "data/tests/StoreTestSupport.h"
+#include "foundation/Analytics.h"
+#include "foundation/MessageBox.h"
 #include "platform/motion/Tween.h"
 #include "platform/services/Localisation.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectionManager.h"
+#include "shell/ConnectivityTemplates.h"
+#include "shell/consent/GDPRController.h"
+#include "shell/consent/GDPRPopupController.h"
 #include "shell/kit/Examples.h"
+#include "shell/navigation/MenuController.h"
+#include "shell/navigation/ResultsArgs.h"
+#include "shell/popups/Popups.h"
 #include "shell/widgets/TaveloBtn.h"
 
 #include <gtest/gtest.h>
@@ -22,21 +32,41 @@ namespace
 using namespace Platform;
 using VS = Game::VisualStatus;
 
-class FakeEntryServices : public IChallengeEntryServices
+// A screen that records the arguments of every show.
+class RecordingScreen : public BaseScreen
 {
   public:
-    bool SendNudge(const std::string& opponent, const std::string& match,
-                   std::function<void(int)> cb) override
+    GameScreenID id = GameScreenID::MAIN_MENU;
+    std::vector<std::pair<GameScreenID, ScreenArgsPtr>>* opened = nullptr;
+    void SpecificShow(const ScreenArgsPtr& args) override { opened->push_back({id, args}); }
+    void BackButtonCallback(const std::any&) override {}
+};
+
+// A popup that counts its shows.
+class RecordingPopup : public BasePopup
+{
+  public:
+    int shows = 0;
+    void Show(std::vector<std::any>) override { ++shows; }
+};
+
+class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
+{
+  public:
+    void Initialize(const Zel::Analytics::HandlerOptions*) override {}
+    void AddCustomEventHandler(const std::type_info&, Zel::Analytics::EventHandlerFunction) override {}
+    void LogEvent(const Zel::Analytics::AnalyticsEvent& e) override
     {
-        sent.push_back(opponent + "/" + match);
-        pending = std::move(cb);
-        return true;
+        std::string line = e.Name;
+        for (const auto& [name, value] : e.Parameters)
+            if (const auto* text = std::get_if<std::string>(&value))
+                line += " " + name + "=" + *text;
+        events.push_back(line);
     }
-    bool ReachedActiveH2HMatchLimit() override { return activeMatches >= 10; }
-    DateTime Now() override { return Clock::UtcNow(); }
-    std::vector<std::string> sent;
-    std::function<void(int)> pending;
-    int activeMatches = 0;
+    void ConsentGiven() override {}
+    void ConsentDenied() override {}
+    void Destroy() override {}
+    std::vector<std::string> events;
 };
 
 class HubTest : public StoreTest
@@ -52,14 +82,12 @@ class HubTest : public StoreTest
         Kit::RegisterKitTemplates(m_Engine);
         RegisterHubTemplates(m_Engine);
         m_Puzzle = StorePuzzle(77, 40, 2);
-        IChallengeEntryServices::SetInstance(&m_Services);
         m_Bus->RegisterListener(
             EventNames::FinishedUpdatingChallenges,
             Zel::Core::EventListener::Plain(this, "finished", [this](const std::any&) { ++m_Finished; }));
     }
     void TearDown() override
     {
-        IChallengeEntryServices::SetInstance(nullptr);
         Tween::CancelAll();
         StoreTest::TearDown();
     }
@@ -117,9 +145,46 @@ class HubTest : public StoreTest
         return out;
     }
 
+    // A navigation root with stand-ins for the screens the hub opens, a
+    // popup manager with a stand-in for the match-limit popup, and the
+    // consent controllers (consent as given).
+    void Navigation(bool consent)
+    {
+        auto* menus = GameObject::Create("Menus")->AddComponent<MenuController>();
+        for (GameScreenID id : {GameScreenID::MATCH_SCREEN, GameScreenID::FRIENDS_SCREEN,
+                                GameScreenID::SCHOOL, GameScreenID::SETTINGS})
+        {
+            auto* screen = GameObject::Create("Screen")->AddComponent<RecordingScreen>();
+            screen->id = id;
+            screen->opened = &m_Opened;
+            menus->SetScreen(id, screen);
+        }
+        menus->Init();
+        GameObject* popups = GameObject::Create("Popups");
+        GameObject* limit = GameObject::Create("Limit");
+        limit->SetParent(popups, false);
+        m_LimitPopup = limit->AddComponent<RecordingPopup>();
+        m_LimitPopup->SetPopupType(BasePopup::PopupType::MAX_ACTIVE_MATCHES);
+        popups->AddComponent<PopupManager>();
+        m_Consent = GameObject::Create("GDPR")->AddComponent<GDPRController>();
+        m_Consent->Init();
+        m_Consent->SetUserConsent(consent);
+        m_Review = GameObject::Create("GDPRPopups")->AddComponent<Zel::GDPR::GDPRPopupController>();
+    }
+    std::vector<GameScreenID> OpenedIds() const
+    {
+        std::vector<GameScreenID> out;
+        for (const auto& [id, args] : m_Opened)
+            out.push_back(id);
+        return out;
+    }
+
     GameObject* m_Canvas = nullptr;
     std::shared_ptr<Data::Puzzle> m_Puzzle;
-    FakeEntryServices m_Services;
+    std::vector<std::pair<GameScreenID, ScreenArgsPtr>> m_Opened;
+    RecordingPopup* m_LimitPopup = nullptr;
+    GDPRController* m_Consent = nullptr;
+    Zel::GDPR::GDPRPopupController* m_Review = nullptr;
     TopRightScreen* m_Hub = nullptr;
     int m_Finished = 0;
 };
@@ -338,21 +403,33 @@ TEST_F(ChallengePoolTest, PoolGrowsByItsStepAndAtLeastOne)
 
 TEST_F(ChallengeEntryTest, NudgeWithoutConnectionSendsNothing)
 {
+    Tests::FakeBackendScope backend(false);
     TopRightScreen* hub = ShowHub();
     auto waiting = Match("wait", "FINISHED", "PLAYING", 3);
     ChallengeEntry* row = hub->RowOf(waiting);
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->CanNudge(row->challenge())); // never nudged
     row->NudgePlayer();
-    EXPECT_TRUE(m_Services.sent.empty());
+    EXPECT_TRUE(backend->push.sent.empty());
     EXPECT_FALSE(row->requestingNudge());
 }
 
 TEST_F(ChallengeEntryTest, NudgeCooldownFollowsTheReply)
 {
-    auto* connection = GameObject::Create("Connection")->AddComponent<ConnectionManager>();
-    connection->SetProbe([](ConnectionManager::ProbeCallback cb, const std::string&, float) { cb(true); });
-    connection->SetConnectionStatus(true);
+    Tests::FakeBackendScope backend;
+    backend->followClock = true;
+    auto& push = backend->push;
+    auto sent = [&push]
+    {
+        std::vector<std::string> out;
+        for (const auto& p : push.sent)
+            out.push_back(p.ChilliConnectID + "/" + p.MatchID);
+        return out;
+    };
+    auto handler = std::make_shared<RecordingAnalytics>();
+    auto analytics = Zel::Analytics::AnalyticsSystem::Create();
+    analytics->Init({{handler, std::nullopt}});
+    analytics->ConsentGiven();
     TopRightScreen* hub = ShowHub();
     auto waiting = Match("wait", "FINISHED", "PLAYING", 3, "opp");
     ChallengeEntry* row = hub->RowOf(waiting);
@@ -360,10 +437,10 @@ TEST_F(ChallengeEntryTest, NudgeCooldownFollowsTheReply)
 
     // Answered 0: the cooldown of 30 minutes is stored and the button waits.
     row->NudgePlayer();
-    ASSERT_EQ(m_Services.sent, std::vector<std::string>{"opp/wait"});
+    ASSERT_EQ(sent(), std::vector<std::string>{"opp/wait"});
     EXPECT_TRUE(row->requestingNudge());
     EXPECT_FALSE(row->CanNudge(row->challenge()));
-    m_Services.pending(0);
+    push.pending.back()(0);
     EXPECT_FALSE(row->requestingNudge());
     EXPECT_EQ(Db().FindChallenge("wait")->lastNudge().ticks,
               (Clock::UtcNow() + TimeSpan::FromMinutes(30)).ticks);
@@ -376,13 +453,16 @@ TEST_F(ChallengeEntryTest, NudgeCooldownFollowsTheReply)
 
     // A failure re-allows at once; no reply keeps the nudge waiting.
     row->NudgePlayer();
-    m_Services.pending(-1);
+    push.pending.back()(-1);
     EXPECT_TRUE(row->CanNudge(row->challenge()));
     row->NudgePlayer();
     EXPECT_FALSE(row->CanNudge(row->challenge()));
 
+    // Each success is logged once.
+    EXPECT_EQ(handler->events, (std::vector<std::string>{"NudgePressed Location=Main Menu"}));
+
     // A late reply for a row rebound meanwhile reaches the match, not the row.
-    auto late = std::move(m_Services.pending);
+    auto late = push.pending.back();
     m_Bus->SendEvent(EventNames::RemoveGame, waiting);
     auto other = Match("other", "FINISHED", "PLAYING", 3, "opp2");
     late(0);
@@ -390,6 +470,7 @@ TEST_F(ChallengeEntryTest, NudgeCooldownFollowsTheReply)
     ChallengeEntry* again = hub->RowOf(other);
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->requestingNudge());
+    Zel::Analytics::AnalyticsSystem::ResetForTests();
 }
 
 TEST_F(ChallengeEntryTest, OpeningUnseenResultsMovesTheRowToTheArchive)
@@ -424,6 +505,234 @@ TEST_F(ChallengeEntryTest, SorterIsAStrictWeakOrder)
     EXPECT_EQ(sorter.Compare(ra, rc), 1);
     EXPECT_EQ(sorter.Compare(nullptr, nullptr), 0);
     EXPECT_EQ(sorter.Compare(ra, nullptr), -1);
+}
+
+TEST_F(TopRightScreenTest, ButtonsCheckConsentThenConnectionThenTheMatchLimit)
+{
+    struct Case
+    {
+        const char* name;
+        bool connected, authenticated, matchSystem;
+        int activeMatches;
+        // Match Me: the screen opened (none: MAIN_MENU), the limit popup, the
+        // lost-connection box; Play a Friend the same.
+        GameScreenID matchMe;
+        bool matchMeLimit, matchMeLost;
+        GameScreenID friendMatch;
+        bool friendLimit, friendLost;
+    };
+    const auto none = GameScreenID::MAIN_MENU;
+    const Case cases[] = {
+        {"offline", false, true, true, 0, none, false, true, none, false, true},
+        {"not authenticated", true, false, true, 0, none, false, true, GameScreenID::FRIENDS_SCREEN, false,
+         false},
+        {"no match system", true, true, false, 10, GameScreenID::MATCH_SCREEN, false, false,
+         GameScreenID::FRIENDS_SCREEN, false, false},
+        {"9 matches", true, true, true, 9, GameScreenID::MATCH_SCREEN, false, false,
+         GameScreenID::FRIENDS_SCREEN, false, false},
+        {"10 matches", true, true, true, 10, none, true, false, none, true, false},
+    };
+    Tests::FakeBackendScope backend;
+    Navigation(true);
+    TopRightScreen* hub = ShowHub();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        backend.SetConnected(c.connected);
+        backend->authenticated = c.authenticated;
+        backend->hasMatchSystem = c.matchSystem;
+        backend->matches.atLimit = c.activeMatches >= 10;
+        auto run = [&](void (TopRightScreen::*button)(), GameScreenID screen, bool limit, bool lost)
+        {
+            m_Opened.clear();
+            m_LimitPopup->shows = 0;
+            m_Log.Clear();
+            hub->m_Footer->SetActive(true);
+            (hub->*button)();
+            EXPECT_EQ(OpenedIds(), screen == none ? std::vector<GameScreenID>{} : std::vector{screen});
+            EXPECT_EQ(m_LimitPopup->shows, limit ? 1 : 0);
+            EXPECT_EQ(m_Log.Count("LostConnectionPopup"), lost ? 1u : 0u);
+        };
+        run(&TopRightScreen::OnClickMatchMe, c.matchMe, c.matchMeLimit, c.matchMeLost);
+        // Match Me hides the footer only on its way to the match screen.
+        EXPECT_EQ(hub->m_Footer->activeSelf(), c.matchMe == none);
+        if (c.matchMe == GameScreenID::MATCH_SCREEN)
+        {
+            auto args = std::dynamic_pointer_cast<ResultsArgs>(m_Opened[0].second);
+            ASSERT_TRUE(args);
+            EXPECT_EQ(args->state, ResultsState::FINDMATCH);
+        }
+        run(&TopRightScreen::OnClickPlayAFriend, c.friendMatch, c.friendLimit, c.friendLost);
+        EXPECT_TRUE(hub->m_Footer->activeSelf()) << "Play a Friend leaves the footer";
+    }
+
+    // Practice, School and Settings need nothing and hide the footer.
+    m_Opened.clear();
+    hub->OnClickPractice();
+    hub->OnClickSchool();
+    hub->OnClickSettings();
+    EXPECT_EQ(OpenedIds(),
+              (std::vector{GameScreenID::MATCH_SCREEN, GameScreenID::SCHOOL, GameScreenID::SETTINGS}));
+    EXPECT_EQ(std::dynamic_pointer_cast<ResultsArgs>(m_Opened[0].second)->state, ResultsState::PRACTICESTART);
+    EXPECT_EQ(m_Opened[1].second, nullptr);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SettingsArgs>(m_Opened[2].second)->fromMenu);
+    EXPECT_FALSE(hub->m_Footer->activeSelf());
+}
+
+TEST_F(TopRightScreenTest, WithoutConsentTheReviewRunsAndAGrantRerunsTheButton)
+{
+    Tests::FakeBackendScope backend;
+    Navigation(false);
+    TopRightScreen* hub = ShowHub();
+    for (auto button : {&TopRightScreen::OnClickPlayAFriend, &TopRightScreen::OnClickMatchMe})
+    {
+        m_Opened.clear();
+        m_Consent->SetUserConsent(false);
+        (hub->*button)();
+        EXPECT_TRUE(m_Opened.empty());
+        EXPECT_TRUE(m_Review->isReview());
+        m_Review->UserConsent = true;
+        m_Review->SetDone(true, true);
+        EXPECT_TRUE(m_Consent->userConsent());
+        ASSERT_EQ(m_Opened.size(), 1u);
+    }
+    EXPECT_EQ(OpenedIds(), std::vector{GameScreenID::MATCH_SCREEN});
+}
+
+TEST_F(TopRightScreenTest, TheSpinnerFollowsTheRemoteListRequest)
+{
+    struct Case
+    {
+        const char* name;
+        bool connected, authenticated, requesting, spinner;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {"requesting", true, true, true, true, 1},
+        {"idle", true, true, false, false, 1},
+        {"not authenticated", true, false, true, false, 1},
+        {"offline", false, true, true, true, 0},
+    };
+    Tests::FakeBackendScope backend;
+    GameObject* o = m_Engine.Instantiate("TopRightScreen", m_Canvas);
+    auto* hub = o->GetComponent<TopRightScreen>();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        backend.SetConnected(c.connected);
+        backend->authenticated = c.authenticated;
+        backend->requesting = c.requesting;
+        backend->listUpdates = 0;
+        hub->Show(nullptr);
+        EXPECT_EQ(hub->m_LoadingIconContainer->activeSelf(), c.spinner);
+        EXPECT_EQ(backend->listUpdates, c.refreshes);
+        // The refresh ends (also after a failure) or the connection drops.
+        m_Bus->SendEvent(EventNames::CheckRemoteChallengeListUpdate, false);
+        EXPECT_FALSE(hub->m_LoadingIconContainer->activeSelf());
+        m_Bus->SendEvent(EventNames::CheckRemoteChallengeListUpdate, true);
+        EXPECT_TRUE(hub->m_LoadingIconContainer->activeSelf());
+        m_Bus->SendEvent(EventNames::ConnectionUpdateDown);
+        EXPECT_FALSE(hub->m_LoadingIconContainer->activeSelf());
+        hub->Hide();
+        Frames(2);
+    }
+}
+
+TEST_F(TopRightScreenTest, ALaunchFromANotificationTapsTheNamedRowOnce)
+{
+    Navigation(true);
+    TopRightScreen* hub = ShowHub();
+    auto invite = Match("ab12", "NEW", "PLAYING", 1);
+    auto waiting = Match("cd34", "FINISHED", "PLAYING", 1);
+    struct Case
+    {
+        const char* trigger;
+        std::shared_ptr<Game> game;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"nudge_ab12", invite, true},         {"challenge_ab12", invite, true},
+        {"gamefinished_ab12", invite, false}, {"nudge_cd34", invite, false},
+        {"nudge_cd34", waiting, false},       {"champfinished_ab12", invite, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.trigger);
+        if (!hub->isShowing())
+            ShowHub();
+        m_Opened.clear();
+        hub->SetLaunchTrigger(c.trigger);
+        hub->EnterFromPushNotification(c.game);
+        EXPECT_EQ(m_Opened.size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(hub->launchTrigger().empty(), c.opens) << "the trigger is spent when used";
+        if (c.opens)
+        {
+            EXPECT_FALSE(hub->isShowing());
+            auto args = std::dynamic_pointer_cast<ResultsArgs>(m_Opened[0].second);
+            EXPECT_EQ(args->state, ResultsState::NEW);
+        }
+    }
+    // Valid only for a stored match whose results are unseen.
+    auto won = Match("ef56", "FINISHED", "FINISHED", 1);
+    hub->SetLaunchTrigger("gamefinished_ef56");
+    EXPECT_TRUE(hub->CheckLaunchTriggerValid("gamefinished_ef56"));
+    hub->SetLaunchTrigger("gamefinished_ab12");
+    EXPECT_FALSE(hub->CheckLaunchTriggerValid("gamefinished_ab12"));
+    EXPECT_TRUE(hub->launchTrigger().empty());
+    EXPECT_TRUE(hub->launchChallengeId().empty());
+}
+
+TEST_F(ChallengeEntryTest, DailyModeOpensTheDailyStatesOrAsksForAConnection)
+{
+    Navigation(true);
+    TopRightScreen* hub = ShowHub();
+    auto daily = Match("day", "NEW", "NEW", 1);
+    auto match = daily->challenge();
+    match->SetChallengeType(ChallengeType::DAILY);
+    match->SetIsDailyChallenge(true);
+    Db().UpdateChallenge(match);
+    ChallengeEntry* row = hub->RowOf(Match("reg", "PLAYING", "PLAYING", 2));
+    ASSERT_NE(row, nullptr);
+    row->SetIsDailyChallenge(true);
+    // A regular match in daily mode: INPROGRESS with the daily flag.
+    row->OnClickEntry();
+    ASSERT_EQ(m_Opened.size(), 1u);
+    auto args = std::dynamic_pointer_cast<ResultsArgs>(m_Opened[0].second);
+    EXPECT_EQ(args->state, ResultsState::INPROGRESS);
+    EXPECT_TRUE(args->isDailyChallenge);
+    EXPECT_EQ(args->challengeEntry, row);
+
+    // A daily game: the daily states by list status.
+    row->SetProperties(daily);
+    m_Opened.clear();
+    row->OnClickEntry();
+    ASSERT_EQ(m_Opened.size(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<ResultsArgs>(m_Opened[0].second)->state,
+              ResultsState::DAILY_CHALLENGE_START);
+
+    // Without a game and offline: the no-connection box, whose button asks
+    // the lists to refresh, and nothing opens; online only an error line.
+    RegisterConnectivityTemplates(m_Engine);
+    auto* boxes = GameObject::Create("MessageBoxController")->AddComponent<Zel::UI::MessageBoxController>();
+    int refreshes = 0;
+    m_Bus->RegisterListener(
+        EventNames::RefreshChallengeList,
+        Zel::Core::EventListener::Plain(this, "refresh", [&](const std::any&) { ++refreshes; }));
+    row->SetProperties(std::shared_ptr<Game>());
+    row->SetIsDailyChallenge(true);
+    m_Opened.clear();
+    row->OnClickEntry();
+    EXPECT_TRUE(m_Opened.empty());
+    Zel::UI::MessageBox* box = boxes->GetActiveMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetName(), "Generic");
+    box->OnButtonClicked().Invoke(box, "OK");
+    box->OnButtonClicked().Invoke(box, "OK"); // the row listens once
+    EXPECT_EQ(refreshes, 1);
+    Tests::FakeBackendScope backend;
+    row->OnClickEntry();
+    EXPECT_TRUE(m_Log.Contains("No game created, should invoke create motd cloud script"));
+    EXPECT_TRUE(m_Opened.empty());
 }
 
 } // namespace

@@ -3,14 +3,20 @@
 // guards on late replies and reconnections.
 
 #include "ChallengesTestKit.h"
+#include "FakeBackend.h"
 
 #include "board/OfflineBoardServices.h"
 #include "challenges/DifficultyPickers.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/ScoreTables.h"
+#include "data/ChallengePlayerData.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
+#include "foundation/Analytics.h"
 #include "foundation/EventNames.h"
+#include "game/CellView.h"
+#include "game/GameController.h"
+#include "game/NumPadItem.h"
 #include "online/OfflineServices.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Files.h"
@@ -23,6 +29,7 @@
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
 #include "shell/seams/IGameController.h"
+#include "sudoku/Data/Puzzle.h"
 #include "sudoku/PuzzleGenerator.h"
 
 #include <filesystem>
@@ -94,6 +101,77 @@ class ResultsScreenTest : public ChallengesTest
         Frames(1);
     }
 
+    // A stored head-to-head match against opponent on a 40-gap puzzle:
+    // (status, cells filled, time ms, score, help used) for each side.
+    struct Side
+    {
+        std::string status;
+        int cells = 0;
+        std::int64_t time = 0;
+        std::int64_t score = 0;
+        int helps = 0;
+    };
+    ChallengePtr StoreMatch(const std::string& id, const std::string& opponent, Side mine, Side theirs)
+    {
+        Data::Puzzle puzzle;
+        puzzle.SetId(77);
+        puzzle.SetDifficulty(2);
+        puzzle.SetOrder(3);
+        Data::Puzzle::Bytes bytes(81, 5);
+        for (int i = 0; i < 40; ++i)
+            bytes[static_cast<std::size_t>(i)] = 0xF7;
+        puzzle.SetData(bytes);
+        m_Db->InsertPuzzle(puzzle);
+        auto match = m_Db->CreateChallenge(id);
+        match->SetInstantSave(false);
+        match->SetChallengeType(ChallengeType::REGULAR);
+        match->SetInternalStatus("IN_PROGRESS");
+        match->SetHumanPlayerIds({"me", opponent});
+        match->SetPlayerCount(2);
+        match->SetExpirationDate(Clock::UtcNow() + TimeSpan::FromDays(2));
+        match->SetPuzzleId(77);
+        for (const auto& [player, side] : {std::pair{std::string("me"), mine}, std::pair{opponent, theirs}})
+        {
+            auto entry = std::make_shared<ChallengePlayerData>();
+            entry->SetPlayerId(player);
+            entry->SetGameStatus(side.status);
+            entry->SetCellsFilled(side.cells);
+            entry->SetTime(side.time);
+            entry->SetScore(side.score);
+            entry->SetHelpUsed(side.helps);
+            match->InsertPlayerData(player, entry);
+        }
+        match->SetInstantSave(true);
+        match->Save(SyncType::NONE, false);
+        m_Db->CreateChallengeGame(match);
+        return match;
+    }
+    void StoreOpponent(const std::string& id, const std::string& name, int streak)
+    {
+        auto user = std::make_shared<User>();
+        user->SetId(id);
+        user->SetUserName(id);
+        user->SetDisplayName(name);
+        user->SetWinStreak(streak);
+        m_Db->UpdateUser(user);
+    }
+    void OpenMatch(ResultsState state, const ChallengePtr& match, const std::string& opponent)
+    {
+        auto args = std::make_shared<ResultsArgs>(state);
+        args->challenge = match;
+        args->game = match->game();
+        args->opponentId = opponent;
+        m_Args = args;
+        screen->Show(args);
+        Frames(1);
+    }
+
+    bool CheckShown(const std::string& panel) const
+    {
+        GameObject* check = Find(root, panel + "/CompletionBox/Check");
+        return check && check->GetComponent<Image>()->enabled();
+    }
+
     std::vector<std::string> RankingRows() const
     {
         std::vector<std::string> out;
@@ -122,6 +200,26 @@ class ResultsScreenTest : public ChallengesTest
     GameObject* root = nullptr;
     ResultsScreen* screen = nullptr;
     std::vector<std::pair<std::string, std::any>> events;
+};
+
+// Records the analytics events as "Name key=value ...".
+class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
+{
+  public:
+    void Initialize(const Zel::Analytics::HandlerOptions*) override {}
+    void AddCustomEventHandler(const std::type_info&, Zel::Analytics::EventHandlerFunction) override {}
+    void LogEvent(const Zel::Analytics::AnalyticsEvent& e) override
+    {
+        std::string line = e.Name;
+        for (const auto& [name, value] : e.Parameters)
+            if (const auto* text = std::get_if<std::string>(&value))
+                line += " " + name + "=" + *text;
+        events.push_back(line);
+    }
+    void ConsentGiven() override {}
+    void ConsentDenied() override {}
+    void Destroy() override {}
+    std::vector<std::string> events;
 };
 
 // The visible parts of each state, by object path.
@@ -403,85 +501,14 @@ TEST_F(ResultsScreenTest, NudgeIsUsableOnceTheStoredCooldownHasPassed)
     EXPECT_FALSE(screen->nudgePending());
 }
 
-namespace
-{
-// A backend that is up, with a push service that records requests and
-// answers when told to, and a match system at or below its limit.
-class FakePush : public IPushNotificationSystem
-{
-  public:
-    std::vector<PushNotificationParams> sent;
-    std::vector<std::function<void(int)>> pending;
-    void SendPushNotificationRequest(const PushNotificationParams& p, std::function<void(int)> cb) override
-    {
-        sent.push_back(p);
-        pending.push_back(std::move(cb));
-    }
-};
-class FakeMatches : public IMatchSystem
-{
-  public:
-    bool atLimit = false;
-    DateTime SeasonStartDate() const override { return {}; }
-    DateTime SeasonEndDate() const override { return {}; }
-    bool ReachedActiveH2HMatchLimit() const override { return atLimit; }
-};
-class FakeBackend : public IServiceProvider
-{
-  public:
-    FakePush push;
-    FakeMatches matches;
-    DateTime now;
-    void Init(InitCallback) override {}
-    bool IsInitialized() const override { return true; }
-    bool IsAuthenticated() const override { return true; }
-    DateTime GetCorrectedServerTime() const override { return now; }
-    std::optional<DateTime> serverTimeUTC() const override { return now; }
-    void CheckRemoteChallengeListUpdate() override {}
-    IAccountSystem* AccountSystem() const override { return nullptr; }
-    IMatchSystem* MatchSystem() const override { return const_cast<FakeMatches*>(&matches); }
-    ICatalogSystem* CatalogSystem() const override { return nullptr; }
-    IPushNotificationSystem* PushNotificationSystem() const override { return const_cast<FakePush*>(&push); }
-    std::string GetInitId() const override { return kInitId; }
-    bool DependencyReady() const override { return true; }
-    void StartInit() override {}
-    void SetDependencies(std::vector<IInitDependency*>) override {}
-    std::vector<IInitDependency*> GetDependencies() const override { return {}; }
-};
-class BackendFactory : public IAppServiceFactory
-{
-  public:
-    std::shared_ptr<FakeBackend> backend = std::make_shared<FakeBackend>();
-    std::shared_ptr<IServiceProvider> CreateServiceProvider() override { return backend; }
-    std::shared_ptr<IProgressionSystem> CreateProgressionSystem() override
-    {
-        return std::make_shared<OfflineProgressionSystem>();
-    }
-    std::shared_ptr<IRewardSystem> CreateRewardSystem() override
-    {
-        return std::make_shared<OfflineRewardSystem>();
-    }
-    std::shared_ptr<ILandoraBoardManager> CreateLandoraBoardManager() override
-    {
-        return std::make_shared<OfflineBoardManager>();
-    }
-    std::shared_ptr<ISyncManager> CreateSyncManager() override
-    {
-        return std::make_shared<OfflineSyncManager>();
-    }
-};
-} // namespace
-
 TEST_F(ResultsScreenTest, OnlineNudgeSendsOnceAndStoresTheCooldownOnSuccess)
 {
-    auto factory = std::make_shared<BackendFactory>();
-    AppController::SetServiceFactory(factory);
-    GameObject::Create("AppController")->AddComponent<AppController>();
-    ASSERT_NE(AppController::Instance(), nullptr);
-    auto* connection = GameObject::Create("ConnectionManager")->AddComponent<ConnectionManager>();
-    connection->SetConnectionStatus(true);
-    FakeBackend& backend = *factory->backend;
-    backend.now = DateTime{638'396'640'000'000'000, DateKind::Utc};
+    FakeBackendScope scope;
+    FakeBackend& backend = scope.backend();
+    auto handler = std::make_shared<RecordingAnalytics>();
+    auto analytics = Zel::Analytics::AnalyticsSystem::Create();
+    analytics->Init({{handler, std::nullopt}});
+    analytics->ConsentGiven();
 
     auto match = m_Db->CreateChallenge("m2");
     match->SetLastNudge(backend.now - TimeSpan::FromSeconds(1));
@@ -500,8 +527,11 @@ TEST_F(ResultsScreenTest, OnlineNudgeSendsOnceAndStoresTheCooldownOnSuccess)
     EXPECT_EQ(match->lastNudge(), backend.now - TimeSpan::FromSeconds(1));
     screen->OnClickNudgeButton();
     ASSERT_EQ(backend.push.sent.size(), 2u);
+    EXPECT_TRUE(handler->events.empty());
     backend.push.pending[1](0);
     EXPECT_EQ(match->lastNudge(), backend.now + TimeSpan::FromMinutes(30));
+    EXPECT_EQ(m_Db->FindChallenge("m2")->lastNudge(), backend.now + TimeSpan::FromMinutes(30));
+    EXPECT_EQ(handler->events, (std::vector<std::string>{"NudgePressed Location=Main Menu"}));
     EXPECT_FALSE(screen->CanNudge());
     EXPECT_FALSE(
         Find(root, "Buttons/NudgeButtonContainer/Nudge")->GetComponent<Platform::Button>()->interactable());
@@ -515,5 +545,153 @@ TEST_F(ResultsScreenTest, OnlineNudgeSendsOnceAndStoresTheCooldownOnSuccess)
     EXPECT_EQ(screen->state(), ResultsState::REMATCH);
 
     screen->Hide();
-    AppController::SetServiceFactory(nullptr);
+    Zel::Analytics::AnalyticsSystem::ResetForTests();
+}
+
+TEST_F(ResultsScreenTest, OfflineWaitingFillsTheMatchBoxAndSkipsAnUnknownOpponent)
+{
+    StoreOpponent("opp", "Bo__Ek", 3);
+    auto match = StoreMatch("w1", "opp", {"FINISHED", 40, 95000, 1200, 2}, {"PLAYING", 20, 61000, 300, 1});
+    OpenMatch(ResultsState::WAITINGFROMMENU, match, "opp");
+    Frames(60); // the numbers count up
+    EXPECT_EQ(TextAt(root, "Body/EndPlayer/CompletionBox/Value"), "100%");
+    EXPECT_TRUE(CheckShown("Body/EndPlayer"));
+    EXPECT_EQ(TextAt(root, "Body/EndPlayer/TimeBox/Value"), "01:35");
+    EXPECT_EQ(TextAt(root, "Body/EndPlayer/ScoreBox/Value"), "1200");
+    EXPECT_EQ(TextAt(root, "Body/EndPlayer/HelpBox/Value"), "2");
+    EXPECT_EQ(TextAt(root, "Body/EndPlayer/Name"), "Ann");
+    EXPECT_TRUE(ActiveAt(root, "Body/EndPlayer/Wait")); // own status "waiting"
+    EXPECT_EQ(TextAt(root, "Body/EndOpponent/CompletionBox/Value"), "50%");
+    EXPECT_FALSE(CheckShown("Body/EndOpponent"));
+    EXPECT_EQ(TextAt(root, "Body/EndOpponent/TimeBox/Value"), "01:01");
+    EXPECT_EQ(TextAt(root, "Body/EndOpponent/ScoreBox/Value"), "300");
+    EXPECT_EQ(TextAt(root, "Body/EndOpponent/Name"), "Bo"); // decoded "Bo Ek", first name shown
+    EXPECT_EQ(TextAt(root, "Body/EndOpponent/StreakBox/Value"), "3");
+    EXPECT_FALSE(TextAt(root, "Body/MatchInfo/Difficulty").empty());
+
+    // An opponent the store does not know is skipped: its panel stays cleared.
+    auto other = StoreMatch("w2", "ghost", {"FINISHED", 40, 95000, 1200, 0}, {"PLAYING", 0, 0, 0, 0});
+    OpenMatch(ResultsState::WAITINGFROMMENU, other, "ghost");
+    EXPECT_EQ(TextAt(root, "Body/EndOpponent/Name"), "");
+    EXPECT_EQ(TextAt(root, "Body/EndPlayer/Name"), "Ann");
+}
+
+TEST_F(ResultsScreenTest, HintMarksShowTheMatchGamesSwitchedOffHints)
+{
+    auto match = StoreMatch("h1", "opp", {"PLAYING", 10, 0, 0, 0}, {"PLAYING", 10, 0, 0, 0});
+    auto hints = std::make_shared<HintList>();
+    hints->emplace_back(Data::Hint::EHintType::AutoNotes, false, 1, 0);
+    match->game()->SetGameHints(hints);
+    OpenMatch(ResultsState::INPROGRESS, match, "opp");
+    EXPECT_TRUE(ActiveAt(root, "Body/MatchInfo/AutoNotesOff"));
+    EXPECT_FALSE(ActiveAt(root, "Body/MatchInfo/SecondChanceOff")); // the game has no such entry
+    (*hints)[0].Enabled = true;
+    hints->emplace_back(Data::Hint::EHintType::SecondChance, false, 1, 0);
+    OpenMatch(ResultsState::INPROGRESS, match, "opp");
+    EXPECT_FALSE(ActiveAt(root, "Body/MatchInfo/AutoNotesOff"));
+    EXPECT_TRUE(ActiveAt(root, "Body/MatchInfo/SecondChanceOff"));
+}
+
+TEST_F(ResultsScreenTest, OnlineDetailsFillThePanelsOverTheAccountService)
+{
+    StoreOpponent("opp", "Bo__Ek", 1);
+    auto match = StoreMatch("d1", "opp", {"FINISHED", 40, 95000, 1200, 0}, {"PLAYING", 20, 1000, 10, 0});
+    FakeBackendScope backend;
+
+    // A good reply fills the opponent's panel.
+    OpenMatch(ResultsState::WAITINGFROMMENU, match, "opp");
+    EXPECT_EQ(backend->accounts.asked, (std::vector<std::string>{"opp"})); // the local player has a user name
+    EXPECT_EQ(TextAt(root, "Body/EndOpponent/Name"), "Bo");
+
+    // A failed reply, or none, leaves the panel as cleared.
+    for (auto mode : {FakeAccounts::Mode::Fail, FakeAccounts::Mode::Never})
+    {
+        backend->accounts.mode = mode;
+        OpenMatch(ResultsState::WAITINGFROMMENU, match, "opp");
+        EXPECT_EQ(TextAt(root, "Body/EndOpponent/Name"), "");
+        EXPECT_EQ(TextAt(root, "Body/EndPlayer/Name"), "Ann");
+    }
+    // The reply that never came arrives after the screen moved on: dropped.
+    screen->Hide();
+    backend->accounts.pending.back()();
+    EXPECT_TRUE(log.Contains("arrived while hidden"));
+
+    // Right after the game: a reply whose opponent has finished completes the match.
+    backend->accounts.mode = FakeAccounts::Mode::FromStore;
+    match->opponentData()->SetGameStatus("FINISHED");
+    events.clear();
+    OpenMatch(ResultsState::WAITINGFROMGAME, match, "opp");
+    EXPECT_EQ(screen->state(), ResultsState::COMPLETE);
+    EXPECT_TRUE(match->game()->seenResults());
+    EXPECT_TRUE(m_Db->FindGame(match->game()->id())->seenResults());
+    EXPECT_EQ(Sent(EventNames::GameScreenStateChanged), 2);
+
+    // Online with a facade that is not initialised: the screen leaves as Back.
+    backend->initialised = false;
+    OpenMatch(ResultsState::WAITINGFROMMENU, match, "opp");
+    EXPECT_TRUE(log.Contains("online without the backend or a local player"));
+}
+
+TEST_F(ResultsScreenTest, AGivenUpGameShowsNoTimeOnce)
+{
+    auto* controller = GameObject::Create("GameController")->AddComponent<GameController>();
+    controller->Init();
+    controller->hasJustForfeited = true;
+    auto game = Finished(40, 0.4f);
+    Open(ResultsState::PRACTICEEND, game, true);
+    EXPECT_EQ(TextAt(root, "Body/PracticeEndPanel/TimeBox/Value"), "-:--");
+    EXPECT_FALSE(controller->hasJustForfeited);
+    Open(ResultsState::PRACTICEEND, game, true);
+    EXPECT_EQ(TextAt(root, "Body/PracticeEndPanel/TimeBox/Value"), "01:30");
+
+    // A full grid: 100 % with the check.
+    Open(ResultsState::PRACTICEEND, Finished(90, 1.0f), true);
+    Frames(60);
+    EXPECT_EQ(TextAt(root, "Body/PracticeEndPanel/CompletionBox/Value"), "100%");
+    EXPECT_TRUE(CheckShown("Body/PracticeEndPanel"));
+}
+
+TEST_F(ResultsScreenTest, RematchNeedsAConnectionAndMainMenuPushesTheMenu)
+{
+    StoreOpponent("opp", "Bo", 0);
+    auto match = StoreMatch("r1", "opp", {"FINISHED", 40, 1, 1, 0}, {"FINISHED", 40, 1, 1, 0});
+    OpenMatch(ResultsState::COMPLETE, match, "opp");
+    screen->OnClickRematchButton(); // offline
+    EXPECT_EQ(screen->state(), ResultsState::COMPLETE);
+    EXPECT_TRUE(log.Contains("rematch needs a connection"));
+
+    Open(ResultsState::PRACTICEEND, Finished(10), true);
+    screen->OnClickMainMenu();
+    EXPECT_FALSE(m_Args->fromGame);
+}
+
+TEST_F(ResultsScreenTest, ADifficultyChangeOutsidePracticeRefillsTheKnownPlayer)
+{
+    StoreOpponent("opp", "Bo", 0);
+    auto match = StoreMatch("c1", "opp", {"NEW", 0, 0, 0, 0}, {"NEW", 0, 0, 0, 0});
+    OpenMatch(ResultsState::CHALLENGE, match, "opp"); // fills m_Player into the challenge pair
+    // The daily start's picker reset announces the difficulty, which refills
+    // the current pair's player panel with the totals box.
+    Open(ResultsState::DAILY_CHALLENGE_START);
+    EXPECT_EQ(TextAt(root, "Body/ChallengePlayer/Name"), "Ann");
+    EXPECT_EQ(TextAt(root, "Body/ChallengePlayer/CompletionBox/Value"), "0");
+    EXPECT_EQ(TextAt(root, "Body/PracticeStartPanel/Name"), "-"); // the daily start writes no name
+}
+
+TEST_F(ResultsScreenTest, ADailyPracticeEntersTheReReadMatchsGame)
+{
+    auto match = StoreMatch("daily1", "opp", {"NEW", 0, 0, 0, 0}, {"NEW", 0, 0, 0, 0});
+    match->SetChallengeType(ChallengeType::DAILY);
+    match->SetIsDailyChallenge(true);
+    m_Db->UpdateChallenge(match);
+    ASSERT_TRUE(match->game()->isDailyChallengeGame());
+    auto args = std::make_shared<ResultsArgs>(ResultsState::DAILY_CHALLENGE_START);
+    args->challenge = match;
+    args->isDailyChallenge = true;
+    screen->Show(args);
+    events.clear();
+    screen->OnClickPracticeButton();
+    ASSERT_EQ(Sent(EventNames::EnterGameMode), 1);
+    EXPECT_EQ(std::any_cast<GamePtr>(events.back().second), m_Db->FindChallenge("daily1")->game());
+    EXPECT_FALSE(root->activeSelf());
 }

@@ -56,6 +56,12 @@ TEST_F(ResultsPanel, CompletionFromTheStoresFractionInSinglePrecision)
         EXPECT_EQ(TextAt(root, "CompletionBox/Value"), c.shown);
         EXPECT_EQ(animator->count(), 0u);
     }
+    // A full grid right after a partial one still running: it ends on 100%.
+    results->SetLabelCompletion(0.4f);
+    Frames(2);
+    results->SetLabelCompletion(1.0f);
+    Frames(60);
+    EXPECT_EQ(TextAt(root, "CompletionBox/Value"), "100%");
     results->SetLabelTotalGames(12);
     EXPECT_EQ(TextAt(root, "CompletionBox/Value"), "12");
 }

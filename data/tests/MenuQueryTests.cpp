@@ -113,6 +113,24 @@ TEST_F(MenuQueries, PracticeTableKeepsTheFinishedGamesOfEarlierRuns)
     table = Db().PracticeGameTableForGame(latest);
     ASSERT_FALSE(table.empty());
     EXPECT_EQ(table.front().score, 450);
+
+    // A half-played game the player removed from the hub is stored hidden
+    // and "FINISHED": it ranks neither now nor in a later run.
+    paused = Db().FindGame(paused->id());
+    paused->SetScore(9000);
+    paused->SetInstantSave(false);
+    paused->SetHidden(true);
+    paused->SetGameState("FINISHED");
+    paused->SetInstantSave(true);
+    paused->Save(SyncType::NONE);
+    for (int run = 0; run < 2; ++run)
+    {
+        table = Db().PracticeGameTableForGame(latest);
+        ASSERT_FALSE(table.empty());
+        EXPECT_EQ(table.front().score, 450) << "run " << run;
+        Reopen();
+        latest = Db().FindGame(latest->id());
+    }
 }
 
 TEST_F(MenuQueries, DailyGamesAreValidForADayAroundTheirCreation)

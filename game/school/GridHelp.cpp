@@ -8,6 +8,8 @@
 #include "game/GridHelpers.h"
 #include "game/GridView.h"
 #include "platform/motion/Tween.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "sudoku/GridData.h"
 #include "sudoku/GridValidators.h"
 
@@ -36,13 +38,17 @@ void GridHelp::Bind(GridView* view, std::shared_ptr<Game> game, std::uint32_t hi
 
 void GridHelp::Unbind()
 {
+    // A focus callback still queued or a reveal's completion belongs to the
+    // game left: it sees the binding token gone and does nothing.
+    m_Binding = std::make_shared<int>(0);
+    FinishReveal();
     if (m_FocusTween)
         Tween::Cancel(m_FocusTween);
+    if (m_FocusPending)
+        if (HintAnimator* animator = HintAnimator::Instance())
+            animator->CancelFocusTimer();
     m_FocusTween = 0;
     m_FocusPending = false;
-    // A focus callback still queued belongs to the game left: it sees the
-    // binding token gone and does nothing.
-    m_Binding = std::make_shared<int>(0);
     m_TrackedFocus.clear();
     m_View = nullptr;
     m_Game.reset();
@@ -61,26 +67,65 @@ void GridHelp::ClearAllIssues()
     view->ClearValidationIssues();
 }
 
-void GridHelp::ClearHintHighlights()
+void GridHelp::ClearSelectionAndHighlights()
 {
-    GridView* view = m_View.get();
-    if (!view)
+    if (m_Hooks.clearSelectionAndHighlights)
+    {
+        m_Hooks.clearSelectionAndHighlights();
         return;
+    }
+    ClearAllIssues();
+    ClearHintHighlights();
+}
+
+void GridHelp::CountersChanged()
+{
+    if (m_Hooks.countersChanged)
+        m_Hooks.countersChanged();
+}
+
+const std::vector<int>& GridHelp::HintCellFlags()
+{
+    static const std::vector<int> flags = {CellView::HIGHLIGHTED_HINT_REVEALED,
+                                           CellView::HIGHLIGHTED_HINT_FOCUS_MODIFY,
+                                           CellView::HIGHLIGHTED_HINT_FOCUS_USED, CellView::INVALID_REGION};
+    return flags;
+}
+
+const std::vector<int>& GridHelp::HintNoteFlags()
+{
+    static const std::vector<int> flags = {CellNoteView::HIGHLIGHT_STRATEGY_REMOVE,
+                                           CellNoteView::HIGHLIGHT_STRATEGY_USED};
+    return flags;
+}
+
+void GridHelp::ClearHintHighlights(GridView& view, const std::vector<int>& cellFlags,
+                                   const std::vector<int>& noteFlags)
+{
     for (int i = 0; i < GridView::TOT; ++i)
     {
-        CellView* cell = (*view)(i / 9, i % 9);
+        CellView* cell = view(i / 9, i % 9);
         if (!cell)
             continue;
-        for (CellNoteView* note : cell->notesView())
-            if (note)
-            {
-                note->RemoveFlag(CellNoteView::HIGHLIGHT_STRATEGY_REMOVE, false);
-                note->RemoveFlag(CellNoteView::HIGHLIGHT_STRATEGY_USED, false);
-            }
-        for (int flag : {CellView::HIGHLIGHTED_HINT_REVEALED, CellView::HIGHLIGHTED_HINT_FOCUS_MODIFY,
-                         CellView::HIGHLIGHTED_HINT_FOCUS_USED, CellView::INVALID_REGION})
+        if (!noteFlags.empty())
+            for (CellNoteView* note : cell->notesView())
+                if (note)
+                    for (int flag : noteFlags)
+                        note->RemoveFlag(flag, false);
+        for (int flag : cellFlags)
             cell->RemoveFlag(flag);
     }
+}
+
+void GridHelp::ClearHintHighlights(const std::vector<int>& cellFlags, const std::vector<int>& noteFlags)
+{
+    if (GridView* view = m_View.get())
+        ClearHintHighlights(*view, cellFlags, noteFlags);
+}
+
+void GridHelp::ClearHintHighlights()
+{
+    ClearHintHighlights(HintCellFlags(), HintNoteFlags());
 }
 
 void GridHelp::PerformHintHelp(bool showPopup)
@@ -108,6 +153,8 @@ void GridHelp::PerformHintHelp(bool showPopup)
             m_OpenPopup(outcome.strategyId, outcome.errors);
     };
     m_FocusPending = true;
+    // The animator answers from its focus timer; without one (or when it is
+    // busy with a validation) the grid's own timer does.
     HintAnimator* animator = HintAnimator::Instance();
     if (animator && animator->PlayFocusAnimation(valid, false, focus))
         return;
@@ -120,20 +167,34 @@ GridHelp::FocusOutcome GridHelp::PerformHintFocus()
     GridView* view = m_View.get();
     if (!view || !view->gridData())
         return outcome;
+    if (m_Hooks.focusStarted)
+        m_Hooks.focusStarted();
     ++m_NumTimesHelpUsed;
+    CountersChanged();
     const GridData& grid = *view->gridData();
+    auto shown = [this](FocusHintType type)
+    {
+        if (m_Hooks.focusShown)
+            m_Hooks.focusShown(type);
+    };
+    auto track = [this](const GridIssues& issues, bool notes)
+    { return m_Hooks.trackIssues ? m_Hooks.trackIssues(issues, notes) : issues; };
 
     if (HasModifier(HintModifiers::HINT_FOCUS_VALIDATE_GRID))
     {
         GridIssues issues = GridValidators::ValidateGrid(grid, GridValidators::Level::ABSOLUTE);
         if (issues.Count() > 0)
         {
-            view->MarkGridInvalid(true);
             if (HasModifier(HintModifiers::HINT_FOCUS_VALIDATE_GRID_FULL))
             {
-                view->VisualiseValidationIssues(issues, false);
+                GridIssues tracked = track(issues, false);
+                view->MarkGridInvalid(true);
+                view->VisualiseValidationIssues(tracked, false);
                 outcome.errors = issues.Count();
             }
+            else
+                view->MarkGridInvalid(true);
+            shown(FocusHintType::GRID);
             outcome.strategyId = -1;
             return outcome;
         }
@@ -143,7 +204,8 @@ GridHelp::FocusOutcome GridHelp::PerformHintFocus()
         GridIssues issues = view->ValidateNotes(GridValidators::Level::ABSOLUTE);
         if (issues.Count() > 0)
         {
-            view->VisualiseValidationIssues(issues, false);
+            view->VisualiseValidationIssues(track(issues, true), false);
+            shown(FocusHintType::NOTES);
             return outcome;
         }
     }
@@ -151,10 +213,12 @@ GridHelp::FocusOutcome GridHelp::PerformHintFocus()
     if (!result)
     {
         --m_NumTimesHelpUsed;
+        CountersChanged();
         M::LogError(LOG_CHANNEL, "PROBLEM, NOTHING TO SHOW");
         return outcome;
     }
     outcome.strategyId = result->strategy;
+    shown(FocusHintType::STRATEGY);
     GridHelpers::VisualiseResult(*view, *result, false, true, true);
     m_TrackedFocus.push_back(result);
     return outcome;
@@ -189,7 +253,22 @@ void GridHelp::AutoFillNotes()
             cell->SetNotes(puzzle.mask[static_cast<std::size_t>(i)]);
             cell->Refresh();
         }
+}
+
+void GridHelp::PerformSuperHintAutoNotes()
+{
+    GridView* view = m_View.get();
+    if (!view || !view->gridData())
+        return;
+    AutoFillNotes();
     view->GridDataChanged();
+    std::weak_ptr<int> binding = m_Binding;
+    UncoverHints(
+        [this, binding]
+        {
+            if (!binding.expired() && m_Hooks.notesRevealed)
+                m_Hooks.notesRevealed();
+        });
 }
 
 bool GridHelp::PerformStartupHints()
@@ -199,7 +278,7 @@ bool GridHelp::PerformStartupHints()
     Data::Hint* autoNotes = m_Game->FindHintOfType(Data::Hint::EHintType::AutoNotes);
     if (!autoNotes || !autoNotes->CanUse())
         return false;
-    AutoFillNotes();
+    PerformSuperHintAutoNotes();
     ++autoNotes->Used;
     return true;
 }
@@ -211,14 +290,118 @@ bool GridHelp::ReloadPuzzle()
         return false;
     auto grid = std::make_shared<GridData>(*m_Game->puzzle());
     m_Game->SetResetUsed(m_Game->resetUsed() + 1);
+    CountersChanged();
     view->ForceOverrideGridData(grid);
     if (Data::Hint* autoNotes = m_Game->FindHintOfType(Data::Hint::EHintType::AutoNotes);
         autoNotes && autoNotes->Used > 0)
-        AutoFillNotes();
+        PerformSuperHintAutoNotes();
     ClearAllIssues();
+    ClearSelectionAndHighlights();
     ClearHintHighlights();
     m_TrackedFocus.clear();
     return true;
+}
+
+// ---- the note reveal ---------------------------------------------------------
+
+struct GridHelp::Reveal
+{
+    std::vector<std::pair<Ref<GameObject>, Ref<GameObject>>> homes; // container, its cell
+    Ref<GameObject> notesParent;
+    Ref<GameObject> animParent;
+    Vec3 notesWorld;
+    Vec3 animLocal;
+    int tween = 0;
+    std::function<void()> done;
+};
+
+namespace
+{
+// The height of the canvas that holds the grid (the grid's own without one).
+float CanvasHeight(GridView& view)
+{
+    Transform* t = view.transform();
+    RectTransform* best = dynamic_cast<RectTransform*>(t);
+    for (Transform* p = t ? t->parent() : nullptr; p; p = p->parent())
+        if (p->gameObject()->GetComponent<Canvas>())
+        {
+            best = dynamic_cast<RectTransform*>(p);
+            break;
+        }
+    return best ? best->rect().height : 0.0f;
+}
+} // namespace
+
+void GridHelp::UncoverHints(std::function<void()> done)
+{
+    FinishReveal();
+    GridView* view = m_View.get();
+    GameObject* notesParent = view ? view->notesParent() : nullptr;
+    GameObject* animParent = view ? view->notesAnimParent() : nullptr;
+    if (!notesParent || !animParent)
+    {
+        if (done)
+            done();
+        return;
+    }
+    auto reveal = std::make_shared<Reveal>();
+    reveal->notesParent = notesParent;
+    reveal->animParent = animParent;
+    reveal->done = std::move(done);
+    for (int i = 0; i < GridView::TOT; ++i)
+        if (CellView* cell = (*view)(i / 9, i % 9))
+            if (GameObject* container = cell->NotesContainer())
+            {
+                reveal->homes.push_back({container, container->parent()});
+                container->SetParent(notesParent, true);
+            }
+    animParent->transform()->SetAsLastSibling();
+    reveal->notesWorld = notesParent->transform()->position();
+    reveal->animLocal = animParent->transform()->localPosition();
+    const Vec3 local = reveal->animLocal;
+    const float h = CanvasHeight(*view);
+    animParent->transform()->SetLocalPosition({local.x, local.y + h, local.z});
+    notesParent->transform()->SetPosition(reveal->notesWorld);
+    m_Reveal = reveal;
+    std::weak_ptr<Reveal> weak = reveal;
+    reveal->tween = Tween::Value(animParent, local.y + h, local.y, kRevealSeconds)
+                        .SetEase(Ease::Linear)
+                        .SetOnUpdate(
+                            [weak](float y)
+                            {
+                                auto r = weak.lock();
+                                if (!r || !r->animParent || !r->notesParent)
+                                    return;
+                                Transform* a = r->animParent->transform();
+                                a->SetLocalPosition({r->animLocal.x, y, r->animLocal.z});
+                                r->notesParent->transform()->SetPosition(r->notesWorld);
+                            })
+                        .SetOnComplete(
+                            [this, weak]
+                            {
+                                if (weak.lock() == m_Reveal)
+                                    FinishReveal();
+                            })
+                        .id();
+}
+
+void GridHelp::FinishReveal()
+{
+    std::shared_ptr<Reveal> reveal = std::move(m_Reveal);
+    m_Reveal.reset();
+    if (!reveal)
+        return;
+    if (reveal->tween)
+        Tween::Cancel(reveal->tween);
+    if (GameObject* anim = reveal->animParent.get())
+        anim->transform()->SetLocalPosition(reveal->animLocal);
+    if (GameObject* notes = reveal->notesParent.get())
+        notes->transform()->SetPosition(reveal->notesWorld);
+    for (auto& [container, home] : reveal->homes)
+        if (container && home)
+            container->SetParent(home.get(), true);
+    if (reveal->done)
+        reveal->done();
 }
 
 bool GridHelp::ReloadLastValidGrid()
@@ -226,7 +409,7 @@ bool GridHelp::ReloadLastValidGrid()
     GridView* view = m_View.get();
     if (!m_Game || !view || !m_Game->puzzle() || !m_Game->puzzle()->data())
         return false;
-    ClearAllIssues();
+    ClearSelectionAndHighlights();
     ClearHintHighlights();
     m_TrackedFocus.clear();
     if (m_Game->lastValidGrid().empty() || m_Game->lastValidGridNotes().empty())

@@ -1,6 +1,7 @@
 #include "game/school/SchoolTemplates.h"
 
 #include "game/school/HelpPopups.h"
+#include "game/school/HintAnimator.h"
 #include "game/school/School.h"
 #include "platform/services/Json.h"
 #include "platform/services/Resources.h"
@@ -210,6 +211,7 @@ void Register(Engine& engine)
                           BuildSchoolScreen);
     Kit::RegisterTemplate(engine, {InGameSchool::kTemplate, Kit::TemplateKind::Popup}, BuildInGameSchool);
     HelpPopupTemplates::Register(engine);
+    HintTemplates::Register(engine);
 }
 
 GameObject* BuildSchool(GameObject* parent, GameObject* gameParent)

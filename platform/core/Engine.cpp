@@ -713,6 +713,29 @@ GameObject* Engine::FindByPath(std::string_view path) const
     return nullptr;
 }
 
+namespace
+{
+GameObject* FirstActiveNamed(GameObject* g, std::string_view name)
+{
+    if (!g->activeSelf())
+        return nullptr;
+    if (g->name() == name)
+        return g;
+    for (auto& c : g->children())
+        if (GameObject* f = FirstActiveNamed(c.get(), name))
+            return f;
+    return nullptr;
+}
+} // namespace
+
+GameObject* Engine::FindActiveByName(std::string_view name) const
+{
+    for (GameObject* r : Roots())
+        if (GameObject* g = FirstActiveNamed(r, name))
+            return g;
+    return nullptr;
+}
+
 // ---- templates ----
 
 void Engine::RegisterTemplate(std::string name, TemplateBuilder builder)

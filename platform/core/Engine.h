@@ -168,6 +168,10 @@ class Engine
     // Object by slash path from a root ("MainCanvas/Home/Play"); inactive
     // objects included.
     GameObject* FindByPath(std::string_view path) const;
+    // The first object with the name that is active in the hierarchy, depth
+    // first over the roots (active scene first); inactive subtrees are
+    // skipped. nullptr when there is none.
+    GameObject* FindActiveByName(std::string_view name) const;
 
     // ---- destruction ----
     void Destroy(GameObject* object);

@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <thread>
 
@@ -241,7 +242,37 @@ void AppHarness::Key(KeyCode key)
 
 GameObject* AppHarness::Find(std::string_view path) const
 {
-    return m_Engine ? m_Engine->FindByPath(path) : nullptr;
+    if (!m_Engine)
+        return nullptr;
+    // Without "#N" segments the engine's own lookup; with them, the part
+    // before the first one by the engine, then segment by segment: "#N" is
+    // the child at sibling index N, a name the child of that name.
+    const size_t hash = path.find("/#");
+    if (hash == std::string_view::npos)
+        return m_Engine->FindByPath(path);
+    GameObject* cur = m_Engine->FindByPath(path.substr(0, hash));
+    size_t start = hash + 1;
+    while (cur && start <= path.size())
+    {
+        const size_t slash = path.find('/', start);
+        const std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part.size() > 1 && part.front() == '#')
+        {
+            size_t index = 0;
+            const std::string_view digits = part.substr(1);
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+            if (ec != std::errc() || end != digits.data() + digits.size())
+                return nullptr;
+            cur = cur->GetChild(index);
+        }
+        else if (!part.empty())
+            cur = cur->FindChild(part);
+        if (slash == std::string_view::npos)
+            break;
+        start = slash + 1;
+    }
+    return cur;
 }
 
 bool AppHarness::IsActive(std::string_view path) const

@@ -8,7 +8,9 @@
 // Points are screenshot pixels: origin at the top-left corner, y down (the
 // toolkit's screen points have y up; the harness converts). Paths are slash
 // paths from a root object ("Gallery/Buttons/Primary"), inactive objects
-// included, as Engine::FindByPath reads them.
+// included, as Engine::FindByPath reads them; a segment "#N" after the root
+// is the child at sibling index N ("Gallery/Buttons/#0"), so scripts can
+// check the order of rows.
 //
 // Headless, a frame is drawn only when something needs it (a capture, a
 // camera render request, or drawEveryFrame); with a window every frame is

@@ -38,6 +38,7 @@
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/profile/PlayerProfileHeader.h"
+#include "shell/settings/SettingsTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,7 @@ class Startup : public Platform::Testing::EngineTest<
         RegisterNavigationTemplates(e);
         RegisterLessonTemplates(e);
         RegisterProfileTemplates(e);
+        RegisterSettingsTemplates(e);
         RegisterHomeTemplates(e);
         Zel::GDPR::RegisterConsentTemplates(e);
         e.RegisterScene(1, "Main",

@@ -28,6 +28,12 @@ TEST(Objects, HierarchyFindAndSiblings)
     EXPECT_EQ(root->Find("A/Missing"), nullptr);
     EXPECT_EQ(root->FindDeep("Leaf"), leaf);
     EXPECT_EQ(engine.FindByPath("Root/A/Leaf"), leaf);
+    // By name, only what is active in the hierarchy counts.
+    GameObject* shown = GameObject::Create("Leaf", b);
+    EXPECT_EQ(engine.FindActiveByName("Leaf"), shown);
+    shown->SetActive(false);
+    EXPECT_EQ(engine.FindActiveByName("Leaf"), nullptr);
+    shown->SetActive(true);
     EXPECT_EQ(leaf->GetPath(), "Root/A/Leaf");
     EXPECT_FALSE(leaf->activeInHierarchy());
     EXPECT_TRUE(leaf->activeSelf());

@@ -71,6 +71,23 @@ TEST_F(Harness, RectsAreScreenshotPixelsAndDragsScroll)
     EXPECT_EQ(Label("Gallery/Status"), "Row 6");
 }
 
+TEST_F(Harness, SiblingIndexSegmentsNameChildrenByPosition)
+{
+    GameObject* content = app.Find("Gallery/List/Content");
+    ASSERT_TRUE(content);
+    ASSERT_GE(content->childCount(), 3u);
+    EXPECT_EQ(app.Find("Gallery/List/Content/#0"), content->GetChild(0));
+    EXPECT_EQ(app.Find("Gallery/List/Content/#2"), content->GetChild(2));
+    EXPECT_EQ(app.Find("Gallery/List/#0/#1"), content->GetChild(1)); // Content is the list's first child
+    EXPECT_EQ(Label("Gallery/List/Content/#0"),
+              Label("Gallery/List/Content/" + content->GetChild(0)->name()));
+    for (const char* bad : {"Gallery/List/Content/#99", "Gallery/List/Content/#x", "Gallery/List/Content/#",
+                            "Gallery/List/Content/#-1", "Gallery/Nothing/#0"})
+        EXPECT_EQ(app.Find(bad), nullptr) << bad;
+    ASSERT_TRUE(app.Tap("Gallery/List/Content/#2"));
+    EXPECT_EQ(Label("Gallery/Status"), content->GetChild(2)->name());
+}
+
 TEST_F(Harness, TheVirtualClockStopLimitsAndRenderRequests)
 {
     double t0 = app.engine().time().unscaledTime;

@@ -1,0 +1,666 @@
+#include "game/GameScreen.h"
+
+#include <charconv>
+
+#include "data/Challenge.h"
+#include "data/Game.h"
+#include "data/ServerTime.h"
+#include "data/SudokuUtilsPlayer.h"
+#include "foundation/EventManager.h"
+#include "foundation/EventNames.h"
+#include "foundation/Global.h"
+#include "foundation/M.h"
+#include "foundation/SudokuUtils.h"
+#include "game/GameClock.h"
+#include "game/GameController.h"
+#include "game/GameScreenRules.h"
+#include "game/GridFeedback.h"
+#include "game/GridView.h"
+#include "game/InGamePopups.h"
+#include "game/MatchDeadline.h"
+#include "game/NumPadItem.h"
+#include "game/PadToggles.h"
+#include "game/school/School.h"
+#include "platform/core/Engine.h"
+#include "platform/motion/Tween.h"
+#include "platform/services/Localisation.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Text.h"
+#include "shell/lessons/FTUE.h"
+#include "shell/popups/Popups.h"
+#include "shell/widgets/Button.h"
+
+using namespace Platform;
+using Zel::Core::EventListener;
+using Zel::Core::EventManager;
+using Zel::Debugging::M;
+
+namespace Sudoku
+{
+
+namespace
+{
+template <class T> T* Part(GameObject* root, std::string_view name)
+{
+    GameObject* g = root ? root->FindDeep(name) : nullptr;
+    return g ? g->GetComponent<T>() : nullptr;
+}
+
+void SetShown(GameObject* g, bool shown)
+{
+    if (g)
+        g->SetActive(shown);
+}
+
+// A picture as a sprite (the picture's rows run top to bottom, a texture's
+// bottom to top).
+std::shared_ptr<Sprite> SpriteOf(const AvatarPicturePtr& picture)
+{
+    if (!picture || !picture->image.Valid())
+        return nullptr;
+    const Bitmap& b = picture->image;
+    auto texture = std::make_shared<Texture>("", b.width, b.height);
+    std::vector<uint8_t> rows(b.rgba.size());
+    const std::size_t stride = static_cast<std::size_t>(b.width) * 4;
+    for (int y = 0; y < b.height; ++y)
+        std::copy_n(
+            b.rgba.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(y)), stride,
+            rows.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(b.height - 1 - y)));
+    texture->SetPixels(std::move(rows));
+    return Sprite::Create(texture);
+}
+
+void ShowPicture(Image* image, const AvatarPicturePtr& picture)
+{
+    if (!image)
+        return;
+    if (auto sprite = SpriteOf(picture))
+        image->SetSprite(sprite);
+}
+
+std::optional<int> ReadInt(std::string_view text)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+} // namespace
+
+// ------------------------------------------------------------ GameScreenHeader
+
+void GameScreenHeader::Bind()
+{
+    GameObject* root = gameObject();
+    m_PlayerName = Part<Text>(root, "PlayerName");
+    m_OpponentName = Part<Text>(root, "OpponentName");
+    m_PlayerLevel = Part<Text>(root, "PlayerLevel");
+    m_OpponentLevel = Part<Text>(root, "OpponentLevel");
+    m_Timer = Part<Text>(root, "Timer");
+    m_Countdown = Part<Text>(root, "Countdown");
+    m_PlayerAvatar = Part<Image>(root, "PlayerAvatar");
+    m_OpponentAvatar = Part<Image>(root, "OpponentAvatar");
+    m_Difficulty = Part<Text>(root, "Difficulty");
+    m_Championship = Part<Text>(root, "Championship");
+    m_ChampionshipColor = Part<Image>(root, "ChampionshipColor");
+    m_SecondChanceOn = root->FindDeep("SecondChanceOn");
+    m_SecondChanceOff = root->FindDeep("SecondChanceOff");
+    m_AutonotesOn = root->FindDeep("AutonotesOn");
+    m_AutonotesOff = root->FindDeep("AutonotesOff");
+}
+
+void GameScreenHeader::UpdateHintIcons(Game& game)
+{
+    SetShown(m_AutonotesOn.get(), false);
+    SetShown(m_SecondChanceOn.get(), false);
+    SetShown(m_AutonotesOff.get(), true);
+    SetShown(m_SecondChanceOff.get(), true);
+    const SharedHintList& hints = game.gameHints();
+    if (!hints)
+        return;
+    for (const Data::Hint& hint : *hints)
+    {
+        GameObject* on = nullptr;
+        GameObject* off = nullptr;
+        if (hint.IsType(Data::Hint::EHintType::AutoNotes))
+        {
+            on = m_AutonotesOn.get();
+            off = m_AutonotesOff.get();
+        }
+        else if (hint.IsType(Data::Hint::EHintType::SecondChance))
+        {
+            on = m_SecondChanceOn.get();
+            off = m_SecondChanceOff.get();
+        }
+        else
+            continue;
+        SetShown(on, hint.Enabled);
+        SetShown(off, !hint.Enabled);
+    }
+}
+
+// ------------------------------------------------------------------ GameTimer
+
+void GameTimer::Update()
+{
+    auto* label = GetComponent<Text>();
+    if (!label)
+        return;
+    const GameController* controller = GameController::Instance();
+    std::string text = GameClock::FormatPlayedTime(controller ? controller->gameTime() : 0.0f);
+    if (label->text() != text)
+        label->SetText(std::move(text));
+}
+
+// ---------------------------------------------------------- GameScreenScaler
+
+void GameScreenScaler::ScaleFTUEElement(GameObject* element)
+{
+    if (!element || !Engine::HasCurrent())
+        return;
+    GameObject* target = Engine::Current().FindActiveByName(element->name());
+    if (!target || target == element)
+        return;
+    auto* from = target->GetComponent<RectTransform>();
+    auto* to = element->GetComponent<RectTransform>();
+    if (!from || !to)
+        return;
+    to->SetPosition(from->position());
+    // The size in the element's own units: the target's world size over the
+    // element's world scale.
+    const Rect world = from->GetWorldRect();
+    const Vec3 scale = to->lossyScale();
+    to->SetSizeDelta({scale.x != 0 ? world.width / scale.x : world.width,
+                      scale.y != 0 ? world.height / scale.y : world.height});
+    if (to->anchorMin() != to->anchorMax())
+    {
+        // A stretched element takes the size as its own.
+        const Vec3 at = to->position();
+        to->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        to->SetSizeDelta({scale.x != 0 ? world.width / scale.x : world.width,
+                          scale.y != 0 ? world.height / scale.y : world.height});
+        to->SetPosition(at);
+    }
+}
+
+void GameScreenScaler::OnDestroy()
+{
+    if (IGameScreenScaler::Instance() == this)
+        IGameScreenScaler::SetInstance(nullptr);
+}
+
+// ----------------------------------------------------------------- GameScreen
+
+void GameScreen::SetParts(const Parts& parts)
+{
+    m_Parts = parts;
+}
+
+void GameScreen::SetGrid(GameObject* gridCanvas, GridView* grid)
+{
+    m_GridCanvas = gridCanvas;
+    m_Grid = grid;
+}
+
+void GameScreen::SetAdjustableCanvasScalers(std::vector<CanvasScaler*> scalers)
+{
+    m_AdjustableCanvasScalers.clear();
+    for (CanvasScaler* s : scalers)
+        if (s)
+            m_AdjustableCanvasScalers.emplace_back(s);
+}
+
+void GameScreen::Init()
+{
+    if (m_Initialised)
+    {
+        M::LogWarning(LOG_CHANNEL, "GameScreen.Init called again: ignored");
+        return;
+    }
+    m_Initialised = true;
+    SetCurrent(this);
+    if (auto* scaler = GetComponent<GameScreenScaler>())
+        IGameScreenScaler::SetInstance(scaler);
+
+    // 1. The scalers follow the screen's shape.
+    const float match = GameScreenRules::ScalerMatch(static_cast<float>(Screen::width()),
+                                                     static_cast<float>(Screen::height()));
+    for (auto& scaler : m_AdjustableCanvasScalers)
+        if (scaler)
+        {
+            scaler->SetUIScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+            scaler->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);
+            scaler->SetMatchWidthOrHeight(match);
+        }
+
+    // 2. Listeners.
+    auto& bus = EventManager::Instance();
+    bus.RegisterListener(EventNames::GameStateChanged,
+                         EventListener::Bind(this, &GameScreen::HandleGameStateChanged));
+    bus.RegisterListener(EventNames::OppenentStatusChanged,
+                         EventListener::Bind(this, &GameScreen::HandleNothing));
+    bus.RegisterListener(EventNames::LeaveGameMode, EventListener::Bind(this, &GameScreen::HandleNothing));
+    bus.RegisterListener(EventNames::FillModeChanged,
+                         EventListener::Bind(this, &GameScreen::HandleFillModeChanged));
+
+    // 3. The views.
+    if (m_Grid)
+        m_Grid->Init();
+    for (NumPad* pad : m_Parts.numPads)
+        if (pad)
+            pad->Init();
+    for (InputModeToggle* t : m_Parts.inputModeToggles)
+        if (t)
+            t->Init();
+    for (EraserToggle* t : m_Parts.eraserToggles)
+        if (t)
+            t->Init();
+    for (FillModeToggle* t : m_Parts.fillModeToggles)
+        if (t)
+            t->Init();
+    for (ButtonWithIcon* b : {m_Parts.undo, m_Parts.redo})
+        if (b)
+            b->Init();
+    if (m_Parts.gridValidFeedback)
+        m_Parts.gridValidFeedback->Hide();
+    HideCelebrations();
+    for (auto* header : {m_Parts.practiceHeader, m_Parts.challengeHeader, m_Parts.championshipHeader,
+                         m_Parts.headToHeadHeader})
+        if (header)
+            header->Bind();
+
+    // 4. The active layout.
+    SetActiveLayout(m_ActiveLayout);
+}
+
+void GameScreen::OnDestroy()
+{
+    auto& bus = EventManager::Instance();
+    bus.UnregisterListener(EventNames::GameStateChanged,
+                           EventListener::Bind(this, &GameScreen::HandleGameStateChanged));
+    bus.UnregisterListener(EventNames::OppenentStatusChanged,
+                           EventListener::Bind(this, &GameScreen::HandleNothing));
+    bus.UnregisterListener(EventNames::LeaveGameMode, EventListener::Bind(this, &GameScreen::HandleNothing));
+    bus.UnregisterListener(EventNames::FillModeChanged,
+                           EventListener::Bind(this, &GameScreen::HandleFillModeChanged));
+    if (Current() == this)
+        SetCurrent(nullptr);
+}
+
+GameScreenHeader* GameScreen::GetHeader(Game& game) const
+{
+    std::shared_ptr<Challenge> match = game.challenge();
+    if (!match)
+        return m_Parts.practiceHeader;
+    switch (match->challengeType())
+    {
+    case ChallengeType::REGULAR:
+        return m_Parts.headToHeadHeader;
+    case ChallengeType::CHAMPIONSHIP:
+        return m_Parts.championshipHeader;
+    case ChallengeType::DAILY:
+        return m_Parts.challengeHeader;
+    default:
+        return m_Parts.practiceHeader;
+    }
+}
+
+void GameScreen::SetGame(GamePtr game)
+{
+    m_Game = std::move(game);
+    if (!m_Game)
+    {
+        M::LogWarning(LOG_CHANNEL, "SetGame without a game: ignored");
+        return;
+    }
+    // 1-2. Exactly the header of the game's kind.
+    GameScreenHeader* header = GetHeader(*m_Game);
+    if (header && header->Countdown())
+        header->Countdown()->SetText(kCountdownPlaceholder);
+    m_CurrentHeader = header;
+    for (auto* h : {m_Parts.practiceHeader, m_Parts.challengeHeader, m_Parts.championshipHeader,
+                    m_Parts.headToHeadHeader})
+        if (h)
+            h->gameObject()->SetActive(h == header);
+
+    // 3. The start animation back to its first pose.
+    ResetGameStartAnimation();
+
+    if (!header)
+        return;
+    // 4. Avatars: the opponent's for a head-to-head game only.
+    ShowPicture(header->PlayerAvatar(), m_Game->GetUserAvatar());
+    std::shared_ptr<Challenge> match = m_Game->challenge();
+    if (match && match->challengeType() == ChallengeType::REGULAR)
+        ShowPicture(header->OpponentAvatar(), m_Game->GetOpponentAvatar());
+
+    // 5. Difficulty.
+    if (header->Difficulty())
+    {
+        auto puzzle = m_Game->puzzle();
+        header->Difficulty()->SetText(Global::GetDifficultyName(puzzle ? puzzle->difficulty() : 0, true));
+    }
+    // 6. Hint icons.
+    header->UpdateHintIcons(*m_Game);
+}
+
+void GameScreen::Show(bool show)
+{
+    gameObject()->SetActive(show);
+}
+
+// ---- start animation ----
+
+void GameScreen::PlayGameStartAnimation(std::function<void()> done)
+{
+    const int serial = ++m_StartSerial;
+    m_GameStartCallback = std::move(done);
+    m_ScreenClipStarted = false;
+    Ref<GameScreen> self(this);
+    // The screen's clip, after the grid's.
+    auto screenClip = [self, serial]
+    {
+        GameScreen* s = self.get();
+        if (!s || s->m_StartSerial != serial || s->m_ScreenClipStarted)
+            return;
+        s->m_ScreenClipStarted = true;
+        auto* animator = s->GetComponent<Animator>();
+        if (!animator || !animator->isActiveAndEnabled() || !animator->controller())
+        {
+            s->RunStartCallback(serial);
+            return;
+        }
+        animator->SetBool("Play", true);
+    };
+    // Watchdog: a clip event that never comes must not keep the shield up.
+    Tween::DelayedCall(gameObject(), kStartWatchdogSeconds,
+                       [self, serial]
+                       {
+                           GameScreen* s = self.get();
+                           if (!s || s->m_StartSerial != serial || !s->m_GameStartCallback)
+                               return;
+                           M::LogWarning(LOG_CHANNEL, "the start animation did not end: finished by force");
+                           s->RunStartCallback(serial);
+                       });
+    if (m_Grid && m_Grid->gameObject()->activeInHierarchy())
+    {
+        auto* gridAnimator = m_Grid->GetComponent<Animator>();
+        if (gridAnimator && gridAnimator->isActiveAndEnabled())
+        {
+            m_Grid->PlayGameStartAnimation(screenClip);
+            return;
+        }
+    }
+    screenClip();
+}
+
+void GameScreen::RunStartCallback(int serial)
+{
+    if (serial != m_StartSerial)
+        return;
+    auto done = std::move(m_GameStartCallback);
+    m_GameStartCallback = nullptr;
+    if (done)
+        done();
+}
+
+void GameScreen::GameStartAnimationFinished()
+{
+    RunStartCallback(m_StartSerial);
+}
+
+void GameScreen::OnAnimationEvent(const AnimationEvent& event)
+{
+    if (event.functionName == kStartEvent)
+        GameStartAnimationFinished();
+}
+
+void GameScreen::ResetGameStartAnimation()
+{
+    ++m_StartSerial;
+    m_GameStartCallback = nullptr;
+    m_ScreenClipStarted = false;
+    if (m_Grid)
+        m_Grid->ResetGameStartAnimation();
+    if (auto* animator = GetComponent<Animator>())
+    {
+        animator->SetBool("Play", false);
+        animator->Play("Init");
+    }
+}
+
+void GameScreen::SetClickShieldState(bool shown)
+{
+    SetShown(m_Parts.clickShield, shown);
+}
+
+bool GameScreen::clickShieldShown() const
+{
+    return m_Parts.clickShield && m_Parts.clickShield->activeSelf();
+}
+
+// ---- per frame and state ----
+
+void GameScreen::ContinuousUpdate(const GameController&)
+{
+    if (!m_CurrentHeader || !m_CurrentHeader->Countdown() || !m_Game)
+        return;
+    std::optional<DateTime> deadline = MatchDeadline::Deadline(*m_Game);
+    if (!deadline)
+        return;
+    std::string text = GameClock::CountdownText(*deadline, ServerTime::CorrectedNow());
+    if (m_CurrentHeader->Countdown()->text() != text)
+        m_CurrentHeader->Countdown()->SetText(std::move(text));
+}
+
+void GameScreen::SetPlayersInfo(const HeaderPlayersInfo& info)
+{
+    GameScreenHeader* h = m_CurrentHeader;
+    if (!h)
+        return;
+    if (h->PlayerLevel())
+        h->PlayerLevel()->SetText(info.playerLevel);
+    if (info.playerName && h->PlayerName())
+        h->PlayerName()->SetText(*info.playerName);
+    if (info.opponentName && h->OpponentName())
+        h->OpponentName()->SetText(*info.opponentName);
+    if (info.opponentLevel && h->OpponentLevel())
+        h->OpponentLevel()->SetText(*info.opponentLevel);
+}
+
+void GameScreen::HandleGameStateChanged(const std::any& arg)
+{
+    auto* const* controller = std::any_cast<GameController*>(&arg);
+    if (!controller || !*controller)
+    {
+        M::LogWarning(LOG_CHANNEL, "\"GameStateChanged\" without the controller: ignored");
+        return;
+    }
+    std::shared_ptr<Challenge> match = m_Game ? m_Game->challenge() : nullptr;
+    if (gameObject()->activeInHierarchy() && match && match->challengeType() == ChallengeType::CHAMPIONSHIP &&
+        m_CurrentHeader)
+    {
+        const std::string index = std::to_string(static_cast<int>(match->championshipType()));
+        if (m_CurrentHeader->Championship())
+            m_CurrentHeader->Championship()->SetText(GetChallengeName(index));
+        if (m_CurrentHeader->ChampionshipColor())
+            m_CurrentHeader->ChampionshipColor()->SetColor(GetChallengeColor(index));
+    }
+    HideCelebrations();
+    UpdateUI(**controller);
+}
+
+void GameScreen::HandleFillModeChanged(const std::any& arg)
+{
+    auto* const* controller = std::any_cast<GameController*>(&arg);
+    if (!controller || !*controller)
+        return;
+    if ((*controller)->GetFillMode() == FillMode::PENCIL)
+        if (EraserToggle* eraser = eraserToggle())
+            eraser->RemoveFlag(NumPadItem::SELECTED);
+}
+
+void GameScreen::RefreshUndoRedo()
+{
+    if (const GameController* controller = GameController::Instance())
+        UpdateUI(*controller);
+}
+
+void GameScreen::UpdateUI(const GameController& controller)
+{
+    const bool canUndo = controller.CanUndo();
+    if (m_Parts.undo)
+        m_Parts.undo->SetInteractable(canUndo);
+    SetShown(m_Parts.invalidUndo, !canUndo);
+    if (m_Parts.redo)
+        m_Parts.redo->SetInteractable(controller.CanRedo());
+}
+
+// ---- buttons ----
+
+void GameScreen::OnPauseClicked()
+{
+    if (m_PauseScreen)
+        m_PauseScreen->Show(true);
+    else
+        M::LogWarning(LOG_CHANNEL, "no pause screen to show");
+}
+
+void GameScreen::OnHelpClicked()
+{
+    if (FTUE* lessons = FTUE::Instance())
+        lessons->CheckFTUE(ELesson::Help);
+    PopupManager* popups = PopupManager::Instance();
+    BasePopup* popup = popups ? popups->FindPopup(BasePopup::PopupType::HELP_HINT_CONFIRM) : nullptr;
+    if (popup)
+        popup->Show({});
+}
+
+void GameScreen::HideCelebrations()
+{
+    for (FinishedCelebrationScript* c : m_Parts.gameFinishedFeedback)
+        if (c)
+            c->Hide();
+}
+
+void GameScreen::GameFinishedFeedbackClicked()
+{
+    HideCelebrations();
+    if (GameController* controller = GameController::Instance())
+        controller->LeaveGameMode();
+}
+
+FinishedCelebrationScript* GameScreen::GetGameFinishedFeedback(bool withCoinReward) const
+{
+    const std::size_t i = withCoinReward ? 0 : 1;
+    return i < m_Parts.gameFinishedFeedback.size() ? m_Parts.gameFinishedFeedback[i] : nullptr;
+}
+
+void GameScreen::ShowInGameSchoolStrat(int strategyId)
+{
+    if (m_Parts.schoolInGame)
+        m_Parts.schoolInGame->ShowInGameSchoolStrat(strategyId);
+}
+
+void GameScreen::HideInGameSchool()
+{
+    if (m_Parts.schoolInGame)
+        m_Parts.schoolInGame->Hide();
+}
+
+void GameScreen::HintValidateClicked()
+{
+    EventManager::Instance().SendEvent(EventNames::HintValidateClicked);
+}
+
+void GameScreen::HintFocusClicked()
+{
+    EventManager::Instance().SendEvent(EventNames::HintFocusClicked);
+}
+
+void GameScreen::HintCheatClicked()
+{
+    EventManager::Instance().SendEvent(EventNames::HintCheatClicked);
+}
+
+void GameScreen::SwitchActiveLayout()
+{
+    if (m_Parts.layouts.empty())
+        return;
+    SetActiveLayout((m_ActiveLayout + 1) % static_cast<int>(m_Parts.layouts.size()));
+}
+
+void GameScreen::SetActiveLayout(int index)
+{
+    m_ActiveLayout = index;
+    for (std::size_t i = 0; i < m_Parts.layouts.size(); ++i)
+        SetShown(m_Parts.layouts[i], static_cast<int>(i) == index);
+}
+
+EraserToggle* GameScreen::eraserToggle() const
+{
+    if (m_ActiveLayout < 0 || static_cast<std::size_t>(m_ActiveLayout) >= m_Parts.eraserToggles.size())
+        return nullptr;
+    return m_Parts.eraserToggles[static_cast<std::size_t>(m_ActiveLayout)];
+}
+
+std::string GameScreen::GetChallengeName(std::string_view index)
+{
+    if (std::optional<int> i = ReadInt(index))
+        return SudokuUtilsPlayer::GetChampionshipNameFromIndex(*i);
+    return Localisation::Translate(SudokuUtilsPlayer::UNAVAILABLE_TERM);
+}
+
+Color GameScreen::GetChallengeColor(std::string_view index)
+{
+    std::optional<int> i = ReadInt(index);
+    if (!i || *i < 0 || *i > 7)
+        return Color::white();
+    return SudokuUtils::GetColorForChampionshipIndex(*i);
+}
+
+// ---- the grid ----
+
+void GameScreen::LayoutGridCanvas()
+{
+    if (!m_GridCanvas || !m_Grid || !m_GridCanvas->activeInHierarchy() ||
+        !m_Grid->gameObject()->activeInHierarchy())
+        return;
+    auto* placeholder =
+        m_Parts.gridPlaceholder ? m_Parts.gridPlaceholder->GetComponent<RectTransform>() : nullptr;
+    auto* grid = m_Grid->rectTransform();
+    if (!placeholder || !grid)
+        return;
+
+    // The spacer: matching width on a tall, narrow screen.
+    float parentMatch = 1;
+    if (Canvas* canvas = GetComponentInParent<Canvas>())
+        if (Canvas* root = canvas->rootCanvas())
+            if (auto* scaler = root->GetComponent<CanvasScaler>())
+                parentMatch = scaler->matchWidthOrHeight();
+    SetShown(m_Parts.ultraWideTopSpacer,
+             GameScreenRules::SpacerShown(parentMatch, static_cast<float>(Screen::width()),
+                                          static_cast<float>(Screen::height())));
+
+    // The grid takes the placeholder's world rectangle in its own canvas
+    // (both canvases share the scaler, so sizes carry over unchanged) and is
+    // laid out at the placeholder's size.
+    const Rect world = placeholder->GetWorldRect();
+    const Vec2 size = placeholder->size();
+    grid->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    grid->SetPivot({0.5f, 0.5f});
+    const Vec3 parentScale = grid->parent() ? grid->parent()->lossyScale() : Vec3::one();
+    const float sx = parentScale.x != 0 ? world.width / parentScale.x : size.x;
+    const float sy = parentScale.y != 0 ? world.height / parentScale.y : size.y;
+    grid->SetSizeDelta({sx, sy});
+    grid->SetPosition({world.x + world.width * 0.5f, world.y + world.height * 0.5f, grid->position().z});
+    m_Grid->LayoutGrid(size.x, size.y);
+    m_Grid->gameObject()->SetSiblingIndex(1);
+}
+
+} // namespace Sudoku

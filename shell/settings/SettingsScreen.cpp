@@ -1,0 +1,674 @@
+#include "shell/settings/SettingsScreen.h"
+
+#include "data/Database.h"
+#include "data/GamePlayerProfile.h"
+#include "data/User.h"
+#include "foundation/Analytics.h"
+#include "foundation/EventManager.h"
+#include "foundation/EventNames.h"
+#include "foundation/M.h"
+#include "foundation/PushNotificationController.h"
+#include "online/IServiceProvider.h"
+#include "platform/core/Engine.h"
+#include "platform/render/System.h"
+#include "platform/services/Localisation.h"
+#include "platform/services/Preferences.h"
+#include "platform/services/Settings.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "shell/AppController.h"
+#include "shell/ConnectionManager.h"
+#include "shell/consent/GDPRController.h"
+#include "shell/consent/GDPRPopupController.h"
+#include "shell/info/AnalyticsUtils.h"
+#include "shell/kit/LocalisedText.h"
+#include "shell/navigation/MenuController.h"
+#include "shell/popups/Popups.h"
+#include "shell/seams/IGameController.h"
+#include "shell/settings/LanguageSelectPopup.h"
+#include "shell/settings/ToggleGroupItem.h"
+#include "shell/settings/ToggleScript.h"
+
+#include <array>
+
+namespace Sudoku
+{
+
+using namespace Platform;
+using Zel::Core::EventListener;
+using Zel::Core::EventManager;
+using Zel::Debugging::M;
+
+namespace
+{
+
+GamePlayerProfile* Profile()
+{
+    return GamePlayerProfile::HasInstance() ? GamePlayerProfile::Instance() : nullptr;
+}
+
+bool Consent()
+{
+    GDPRController* c = GDPRController::Instance();
+    return c && c->userConsent();
+}
+
+void LogAnalytics(const char* name, const char* parameter = nullptr, const std::string& value = {})
+{
+    if (!Consent())
+        return;
+    if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())
+    {
+        Zel::Analytics::AnalyticsEvent e(name);
+        if (parameter)
+            e.AddParameter(parameter, value);
+        analytics->LogEvent(e);
+    }
+}
+
+Sudoku::FacebookController* Social()
+{
+    AppController* root = AppController::Instance();
+    return root ? root->FacebookController() : nullptr;
+}
+
+bool InGame()
+{
+    const GameState s = IGameController::StateOrMenu();
+    return s == GameState::GAME_PLAYING || s == GameState::GAME_PAUSED;
+}
+
+// The pointer arrow of each option: flexible widths of the spacers left and
+// right of it.
+struct ArrowPlace
+{
+    const char* option;
+    float left;
+    float right;
+};
+constexpr std::array<ArrowPlace, 8> kArrowPlaces = {{
+    {SettingsScreen::KEY_DIGIT_FIRST, 1, 7},
+    {SettingsScreen::KEY_CELL_FIRST, 1, 1},
+    {SettingsScreen::KEY_DYNAMIC, 7, 1},
+    {SettingsScreen::KEY_KEEP_SELECTED, 1, 4},
+    {SettingsScreen::KEY_AUTO_DESELECT, 4, 1},
+    {SettingsScreen::KEY_NOTE_HIGHLIGHT_CELL, 1, 7},
+    {SettingsScreen::KEY_NOTE_HIGHLIGHT_NUMBER, 1, 1},
+    {SettingsScreen::KEY_NOTE_HIGHLIGHT_NONE, 7, 1},
+}};
+
+const std::vector<std::string> kInputOptions = {"DigitFirst", "CellFirst", "Dynamic"};
+const std::vector<std::string> kSelectionOptions = {"KeepSelected", "AutoDeselect"};
+const std::vector<std::string> kHighlightOptions = {"Cell", "Number", "None"};
+
+void SetLabelTerm(Text* label, const std::string& term)
+{
+    if (!label)
+        return;
+    if (auto* bound = label->gameObject()->GetComponent<Kit::LocalisedText>())
+        bound->SetTerm(term);
+    else
+        label->SetText(Localisation::Translate(term));
+}
+
+} // namespace
+
+std::string SettingsScreen::SettingKey(std::string_view name)
+{
+    return std::string(kSettingPrefix) + std::string(name);
+}
+
+std::string SettingsScreen::LanguageTerm(std::string_view language)
+{
+    const auto blank = language.find(' ');
+    return std::string(kLanguageTermPrefix) + std::string(language.substr(0, blank));
+}
+
+void SettingsScreen::SetParts(const Parts& parts)
+{
+    m_FBLoginButton = parts.fbLoginButton;
+    m_LangText = parts.langText;
+    m_VersionLabel = parts.versionLabel;
+    m_PrivacyPolicyBtn = parts.privacyPolicyBtn;
+    m_EnginePrivacyBtn = parts.enginePrivacyBtn;
+    m_EULABtn = parts.eulaBtn;
+    m_ReviewBtn = parts.reviewBtn;
+    m_ResetBtn = parts.resetBtn;
+    m_AppleSignInButton = parts.appleSignInButton;
+    m_InputModeToggle = parts.inputModeToggle;
+    m_SelectModeToggle = parts.selectModeToggle;
+    m_NotesHighlightToggle = parts.notesHighlightToggle;
+    m_ScrollRect = parts.scrollRect;
+}
+
+// ---- life ----
+
+void SettingsScreen::Start()
+{
+    if (m_Bound)
+        return;
+    SetLabelTerm(m_LangText.get(), LanguageTerm(Localisation::CurrentLanguage()));
+    auto& bus = EventManager::Instance();
+    bus.RegisterListener(EventNames::FBConnected, EventListener::Bind(this, &SettingsScreen::OnFBConnected));
+    bus.RegisterListener(EventNames::FBLogin, EventListener::Bind(this, &SettingsScreen::OnFBConnected));
+    bus.RegisterListener(EventNames::FBLogout, EventListener::Bind(this, &SettingsScreen::OnFBLogout));
+    bus.RegisterListener(EventNames::LanguageChanged,
+                         EventListener::Bind(this, &SettingsScreen::OnLanguageChanged));
+    m_Listening = true;
+    BindControls(Pass::Bind);
+    m_Bound = true;
+    // Reading the stored options raised the group's off-reports before the
+    // on-option was listened to: put the arrows back under the choices.
+    PlaceChosenArrows();
+}
+
+void SettingsScreen::OnDestroy()
+{
+    if (m_Listening && EventManager::HasInstance())
+    {
+        auto& bus = EventManager::Instance();
+        bus.UnregisterListener(EventNames::FBConnected,
+                               EventListener::Bind(this, &SettingsScreen::OnFBConnected));
+        bus.UnregisterListener(EventNames::FBLogin,
+                               EventListener::Bind(this, &SettingsScreen::OnFBConnected));
+        bus.UnregisterListener(EventNames::FBLogout, EventListener::Bind(this, &SettingsScreen::OnFBLogout));
+        bus.UnregisterListener(EventNames::LanguageChanged,
+                               EventListener::Bind(this, &SettingsScreen::OnLanguageChanged));
+    }
+    m_Listening = false;
+}
+
+void SettingsScreen::BindControls(Pass pass)
+{
+    GamePlayerProfile* profile = Profile();
+    if (!profile)
+    {
+        M::LogWarning(kLogChannel, "No settings profile: the controls keep their state");
+        return;
+    }
+    Ref<SettingsScreen> self(this);
+    for (AudioSlider* slider : gameObject()->GetComponentsInChildren<AudioSlider>(true))
+    {
+        const char* key = slider->m_AudioSliderType == AudioSlider::Type::MUSIC
+                              ? GamePlayerProfile::MUSIC_VOLUME
+                              : GamePlayerProfile::EFFECTS_VOLUME;
+        if (pass == Pass::Bind)
+            slider->OnSliderChanged = [self](AudioSlider::Type type, float value)
+            {
+                if (SettingsScreen* s = self.get())
+                    s->OnSliderChanged(type, value);
+            };
+        if (profile->HasKey(key))
+            slider->SetValue(profile->GetFloat(key, 0));
+        else
+            profile->SetFloat(key, slider->value());
+    }
+    for (ToggleScript* toggle : gameObject()->GetComponentsInChildren<ToggleScript>(true))
+    {
+        const std::string key = SettingKey(toggle->GetToggleName());
+        if (profile->HasKey(key))
+            toggle->SetState(profile->GetBool(key, false));
+        else
+            profile->SetBool(key, toggle->state());
+        if (pass == Pass::Bind)
+            toggle->OnToggleChanged().AddListener(
+                [self](const std::string& name, bool state)
+                {
+                    if (SettingsScreen* s = self.get())
+                        s->OnToggleChanged(name, state);
+                });
+    }
+    for (Toggle* toggle : gameObject()->GetComponentsInChildren<Toggle>(true))
+    {
+        const std::string name = toggle->gameObject()->name();
+        const std::string key = SettingKey(name);
+        if (profile->HasKey(key))
+            toggle->SetIsOn(profile->GetBool(key, false));
+        else
+            profile->SetBool(key, toggle->isOn());
+        if (pass == Pass::Bind)
+            toggle->onValueChanged().AddListener(
+                [self, name](bool state)
+                {
+                    if (SettingsScreen* s = self.get())
+                        s->OnToggleChanged(name, state);
+                });
+    }
+}
+
+void SettingsScreen::RefreshUI()
+{
+    BindControls(Pass::Read);
+}
+
+// ---- showing and hiding ----
+
+void SettingsScreen::SpecificShow(const ScreenArgsPtr& args)
+{
+    auto* settingsArgs = dynamic_cast<SettingsArgs*>(args.get());
+    const bool fromMenu = settingsArgs ? settingsArgs->fromMenu : true;
+    if (!settingsArgs)
+        M::LogWarning(kLogChannel, "Shown without settings arguments: taken as opened from a menu");
+
+    LogAnalytics(Zel::Analytics::Events::MenuOpened, "Menu", "Settings");
+
+    if (GamePlayerProfile* profile = Profile())
+    {
+        m_StartMusicOn = profile->GetFloat(GamePlayerProfile::MUSIC_VOLUME, 0) != 0;
+        m_StartSfxOn = profile->GetFloat(GamePlayerProfile::EFFECTS_VOLUME, 0) != 0;
+        m_StartNotificationsEnabled = profile->GetBool(GamePlayerProfile::SETTING_NOTIFICATIONS, true);
+        m_StartAutoRemoveNotesEnabled = profile->GetBool(GamePlayerProfile::SETTING_AUTO_REMOVE_NOTES, true);
+    }
+    m_StartInputMode = AnalyticsUtils::GetSetting("Setting_InputMode", kInputOptions);
+    m_StartSelectionMode = AnalyticsUtils::GetSetting("Setting_SelectionMode", kSelectionOptions);
+    m_StartHighlightMode = AnalyticsUtils::GetSetting("Setting_NotesHighlight", kHighlightOptions);
+    m_Shown = true;
+
+    PlaceArrows();
+
+    for (auto* button : {m_PrivacyPolicyBtn.get(), m_ReviewBtn.get(), m_EULABtn.get()})
+        if (button)
+            button->SetActive(fromMenu);
+    if (GameObject* reset = m_ResetBtn.get())
+        reset->SetActive(true);
+    for (auto* button : {m_AppleSignInButton.get(), m_EnginePrivacyBtn.get()})
+        if (button)
+            button->SetActive(false);
+
+    if (GameObject* p = panel())
+        p->SetActive(true);
+    if (ScrollRect* scroll = Scroll())
+        scroll->SetVerticalNormalizedPosition(1);
+
+    if (InGame())
+    {
+        if (GameObject* fb = m_FBLoginButton.get())
+            fb->SetActive(false);
+    }
+    else
+    {
+        Sudoku::FacebookController* social = Social();
+        ToggleFBButtons(social && social->IsLoggedIn());
+    }
+    if (Text* version = m_VersionLabel.get())
+        version->SetText(kVersionText);
+}
+
+void SettingsScreen::Hide()
+{
+    BaseScreen::Hide();
+    if (m_Shown)
+    {
+        m_Shown = false;
+        if (GamePlayerProfile* profile = Profile())
+        {
+            if (m_StartMusicOn && profile->GetFloat(GamePlayerProfile::MUSIC_VOLUME, 0) == 0)
+                LogAnalytics("MusicDisabled");
+            if (m_StartSfxOn && profile->GetFloat(GamePlayerProfile::EFFECTS_VOLUME, 0) == 0)
+                LogAnalytics("SfxDisabled");
+            const std::string input = AnalyticsUtils::GetSetting("Setting_InputMode", kInputOptions);
+            if (input != m_StartInputMode)
+                LogAnalytics("InputModeChanged", "InputMode", input);
+            const std::string selection =
+                AnalyticsUtils::GetSetting("Setting_SelectionMode", kSelectionOptions);
+            if (selection != m_StartSelectionMode)
+                LogAnalytics("SelectionModeChanged", "SelectionMode", selection);
+            const std::string highlight =
+                AnalyticsUtils::GetSetting("Setting_NotesHighlight", kHighlightOptions);
+            if (highlight != m_StartHighlightMode)
+                LogAnalytics("NotesHighlightsChanged", "HighlightMode", highlight);
+            if (m_StartNotificationsEnabled &&
+                !profile->GetBool(GamePlayerProfile::SETTING_NOTIFICATIONS, true))
+                LogAnalytics("NotificationsDisabled");
+            if (m_StartAutoRemoveNotesEnabled &&
+                !profile->GetBool(GamePlayerProfile::SETTING_AUTO_REMOVE_NOTES, true))
+                LogAnalytics("AutoRemoveNotesDisabled");
+        }
+    }
+    if (GameObject* p = panel())
+        p->SetActive(false);
+}
+
+void SettingsScreen::BackButtonCallback(const std::any&)
+{
+    OnClickBack();
+}
+
+void SettingsScreen::OnClickBack()
+{
+    MenuController* menus = MenuController::Instance();
+    if (!menus)
+        return;
+    if (IGameController::StateOrMenu() != GameState::CHALLENGES_MENU)
+        menus->ReturnToPauseScreenFrom(GameScreenID::SETTINGS);
+    else
+        menus->GoToPreviousScreen();
+}
+
+ScrollRect* SettingsScreen::Scroll()
+{
+    if (!m_ScrollRect)
+        if (Transform* t = transform()->Find(kScrollPath))
+            m_ScrollRect = t->gameObject()->GetComponent<ScrollRect>();
+    return m_ScrollRect.get();
+}
+
+// ---- choices ----
+
+ToggleGroupItem* SettingsScreen::Option(std::string_view name) const
+{
+    for (ToggleGroupItem* item : gameObject()->GetComponentsInChildren<ToggleGroupItem>(true))
+        if (item->gameObject()->name() == name)
+            return item;
+    return nullptr;
+}
+
+void SettingsScreen::PlaceArrow(std::string_view option)
+{
+    for (const ArrowPlace& place : kArrowPlaces)
+        if (option == place.option)
+        {
+            ToggleGroupItem* item = Option(option);
+            if (!item)
+                return;
+            if (LayoutElement* left = item->UpArrowLeft())
+                left->SetFlexibleWidth(place.left);
+            if (LayoutElement* right = item->UpArrowRight())
+                right->SetFlexibleWidth(place.right);
+            return;
+        }
+}
+
+void SettingsScreen::PlaceArrows()
+{
+    PlaceChosenArrows();
+    RefreshUI();
+}
+
+void SettingsScreen::PlaceChosenArrows()
+{
+    if (GamePlayerProfile* p = Profile())
+    {
+        auto on = [p](const char* key, bool fallback) { return p->GetBool(key, fallback); };
+        if (on(GamePlayerProfile::SETTING_INPUT_DIGIT_FIRST, true))
+            PlaceArrow(KEY_DIGIT_FIRST);
+        else if (on(GamePlayerProfile::SETTING_INPUT_CELL_FIRST, false))
+            PlaceArrow(KEY_CELL_FIRST);
+        else if (on(GamePlayerProfile::SETTING_INPUT_DYNAMIC, false))
+            PlaceArrow(KEY_DYNAMIC);
+        if (on(GamePlayerProfile::SETTING_SELECTION_AUTO_DESELECT, false))
+            PlaceArrow(KEY_AUTO_DESELECT);
+        else if (on(GamePlayerProfile::SETTING_SELECTION_KEEP, true))
+            PlaceArrow(KEY_KEEP_SELECTED);
+        if (on(GamePlayerProfile::SETTING_NOTES_HIGHLIGHT_CELL, true))
+            PlaceArrow(KEY_NOTE_HIGHLIGHT_CELL);
+        else if (on(GamePlayerProfile::SETTING_NOTES_HIGHLIGHT_NUMBER, false))
+            PlaceArrow(KEY_NOTE_HIGHLIGHT_NUMBER);
+        else if (on(GamePlayerProfile::SETTING_NOTES_HIGHLIGHT_NONE, false))
+            PlaceArrow(KEY_NOTE_HIGHLIGHT_NONE);
+    }
+}
+
+void SettingsScreen::OnToggleChanged(const std::string& name, bool state)
+{
+    PlaceArrow(name);
+    GamePlayerProfile* profile = Profile();
+    if (!profile)
+        return;
+    profile->SetBool(SettingKey(name), state);
+    if (name == KEY_PUSH_NOTIFICATIONS && !state)
+        if (auto* notifications = Zel::PushNotifications::PushNotificationController::Instance())
+            notifications->CancelAllLocalNotifications();
+    if (name == KEY_DIGIT_FIRST || name == KEY_CELL_FIRST || name == KEY_DYNAMIC ||
+        name == KEY_KEEP_SELECTED || name == KEY_AUTO_DESELECT)
+        UpdateInputMode();
+    std::int64_t bits = profile->gamePlayModifiers();
+    const std::int64_t before = bits;
+    if (state)
+    {
+        if (name == KEY_NOTE_HIGHLIGHT_CELL)
+            bits |= GamePlayModifiers::HIGHLIGHT_NOTES | GamePlayModifiers::HIGHLIGHT_ENTIRE_CELL_FOR_NOTES;
+        else if (name == KEY_NOTE_HIGHLIGHT_NUMBER)
+            bits = (bits | GamePlayModifiers::HIGHLIGHT_NOTES) &
+                   ~GamePlayModifiers::HIGHLIGHT_ENTIRE_CELL_FOR_NOTES;
+        else if (name == KEY_NOTE_HIGHLIGHT_NONE)
+            bits &= ~GamePlayModifiers::HIGHLIGHT_NOTES;
+    }
+    if (name == KEY_AUTOCLEAR_NOTES)
+        bits = state ? bits | GamePlayModifiers::AUTO_CLEAR_INVALIDATED_NOTES
+                     : bits & ~GamePlayModifiers::AUTO_CLEAR_INVALIDATED_NOTES;
+    if (bits != before)
+        profile->SetGamePlayModifiers(bits);
+}
+
+void SettingsScreen::UpdateInputMode()
+{
+    GamePlayerProfile* profile = Profile();
+    if (!profile)
+        return;
+    const bool digitFirst = profile->GetBool(GamePlayerProfile::SETTING_INPUT_DIGIT_FIRST, true);
+    const bool cellFirst = profile->GetBool(GamePlayerProfile::SETTING_INPUT_CELL_FIRST, false);
+    const bool dynamic = profile->GetBool(GamePlayerProfile::SETTING_INPUT_DYNAMIC, false);
+    if (profile->GetBool(GamePlayerProfile::SETTING_SELECTION_AUTO_DESELECT, false))
+        profile->SetInputMode(InputMode::AUTO_DESELECT);
+    else if (digitFirst || cellFirst || dynamic)
+        profile->SetInputMode(digitFirst  ? InputMode::NUMBER_FIRST
+                              : cellFirst ? InputMode::CELL_FIRST
+                                          : InputMode::AUTO_SWITCH);
+    if (IGameController* game = IGameController::Instance())
+        game->SwitchInputMode(profile->inputMode());
+}
+
+void SettingsScreen::OnSliderChanged(AudioSlider::Type type, float value)
+{
+    if (GamePlayerProfile* profile = Profile())
+        profile->SetFloat(type == AudioSlider::Type::MUSIC ? GamePlayerProfile::MUSIC_VOLUME
+                                                           : GamePlayerProfile::EFFECTS_VOLUME,
+                          value);
+    if (Engine::HasCurrent())
+        if (auto* audio = Engine::Current().FindObjectOfType<AudioController>())
+            audio->OnVolumeChanged();
+}
+
+void SettingsScreen::ResetSettings()
+{
+    GamePlayerProfile* profile = Profile();
+    if (!profile)
+        return;
+    profile->ResetSettings();
+    // The profile's reset sets the input mode and the modifier bits in memory
+    // only: store them too, so a restart does not bring the old ones back
+    // under the default switches.
+    profile->SetInputMode(profile->inputMode());
+    profile->SetGamePlayModifiers(profile->gamePlayModifiers());
+    PlaceArrows();
+    UpdateInputMode();
+}
+
+// ---- social network ----
+
+void SettingsScreen::SetFBLabel(bool loggedIn)
+{
+    if (GameObject* button = m_FBLoginButton.get())
+        if (Transform* label = button->transform()->Find("Label"))
+            SetLabelTerm(label->gameObject()->GetComponent<Text>(),
+                         loggedIn ? kDisconnectTerm : kConnectTerm);
+}
+
+void SettingsScreen::ToggleFBButtons(bool isLoggedIn)
+{
+    SetFBLabel(isLoggedIn);
+    if (GameObject* button = m_FBLoginButton.get())
+        button->SetActive(true);
+}
+
+void SettingsScreen::OnClickFb()
+{
+    Sudoku::FacebookController* social = Social();
+    if (social && social->IsLoggedIn())
+    {
+        M::Log(kLogChannel, "OnClickFb: Logout");
+        FBLogout();
+    }
+    else
+    {
+        M::Log(kLogChannel, "OnClickFb: Login");
+        FBLogin();
+    }
+}
+
+void SettingsScreen::FBLogin()
+{
+    if (!ConnectionManager::IsConnected())
+    {
+        ConnectionManager::ShowLostConnection();
+        return;
+    }
+    if (Consent())
+    {
+        if (Sudoku::FacebookController* social = Social())
+            social->Login();
+        return;
+    }
+    if (auto* review = Zel::GDPR::GDPRPopupController::Instance())
+    {
+        Ref<SettingsScreen> self(this);
+        review->StartReviewProcedure(true,
+                                     [self]
+                                     {
+                                         if (SettingsScreen* s = self.get())
+                                             s->FBLogin();
+                                     },
+                                     {});
+    }
+}
+
+void SettingsScreen::FBLogout()
+{
+    if (!ConnectionManager::IsConnected())
+    {
+        ConnectionManager::ShowLostConnection();
+        return;
+    }
+    if (Sudoku::FacebookController* social = Social())
+        social->Logout();
+    SetFBLabel(false);
+}
+
+void SettingsScreen::OnFBConnected(const std::any& arg)
+{
+    if (InGame())
+        return;
+    const bool* result = std::any_cast<bool>(&arg);
+    ToggleFBButtons(result ? *result : true);
+}
+
+void SettingsScreen::OnFBLogout(const std::any&)
+{
+    if (InGame())
+        return;
+    ToggleFBButtons(false);
+}
+
+void SettingsScreen::OnClickAppleSignIn()
+{
+    AppController* root = AppController::Instance();
+    IServiceProvider* backend = root ? root->ChilliConnectService() : nullptr;
+    IAccountSystem* account = backend ? backend->AccountSystem() : nullptr;
+    if (!backend || !backend->IsInitialized() || !backend->IsAuthenticated() || !account)
+    {
+        M::LogWarning(kLogChannel, "The backend service is not ready: no sign-in");
+        return;
+    }
+    const std::string name = "Hey Apple";
+    account->UpdateDisplayNameRequest(
+        name,
+        [name]
+        {
+            M::Log(kLogChannel, "Updated display name successfully to apple display name: " + name);
+            Database* db = Database::Instance();
+            Database::UserPtr user = db ? db->GetUser() : nullptr;
+            if (!user)
+                return;
+            user->SetDisplayName(name);
+            Prefs::SetString("apple_id", "apple_id_placeholder");
+            db->UpdateUser(user);
+        },
+        {}, true);
+}
+
+// ---- language, links, consent ----
+
+void SettingsScreen::OnClickLanguage()
+{
+    PopupManager* popups = PopupManager::Instance();
+    if (auto* popup = dynamic_cast<LanguageSelectPopup*>(
+            popups ? popups->FindPopup(BasePopup::PopupType::LANGUAGE) : nullptr))
+        popup->Show({});
+}
+
+void SettingsScreen::RefreshCaption(ToggleGroup* group)
+{
+    if (!group)
+        return;
+    for (ToggleGroupItem* item : gameObject()->GetComponentsInChildren<ToggleGroupItem>(true))
+        if (Toggle* t = item->toggle(); t && t->group() == group && t->isOn())
+        {
+            item->Refresh();
+            return;
+        }
+}
+
+void SettingsScreen::OnLanguageChanged(const std::any& arg)
+{
+    const std::string* key = std::any_cast<std::string>(&arg);
+    if (!key)
+    {
+        M::LogWarning(kLogChannel, "LanguageChanged without a language");
+        return;
+    }
+    Localisation::SetCurrentLanguage(*key);
+    SetLabelTerm(m_LangText.get(), LanguageTerm(*key));
+    RefreshCaption(m_InputModeToggle.get());
+    RefreshCaption(m_SelectModeToggle.get());
+    RefreshCaption(m_NotesHighlightToggle.get());
+}
+
+void SettingsScreen::OpenSetting(const char* setting)
+{
+    const std::string url = Settings::GetString(setting);
+    if (url.empty())
+        M::LogWarning(kLogChannel, std::string("No address set (") + setting + ")");
+    else
+        OpenURL(url);
+}
+
+void SettingsScreen::OnClickPrivacyPolicy()
+{
+    OpenSetting(kPrivacyPolicySetting);
+}
+
+void SettingsScreen::OnClickDataPrivacyPolicy()
+{
+    OpenSetting(kPrivacyPolicySetting);
+}
+
+void SettingsScreen::OnClickEULA()
+{
+    OpenSetting(kLicenceTermsSetting);
+}
+
+void SettingsScreen::OnClickFBLike()
+{
+    OpenSetting(kSocialPageSetting);
+}
+
+void SettingsScreen::OnReviewDataConsent()
+{
+    if (auto* review = Zel::GDPR::GDPRPopupController::Instance())
+        review->StartReviewProcedure(false, {}, {});
+}
+
+} // namespace Sudoku
