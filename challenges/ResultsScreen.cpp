@@ -212,7 +212,7 @@ void ResultsScreen::SpecificShow(const ScreenArgsPtr& screenArgs)
 
     auto args = std::dynamic_pointer_cast<ResultsArgs>(screenArgs);
     if (screenArgs && !args)
-        M::LogWarning(LOG_CHANNEL, "arguments are not ResultsArgs; showing the last state again");
+        M::LogWarning(kLogChannel, "arguments are not ResultsArgs; showing the last state again");
     if (args)
     {
         m_Args = args;
@@ -255,7 +255,7 @@ void ResultsScreen::SpecificShow(const ScreenArgsPtr& screenArgs)
 
     if (!m_Args)
     {
-        M::LogWarning(LOG_CHANNEL, "shown without arguments before any; opening PRACTICESTART");
+        M::LogWarning(kLogChannel, "shown without arguments before any; opening PRACTICESTART");
         m_Args = std::make_shared<ResultsArgs>(ResultsState::PRACTICESTART);
     }
     ChangeState(m_Args->state);
@@ -326,7 +326,7 @@ void ResultsScreen::ChangeState(ResultsState state)
 {
     if (state < ResultsState::COMPLETE || state >= ResultsState::COUNT)
     {
-        M::LogError(LOG_CHANNEL, "no such state " + ToString(state) + "; state unchanged");
+        M::LogError(kLogChannel, "no such state " + ToString(state) + "; state unchanged");
         return;
     }
     m_previousState = m_State;
@@ -597,7 +597,7 @@ void ResultsScreen::FetchPlayerInfo(bool forceOpponent)
     UserPtr me = db ? db->GetUser() : nullptr;
     if (!backend || !backend->IsInitialized() || !me)
     {
-        M::LogWarning(LOG_CHANNEL, "online without the backend or a local player; leaving the screen");
+        M::LogWarning(kLogChannel, "online without the backend or a local player; leaving the screen");
         BackButtonCallback({});
         return;
     }
@@ -627,7 +627,7 @@ void ResultsScreen::GetPlayerDetails(const std::string& id, const std::function<
     IAccountSystem* accounts = backend ? backend->AccountSystem() : nullptr;
     if (!accounts)
     {
-        M::LogWarning(LOG_CHANNEL, "no account service for the details of " + id);
+        M::LogWarning(kLogChannel, "no account service for the details of " + id);
         callback(1, nullptr);
         return;
     }
@@ -647,7 +647,7 @@ void ResultsScreen::FillUserMatchInfo(int code, const UserPtr& user)
         return;
     if (!m_Shown)
     {
-        M::LogWarning(LOG_CHANNEL, "details of " + user->id() + " arrived while hidden; dropped");
+        M::LogWarning(kLogChannel, "details of " + user->id() + " arrived while hidden; dropped");
         return;
     }
     Database* db = Database::Instance();
@@ -656,7 +656,7 @@ void ResultsScreen::FillUserMatchInfo(int code, const UserPtr& user)
     const bool isOpponent = m_Opponent && m_Opponent->id() == user->id();
     if (!isMe && !isOpponent)
     {
-        M::LogWarning(LOG_CHANNEL, "details of " + user->id() + " are for no one shown; dropped");
+        M::LogWarning(kLogChannel, "details of " + user->id() + " are for no one shown; dropped");
         return;
     }
     SetDBPlayerInfo(user);
@@ -899,7 +899,7 @@ void ResultsScreen::FillPracticeRanking()
         auto* entry = o ? o->GetComponent<PracticeScoreTableEntry>() : nullptr;
         if (!entry)
         {
-            M::LogError(LOG_CHANNEL, "no practice row template " + m_PracticeScoreTableEntryTemplate);
+            M::LogError(kLogChannel, "no practice row template " + m_PracticeScoreTableEntryTemplate);
             return;
         }
         entry->SetData({SudokuUtils::PrettifyDateTime(row.date),
@@ -934,7 +934,7 @@ void ResultsScreen::FillStatsScreen()
         opponent = m_Challenge ? m_Challenge->opponent() : nullptr;
     if (!me || !opponent)
     {
-        M::LogWarning(LOG_CHANNEL, "Missing users");
+        M::LogWarning(kLogChannel, "Missing users");
         return;
     }
     m_StatsController->SetAvatars(LoadAvatar(me, true), LoadAvatar(opponent, false));
@@ -996,7 +996,7 @@ void ResultsScreen::OnClickPracticeButton()
                                   GamePtr game = db->CreatePracticeGame(*puzzle);
                                   if (!game)
                                   {
-                                      M::LogError(LOG_CHANNEL, "the store made no practice game");
+                                      M::LogError(kLogChannel, "the store made no practice game");
                                       return;
                                   }
                                   m_Game = game;
@@ -1018,7 +1018,7 @@ void ResultsScreen::EnterGame()
         m_Game = m_Challenge->game();
     if (!m_Game)
     {
-        M::LogError(LOG_CHANNEL, "no game to enter");
+        M::LogError(kLogChannel, "no game to enter");
         return;
     }
     Zel::Core::EventManager::Instance().SendEvent(EventNames::EnterGameMode, m_Game);
@@ -1030,7 +1030,7 @@ void ResultsScreen::OnClickResumeButton()
     GamePtr game = m_Challenge ? m_Challenge->game() : m_Game;
     if (!game)
     {
-        M::LogError(LOG_CHANNEL, "no game to resume");
+        M::LogError(kLogChannel, "no game to resume");
         return;
     }
     Zel::Core::EventManager::Instance().SendEvent(EventNames::EnterGameMode, game);
@@ -1048,7 +1048,7 @@ void ResultsScreen::OnClickRematchButton()
     if (!Online())
     {
         if (!ConnectionManager::ShowLostConnection())
-            M::LogWarning(LOG_CHANNEL, "rematch needs a connection");
+            M::LogWarning(kLogChannel, "rematch needs a connection");
         return;
     }
     AppController* app = AppController::Instance();
@@ -1155,7 +1155,7 @@ int ResultsScreen::GetAnimationResult(const ChallengePtr& challenge)
         return unseen ? 1 : 3;
     if (my < their)
         return unseen ? 2 : 4;
-    M::LogWarning(LOG_CHANNEL, "draw!");
+    M::LogWarning(kLogChannel, "draw!");
     return 0;
 }
 
@@ -1204,7 +1204,7 @@ void ResultsScreen::OnClickNudgeButton()
     IPushNotificationSystem* push = backend ? backend->PushNotificationSystem() : nullptr;
     if (!push)
     {
-        M::LogWarning(LOG_CHANNEL, "no push notification service; no nudge sent");
+        M::LogWarning(kLogChannel, "no push notification service; no nudge sent");
         return;
     }
     PushNotificationParams params;
@@ -1227,7 +1227,7 @@ void ResultsScreen::OnNudgeSent(int code, const ChallengePtr& match)
     m_NudgePending = false;
     if (code != 0)
     {
-        M::LogWarning(LOG_CHANNEL, "the nudge was refused (code " + std::to_string(code) + ")");
+        M::LogWarning(kLogChannel, "the nudge was refused (code " + std::to_string(code) + ")");
         return;
     }
     if (m_NudgeButton)

@@ -86,7 +86,7 @@ class ResultsScreen : public BaseScreen
     using UserPtr = std::shared_ptr<User>;
     using ChallengePtr = std::shared_ptr<Challenge>;
     using ResultsState = Sudoku::ResultsState;
-    static constexpr const char* LOG_CHANNEL = "ResultsScreen";
+    static constexpr const char* kLogChannel = "ResultsScreen";
     static constexpr const char* kFindMatchChannel = "ResultScreenFindMatch";
 
     void Awake() override;

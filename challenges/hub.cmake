@@ -24,3 +24,10 @@ landora_script_test(NAME challenges_hub_script
   REGISTER Sudoku::Tests::RegisterHubScene INCLUDE "challenges/tests/HubScene.h"
   DEPS challenges_hub_scene
   ARGS --size 540x960)
+
+# The hub in the assembled navigation, offline: bar, lessons, boxes, the
+# match screen and a stand-in game, driven by harness scripts.
+landora_test(challenges_hub_flow_tests
+  SOURCES
+    tests/HubFlowTests.cpp
+  DEPS challenges_hub_scene platform_harness platform_testing)

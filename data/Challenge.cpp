@@ -29,7 +29,7 @@ IRecordStore* Store(const char* what)
 {
     IRecordStore* store = IRecordStore::Instance();
     if (!store)
-        M::LogError(Challenge::LOG_CHANNEL, std::string("No local store to ") + what);
+        M::LogError(Challenge::kLogChannel, std::string("No local store to ") + what);
     return store;
 }
 
@@ -100,13 +100,13 @@ void Challenge::Save(SyncType type, bool syncWithServer)
     auto self = weak_from_this().lock();
     if (!self)
     {
-        M::LogError(LOG_CHANNEL, "A match that is not shared cannot be stored: " + m_Id);
+        M::LogError(kLogChannel, "A match that is not shared cannot be stored: " + m_Id);
         return;
     }
     IMatchStore* store = IMatchStore::Instance();
     if (!store)
     {
-        M::LogError(LOG_CHANNEL, "No local store to save a match");
+        M::LogError(kLogChannel, "No local store to save a match");
         return;
     }
     const bool wrote = store->UpdateChallenge(self);
@@ -191,7 +191,7 @@ std::shared_ptr<Game> Challenge::game()
     IMatchStore* store = IMatchStore::Instance();
     if (!store)
     {
-        M::LogError(LOG_CHANNEL, "No local store to find the game of match " + m_Id);
+        M::LogError(kLogChannel, "No local store to find the game of match " + m_Id);
         return nullptr;
     }
     m_Game = store->FindGame(m_GameId);
@@ -414,7 +414,7 @@ void Challenge::InsertPlayerData(std::string_view id, const std::shared_ptr<Chal
     const int index = GetPlayerIndex(id);
     if (index < 0)
     {
-        M::LogErrorF(LOG_CHANNEL, "[Challenge {0}]: no entry found for player {1}", m_Id, std::string(id));
+        M::LogErrorF(kLogChannel, "[Challenge {0}]: no entry found for player {1}", m_Id, std::string(id));
         return;
     }
     if (entry)
@@ -511,7 +511,7 @@ Challenge::ChallengeType ChallengeTypeFromNumber(const Json& j)
     const auto number = RJ::AsInt64(*value);
     if (!number || *number < 0 || *number > static_cast<std::int64_t>(ChallengeType::DAILY))
     {
-        M::LogWarning(Challenge::LOG_CHANNEL,
+        M::LogWarning(Challenge::kLogChannel,
                       "Unknown match kind " + Platform::ToJsonText(*value) + ", read as NONE");
         return ChallengeType::NONE;
     }

@@ -46,7 +46,7 @@ class User;
 class Challenge : public ICachable, public std::enable_shared_from_this<Challenge>
 {
   public:
-    static constexpr const char* LOG_CHANNEL = "GameData";
+    static constexpr const char* kLogChannel = "GameData";
 
     // The backend's match state, stored by name in "m_InternalStatus".
     enum class CCStatus : std::int32_t

@@ -227,7 +227,7 @@ ChallengePlayerData::LoadFromJSON(std::string_view json, const std::string& play
     const auto document = Platform::TryParseJson(json, &reason);
     if (!document || !document->is_object())
     {
-        M::LogError(LOG_CHANNEL, "Player data of " + playerId + " in match " +
+        M::LogError(kLogChannel, "Player data of " + playerId + " in match " +
                                      (match ? match->id() : "(none)") + " is not a JSON object: " + reason);
         return entry;
     }

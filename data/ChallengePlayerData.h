@@ -91,7 +91,7 @@ struct ChallengePlayerResult
 class ChallengePlayerData : public std::enable_shared_from_this<ChallengePlayerData>
 {
   public:
-    static constexpr const char* LOG_CHANNEL = "GameData";
+    static constexpr const char* kLogChannel = "GameData";
     static constexpr std::int64_t NO_TIME_STAMP = std::numeric_limits<std::int64_t>::min();
 
     ChallengePlayerData() = default;

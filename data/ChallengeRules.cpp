@@ -131,7 +131,7 @@ ChampionshipType ChampionshipTypeRules::championshipType() const
 void ChampionshipTypeRules::Print() const
 {
     // "type: {0} maxPlayers: {1} diff: {2} timeLimit: {3} hints: {4}"
-    M::Log(LOG_CHANNEL, "type: " + Type + " maxPlayers: " + std::to_string(MaxPlayers) +
+    M::Log(kLogChannel, "type: " + Type + " maxPlayers: " + std::to_string(MaxPlayers) +
                             " diff: " + std::to_string(Difficulty) +
                             " timeLimit: " + std::to_string(TimeLimit) + " hints: " + HintsText(Hints));
 }
@@ -176,7 +176,7 @@ int DailyChallengeRules::Index() const
     const auto id = ParseDecimal(Id);
     if (!id || *id / 8 > std::numeric_limits<int>::max() || *id / 8 < std::numeric_limits<int>::min())
     {
-        M::LogError(LOG_CHANNEL, "Daily challenge id is not a decimal number: '" + Id + "'");
+        M::LogError(kLogChannel, "Daily challenge id is not a decimal number: '" + Id + "'");
         return -1;
     }
     return static_cast<int>(*id / 8);

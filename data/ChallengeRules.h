@@ -66,7 +66,7 @@ struct ChallengeRules
 
 struct ChampionshipTypeRules
 {
-    static constexpr const char* LOG_CHANNEL = "ChampionshipTypeRules";
+    static constexpr const char* kLogChannel = "ChampionshipTypeRules";
 
     std::int32_t Id = 0;         // championship id, also the colour's place (0 to 7)
     std::string Type = "COUNT";  // a ChampionshipType name
@@ -93,7 +93,7 @@ struct ChampionshipTypeRules
 
 struct DailyChallengeRules
 {
-    static constexpr const char* LOG_CHANNEL = "GameData";
+    static constexpr const char* kLogChannel = "GameData";
 
     std::string Id;             // a decimal number; none on creation
     std::string Type = "COUNT"; // a DailyChallengeType name

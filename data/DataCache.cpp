@@ -90,7 +90,7 @@ std::string PathText(const Files::Path& path)
 
 void LogUnsafeName(std::string_view what, std::string_view name)
 {
-    M::LogError(DataCache::LOG_CHANNEL, "Refusing an unsafe " + std::string(what) + " as a file name (" +
+    M::LogError(DataCache::kLogChannel, "Refusing an unsafe " + std::string(what) + " as a file name (" +
                                             std::to_string(name.size()) + " bytes)");
 }
 
@@ -128,7 +128,7 @@ std::optional<DataCache::SaltBytes> DataCache::ReadSaltSetting()
     }
     if (!ok)
     {
-        M::LogError(LOG_CHANNEL,
+        M::LogError(kLogChannel,
                     "The setting " + std::string(Fmt::kSaltSetting) +
                         " is missing or not 64 hexadecimal digits; the data cache cannot be used");
         return std::nullopt;
@@ -174,7 +174,7 @@ DataCache::KeyCheck DataCache::InitDataCache(bool encrypt)
         // Without the salt no enciphered file can be read; writing would
         // replace them with files the next run could not tell apart.
         m_WritesRefused = true;
-        M::LogError(LOG_CHANNEL, "No data-cache key: records are read-only for this run");
+        M::LogError(kLogChannel, "No data-cache key: records are read-only for this run");
         return KeyCheck::Unusable;
     }
     return VerifyStoreKey();
@@ -243,9 +243,9 @@ DataCache::KeyCheck DataCache::VerifyStoreKey()
         {
             Platform::Prefs::SetString(Fmt::kUidPref, deviceSeed);
             if (!Platform::Prefs::Save())
-                M::LogError(LOG_CHANNEL, "Could not save the preference uid");
+                M::LogError(kLogChannel, "Could not save the preference uid");
             m_MasterKey = candidate;
-            M::LogWarning(LOG_CHANNEL,
+            M::LogWarning(kLogChannel,
                           "The store was written under the device's stored seed; using it again");
             return KeyCheck::KeyRecovered;
         }
@@ -255,19 +255,19 @@ DataCache::KeyCheck DataCache::VerifyStoreKey()
     // when no enciphered file of the cache deciphers under it.
     if (AnyRecordFileDeciphers(*m_MasterKey))
     {
-        M::LogError(LOG_CHANNEL,
+        M::LogError(kLogChannel,
                     "The index does not decipher but other files of the store do: treating the index as "
                     "damaged");
         return KeyCheck::KeyMatches;
     }
 
-    M::Log(LOG_CHANNEL, "Decrypt failed - signature mismatch 2: " + std::to_string(found) + " vs " +
+    M::Log(kLogChannel, "Decrypt failed - signature mismatch 2: " + std::to_string(found) + " vs " +
                             std::to_string(expected));
     if (deviceSeed.empty())
     {
         // Without a stable new seed a wipe would repeat on every start.
         m_WritesRefused = true;
-        M::LogError(LOG_CHANNEL,
+        M::LogError(kLogChannel,
                     "The store key changed but no new seed can be made: records are read-only for "
                     "this run");
         return KeyCheck::Unusable;
@@ -275,9 +275,9 @@ DataCache::KeyCheck DataCache::VerifyStoreKey()
     Platform::Prefs::SetString(Fmt::kUidPref, deviceSeed);
     // The new seed must be on disk before any file is written under it.
     if (!Platform::Prefs::Save())
-        M::LogError(LOG_CHANNEL, "Could not save the preference uid");
+        M::LogError(kLogChannel, "Could not save the preference uid");
     GenerateMasterKey(deviceSeed);
-    M::LogWarning(LOG_CHANNEL,
+    M::LogWarning(kLogChannel,
                   "The store key changed (no file of the store deciphers): moving the data cache "
                   "aside as " +
                       std::string(Fmt::kRootFolder) + ".old-1");
@@ -285,7 +285,7 @@ DataCache::KeyCheck DataCache::VerifyStoreKey()
     {
         // Nothing may be written over files that could still be recovered.
         m_WritesRefused = true;
-        M::LogError(LOG_CHANNEL, "Could not move the data cache aside: records are read-only for this run");
+        M::LogError(kLogChannel, "Could not move the data cache aside: records are read-only for this run");
         return KeyCheck::Unusable;
     }
     return KeyCheck::MovedAside;
@@ -450,7 +450,7 @@ bool DataCache::DeleteCacheFile(const Path& file)
 void DataCache::ReportFolderInPlace(const Path& path) const
 {
     if (m_ReportedFolders.insert(path.string()).second)
-        M::LogError(LOG_CHANNEL,
+        M::LogError(kLogChannel,
                     "A folder stands where a record file should be, ignoring it: " + PathText(path));
 }
 
@@ -524,18 +524,18 @@ bool DataCache::SaveFile(const Path& path, std::string_view contents)
 {
     if (m_WritesRefused)
     {
-        M::LogError(LOG_CHANNEL,
+        M::LogError(kLogChannel,
                     "Not writing " + PathText(path.filename()) + ": the data cache is read-only");
         return false;
     }
     if (!InsideRoot(path))
     {
-        M::LogError(LOG_CHANNEL, "Not writing outside the data cache: " + PathText(path));
+        M::LogError(kLogChannel, "Not writing outside the data cache: " + PathText(path));
         return false;
     }
     if (!EnsureDirectoryExists(path.parent_path()))
     {
-        M::LogError(LOG_CHANNEL, "Could not create the folder of " + PathText(path));
+        M::LogError(kLogChannel, "Could not create the folder of " + PathText(path));
         return false;
     }
     if (m_Encrypt)
@@ -545,17 +545,17 @@ bool DataCache::SaveFile(const Path& path, std::string_view contents)
         case EncryptOutcome::Written:
             return true;
         case EncryptOutcome::WriteFailed:
-            M::LogError(LOG_CHANNEL, "Could not write " + PathText(path));
+            M::LogError(kLogChannel, "Could not write " + PathText(path));
             return false;
         case EncryptOutcome::NotEnciphered:
-            M::LogWarning(LOG_CHANNEL,
+            M::LogWarning(kLogChannel,
                           "Could not encipher " + PathText(path.filename()) + "; writing it plain");
             break;
         }
     }
     if (!Files::WriteText(path, contents))
     {
-        M::LogError(LOG_CHANNEL, "Could not write " + PathText(path));
+        M::LogError(kLogChannel, "Could not write " + PathText(path));
         return false;
     }
     return true;
@@ -575,7 +575,7 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
         while (at < Fmt::SIGNATURE.size() && at < bytes.size() && bytes[at] == Fmt::SIGNATURE[at])
             ++at;
         const int fileByte = at < bytes.size() ? bytes[at] : -1;
-        M::LogError(LOG_CHANNEL, "Invalid file signature: " + std::to_string(fileByte) + " vs " +
+        M::LogError(kLogChannel, "Invalid file signature: " + std::to_string(fileByte) + " vs " +
                                      std::to_string(static_cast<int>(Fmt::SIGNATURE[at])) +
                                      ", ignoring file: " + where);
         // A container whose leading magic alone was damaged still carries a
@@ -590,7 +590,7 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
                 const auto outcome = DecryptBytes(repaired, path, contents, logMismatch);
                 if (outcome == DecryptOutcome::Read)
                 {
-                    M::LogWarning(LOG_CHANNEL, "Recovered a file with a damaged signature: " + where);
+                    M::LogWarning(kLogChannel, "Recovered a file with a damaged signature: " + where);
                     return outcome;
                 }
                 contents.reset();
@@ -601,13 +601,13 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
 
     if (!m_MasterKey)
     {
-        M::LogError(LOG_CHANNEL, "Decrypt failed - no key for " + where);
+        M::LogError(kLogChannel, "Decrypt failed - no key for " + where);
         m_LastDamage.clear(); // not damage: no key to read it with
         return DecryptOutcome::Damaged;
     }
     if (!HasContainerShape(bytes))
     {
-        M::LogError(LOG_CHANNEL, "Decrypt failed - truncated file of " + std::to_string(bytes.size()) +
+        M::LogError(kLogChannel, "Decrypt failed - truncated file of " + std::to_string(bytes.size()) +
                                      " bytes, treating it as absent: " + where);
         m_LastDamage = "truncated container of " + std::to_string(bytes.size()) + " bytes";
         return DecryptOutcome::Damaged;
@@ -617,11 +617,11 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
     if (!block || at >= 0)
     {
         if (logMismatch && block)
-            M::Log(LOG_CHANNEL,
+            M::Log(kLogChannel,
                    "Decrypt failed - signature mismatch 2: " +
                        std::to_string(static_cast<int>((*block)[static_cast<std::size_t>(at)])) + " vs " +
                        std::to_string(static_cast<int>(Fmt::SIGNATURE[static_cast<std::size_t>(at)])));
-        M::LogError(LOG_CHANNEL,
+        M::LogError(kLogChannel,
                     "Decrypt failed - the file does not decipher with the store key, treating it as "
                     "absent: " +
                         where);
@@ -631,14 +631,14 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
     const auto plain = Crypto::AesCbcDecrypt(*m_MasterKey, IvOf(bytes), CipherOf(bytes));
     if (!plain || plain->size() < Fmt::INNER_HEADER_SIZE)
     {
-        M::LogError(LOG_CHANNEL, "Decrypt failed - damaged padding, treating the file as absent: " + where);
+        M::LogError(kLogChannel, "Decrypt failed - damaged padding, treating the file as absent: " + where);
         m_LastDamage = "damaged padding";
         return DecryptOutcome::Damaged;
     }
     const std::int32_t n = GetInt32(plain->data() + 4);
     if (n < 0 || static_cast<std::size_t>(n) > plain->size() - Fmt::INNER_HEADER_SIZE)
     {
-        M::LogError(LOG_CHANNEL, "Decrypt failed - payload length " + std::to_string(n) +
+        M::LogError(kLogChannel, "Decrypt failed - payload length " + std::to_string(n) +
                                      " out of range, treating the file as absent: " + where);
         m_LastDamage = "payload length out of range";
         return DecryptOutcome::Damaged;
@@ -647,7 +647,7 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
                      static_cast<std::size_t>(n));
     if (!Platform::Strings::IsValidUtf8(text))
     {
-        M::LogError(LOG_CHANNEL, "File content is not UTF8 " + where);
+        M::LogError(kLogChannel, "File content is not UTF8 " + where);
         return DecryptOutcome::Read;
     }
     contents = std::move(text);
@@ -660,7 +660,7 @@ DataCache::DecryptOutcome DataCache::DecryptFile(const Path& path, std::optional
     const auto bytes = Files::ReadBytes(path, kMaxRecordFileBytes);
     if (!bytes)
     {
-        M::LogError(LOG_CHANNEL, "Decrypt failed - file was null");
+        M::LogError(kLogChannel, "Decrypt failed - file was null");
         return DecryptOutcome::NotEnciphered;
     }
     return DecryptBytes(*bytes, path, contents, true);
@@ -681,7 +681,7 @@ bool DataCache::LoadFile(const Path& path, std::optional<std::string>& contents)
         if (!Files::LastReadError().empty())
             SetAsideDamaged(path, Files::LastReadError());
         else
-            M::LogError(LOG_CHANNEL, "Decrypt failed - file was null");
+            M::LogError(kLogChannel, "Decrypt failed - file was null");
         return false;
     }
     // Files in our container are deciphered whatever m_Encrypt says (it only
@@ -720,7 +720,7 @@ bool DataCache::SetAsideDamaged(const Path& path, std::string_view reason)
     const std::string why(reason);
     if (m_WritesRefused || !InsideRoot(path) || !Files::IsFile(path))
     {
-        M::LogError(LOG_CHANNEL,
+        M::LogError(kLogChannel,
                     "Damaged file (" + why + "), treated as absent and left in place: " + PathText(path));
         return false;
     }
@@ -732,11 +732,11 @@ bool DataCache::SetAsideDamaged(const Path& path, std::string_view reason)
             continue;
         if (!Files::Move(path, aside))
             break;
-        M::LogError(LOG_CHANNEL, "Damaged file (" + why + "), kept as " + PathText(aside.filename()) +
+        M::LogError(kLogChannel, "Damaged file (" + why + "), kept as " + PathText(aside.filename()) +
                                      " and treated as absent: " + PathText(path));
         return true;
     }
-    M::LogError(LOG_CHANNEL, "Damaged file (" + why +
+    M::LogError(kLogChannel, "Damaged file (" + why +
                                  "), treated as absent; it could not be set aside: " + PathText(path));
     return false;
 }
@@ -751,7 +751,7 @@ void DataCache::RemoveStrayTemporaryFiles()
     for (const Path& folder : folders)
         removed += Files::RemoveStrayTemporaries(folder);
     if (removed > 0)
-        M::LogWarning(LOG_CHANNEL,
+        M::LogWarning(kLogChannel,
                       "Removed " + std::to_string(removed) + " temporary files left by interrupted writes");
 }
 
@@ -763,14 +763,14 @@ bool DataCache::DeleteDatabase()
     if (root.empty() || !root.is_absolute() || root.parent_path().empty() ||
         root.parent_path() == root.root_path())
     {
-        M::LogError(LOG_CHANNEL, "Not deleting the data cache: no persistent data folder");
+        M::LogError(kLogChannel, "Not deleting the data cache: no persistent data folder");
         return false;
     }
     if (!Files::Exists(root))
         return true;
     if (!Files::DeleteFolder(root))
     {
-        M::LogError(LOG_CHANNEL, "Could not delete the data cache");
+        M::LogError(kLogChannel, "Could not delete the data cache");
         return false;
     }
     return true;
@@ -787,7 +787,7 @@ void DataCache::OpenDatabase()
     for (const Path& folder : {GetDatabaseDirectory(), ChallengesDirectory(), PuzzlesDirectory(),
                                GamesDirectory(), UsersDirectory()})
         if (!EnsureDirectoryExists(folder))
-            M::LogError(LOG_CHANNEL, "Could not create the folder " + PathText(folder));
+            M::LogError(kLogChannel, "Could not create the folder " + PathText(folder));
     if (!m_WritesRefused)
         RemoveStrayTemporaryFiles();
 }

@@ -66,7 +66,7 @@ class DataCache
     using KeyBytes = std::array<std::uint8_t, DataCacheFormat::KEY_SIZE>;
     using SaltBytes = std::array<std::uint8_t, DataCacheFormat::SALT_SIZE>;
 
-    static constexpr std::string_view LOG_CHANNEL = "Database";
+    static constexpr std::string_view kLogChannel = "Database";
 
     // How deciphering one file ended.
     enum class DecryptOutcome

@@ -21,7 +21,7 @@ namespace Files = Platform::Files;
 
 namespace
 {
-constexpr std::string_view kChannel = DataCache::LOG_CHANNEL;
+constexpr std::string_view kChannel = DataCache::kLogChannel;
 } // namespace
 
 std::string Database::TextOf(const std::optional<std::string>& contents)

@@ -19,7 +19,7 @@ namespace Files = Platform::Files;
 
 namespace
 {
-constexpr std::string_view kChannel = DataCache::LOG_CHANNEL;
+constexpr std::string_view kChannel = DataCache::kLogChannel;
 
 SharedHintList HintsOfKind(const Challenge& match)
 {

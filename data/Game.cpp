@@ -23,7 +23,7 @@ IRecordStore* Store(const char* what)
 {
     IRecordStore* store = IRecordStore::Instance();
     if (!store)
-        M::LogError(Game::LOG_CHANNEL, std::string("No local store to ") + what);
+        M::LogError(Game::kLogChannel, std::string("No local store to ") + what);
     return store;
 }
 } // namespace
@@ -64,7 +64,7 @@ void Game::SaveWrite()
     auto self = weak_from_this().lock();
     if (!self)
     {
-        M::LogError(LOG_CHANNEL, "A game that is not shared cannot be stored: " + std::to_string(m_Id));
+        M::LogError(kLogChannel, "A game that is not shared cannot be stored: " + std::to_string(m_Id));
         return;
     }
     if (store->UpdateGame(self))

@@ -70,7 +70,7 @@ class Game : public ICachable, public std::enable_shared_from_this<Game>
         NUM = 5
     };
 
-    static constexpr const char* LOG_CHANNEL = "GameData";
+    static constexpr const char* kLogChannel = "GameData";
 
     // "NEW", "PAUSED", "PLAYING", "FINISHED".
     static const char* StatusName(Status status);

@@ -100,7 +100,7 @@ GamePlayerProfile* GamePlayerProfile::Instance()
     Database* store = Database::Instance();
     if (!store)
     {
-        M::LogError(LOG_CHANNEL, "The settings profile was used before the local store started");
+        M::LogError(kLogChannel, "The settings profile was used before the local store started");
         return nullptr;
     }
     // The store installs the profile before it loads it, so code reached
@@ -283,7 +283,7 @@ bool GamePlayerProfile::Save()
     Database* store = Database::Instance();
     if (!store)
     {
-        M::LogError(LOG_CHANNEL, "The settings profile cannot be saved without the local store");
+        M::LogError(kLogChannel, "The settings profile cannot be saved without the local store");
         return false;
     }
     return store->SaveGamePlayerProfile(*this);
@@ -304,7 +304,7 @@ void GamePlayerProfile::SetUserId(std::string_view value)
 
     if (!previous.empty() && previous != value)
     {
-        M::Log(LOG_CHANNEL,
+        M::Log(kLogChannel,
                "Player id changed from " + previous + " to " + m_UserId + ", resetting the local store");
         if (Database* store = Database::Instance())
         {

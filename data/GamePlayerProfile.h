@@ -59,7 +59,7 @@ struct GamePlayModifiers
 class GamePlayerProfile
 {
   public:
-    static constexpr std::string_view LOG_CHANNEL = "Database";
+    static constexpr std::string_view kLogChannel = "Database";
 
     struct Entry
     {

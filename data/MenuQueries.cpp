@@ -22,7 +22,7 @@ using Zel::Debugging::M;
 
 namespace
 {
-constexpr std::string_view kChannel = DataCache::LOG_CHANNEL;
+constexpr std::string_view kChannel = DataCache::kLogChannel;
 constexpr const char* kFinished = "FINISHED";
 
 Database::ServerTimeProvider& LastServerTime()

@@ -52,7 +52,7 @@ void ReadItems(std::string_view what, std::string_view key, const Json& list,
         ++i;
     }
     if (missing)
-        M::LogWarning(User::LOG_CHANNEL,
+        M::LogWarning(User::kLogChannel,
                       std::string(what) + " of " + std::string(key) + " is missing items; they stay -1");
 }
 
@@ -320,13 +320,13 @@ std::optional<Stats> Stats::FromCCData(const Json* document)
     {
         const auto places = SudokuUtils::GetIntList(doc, "BestPlace");
         if (!places)
-            M::LogWarning(LOG_CHANNEL, "BestPlace is not a list of integers");
+            M::LogWarning(kLogChannel, "BestPlace is not a list of integers");
         else
         {
             for (std::size_t i = 0; i < NUM_CHAMPIONSHIPS && i < places->size(); ++i)
                 s.SeasonBests[i] = SeasonBest(static_cast<Sudoku::ChampionshipType>(i), (*places)[i]);
             if (places->size() < NUM_CHAMPIONSHIPS)
-                M::LogWarning(LOG_CHANNEL, "BestPlace holds " + std::to_string(places->size()) +
+                M::LogWarning(kLogChannel, "BestPlace holds " + std::to_string(places->size()) +
                                                " of 8 places; the others stay absent");
         }
     }
@@ -334,7 +334,7 @@ std::optional<Stats> Stats::FromCCData(const Json* document)
     if (const Json* badges = Platform::JsonFind(doc, "Badges"))
     {
         if (!badges->is_array())
-            M::LogWarning(LOG_CHANNEL, "Badges is not a list");
+            M::LogWarning(kLogChannel, "Badges is not a list");
         else
         {
             bool missing = false;
@@ -353,7 +353,7 @@ std::optional<Stats> Stats::FromCCData(const Json* document)
                                       std::vector<std::int32_t>(seasons->begin(), seasons->end()));
             }
             if (missing)
-                M::LogWarning(LOG_CHANNEL,
+                M::LogWarning(kLogChannel,
                               "Badges does not hold four lists of seasons; the others stay absent");
         }
     }
@@ -366,7 +366,7 @@ std::optional<Stats> Stats::FromCCData(const Json* document)
         {
             if (!value.is_array())
             {
-                M::LogWarning(LOG_CHANNEL, "entry is not a list");
+                M::LogWarning(kLogChannel, "entry is not a list");
                 continue;
             }
             s.Best.push_back(ChampionshipSeasonHistoryEntry::ParseFromCCData(key, value));
@@ -383,7 +383,7 @@ std::optional<Stats> Stats::FromCCData(const Json* document)
                 {
                     if (!item.is_array())
                     {
-                        M::LogWarning(LOG_CHANNEL, "entry is not a list");
+                        M::LogWarning(kLogChannel, "entry is not a list");
                         continue;
                     }
                     entry.History.push_back(ChampionshipSeasonHistoryEntry::ParseFromCCData(key, item));
@@ -391,7 +391,7 @@ std::optional<Stats> Stats::FromCCData(const Json* document)
             }
             else
             {
-                M::LogWarning(LOG_CHANNEL, "entry is not a list");
+                M::LogWarning(kLogChannel, "entry is not a list");
             }
             s.Championships.push_back(std::move(entry));
         }
@@ -530,7 +530,7 @@ void User::PracticeStats::AddGameStats(Game* game)
     const int d = puzzle ? puzzle->difficulty() : -1;
     if (!puzzle || d < 0 || d >= NUM_DIFFICULTIES)
     {
-        M::LogWarning(LOG_CHANNEL, "Add game stats failed, invalid game.");
+        M::LogWarning(kLogChannel, "Add game stats failed, invalid game.");
         return;
     }
     TotalGames = Padded(std::move(TotalGames), NUM_DIFFICULTIES);
@@ -639,7 +639,7 @@ void User::Save(SyncType /*type*/)
     auto self = weak_from_this().lock();
     if (!store || !self)
     {
-        M::LogError(LOG_CHANNEL, store ? "A player that is not shared cannot be stored"
+        M::LogError(kLogChannel, store ? "A player that is not shared cannot be stored"
                                        : "No local store to save a player");
         return;
     }
@@ -653,7 +653,7 @@ void User::WriteThroughStore()
     auto self = weak_from_this().lock();
     if (!store || !self)
     {
-        M::LogError(LOG_CHANNEL, store ? "A player that is not shared cannot be stored"
+        M::LogError(kLogChannel, store ? "A player that is not shared cannot be stored"
                                        : "No local store to save a player");
         return;
     }
@@ -856,7 +856,7 @@ void User::LoadAvatar(const std::vector<std::uint8_t>& bytes)
     {
         picture = AvatarPictures::Decode(bytes);
         if (!picture)
-            M::LogWarning(LOG_CHANNEL, "The stored avatar of " + m_Id + " is not a picture");
+            M::LogWarning(kLogChannel, "The stored avatar of " + m_Id + " is not a picture");
     }
     if (picture)
     {
@@ -894,7 +894,7 @@ void User::SaveAvatar(AvatarPicturePtr picture)
     if (auto png = AvatarPictures::EncodePng(m_AvatarSprite.get()))
         m_AvatarBytes = std::move(*png);
     else
-        M::LogError(LOG_CHANNEL, "Could not encode the avatar of " + m_Id);
+        M::LogError(kLogChannel, "Could not encode the avatar of " + m_Id);
     WriteThroughStore();
     if (Zel::Core::EventManager::HasInstance())
         Zel::Core::EventManager::Instance().SendEvent(EventNames::UpdateAvatars, std::any(this));

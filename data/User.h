@@ -41,7 +41,7 @@ class Game;
 class User : public ICachable, public std::enable_shared_from_this<User>
 {
   public:
-    static constexpr const char* LOG_CHANNEL = "GameData";
+    static constexpr const char* kLogChannel = "GameData";
     static constexpr int NUM_DIFFICULTIES = 5;
     static constexpr std::int64_t NO_TIME = std::numeric_limits<std::int64_t>::max();
 
@@ -169,7 +169,7 @@ class User : public ICachable, public std::enable_shared_from_this<User>
 
     struct PracticeStats
     {
-        static constexpr const char* LOG_CHANNEL = "PracticeStats";
+        static constexpr const char* kLogChannel = "PracticeStats";
 
         // One value per difficulty 0 (Mild) to 4 (Extreme).
         std::vector<std::int64_t> TotalGames = std::vector<std::int64_t>(NUM_DIFFICULTIES, 0);

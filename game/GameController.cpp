@@ -20,6 +20,7 @@
 #include "game/IDebugInfo.h"
 #include "game/IInGameScreen.h"
 #include "game/IPopupCallback.h"
+#include "game/InGamePopups.h"
 #include "game/MatchDeadline.h"
 #include "game/NumPadItem.h"
 #include "game/PlayerSettings.h"
@@ -96,7 +97,7 @@ template <class T> T* ArgAs(const std::any& arg, const char* event, bool& ok)
     if (const auto* p = std::any_cast<T*>(&arg))
         return *p;
     ok = false;
-    M::LogWarningF(GameController::LOG_CHANNEL, "{0}: argument of type {1} ignored", std::string(event),
+    M::LogWarningF(GameController::kLogChannel, "{0}: argument of type {1} ignored", std::string(event),
                    std::string(arg.type().name()));
     return nullptr;
 }
@@ -117,7 +118,7 @@ void GameController::Init()
 {
     if (m_Initialised)
     {
-        M::LogWarning(LOG_CHANNEL, "GameController.Init called again: ignored");
+        M::LogWarning(kLogChannel, "GameController.Init called again: ignored");
         return;
     }
     m_Initialised = true;
@@ -151,7 +152,10 @@ void GameController::Init()
     bus.RegisterListener(EventNames::ExpiredChallenge,
                          EventListener::Bind(this, &GameController::HandleExpiredChallenge));
 
-    // The finished-game panel is wired here once it is part of the screen.
+    // The finished-game panel of the scene, when an active one is there.
+    if (Platform::Engine::HasCurrent())
+        if (auto* panel = Platform::Engine::Current().FindObjectOfType<PopupGameCompleted>())
+            panel->Init();
 
     if (Database* store = Database::Instance())
     {
@@ -221,7 +225,7 @@ void GameController::TimeLimitCheck()
     m_ChallengeExpired = true;
     const Platform::DateTime utcNow = Platform::DateTime::FromEpochMillis(Platform::Clock::EpochMillisNow());
     if (m_Game->lookedUpChallengeType() == ChallengeType::DAILY)
-        M::LogF(LOG_CHANNEL, "#expired {0}", Platform::Strings::FormatDate(utcNow, "G"));
+        M::LogF(kLogChannel, "#expired {0}", Platform::Strings::FormatDate(utcNow, "G"));
     else
     {
         std::shared_ptr<Challenge> match = m_Game->challenge();
@@ -230,7 +234,7 @@ void GameController::TimeLimitCheck()
             player ? player->startDate() : Platform::DateTime::FromEpochMillis(m_Game->startDateEpoch());
         const std::int64_t limitMs =
             static_cast<std::int64_t>(MatchDeadline::TimeLimitMinutes(*m_Game)) * 60000;
-        M::Log(LOG_CHANNEL, "#expired " + Platform::Strings::FormatDate(start, "T") + " # " +
+        M::Log(kLogChannel, "#expired " + Platform::Strings::FormatDate(start, "T") + " # " +
                                 std::to_string(limitMs) + " # " + Platform::Strings::FormatDate(utcNow, "G"));
     }
 
@@ -239,7 +243,7 @@ void GameController::TimeLimitCheck()
     auto* withCallback = dynamic_cast<IPopupCallback*>(popup);
     if (!popup || !withCallback)
     {
-        M::LogWarning(LOG_CHANNEL, "TimeIsUpPopup is null for some reason, triggering early dismiss.");
+        M::LogWarning(kLogChannel, "TimeIsUpPopup is null for some reason, triggering early dismiss.");
         OnChallengeTimeoutPopupDismiss();
         return;
     }
@@ -310,7 +314,7 @@ void GameController::EnterGameMode(GamePtr game)
 {
     if (!game)
     {
-        M::LogWarning(LOG_CHANNEL, "EnterGameMode without a game: ignored");
+        M::LogWarning(kLogChannel, "EnterGameMode without a game: ignored");
         return;
     }
     m_Game = game;
@@ -359,7 +363,7 @@ void GameController::LoadGame(const GamePtr& game)
     {
         const Platform::DateTime now = ServerTime::CorrectedNow();
         game->SetStartDate(now);
-        M::Log(LOG_CHANNEL, "#1 " + Platform::Strings::FormatDate(now, "G") + " # " +
+        M::Log(kLogChannel, "#1 " + Platform::Strings::FormatDate(now, "G") + " # " +
                                 Platform::Strings::FormatDate(game->startDate(), "G"));
     }
     m_GameTimer = GameTime::FromMilliSeconds(game->gameTime()).seconds();
@@ -373,7 +377,7 @@ void GameController::LoadGame(const GamePtr& game)
             m_RemainingCellsCount = grid->GetCountForNumber(0);
     }
     else
-        M::LogWarning(LOG_CHANNEL, "EnterGameMode: no grid view; the game cannot be played");
+        M::LogWarning(kLogChannel, "EnterGameMode: no grid view; the game cannot be played");
     if (auto puzzle = game->puzzle())
         IDebugInfo::Get().SetPuzzleDifficultyRating(static_cast<float>(puzzle->difficulty()));
     BindHelp();
@@ -587,21 +591,21 @@ void GameController::GameFinished(GameFinishedFeedback feedback)
     GridView* grid = Grid();
     if (!grid || !grid->gridData())
     {
-        M::LogError(LOG_CHANNEL, "griddata null");
+        M::LogError(kLogChannel, "griddata null");
         return;
     }
     if (!m_Game)
     {
-        M::LogError(LOG_CHANNEL, "m_Game is null");
+        M::LogError(kLogChannel, "m_Game is null");
         return;
     }
     std::shared_ptr<Data::Puzzle> puzzle = m_Game->puzzle();
     if (!puzzle)
     {
-        M::LogError(LOG_CHANNEL, "m_Game.puzzle is null");
+        M::LogError(kLogChannel, "m_Game.puzzle is null");
         return;
     }
-    M::LogF(LOG_CHANNEL, "GameFinished ({0})", static_cast<int>(feedback));
+    M::LogF(kLogChannel, "GameFinished ({0})", static_cast<int>(feedback));
     CompletePendingSecondChance();
     UnbindHelp();
     const std::int64_t score = PuzzleScore::Calculate(*grid->gridData(), puzzle->difficulty(), m_GameTimer);
@@ -736,7 +740,7 @@ void GameController::RouteFinishedGame()
         return;
     if (hasJustForfeited || m_ChallengeExpired)
     {
-        M::LogWarning(LOG_CHANNEL, "Player forfeited, exiting directly to Main Menu");
+        M::LogWarning(kLogChannel, "Player forfeited, exiting directly to Main Menu");
         GoHome();
         return;
     }
@@ -744,7 +748,7 @@ void GameController::RouteFinishedGame()
     const ChallengeType kind = game->lookedUpChallengeType();
     auto popupMissing = [](const char* name)
     {
-        M::LogWarningF(LOG_CHANNEL, "No {0} popup in the scene: going home", std::string(name));
+        M::LogWarningF(kLogChannel, "No {0} popup in the scene: going home", std::string(name));
         GoHome();
     };
     if (game->isPracticeGame())
@@ -757,10 +761,16 @@ void GameController::RouteFinishedGame()
             if (!player->practiceStats())
                 player->SetPracticeStats(User::PracticeStats{});
             player->practiceStats()->AddGameStats(game.get());
-            player->Save(SyncType::NONE);
+            // Saved through the store: the store's player records are
+            // written by UpdateUser (a record's own Save writes only an
+            // instance the store marked as its own).
+            if (player->original())
+                player->Save(SyncType::NONE);
+            else
+                store->UpdateUser(player);
         }
         else
-            M::LogWarning(LOG_CHANNEL, "No local player: the practice game is not counted");
+            M::LogWarning(kLogChannel, "No local player: the practice game is not counted");
         auto args = std::make_shared<ResultsArgs>(ResultsState::PRACTICEEND);
         args->fromGame = true;
         args->game = game;
@@ -810,7 +820,7 @@ void GameController::ClaimDailyReward(const GamePtr& game)
     {
         if (code != 0)
         {
-            M::LogWarning(LOG_CHANNEL, "Failed to claim daily challenge match");
+            M::LogWarning(kLogChannel, "Failed to claim daily challenge match");
             GoHome();
             return;
         }
@@ -822,7 +832,7 @@ void GameController::ClaimDailyReward(const GamePtr& game)
         args->challenge = match;
         if (!ShowResultPopup(BasePopup::PopupType::CHALLENGE_RESULTS, {args}))
         {
-            M::LogWarning(LOG_CHANNEL, "No challenge-results popup in the scene: going home");
+            M::LogWarning(kLogChannel, "No challenge-results popup in the scene: going home");
             GoHome();
         }
     };
@@ -866,7 +876,7 @@ void GameController::HandleExpiredChallenge(const std::any& arg)
     const auto* id = std::any_cast<std::string>(&arg);
     if (!id)
     {
-        M::LogWarning(LOG_CHANNEL, "ExpiredChallenge without a match id: ignored");
+        M::LogWarning(kLogChannel, "ExpiredChallenge without a match id: ignored");
         return;
     }
     if (!inGameMode || !m_Game || !m_Game->challengeId() || *m_Game->challengeId() != *id)
@@ -1085,7 +1095,7 @@ void GameController::HandleGridCellClicked(const std::any& arg)
         return;
     if (!cell)
     {
-        M::LogWarning(LOG_CHANNEL, "GridCellClicked without a cell: ignored");
+        M::LogWarning(kLogChannel, "GridCellClicked without a cell: ignored");
         return;
     }
     OnGridCellClicked(cell);
@@ -1469,7 +1479,7 @@ void GameController::PerformSuperHintSaveMe(Data::Hint& hint, CellView* cell, in
     }
     entry->mask |= DigitBit(digit);
     hint.Used += 1;
-    M::Log(LOG_CHANNEL, "SecondChance hint used!");
+    M::Log(kLogChannel, "SecondChance hint used!");
     if (!m_IssueSfxPlayed)
     {
         Audio::Play(EAudioFile::TradeOfferRejected);
@@ -1531,7 +1541,7 @@ void GameController::SetCellNotes(CellView* cell, std::uint32_t notes)
 {
     if (!cell || !cell->cellData())
         return;
-    cell->SetNotes(notes == ERASER_VALUE ? 0u : (notes & CellData::ALL_DIGITS));
+    cell->SetNotes(notes == ERASER_VALUE ? 0u : (notes & CellData::kAllDigits));
     EventManager::Instance().SendEvent(EventNames::GridCellNotesChanged, cell);
 
     CellView* selected = m_SelectedCell.get();
@@ -1599,10 +1609,10 @@ void GameController::HandleGridDataChanged(const std::any& arg)
     }
     if (m_PrintPossibleMoves && grid->gridData())
     {
-        M::Log(LOG_CHANNEL, "unique moves:");
+        M::Log(kLogChannel, "unique moves:");
         GridData copy(*grid->gridData());
         for (const auto& move : GridSolvers::Solve(copy, static_cast<int>(m_GridValidationLevel)))
-            M::LogF(LOG_CHANNEL, "cell[{0}][{1}]:{2}", move.row(), move.col(), move.number());
+            M::LogF(kLogChannel, "cell[{0}][{1}]:{2}", move.row(), move.col(), move.number());
     }
     if (IInGameScreen* screen = IInGameScreen::Current())
         screen->RefreshUndoRedo();
@@ -1657,7 +1667,7 @@ void GameController::AddTrackedIssues(const GridIssues& issues, TrackedIssueMask
         }
         entry->row = issue->row();
         entry->col = issue->col();
-        entry->mask |= issue->mask() & CellData::ALL_DIGITS;
+        entry->mask |= issue->mask() & CellData::kAllDigits;
     }
 }
 

@@ -65,7 +65,7 @@ class GameControllerSavedState
 class GameController : public Platform::Component, public IGameController, public IGridController
 {
   public:
-    static constexpr const char* LOG_CHANNEL = "GameController";
+    static constexpr const char* kLogChannel = "GameController";
     static constexpr int SDKU_ACTION_STACK_INCREMENT = 25;
 
     using SavedState = GameControllerSavedState;

@@ -111,7 +111,7 @@ void GameController::ShowStrategyPopup(int strategyId, int errors)
     BasePopup* popup = popups ? popups->FindPopup(BasePopup::PopupType::HELP_STRATEGY_NAME) : nullptr;
     if (!popup)
     {
-        M::LogWarningF(LOG_CHANNEL, "no strategy popup to show strategy {0} with {1} wrong digits",
+        M::LogWarningF(kLogChannel, "no strategy popup to show strategy {0} with {1} wrong digits",
                        strategyId, errors);
         return;
     }
@@ -122,7 +122,7 @@ void GameController::PerformHintHelp(bool showPopup)
 {
     if (!inGameMode || !m_Game)
     {
-        M::LogWarning(LOG_CHANNEL, "PerformHintHelp without a game: ignored");
+        M::LogWarning(kLogChannel, "PerformHintHelp without a game: ignored");
         return;
     }
     Help().PerformHintHelp(showPopup);
@@ -188,7 +188,7 @@ void GameController::SolvePuzzle()
     libsud::PuzzleSolver::ResultList results;
     libsud::PuzzleSolver::Solve(puzzle, rating, &results, PuzzleGenerator::GeneratorStrategyMask());
     auto solved = std::make_shared<GridData>(*grid->gridData());
-    for (int i = 0; i < GridData::TOT; ++i)
+    for (int i = 0; i < GridData::kTot; ++i)
         if (const int digit = puzzle.data[static_cast<std::size_t>(i)]; IsGridDigit(digit))
             (*solved)[i].SetNumber(digit);
     grid->ForceOverrideGridData(solved);
@@ -201,7 +201,7 @@ void GameController::SolveCurrentPuzzle()
         return;
     ChangeGameState(GameState::GAME_PLAYING);
     auto solved = std::make_shared<GridData>(*grid->gridData());
-    for (int i = 0; i < GridData::TOT; ++i)
+    for (int i = 0; i < GridData::kTot; ++i)
         (*solved)[i].SetNumber((*solved)[i].solution());
     grid->ForceOverrideGridData(solved);
 }

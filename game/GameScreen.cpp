@@ -643,9 +643,14 @@ void GameScreen::LayoutGridCanvas()
         if (Canvas* root = canvas->rootCanvas())
             if (auto* scaler = root->GetComponent<CanvasScaler>())
                 parentMatch = scaler->matchWidthOrHeight();
-    SetShown(m_Parts.ultraWideTopSpacer,
-             GameScreenRules::SpacerShown(parentMatch, static_cast<float>(Screen::width()),
-                                          static_cast<float>(Screen::height())));
+    const bool spacer = GameScreenRules::SpacerShown(parentMatch, static_cast<float>(Screen::width()),
+                                                     static_cast<float>(Screen::height()));
+    SetShown(m_Parts.ultraWideTopSpacer, spacer);
+    auto* content = m_Parts.content ? m_Parts.content->GetComponent<RectTransform>() : nullptr;
+    auto* spacerRect =
+        m_Parts.ultraWideTopSpacer ? m_Parts.ultraWideTopSpacer->GetComponent<RectTransform>() : nullptr;
+    if (content)
+        content->SetOffsetMax({content->offsetMax().x, spacer && spacerRect ? -spacerRect->size().y : 0.0f});
 
     // The grid takes the placeholder's world rectangle in its own canvas
     // (both canvases share the scaler, so sizes carry over unchanged) and is

@@ -39,8 +39,8 @@
 //   Content/GridArea/GridPlaceholder       where the grid is fitted
 //   Content/Layout0/Tools/{Undo,Redo,InvalidUndo}
 //   Content/Layout0/Pad/NumPadKeyboard     the number pad and its toggles
-//   PauseButton, HelpButton                the two corner buttons
-//   ClickShield                            blocks pads and grid while active
+//   Content/PauseButton, Content/HelpButton the two corner buttons
+//   Content/ClickShield                    blocks pads and grid while active
 //   GridValidFeedback, SchoolOverlay, AutoNotesView, SecondChanceView,
 //   Celebrations/{WithCoins,WithoutCoins}
 
@@ -155,6 +155,9 @@ class GameScreen : public Platform::Component,
         Platform::GameObject* secondChanceObject = nullptr;
         Platform::GameObject* clickShield = nullptr;
         Platform::GameObject* ultraWideTopSpacer = nullptr;
+        // Everything below the spacer: moved down by the spacer's height
+        // while the spacer shows.
+        Platform::GameObject* content = nullptr;
         std::vector<Platform::GameObject*> layouts;
         std::vector<InputModeToggle*> inputModeToggles;
         std::vector<EraserToggle*> eraserToggles;

@@ -14,6 +14,7 @@
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "game/PadToggles.h"
+#include "game/school/HintAnimator.h"
 #include "game/school/School.h"
 #include "platform/motion/AnimationClip.h"
 #include "platform/motion/ParticleEmitter.h"
@@ -245,6 +246,7 @@ void BuildScreenTemplate(GameObject& root)
 
     Kit::Node content = screen.Child("Content");
     content.Fill();
+    parts.content = content.object();
 
     // Header: pause and help in the corners, the four headers between.
     Kit::Node header = content.Child("Header");
@@ -316,8 +318,9 @@ void BuildScreenTemplate(GameObject& root)
     if (auto* help = content.Find("HelpButton").image())
         help->SetRaycastTarget(true);
 
-    // The click shield over pads and grid (transparent, takes the touches).
-    Kit::Node shield = screen.Child("ClickShield");
+    // The click shield over pads and grid (transparent, takes the touches;
+    // in the content, so it moves down with it below the spacer).
+    Kit::Node shield = content.Child("ClickShield");
     shield.Fill(0, 0, 0, kHeaderHeight).Block(Color(1, 1, 1, 0));
     shield.Active(false);
     parts.clickShield = shield.object();
@@ -329,6 +332,10 @@ void BuildScreenTemplate(GameObject& root)
         Kit::Node(feedback).Place(Kit::Place::Centre, {600, 600}, {0, 180});
         parts.gridValidFeedback = feedback->GetComponent<GridValidFeedback>();
     }
+    // The help's animations (it plays on this screen's grid and check mark).
+    Kit::Node animator = screen.Child("HintAnimator");
+    animator.Fill();
+    animator.object()->AddComponent<HintAnimator>();
     Kit::Node school = screen.Child("SchoolOverlay");
     school.Fill();
     if (GameObject* area_ = Engine::Current().Instantiate(InGameSchool::kTemplate, school.object()))

@@ -68,7 +68,7 @@ bool GridHelpers::StrategyWasSpotted(const std::vector<std::uint16_t>& notes, co
     const std::vector<int> numbers = result.numbers();
     for (int cell : result.cells())
     {
-        if (cell < 0 || cell >= libsud::Puzzle::TOT)
+        if (cell < 0 || cell >= libsud::Puzzle::kTot)
             continue;
         for (int digit : numbers)
         {
@@ -126,7 +126,7 @@ GridHelpers::ResultPtr GridHelpers::GetNextStrategyResult(const GridData& grid, 
             return result;
         }
     }
-    M::LogErrorF(LOG_CHANNEL, "The hint search gave up after {0} solver steps", maxSteps);
+    M::LogErrorF(kLogChannel, "The hint search gave up after {0} solver steps", maxSteps);
     return nullptr;
 }
 
@@ -143,7 +143,7 @@ void GridHelpers::VisualiseResult(GridView& view, const PuzzleSolver::Result& re
     const std::vector<std::uint16_t> notes = view.gridData()->GetNotes();
     GridIssues issues;
     auto cellView = [&view](int cell) -> CellView*
-    { return cell >= 0 && cell < GridView::TOT ? view(cell / 9, cell % 9) : nullptr; };
+    { return cell >= 0 && cell < GridView::kTot ? view(cell / 9, cell % 9) : nullptr; };
     auto markNote = [](CellView* cell, int digit, int flag)
     {
         if (cell && digit >= 0 && digit < 9)
@@ -237,7 +237,7 @@ int GridHelpers::GetNextCellToFill(GridView& view)
     }
     if (fills.empty())
     {
-        M::LogF(LOG_CHANNEL, "Unable to find suitable focus cell: puzzle {0}",
+        M::LogF(kLogChannel, "Unable to find suitable focus cell: puzzle {0}",
                 code == 2 ? "unsolvable" : "state not applicable");
         return code;
     }

@@ -40,7 +40,7 @@ class GridHelpers
 
     static constexpr float STRATEGY_SPOTTED_THRESHOLD = 0.5f;
     static constexpr int kMaxSearchSteps = 810;
-    static constexpr const char* LOG_CHANNEL = "GridHelpers";
+    static constexpr const char* kLogChannel = "GridHelpers";
 
     // maxSteps: the bound on solver steps (tests lower it).
     static ResultPtr GetNextStrategyResult(const GridData& grid, int maxSteps = kMaxSearchSteps);

@@ -75,8 +75,8 @@ void GridView::LayoutGrid(float width, float height)
           m_HintRevealOutlineContainer})
         CentreLayer(layer, side);
 
-    for (int r = 0; r < DIM; ++r)
-        for (int c = 0; c < DIM; ++c)
+    for (int r = 0; r < kDim; ++r)
+        for (int c = 0; c < kDim; ++c)
             if (CellView* cell = m_Cells[r][c])
                 cell->Adjust(GetCellRect(r, c));
     BuildGridLines();
@@ -222,7 +222,7 @@ Platform::UILineRenderer* GridView::CreateNewOutline(Platform::GameObject* layer
     else
         line = object->GetComponent<Platform::UILineRenderer>();
     if (!line)
-        M::LogError(LOG_CHANNEL, "The outline template has no line renderer");
+        M::LogError(kLogChannel, "The outline template has no line renderer");
     return line;
 }
 
@@ -351,7 +351,7 @@ void GridView::MarkGridInvalid(bool clearIssues)
 
 void GridView::MarkCellInvalid(Platform::GameObject* layer, Coord cell, Color colour)
 {
-    if (cell.r < 0 || cell.r >= DIM || cell.c < 0 || cell.c >= DIM)
+    if (cell.r < 0 || cell.r >= kDim || cell.c < 0 || cell.c >= kDim)
         return;
     OutlineRect(layer, GetCellRect(cell.r, cell.c), colour);
     if (CellView* view = m_Cells[cell.r][cell.c])
@@ -381,11 +381,11 @@ void GridView::MarkCellNoteInvalid(Platform::GameObject* layer, const GridCellIs
     if (digits.empty())
     {
         // The message numbers the cell from 1, column first.
-        M::LogErrorF(LOG_CHANNEL, "MarkCellNoteInvalid: Invalid Entry for cell[{1},{2}]", "", col + 1,
+        M::LogErrorF(kLogChannel, "MarkCellNoteInvalid: Invalid Entry for cell[{1},{2}]", "", col + 1,
                      row + 1);
         return;
     }
-    if (row < 0 || row >= DIM || col < 0 || col >= DIM)
+    if (row < 0 || row >= kDim || col < 0 || col >= kDim)
         return;
     CellView* view = m_Cells[row][col];
     if (IGridController::CurrentHasInputModifier(HintModifiers::HINT_FOCUS_VALIDATE_NOTES_FULL))

@@ -140,8 +140,8 @@ void FillSampleGrid(GameObject& root)
     grid->LayoutGrid(rt ? rt->rect().width : 1000, rt ? rt->rect().height : 1000);
     DecorateSample(*grid);
     // The gallery draws at once: show the looks without their fades.
-    for (int r = 0; r < GridView::DIM; ++r)
-        for (int c = 0; c < GridView::DIM; ++c)
+    for (int r = 0; r < GridView::kDim; ++r)
+        for (int c = 0; c < GridView::kDim; ++c)
             (*grid)(r, c)->Refresh(-1);
 }
 } // namespace

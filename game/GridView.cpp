@@ -34,7 +34,7 @@ Platform::GameObject* GridView::Layer(const char* name) const
 {
     auto* layer = gameObject()->FindChild(name);
     if (!layer)
-        M::LogErrorF(LOG_CHANNEL, "The grid has no layer \"{0}\"", name);
+        M::LogErrorF(kLogChannel, "The grid has no layer \"{0}\"", name);
     return layer;
 }
 
@@ -42,12 +42,12 @@ void GridView::Init()
 {
     if (m_Initialised)
     {
-        M::LogWarning(LOG_CHANNEL, "GridView.Init called again: the grid is already set up");
+        M::LogWarning(kLogChannel, "GridView.Init called again: the grid is already set up");
         return;
     }
     m_Initialised = true;
     if (!EventManager::HasInstance())
-        M::LogWarning(LOG_CHANNEL,
+        M::LogWarning(kLogChannel,
                       "GridView.Init without an event bus: the grid will not follow game events");
     auto& bus = EventManager::HasInstance() ? EventManager::Instance() : NullBus();
     bus.RegisterListener(EventNames::GridCellValueChanged,
@@ -77,8 +77,8 @@ void GridView::CreateCells()
 {
     if (!m_CellContainer)
         return;
-    for (int r = 0; r < DIM; ++r)
-        for (int c = 0; c < DIM; ++c)
+    for (int r = 0; r < kDim; ++r)
+        for (int c = 0; c < kDim; ++c)
         {
             const std::string name = "Cell[" + std::to_string(r) + "][" + std::to_string(c) + "]";
             Platform::GameObject* object = m_CellContainer->FindChild(name);
@@ -105,20 +105,20 @@ void GridView::LoadGame(Game& game)
     auto puzzle = game.puzzle();
     if (!puzzle || !puzzle->data())
     {
-        M::LogError(LOG_CHANNEL, "LoadGame: the game has no puzzle");
+        M::LogError(kLogChannel, "LoadGame: the game has no puzzle");
         return;
     }
     auto grid = std::make_shared<GridData>(*puzzle);
     grid->LoadSave(Game::ToSavedGrid(game.grid()), game.notes());
 
     std::string bytes;
-    bytes.reserve(TOT);
+    bytes.reserve(kTot);
     for (std::uint8_t b : *puzzle->data())
     {
         const int value = static_cast<std::int8_t>(b);
         bytes += std::to_string(value < 0 ? 0 : value);
     }
-    M::LogF(LOG_CHANNEL, "[Grid] puzzle:{0}", bytes);
+    M::LogF(kLogChannel, "[Grid] puzzle:{0}", bytes);
 
     ApplyGridData(std::move(grid));
     ClearActionIssues();
@@ -144,8 +144,8 @@ void GridView::SaveGame(Game& game) const
 void GridView::ApplyGridData(std::shared_ptr<GridData> grid)
 {
     m_GridData = std::move(grid);
-    for (int r = 0; r < DIM; ++r)
-        for (int c = 0; c < DIM; ++c)
+    for (int r = 0; r < kDim; ++r)
+        for (int c = 0; c < kDim; ++c)
             if (CellView* cell = m_Cells[r][c])
                 cell->LinkCellData(m_GridData ? &(*m_GridData)(r, c) : nullptr);
     GridDataChanged();
@@ -160,7 +160,7 @@ void GridView::GridDataChanged()
     }
     m_NumberCount.fill(0);
     if (m_GridData)
-        for (int i = 0; i < TOT; ++i)
+        for (int i = 0; i < kTot; ++i)
         {
             const int n = (*m_GridData)[i].number();
             if (n >= 0 && n <= 9)
@@ -191,7 +191,7 @@ void GridView::ClearHighlightedCells(int flag)
 
 void GridView::AddFlagToRow(int row, int flag)
 {
-    if (row < 0 || row >= DIM)
+    if (row < 0 || row >= kDim)
         return;
     for (CellView* cell : m_Cells[row])
         if (cell && !cell->HasFlag(flag))
@@ -200,16 +200,16 @@ void GridView::AddFlagToRow(int row, int flag)
 
 void GridView::AddFlagToColumn(int column, int flag)
 {
-    if (column < 0 || column >= DIM)
+    if (column < 0 || column >= kDim)
         return;
-    for (int r = 0; r < DIM; ++r)
+    for (int r = 0; r < kDim; ++r)
         if (CellView* cell = m_Cells[r][column]; cell && !cell->HasFlag(flag))
             cell->AddFlag(flag);
 }
 
 void GridView::AddFlagToBlock(Coord block, int flag)
 {
-    if (block.r < 0 || block.r >= ORD || block.c < 0 || block.c >= ORD)
+    if (block.r < 0 || block.r >= kOrd || block.c < 0 || block.c >= kOrd)
         return;
     for (int r = 3 * block.r; r < 3 * block.r + 3; ++r)
         for (int c = 3 * block.c; c < 3 * block.c + 3; ++c)
@@ -234,7 +234,7 @@ void GridView::OnGridCellSelected(const std::any& arg)
             cell = *p;
         else
         {
-            M::LogWarningF(LOG_CHANNEL,
+            M::LogWarningF(kLogChannel,
                            "GridCellSelected: an argument of type {0} is not a cell view; ignored",
                            arg.type().name());
             return;
@@ -270,7 +270,7 @@ void GridView::OnNumPadButtonSelected(const std::any& arg)
             item = *p;
         else
         {
-            M::LogWarningF(LOG_CHANNEL,
+            M::LogWarningF(kLogChannel,
                            "NumPadButtonSelected: an argument of type {0} is not a number-pad item; ignored",
                            arg.type().name());
             return;
@@ -310,10 +310,10 @@ GridIssues GridView::ValidateNotes(GridValidators::Level level)
     GridIssues result;
     if (!m_GridData)
         return result;
-    for (int i = 0; i < TOT; ++i)
+    for (int i = 0; i < kTot; ++i)
     {
         CellData& cell = (*m_GridData)[i];
-        CellView* view = m_Cells[i / DIM][i % DIM];
+        CellView* view = m_Cells[i / kDim][i % kDim];
         if (view ? !view->IsEmpty() : cell.number() != 0)
             continue;
         CellData copy(cell);
@@ -336,10 +336,10 @@ GridIssues GridView::ValidateValues(GridValidators::Level level)
     GridIssues result;
     if (!m_GridData)
         return result;
-    for (int i = 0; i < TOT; ++i)
+    for (int i = 0; i < kTot; ++i)
     {
         CellData& cell = (*m_GridData)[i];
-        CellView* view = m_Cells[i / DIM][i % DIM];
+        CellView* view = m_Cells[i / kDim][i % kDim];
         if (view ? view->IsEmpty() : cell.number() == 0)
             continue;
         auto issues = std::make_shared<GridIssues>(GridValidators::ValidateCell(*m_GridData, cell, level));

@@ -59,11 +59,11 @@ class GridCellIssue;
 class GridView : public Platform::UIBehaviour, public Platform::IAnimationEventReceiver
 {
   public:
-    static constexpr int SDKU_GRID_SIZE = 9;
-    static constexpr int DIM = 9;
-    static constexpr int TOT = 81;
-    static constexpr int ORD = 3;
-    static constexpr const char* LOG_CHANNEL = "GridView";
+    static constexpr int kSdkuGridSize = 9;
+    static constexpr int kDim = 9;
+    static constexpr int kTot = 81;
+    static constexpr int kOrd = 3;
+    static constexpr const char* kLogChannel = "GridView";
     // Template names the grid instantiates.
     static constexpr const char* kCellTemplate = "GridCell";
     static constexpr const char* kOutlineTemplate = "GridHighlightOutline";

@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "game/IPopupCallback.h"
 #include "platform/motion/Animator.h"
 #include "shell/popups/Popups.h"
 
@@ -57,7 +58,7 @@ class GameController;
 class IPauseScreen;
 class SnapableSlider;
 
-class TimeIsUpPopup : public BasePopup
+class TimeIsUpPopup : public BasePopup, public IPopupCallback
 {
   public:
     static constexpr const char* kTemplate = "TimeIsUpPopup";
@@ -69,7 +70,7 @@ class TimeIsUpPopup : public BasePopup
     void Awake() override;
     void Show(std::vector<std::any> args) override;
     void Dismiss() override;
-    void SetCallback(std::function<void()> callback) { m_Callback = std::move(callback); }
+    void SetCallback(std::function<void()> callback) override { m_Callback = std::move(callback); }
     bool animating() const { return m_Animating; }
     // Ends the reveal at once (the gallery's picture).
     void FinishReveal();

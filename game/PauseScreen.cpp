@@ -1,5 +1,7 @@
 #include "game/PauseScreen.h"
 
+#include <iterator>
+
 #include "data/Game.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
@@ -44,12 +46,20 @@ constexpr ButtonSpec kButtons[] = {
     {"Help", "In Game/Button/Help", Theme::ButtonColour::Yellow},
 };
 
+constexpr float kFrameWidth = 860;
+constexpr float kFrameTop = 220;
+constexpr float kFrameBottom = 40;
+constexpr float kButtonStep = 176;
+
 void BuildPauseScreen(GameObject& root)
 {
     Kit::Node screen = Kit::Node::Of(root);
     screen.Fill();
     Kit::Node panel = screen.Child("Panel").Fill().Block(Theme::Palette::Scrim);
-    Kit::Node frame = panel.Child("Frame").Place(Kit::Place::Centre, {860, 1560}).PopupFrame();
+    Kit::Node frame = panel.Child("Frame")
+                          .Place(Kit::Place::Centre,
+                                 {kFrameWidth, kFrameTop + kButtonStep * std::size(kButtons) + kFrameBottom})
+                          .PopupFrame();
     frame.Child("Title")
         .Place(Kit::Place::Top, {760, 150}, {0, -50})
         .Term("In Game/Text/Paused", Theme::Type::Title)
@@ -59,7 +69,7 @@ void BuildPauseScreen(GameObject& root)
     for (const ButtonSpec& b : kButtons)
     {
         buttons.Child(b.name).Place(Kit::Place::Top, {600, 140}, {0, y}).ColourButton(b.colour, b.term);
-        y -= 176;
+        y -= kButtonStep;
     }
     panel.Active(false);
     auto* pause = root.AddComponent<PauseScreen>();
@@ -85,12 +95,11 @@ void ShownHeadToHead(GameObject& root)
         panel->SetActive(true);
 }
 
-// A practice game: no give up.
+// A practice game: no give up, the other buttons closed up.
 void ShownPractice(GameObject& root)
 {
-    ShownHeadToHead(root);
-    if (GameObject* giveUp = root.FindDeep("GiveUp"))
-        giveUp->SetActive(false);
+    if (auto* pause = root.GetComponent<PauseScreen>())
+        pause->Show(false);
 }
 
 bool IsHeadToHead(GameController* controller)
@@ -173,7 +182,28 @@ void PauseScreen::Show(bool comingFromGame)
             b->gameObject()->SetActive(true);
     if (Platform::Button* giveUp = m_GiveUpButton.get())
         giveUp->gameObject()->SetActive(IsHeadToHead(controller));
+    StackButtons();
     RegisterBackButton(true);
+}
+
+void PauseScreen::StackButtons()
+{
+    // The shown buttons one under the other, the frame around them.
+    GameObject* panel = m_Panel.get();
+    GameObject* frame = panel ? panel->FindChild("Frame") : nullptr;
+    GameObject* buttons = frame ? frame->FindChild("Buttons") : nullptr;
+    if (!buttons)
+        return;
+    int shown = 0;
+    for (std::size_t i = 0; i < buttons->transform()->childCount(); ++i)
+    {
+        GameObject* b = buttons->transform()->GetChild(i)->gameObject();
+        if (!b->activeSelf())
+            continue;
+        Kit::Node(b).Offset({0, -kButtonStep * static_cast<float>(shown)});
+        ++shown;
+    }
+    Kit::Node(frame).Size({kFrameWidth, kFrameTop + kButtonStep * static_cast<float>(shown) + kFrameBottom});
 }
 
 void PauseScreen::Hide()

@@ -75,6 +75,7 @@ class PauseScreen : public Platform::Component, public IPauseScreen
   private:
     void HandleBackButton(const std::any& arg);
     void RegisterBackButton(bool on);
+    void StackButtons();
     void OnResetAnswer(const std::string& button);
 
     Platform::Ref<Platform::GameObject> m_Panel;

@@ -29,3 +29,13 @@ foreach(language fr de)
     GOLDEN tests/golden/school-${language} RUNNER game-school-runner
     ARGS --set localisation.language=${language})
 endforeach()
+
+if(LANDORA_BUILD_TESTS)
+  # The help played through the controller, the popups, the lesson, the
+  # school and the pause screen, with tolerant goldens of its screenshots.
+  add_executable(game-help-runner tests/HelpRunner.cpp)
+  target_link_libraries(game-help-runner PRIVATE game platform_harness)
+  landora_warnings(game-help-runner)
+  landora_script_test(NAME game_help_script SCRIPT tests/scripts/help.script
+    GOLDEN tests/golden/help RUNNER game-help-runner)
+endif()

@@ -9,7 +9,7 @@ namespace Sudoku
 
 CellData::CellData(int row, int col, int solution)
     : m_Row(row), m_Col(col), m_Number(solution > 0 ? solution : 0), m_Solution(solution),
-      m_OriginalSolution(solution), m_Candidates(solution <= 0 ? ALL_DIGITS : 0)
+      m_OriginalSolution(solution), m_Candidates(solution <= 0 ? kAllDigits : 0)
 {
 }
 
@@ -40,7 +40,7 @@ CellData& CellData::operator=(const CellData& other)
 bool CellData::HasSingleCandidate(int& candidate) const
 {
     candidate = 0;
-    std::uint32_t set = m_Candidates & ALL_DIGITS;
+    std::uint32_t set = m_Candidates & kAllDigits;
     if (set == 0 || (set & (set - 1)) != 0 || set != m_Candidates)
         return false;
     for (int digit = 1; digit <= 9; ++digit)
@@ -51,7 +51,7 @@ bool CellData::HasSingleCandidate(int& candidate) const
 
 void CellData::ResetCandidates()
 {
-    m_Candidates = (m_Number >= 1 && m_Number <= 9) ? 0 : ALL_DIGITS;
+    m_Candidates = (m_Number >= 1 && m_Number <= 9) ? 0 : kAllDigits;
     m_Exclusives = 0;
 }
 

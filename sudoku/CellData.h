@@ -18,7 +18,7 @@ class GridIssues;
 class CellData
 {
   public:
-    static constexpr std::uint32_t ALL_DIGITS = 0x1FF;
+    static constexpr std::uint32_t kAllDigits = 0x1FF;
 
     CellData() : CellData(0, 0, 0) {}
     // solution: the signed puzzle value of the cell (+n given, -n blank with

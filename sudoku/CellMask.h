@@ -11,7 +11,7 @@ namespace Sudoku
 class CellMask
 {
   public:
-    static constexpr int TOT = 81;
+    static constexpr int kTot = 81;
 
     CellMask() = default;
 
@@ -28,10 +28,10 @@ class CellMask
     bool IsPossible(int cellIndex, int number) const;
     void Reset() { cells.fill(0); }
 
-    std::array<std::uint16_t, TOT> cells{};
+    std::array<std::uint16_t, kTot> cells{};
 
   private:
-    static bool ValidIndex(int index) { return index >= 0 && index < TOT; }
+    static bool ValidIndex(int index) { return index >= 0 && index < kTot; }
 };
 
 } // namespace Sudoku

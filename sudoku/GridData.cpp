@@ -16,12 +16,12 @@ namespace Sudoku
 GridData::GridData(const Data::Puzzle& puzzle) : m_PuzzleHash(puzzle.hash())
 {
     const std::vector<std::uint8_t>* bytes = puzzle.data() ? &*puzzle.data() : nullptr;
-    for (int i = 0; i < TOT; ++i)
+    for (int i = 0; i < kTot; ++i)
     {
         int value = 0;
         if (bytes && static_cast<std::size_t>(i) < bytes->size())
             value = static_cast<std::int8_t>((*bytes)[static_cast<std::size_t>(i)]);
-        m_Data[static_cast<std::size_t>(i)] = CellData(i / DIM, i % DIM, value);
+        m_Data[static_cast<std::size_t>(i)] = CellData(i / kDim, i % kDim, value);
     }
 }
 
@@ -39,39 +39,39 @@ void GridData::ForEachCell(const ConstCellAction& action) const
 
 void GridData::ForEachCellInRow(int row, const CellAction& action)
 {
-    for (int c = 0; c < DIM; ++c)
+    for (int c = 0; c < kDim; ++c)
         action((*this)(row, c));
 }
 
 void GridData::ForEachCellInColumn(int column, const CellAction& action)
 {
-    for (int r = 0; r < DIM; ++r)
+    for (int r = 0; r < kDim; ++r)
         action((*this)(r, column));
 }
 
 void GridData::ForEachCellInBlock(int blockRow, int blockColumn, const CellAction& action)
 {
-    for (int r = ORD * blockRow; r < ORD * blockRow + ORD; ++r)
-        for (int c = ORD * blockColumn; c < ORD * blockColumn + ORD; ++c)
+    for (int r = kOrd * blockRow; r < kOrd * blockRow + kOrd; ++r)
+        for (int c = kOrd * blockColumn; c < kOrd * blockColumn + kOrd; ++c)
             action((*this)(r, c));
 }
 
 void GridData::ForEachBlock(const std::function<void(int, int)>& action)
 {
-    for (int br = 0; br < ORD; ++br)
-        for (int bc = 0; bc < ORD; ++bc)
+    for (int br = 0; br < kOrd; ++br)
+        for (int bc = 0; bc < kOrd; ++bc)
             action(br, bc);
 }
 
 void GridData::ForEachRow(const std::function<void(int)>& action)
 {
-    for (int r = 0; r < ORD; ++r)
+    for (int r = 0; r < kOrd; ++r)
         action(r);
 }
 
 void GridData::ForEachColumn(const std::function<void(int)>& action)
 {
-    for (int c = 0; c < ORD; ++c)
+    for (int c = 0; c < kOrd; ++c)
         action(c);
 }
 
@@ -87,23 +87,23 @@ std::vector<CellData*> GridData::ListEmptyCells()
 libsud::Puzzle GridData::ToLibSudPuzzle(const GridData& grid)
 {
     libsud::Puzzle puzzle;
-    for (int i = 0; i < TOT; ++i)
+    for (int i = 0; i < kTot; ++i)
         puzzle.data[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(grid[i].number());
     return puzzle;
 }
 
 std::vector<std::uint8_t> GridData::GetData() const
 {
-    std::vector<std::uint8_t> data(TOT);
-    for (int i = 0; i < TOT; ++i)
+    std::vector<std::uint8_t> data(kTot);
+    for (int i = 0; i < kTot; ++i)
         data[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((*this)[i].number());
     return data;
 }
 
 std::vector<std::uint16_t> GridData::GetNotes() const
 {
-    std::vector<std::uint16_t> notes(TOT);
-    for (int i = 0; i < TOT; ++i)
+    std::vector<std::uint16_t> notes(kTot);
+    for (int i = 0; i < kTot; ++i)
     {
         const CellData& cell = (*this)[i];
         notes[static_cast<std::size_t>(i)] =
@@ -114,17 +114,17 @@ std::vector<std::uint16_t> GridData::GetNotes() const
 
 void GridData::SetData(std::span<const std::uint8_t> data)
 {
-    if (data.size() != static_cast<std::size_t>(TOT))
+    if (data.size() != static_cast<std::size_t>(kTot))
         return;
-    for (int i = 0; i < TOT; ++i)
+    for (int i = 0; i < kTot; ++i)
         (*this)[i].SetNumber(data[static_cast<std::size_t>(i)]);
 }
 
 void GridData::SetNotes(std::span<const std::uint16_t> notes)
 {
-    if (notes.size() != static_cast<std::size_t>(TOT))
+    if (notes.size() != static_cast<std::size_t>(kTot))
         return;
-    for (int i = 0; i < TOT; ++i)
+    for (int i = 0; i < kTot; ++i)
         (*this)[i].SetNotes(notes[static_cast<std::size_t>(i)]);
 }
 
@@ -159,13 +159,13 @@ void GridData::LoadStringRepr(std::string_view text)
     for (std::size_t at; (at = text.find(';', start)) != std::string_view::npos; start = at + 1)
         entries.push_back(text.substr(start, at - start));
     // 81 entries and an empty rest after the last ";".
-    if (entries.size() != static_cast<std::size_t>(TOT) || start != text.size())
+    if (entries.size() != static_cast<std::size_t>(kTot) || start != text.size())
     {
-        M::LogWarning(LOG_CHANNEL, "LoadStringRepr: not a grid text of 81 entries");
+        M::LogWarning(kLogChannel, "LoadStringRepr: not a grid text of 81 entries");
         return;
     }
-    std::array<std::pair<int, std::uint32_t>, TOT> values{};
-    for (int i = 0; i < TOT; ++i)
+    std::array<std::pair<int, std::uint32_t>, kTot> values{};
+    for (int i = 0; i < kTot; ++i)
     {
         std::string_view entry = entries[static_cast<std::size_t>(i)];
         std::size_t comma = entry.find(',');
@@ -178,13 +178,13 @@ void GridData::LoadStringRepr(std::string_view text)
         }
         if (!number || !notes || *number < 0 || *number > 9)
         {
-            M::LogWarning(LOG_CHANNEL,
+            M::LogWarning(kLogChannel,
                           "LoadStringRepr: entry " + std::to_string(i) + " is not \"number,notes\"");
             return;
         }
         values[static_cast<std::size_t>(i)] = {*number, *notes};
     }
-    for (int i = 0; i < TOT; ++i)
+    for (int i = 0; i < kTot; ++i)
     {
         (*this)[i].SetNumber(values[static_cast<std::size_t>(i)].first);
         (*this)[i].SetNotes(values[static_cast<std::size_t>(i)].second);
@@ -193,9 +193,9 @@ void GridData::LoadStringRepr(std::string_view text)
 
 int GridData::SaveGame(std::vector<std::int8_t>& grid, std::vector<std::uint16_t>& notes) const
 {
-    grid.assign(TOT, 0);
-    notes.assign(TOT, 0);
-    for (int i = 0; i < TOT; ++i)
+    grid.assign(kTot, 0);
+    notes.assign(kTot, 0);
+    for (int i = 0; i < kTot; ++i)
     {
         const CellData& cell = (*this)[i];
         if (!cell.originallyDynamic())
@@ -211,15 +211,15 @@ int GridData::LoadSave(std::span<const std::int8_t> grid, std::span<const std::u
 {
     if (grid.empty())
         return 1;
-    if (grid.size() < static_cast<std::size_t>(TOT))
+    if (grid.size() < static_cast<std::size_t>(kTot))
     {
-        M::LogWarning(LOG_CHANNEL, "LoadSave: saved grid has " + std::to_string(grid.size()) +
+        M::LogWarning(kLogChannel, "LoadSave: saved grid has " + std::to_string(grid.size()) +
                                        " entries instead of 81; nothing restored");
         return 1;
     }
     const bool restoreNotes = notes.size() == grid.size();
     int skipped = 0;
-    for (int i = 0; i < TOT; ++i)
+    for (int i = 0; i < kTot; ++i)
     {
         CellData& cell = (*this)[i];
         if (!cell.originallyDynamic())
@@ -244,7 +244,7 @@ int GridData::LoadSave(std::span<const std::int8_t> grid, std::span<const std::u
             cell.SetNotes(notes[static_cast<std::size_t>(i)]);
     }
     if (skipped > 0)
-        M::LogWarning(LOG_CHANNEL,
+        M::LogWarning(kLogChannel,
                       "LoadSave: " + std::to_string(skipped) +
                           " saved cells held no digit (outside -9..9) and were left as they were");
     return 0;

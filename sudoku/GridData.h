@@ -30,10 +30,10 @@ class Puzzle;
 class GridData
 {
   public:
-    static constexpr int ORD = 3;
-    static constexpr int DIM = 9;
-    static constexpr int TOT = 81;
-    static constexpr const char* LOG_CHANNEL = "GridData";
+    static constexpr int kOrd = 3;
+    static constexpr int kDim = 9;
+    static constexpr int kTot = 81;
+    static constexpr const char* kLogChannel = "GridData";
 
     using CellAction = std::function<void(CellData&)>;
     using ConstCellAction = std::function<void(const CellData&)>;
@@ -45,10 +45,13 @@ class GridData
     GridData(const GridData& other) = default;
     GridData& operator=(const GridData& other) = default;
 
-    CellData& operator()(int row, int column) { return m_Data[static_cast<std::size_t>(DIM * row + column)]; }
+    CellData& operator()(int row, int column)
+    {
+        return m_Data[static_cast<std::size_t>(kDim * row + column)];
+    }
     const CellData& operator()(int row, int column) const
     {
-        return m_Data[static_cast<std::size_t>(DIM * row + column)];
+        return m_Data[static_cast<std::size_t>(kDim * row + column)];
     }
     CellData& operator[](int index) { return m_Data[static_cast<std::size_t>(index)]; }
     const CellData& operator[](int index) const { return m_Data[static_cast<std::size_t>(index)]; }
@@ -103,7 +106,7 @@ class GridData
 
   private:
     std::uint64_t m_PuzzleHash = 0;
-    std::array<CellData, TOT> m_Data;
+    std::array<CellData, kTot> m_Data;
 };
 
 } // namespace Sudoku

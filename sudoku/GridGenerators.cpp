@@ -99,7 +99,7 @@ int GridGenerators::CellWithLeastCandidates(const Grid& grid, const Candidates& 
 {
     int best = -1;
     int bestCount = 10;
-    for (int i = 0; i < NUM_GRID_CELLS; ++i)
+    for (int i = 0; i < kNumGridCells; ++i)
     {
         if (grid[At(i)] != 0)
             continue;
@@ -131,15 +131,15 @@ void GridGenerators::EliminateCandidates(Candidates& candidates, int x, int y, i
 
 void GridGenerators::FillCandidates(const Grid& grid, Candidates& candidates)
 {
-    candidates.fill(FULL_SET);
-    for (int i = 0; i < NUM_GRID_CELLS; ++i)
+    candidates.fill(kFullSet);
+    for (int i = 0; i < kNumGridCells; ++i)
         if (grid[At(i)] != 0)
             EliminateCandidates(candidates, i % 9, i / 9, grid[At(i)]);
 }
 
 int GridGenerators::Check(const Grid& grid, const Candidates& candidates)
 {
-    for (int i = 0; i < NUM_GRID_CELLS; ++i)
+    for (int i = 0; i < kNumGridCells; ++i)
         if (grid[At(i)] != 0 && (candidates[At(i)] & Flag(static_cast<unsigned>(grid[At(i)]))) == 0)
             return -1;
     return 0;
@@ -267,7 +267,7 @@ Grid GridGenerators::TransformBasedSolution()
 
 void GridGenerators::FillBlock0(Grid& grid)
 {
-    unsigned left = FULL_SET;
+    unsigned left = kFullSet;
     for (int j = 0; j < 9; ++j)
     {
         const int v = PickValue(left);
@@ -319,7 +319,7 @@ void GridGenerators::FillBlock2(Grid& grid)
 {
     for (int r = 0; r < 3; ++r)
     {
-        unsigned left = FULL_SET;
+        unsigned left = kFullSet;
         for (int c = 0; c < 6; ++c)
             left &= ~Flag(static_cast<unsigned>(grid[At(9 * r + c)]));
         for (int c = 6; c < 9; ++c)
@@ -333,7 +333,7 @@ void GridGenerators::FillBlock2(Grid& grid)
 
 void GridGenerators::FillColumn0(Grid& grid)
 {
-    unsigned left = FULL_SET;
+    unsigned left = kFullSet;
     for (int r = 0; r < 3; ++r)
         left &= ~Flag(static_cast<unsigned>(grid[At(9 * r)]));
     for (int r = 3; r < 9; ++r)
@@ -380,7 +380,7 @@ Grid GridGenerators::RandomSolution()
         FillCandidates(grid, candidates);
         if (Check(grid, candidates) == 0 && FillRemaining(grid, candidates) == 0)
             return grid;
-        Zel::Debugging::M::LogWarning(LOG_CHANNEL,
+        Zel::Debugging::M::LogWarning(kLogChannel,
                                       "RandomSolution: the start had no completion, drawing again");
     }
 }
@@ -402,7 +402,7 @@ Grid GridGenerators::GenerateGrid(int generator)
 
 // --- Solution counting -----------------------------------------------------
 
-void GridGenerators::sofa_set(CandidateContext& context, const std::array<int, DIM>& unit)
+void GridGenerators::sofa_set(CandidateContext& context, const std::array<int, kDim>& unit)
 {
     unsigned placed = 0;
     for (int cell : unit)
@@ -440,7 +440,7 @@ int GridGenerators::sofa(const Grid& grid, const Candidates& candidates, std::ve
     CandidateContext context;
     context.grid = grid;
     context.candidates = candidates;
-    std::array<int, DIM> unit{};
+    std::array<int, kDim> unit{};
     for (int i = 0; i < 9; ++i)
     {
         for (int k = 0; k < 9; ++k)
@@ -543,7 +543,7 @@ int GridGenerators::harden_puzzle(const Grid& solution, Grid& puzzle, int maxIte
         Grid work = puzzle;
         for (int attempt = 0; attempt < 18; ++attempt)
         {
-            const int c = Range(0, NUM_GRID_CELLS);
+            const int c = Range(0, kNumGridCells);
             const bool restore = Range(0, 2) == 1;
             work[At(c)] = restore ? solution[At(c)] : 0;
             work[At(80 - c)] = restore ? solution[At(80 - c)] : 0;
@@ -564,7 +564,7 @@ int GridGenerators::harden_puzzle(const Grid& solution, Grid& puzzle, int maxIte
 Grid GridGenerators::ToSignedPuzzle(const Grid& solution, const Grid& puzzle)
 {
     Grid out{};
-    for (int i = 0; i < NUM_GRID_CELLS; ++i)
+    for (int i = 0; i < kNumGridCells; ++i)
         out[At(i)] = puzzle[At(i)] != 0 ? solution[At(i)] : -solution[At(i)];
     return out;
 }
@@ -597,7 +597,7 @@ void GridGenerators::PrintGrid(const Grid& grid)
             text += std::to_string(grid[At(9 * r + c)]) + " ";
         text += "\n";
     }
-    Zel::Debugging::M::Log(LOG_CHANNEL, text);
+    Zel::Debugging::M::Log(kLogChannel, text);
 }
 
 int GridGenerators::TestGridGenerators(int iterations)
@@ -615,7 +615,7 @@ int GridGenerators::TestGridGenerators(int iterations)
         }
     }
     for (int method = 0; method < 2; ++method)
-        Zel::Debugging::M::Log(LOG_CHANNEL, "Method " + std::to_string(method) + " took: " +
+        Zel::Debugging::M::Log(kLogChannel, "Method " + std::to_string(method) + " took: " +
                                                 Platform::Strings::FormatTimeSpan(
                                                     Platform::TimeSpan::FromTicks(nanos[method] / 100), "c") +
                                                 " for " + std::to_string(iterations) + " iterations");

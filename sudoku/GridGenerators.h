@@ -28,15 +28,15 @@ namespace Sudoku
 class GridGenerators
 {
   public:
-    static constexpr int ORDER = 3;
-    static constexpr int DIM = 9;
-    static constexpr int NUM_GRID_CELLS = 81;
-    static constexpr unsigned FULL_SET = 0x1FF;
-    static constexpr const char* LOG_CHANNEL = "GridGenerator";
+    static constexpr int kOrder = 3;
+    static constexpr int kDim = 9;
+    static constexpr int kNumGridCells = 81;
+    static constexpr unsigned kFullSet = 0x1FF;
+    static constexpr const char* kLogChannel = "GridGenerator";
 
-    using Grid = std::array<int, NUM_GRID_CELLS>;
-    using Grid9 = std::array<std::array<int, DIM>, DIM>; // [row][column]
-    using Candidates = std::array<unsigned, NUM_GRID_CELLS>;
+    using Grid = std::array<int, kNumGridCells>;
+    using Grid9 = std::array<std::array<int, kDim>, kDim>; // [row][column]
+    using Candidates = std::array<unsigned, kNumGridCells>;
     using SolutionGenerator = std::function<Grid()>;
     using GridTransformer = std::function<Grid9(const Grid9&)>;
 
@@ -44,7 +44,7 @@ class GridGenerators
     {
         Grid grid{};
         Candidates candidates{};
-        std::array<int, DIM> best{}; // cells
+        std::array<int, kDim> best{}; // cells
         int best_size = -1;
         int best_value = -1;
     };
@@ -106,7 +106,7 @@ class GridGenerators
     // The unit digit with the fewest places over the 27 units (-1 when no
     // unit misses a digit); its cells go to set, the digit to value.
     static int sofa(const Grid& grid, const Candidates& candidates, std::vector<int>& set, int& value);
-    static void sofa_set(CandidateContext& context, const std::array<int, DIM>& unit);
+    static void sofa_set(CandidateContext& context, const std::array<int, kDim>& unit);
 
     // The solution digits of a grid with blanks marked by sign: +n where the
     // puzzle still holds its digit, -n where it was emptied.

@@ -127,13 +127,13 @@ GridUnitIssue::GridUnitIssue(Type type, GridIssues issues) : GridIssue(type), m_
     switch (type)
     {
     case Type::COL:
-        m_Index = a % DIM;
+        m_Index = a % kDim;
         break;
     case Type::ROW:
-        m_Index = a / DIM;
+        m_Index = a / kDim;
         break;
     case Type::BLOCK:
-        m_Index = ORD * (a / (ORD * DIM)) + (a % DIM) / ORD;
+        m_Index = kOrd * (a / (kOrd * kDim)) + (a % kDim) / kOrd;
         break;
     default:
         break;

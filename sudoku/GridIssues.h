@@ -27,9 +27,9 @@ class GridIssue
         NOTE = 4
     };
 
-    static constexpr int ORD = 3;
-    static constexpr int TOT = 81;
-    static constexpr int DIM = 9;
+    static constexpr int kOrd = 3;
+    static constexpr int kTot = 81;
+    static constexpr int kDim = 9;
 
     explicit GridIssue(Type type) : m_Type(type) {}
     virtual ~GridIssue() = default;
@@ -57,8 +57,8 @@ class GridCellIssue final : public GridIssue
 
     std::uint32_t mask() const { return m_Mask; }
     int index() const { return m_Index; }
-    int row() const { return m_Index / DIM; }
-    int col() const { return m_Index % DIM; }
+    int row() const { return m_Index / kDim; }
+    int col() const { return m_Index % kDim; }
     // The digit indices (digit - 1) in the set, ascending.
     std::vector<int> numbers() const;
 

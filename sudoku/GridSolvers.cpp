@@ -5,7 +5,7 @@ namespace Sudoku
 
 namespace
 {
-constexpr int kDim = GridData::DIM;
+constexpr int kDim = GridData::kDim;
 
 bool IsDigit(int value)
 {
@@ -42,12 +42,12 @@ void FindInUnit(GridSolvers::ExclusiveCell::Type type, CellAt cellAt,
 
 void GridSolvers::ExcludeImmediate(GridData& grid)
 {
-    for (int i = 0; i < GridData::TOT; ++i)
+    for (int i = 0; i < GridData::kTot; ++i)
     {
         grid[i].ResetCandidates();
         grid[i].ResetExclusives();
     }
-    for (int i = 0; i < GridData::TOT; ++i)
+    for (int i = 0; i < GridData::kTot; ++i)
         ExcludeCell(grid, grid[i]);
 }
 

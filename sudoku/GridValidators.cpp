@@ -89,9 +89,9 @@ GridIssues GridValidators::ValidateColumnForCell(const GridData& grid, const Cel
 
 GridIssues GridValidators::ValidateBlockForCell(const GridData& grid, const CellData& cell)
 {
-    const int r0 = ORD * (cell.row() / ORD);
-    const int c0 = ORD * (cell.col() / ORD);
-    return Conflicts(cell, [&](int k) -> const CellData& { return grid(r0 + k / ORD, c0 + k % ORD); });
+    const int r0 = kOrd * (cell.row() / kOrd);
+    const int c0 = kOrd * (cell.col() / kOrd);
+    return Conflicts(cell, [&](int k) -> const CellData& { return grid(r0 + k / kOrd, c0 + k % kOrd); });
 }
 
 bool GridValidators::CellUniqueInRow(const GridData& grid, const CellData& cell)
@@ -114,7 +114,7 @@ bool GridValidators::CellUniqueInBlock(const GridData& grid, const CellData& cel
 GridIssues GridValidators::ValidateRow(const GridData& grid, int row)
 {
     GridIssues issues;
-    for (int c = 0; c < DIM; ++c)
+    for (int c = 0; c < kDim; ++c)
         if (!CellUniqueInRow(grid, grid(row, c)))
             issues.Add(CellIssue(grid(row, c)));
     return issues;
@@ -123,7 +123,7 @@ GridIssues GridValidators::ValidateRow(const GridData& grid, int row)
 GridIssues GridValidators::ValidateColumn(const GridData& grid, int column)
 {
     GridIssues issues;
-    for (int r = 0; r < DIM; ++r)
+    for (int r = 0; r < kDim; ++r)
         if (!CellUniqueInColumn(grid, grid(r, column)))
             issues.Add(CellIssue(grid(r, column)));
     return issues;
@@ -132,8 +132,8 @@ GridIssues GridValidators::ValidateColumn(const GridData& grid, int column)
 GridIssues GridValidators::ValidateBlock(const GridData& grid, int blockRow, int blockColumn)
 {
     GridIssues issues;
-    for (int r = ORD * blockRow; r < ORD * blockRow + ORD; ++r)
-        for (int c = ORD * blockColumn; c < ORD * blockColumn + ORD; ++c)
+    for (int r = kOrd * blockRow; r < kOrd * blockRow + kOrd; ++r)
+        for (int c = kOrd * blockColumn; c < kOrd * blockColumn + kOrd; ++c)
             if (!CellUniqueInBlock(grid, grid(r, c)))
                 issues.Add(CellIssue(grid(r, c)));
     return issues;
@@ -144,18 +144,18 @@ GridIssues GridValidators::ValidateBlock(const GridData& grid, int blockRow, int
 GridIssues GridValidators::ValidateGridBasic(const GridData& grid)
 {
     GridIssues issues;
-    for (int br = 0; br < ORD; ++br)
-        for (int bc = 0; bc < ORD; ++bc)
+    for (int br = 0; br < kOrd; ++br)
+        for (int bc = 0; bc < kOrd; ++bc)
             if (GridIssues block = ValidateBlock(grid, br, bc); !block.Empty())
                 issues.Add(std::make_shared<GridUnitIssue>(GridIssue::Type::BLOCK, std::move(block)));
     if (!issues.Empty())
         return issues;
-    for (int r = 0; r < DIM; ++r)
+    for (int r = 0; r < kDim; ++r)
         if (GridIssues row = ValidateRow(grid, r); !row.Empty())
             issues.Add(std::make_shared<GridUnitIssue>(GridIssue::Type::ROW, std::move(row)));
     if (!issues.Empty())
         return issues;
-    for (int c = 0; c < DIM; ++c)
+    for (int c = 0; c < kDim; ++c)
         if (GridIssues column = ValidateColumn(grid, c); !column.Empty())
             issues.Add(std::make_shared<GridUnitIssue>(GridIssue::Type::COL, std::move(column)));
     return issues;
@@ -164,12 +164,12 @@ GridIssues GridValidators::ValidateGridBasic(const GridData& grid)
 GridIssues GridValidators::ValidateGridSpecific(const GridData& grid)
 {
     GridIssues issues;
-    for (int r = 0; r < DIM; ++r)
+    for (int r = 0; r < kDim; ++r)
         issues.Add(ValidateRow(grid, r));
-    for (int c = 0; c < DIM; ++c)
+    for (int c = 0; c < kDim; ++c)
         issues.Add(ValidateColumn(grid, c));
-    for (int br = 0; br < ORD; ++br)
-        for (int bc = 0; bc < ORD; ++bc)
+    for (int br = 0; br < kOrd; ++br)
+        for (int bc = 0; bc < kOrd; ++bc)
             issues.Add(ValidateBlock(grid, br, bc));
     return issues;
 }
@@ -177,7 +177,7 @@ GridIssues GridValidators::ValidateGridSpecific(const GridData& grid)
 GridIssues GridValidators::ValidateGridAbsolute(const GridData& grid)
 {
     GridIssues issues;
-    for (int i = 0; i < TOT; ++i)
+    for (int i = 0; i < kTot; ++i)
         if (GridIssues cell = ValidateCellAbsolute(grid, grid[i]); !cell.Empty())
             issues.Add(cell);
     return issues;
@@ -225,13 +225,13 @@ template <typename Wrong> void ForEachWrongNote(const GridData& grid, Wrong wron
 {
     libsud::Puzzle puzzle = GridData::ToLibSudPuzzle(grid);
     libsud::PuzzleSolver::FillPuzzleMask(puzzle, libsud::Puzzle::MASK);
-    for (int i = 0; i < GridValidators::TOT; ++i)
+    for (int i = 0; i < GridValidators::kTot; ++i)
     {
         const CellData& cell = grid[i];
         if (cell.number() != 0)
             continue;
         const std::uint32_t candidates = puzzle.mask[static_cast<std::size_t>(i)];
-        for (int j = 0; j < GridValidators::DIM; ++j)
+        for (int j = 0; j < GridValidators::kDim; ++j)
             if ((cell.notes() & (1u << j)) != 0 && (candidates & (1u << j)) == 0)
                 wrong(i, j);
     }
@@ -261,7 +261,7 @@ void GridValidators::InvalidateNotes(GridData& grid, const CellData& cell)
         return;
     grid.ForEachCellInColumn(cell.col(), [n](CellData& other) { other.RemoveNote(n); });
     grid.ForEachCellInRow(cell.row(), [n](CellData& other) { other.RemoveNote(n); });
-    grid.ForEachCellInBlock(cell.row() / ORD, cell.col() / ORD,
+    grid.ForEachCellInBlock(cell.row() / kOrd, cell.col() / kOrd,
                             [n](CellData& other) { other.RemoveNote(n); });
 }
 

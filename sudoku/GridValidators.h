@@ -28,9 +28,9 @@ class GridValidators
         ABSOLUTE = 3
     };
 
-    static constexpr int ORD = 3;
-    static constexpr int TOT = 81;
-    static constexpr int DIM = 9;
+    static constexpr int kOrd = 3;
+    static constexpr int kTot = 81;
+    static constexpr int kDim = 9;
 
     // Validators by level - 1: region based, cell based, absolute.
     static inline std::vector<GridValidator> s_GridValidators;

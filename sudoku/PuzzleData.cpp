@@ -16,8 +16,8 @@ namespace Sudoku
 PuzzleData::PuzzleData(const std::vector<int>& cells, int difficultyRating, int order)
     : m_Difficulty(difficultyRating), m_Order(order)
 {
-    for (std::size_t i = 0; i < cells.size() && i < NUM_GRID_CELLS; ++i)
-        m_Data[i / DIM][i % DIM] = cells[i];
+    for (std::size_t i = 0; i < cells.size() && i < kNumGridCells; ++i)
+        m_Data[i / kDim][i % kDim] = cells[i];
 }
 
 PuzzleData::PuzzleData(const Cells& grid, int difficultyRating, int order)
@@ -28,8 +28,8 @@ PuzzleData::PuzzleData(const Cells& grid, int difficultyRating, int order)
 PuzzleData::PuzzleData(const std::vector<std::uint8_t>& bytes, int difficultyRating, int order)
     : m_Difficulty(difficultyRating), m_Order(order)
 {
-    for (std::size_t i = 0; i < bytes.size() && i < NUM_GRID_CELLS; ++i)
-        m_Data[i / DIM][i % DIM] = static_cast<std::int8_t>(bytes[i]);
+    for (std::size_t i = 0; i < bytes.size() && i < kNumGridCells; ++i)
+        m_Data[i / kDim][i % kDim] = static_cast<std::int8_t>(bytes[i]);
 }
 
 PuzzleData::PuzzleData(const Data::Puzzle& puzzle)
@@ -38,14 +38,14 @@ PuzzleData::PuzzleData(const Data::Puzzle& puzzle)
     if (!puzzle.data())
         return;
     const std::vector<std::uint8_t>& bytes = *puzzle.data();
-    for (std::size_t i = 0; i < bytes.size() && i < NUM_GRID_CELLS; ++i)
-        m_Data[i / DIM][i % DIM] = static_cast<std::int8_t>(bytes[i]);
+    for (std::size_t i = 0; i < bytes.size() && i < kNumGridCells; ++i)
+        m_Data[i / kDim][i % kDim] = static_cast<std::int8_t>(bytes[i]);
 }
 
 std::string PuzzleData::puzzleString() const
 {
     std::string text;
-    text.reserve(2 * NUM_GRID_CELLS);
+    text.reserve(2 * kNumGridCells);
     for (const auto& row : m_Data)
         for (int cell : row)
             text += PuzzleText::FormatSigned(cell);
@@ -107,12 +107,12 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
 
 std::optional<std::vector<int>> PuzzleData::DataFromString(int order, std::string_view text)
 {
-    if (order != ORDER)
+    if (order != kOrder)
         return std::nullopt;
     std::optional<std::vector<int>> tokens = PuzzleText::ParseSignedTokens(text);
-    if (!tokens || tokens->size() > static_cast<std::size_t>(NUM_GRID_CELLS))
+    if (!tokens || tokens->size() > static_cast<std::size_t>(kNumGridCells))
         return std::nullopt;
-    tokens->resize(NUM_GRID_CELLS, 0);
+    tokens->resize(kNumGridCells, 0);
     return tokens;
 }
 
@@ -131,7 +131,7 @@ std::optional<PuzzleData> PuzzleData::FromFullString(std::string_view text)
     }
     if (!cells)
     {
-        M::LogError(LOG_CHANNEL, "invalid format");
+        M::LogError(kLogChannel, "invalid format");
         return std::nullopt;
     }
     return PuzzleData(*cells, *difficulty, *order);
@@ -142,7 +142,7 @@ std::optional<PuzzleData> PuzzleData::LoadFromResource(const std::string& resour
     std::optional<std::string> text = Platform::Resources::LoadText(resourcePath);
     if (!text)
     {
-        M::LogError(LOG_CHANNEL, "invalid " + resourcePath + ": resource not found");
+        M::LogError(kLogChannel, "invalid " + resourcePath + ": resource not found");
         return std::nullopt;
     }
     return LoadFromTextAsset(*text, resourcePath);
@@ -160,35 +160,35 @@ std::optional<PuzzleData> PuzzleData::LoadFromTextAsset(std::string_view text, s
     for (std::size_t k = 0; k < lines.size(); ++k)
     {
         const std::string where = prefix + std::to_string(k) + ": ";
-        if (k >= static_cast<std::size_t>(DIM))
+        if (k >= static_cast<std::size_t>(kDim))
         {
-            M::LogError(LOG_CHANNEL, where + "too many rows detected");
+            M::LogError(kLogChannel, where + "too many rows detected");
             return std::nullopt;
         }
         std::string_view line = lines[k];
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         std::vector<std::string_view> parts = Split(line, ' ');
-        if (parts.size() != static_cast<std::size_t>(DIM))
+        if (parts.size() != static_cast<std::size_t>(kDim))
         {
-            M::LogError(LOG_CHANNEL, where + std::to_string(parts.size()) +
-                                         " number of columns found while " + std::to_string(DIM) +
+            M::LogError(kLogChannel, where + std::to_string(parts.size()) +
+                                         " number of columns found while " + std::to_string(kDim) +
                                          " are expected");
             return std::nullopt;
         }
-        for (int c = 0; c < DIM; ++c)
+        for (int c = 0; c < kDim; ++c)
         {
             std::optional<int> value = ParseDecimal(parts[c]);
             if (!value)
             {
-                M::LogError(LOG_CHANNEL,
+                M::LogError(kLogChannel,
                             where + "unable to parse token " + std::string(parts[c]) + " to integer");
                 return std::nullopt;
             }
             cells[k][c] = *value;
         }
     }
-    return PuzzleData(cells, 0, ORDER);
+    return PuzzleData(cells, 0, kOrder);
 }
 
 } // namespace Sudoku

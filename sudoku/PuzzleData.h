@@ -23,12 +23,12 @@ class Puzzle;
 class PuzzleData
 {
   public:
-    static constexpr int ORDER = 3;
-    static constexpr int DIM = 9;
-    static constexpr int NUM_GRID_CELLS = 81;
-    static constexpr const char* LOG_CHANNEL = "PuzzleData";
+    static constexpr int kOrder = 3;
+    static constexpr int kDim = 9;
+    static constexpr int kNumGridCells = 81;
+    static constexpr const char* kLogChannel = "PuzzleData";
 
-    using Cells = std::array<std::array<int, DIM>, DIM>; // [row][column]
+    using Cells = std::array<std::array<int, kDim>, kDim>; // [row][column]
 
     // From 81 row-major values (missing values stay 0, extra ones are ignored).
     PuzzleData(const std::vector<int>& cells, int difficultyRating, int order);
@@ -71,7 +71,7 @@ class PuzzleData
 
     Cells m_Data{};
     int m_Difficulty = 0;
-    int m_Order = ORDER;
+    int m_Order = kOrder;
 };
 
 } // namespace Sudoku

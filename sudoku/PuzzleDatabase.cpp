@@ -34,7 +34,7 @@ std::uint64_t Header::RecordOffset(std::size_t cat, std::uint64_t idx) const
     std::uint64_t before = 0;
     for (std::size_t k = 0; k < cat && k < counts.size(); ++k)
         before += counts[k];
-    return RecordsOffset() + RECORD_SIZE * (before + idx);
+    return RecordsOffset() + kRecordSize * (before + idx);
 }
 
 std::uint64_t Header::TotalRecords() const
@@ -52,17 +52,17 @@ std::optional<Header> ReadHeader(Platform::ByteView data, std::string* reason)
         Fail(reason, "the header is cut short (" + std::to_string(data.size()) + " bytes)");
         return std::nullopt;
     }
-    if (!std::equal(std::begin(MAGIC), std::end(MAGIC), data.begin()))
+    if (!std::equal(std::begin(kMagic), std::end(kMagic), data.begin()))
     {
         Fail(reason, "the magic is not SUDP");
         return std::nullopt;
     }
     Header header;
     header.version = ReadU32(data, 4);
-    if (header.version > VERSION)
+    if (header.version > kVersion)
     {
         Fail(reason,
-             "version " + std::to_string(header.version) + " is newer than " + std::to_string(VERSION));
+             "version " + std::to_string(header.version) + " is newer than " + std::to_string(kVersion));
         return std::nullopt;
     }
     const std::size_t n = data[8];
@@ -73,7 +73,7 @@ std::optional<Header> ReadHeader(Platform::ByteView data, std::string* reason)
     }
     for (std::size_t k = 0; k < n; ++k)
         header.counts.push_back(ReadU32(data, 9 + 4 * k));
-    const std::uint64_t needed = header.RecordsOffset() + RECORD_SIZE * header.TotalRecords();
+    const std::uint64_t needed = header.RecordsOffset() + kRecordSize * header.TotalRecords();
     if (data.size() < needed)
     {
         Fail(reason, "the file holds " + std::to_string(data.size()) + " bytes, its counts need " +
@@ -100,14 +100,14 @@ std::optional<Record> ReadRecord(Platform::ByteView data, const Header& header, 
         return std::nullopt;
     }
     const std::uint64_t at = header.RecordOffset(static_cast<std::size_t>(cat), idx);
-    if (at + RECORD_SIZE > data.size())
+    if (at + kRecordSize > data.size())
     {
         Fail(reason, "record " + std::to_string(idx) + " of category " + std::to_string(cat) +
                          " lies past the end of the file");
         return std::nullopt;
     }
     Record record{};
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), RECORD_SIZE, record.begin());
+    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(at), kRecordSize, record.begin());
     return record;
 }
 
@@ -123,7 +123,7 @@ std::vector<std::vector<Record>> ReadAll(Platform::ByteView data, const Header& 
 
 Platform::Bytes Write(const std::vector<std::vector<Record>>& categories, std::uint32_t version)
 {
-    Platform::Bytes out(std::begin(MAGIC), std::end(MAGIC));
+    Platform::Bytes out(std::begin(kMagic), std::end(kMagic));
     WriteU32(out, version);
     out.push_back(static_cast<std::uint8_t>(categories.size()));
     for (const auto& c : categories)
@@ -134,18 +134,18 @@ Platform::Bytes Write(const std::vector<std::vector<Record>>& categories, std::u
     return out;
 }
 
-Record MakeRecord(const std::array<int, RECORD_SIZE>& solution, const std::array<bool, RECORD_SIZE>& given)
+Record MakeRecord(const std::array<int, kRecordSize>& solution, const std::array<bool, kRecordSize>& given)
 {
     Record r{};
-    for (std::size_t i = 0; i < RECORD_SIZE; ++i)
+    for (std::size_t i = 0; i < kRecordSize; ++i)
         r[i] = static_cast<std::uint8_t>(given[i] ? solution[i] : 256 - solution[i]);
     return r;
 }
 
 std::string GivensText(const Record& record)
 {
-    std::string s(RECORD_SIZE, '.');
-    for (std::size_t i = 0; i < RECORD_SIZE; ++i)
+    std::string s(kRecordSize, '.');
+    for (std::size_t i = 0; i < kRecordSize; ++i)
         if (IsGiven(record[i]))
             s[i] = static_cast<char>('0' + Digit(record[i]));
     return s;
@@ -153,8 +153,8 @@ std::string GivensText(const Record& record)
 
 std::string SolutionText(const Record& record)
 {
-    std::string s(RECORD_SIZE, '0');
-    for (std::size_t i = 0; i < RECORD_SIZE; ++i)
+    std::string s(kRecordSize, '0');
+    for (std::size_t i = 0; i < kRecordSize; ++i)
     {
         const int d = Digit(record[i]);
         s[i] = d >= 1 && d <= 9 ? static_cast<char>('0' + d) : '?';
@@ -174,7 +174,7 @@ std::string CanonicalForm(const Record& record)
     std::string best;
     for (auto from : kFrom)
     {
-        std::string s(RECORD_SIZE, '\0');
+        std::string s(kRecordSize, '\0');
         std::array<char, 10> rename{};
         char next = 1;
         for (int r = 0; r < 9; ++r)

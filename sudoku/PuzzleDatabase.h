@@ -3,7 +3,7 @@
 // little-endian):
 //
 //   offset 0        4 bytes      magic "SUDP"
-//   offset 4        4 bytes      version (unsigned; readers accept up to VERSION)
+//   offset 4        4 bytes      version (unsigned; readers accept up to kVersion)
 //   offset 8        1 byte       N, the number of categories
 //   offset 9        4 x N bytes  count[k], records of category k
 //   offset 9 + 4N   81 x sum     the records, category 0 first, then 1, ...
@@ -27,11 +27,11 @@
 namespace Sudoku::PuzzleDatabase
 {
 
-inline constexpr char MAGIC[4] = {'S', 'U', 'D', 'P'};
-inline constexpr std::uint32_t VERSION = 0;
-inline constexpr std::size_t RECORD_SIZE = 81;
+inline constexpr char kMagic[4] = {'S', 'U', 'D', 'P'};
+inline constexpr std::uint32_t kVersion = 0;
+inline constexpr std::size_t kRecordSize = 81;
 
-using Record = std::array<std::uint8_t, RECORD_SIZE>;
+using Record = std::array<std::uint8_t, kRecordSize>;
 
 struct Header
 {
@@ -46,7 +46,7 @@ struct Header
 };
 
 // The header, checked against the data's length. Nothing and a reason when
-// the magic differs, the version is newer than VERSION, the header is cut
+// the magic differs, the version is newer than kVersion, the header is cut
 // short or the data is shorter than the records the counts announce.
 std::optional<Header> ReadHeader(Platform::ByteView data, std::string* reason = nullptr);
 
@@ -58,11 +58,11 @@ std::optional<Record> ReadRecord(Platform::ByteView data, const Header& header, 
 // Every record of every category, in order.
 std::vector<std::vector<Record>> ReadAll(Platform::ByteView data, const Header& header);
 
-// The database bytes for these categories (version VERSION unless given).
-Platform::Bytes Write(const std::vector<std::vector<Record>>& categories, std::uint32_t version = VERSION);
+// The database bytes for these categories (version kVersion unless given).
+Platform::Bytes Write(const std::vector<std::vector<Record>>& categories, std::uint32_t version = kVersion);
 
 // A record from a solution and a givens pattern (true = given); both of 81.
-Record MakeRecord(const std::array<int, RECORD_SIZE>& solution, const std::array<bool, RECORD_SIZE>& given);
+Record MakeRecord(const std::array<int, kRecordSize>& solution, const std::array<bool, kRecordSize>& given);
 // The digit of a record byte (its magnitude) and whether it is a given.
 inline int Digit(std::uint8_t b)
 {

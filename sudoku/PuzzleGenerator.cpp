@@ -25,7 +25,7 @@ constexpr const char* kUnreadable = "unable to read puzzle database";
 
 void Unreadable(const std::string& reason)
 {
-    M::LogError(PuzzleGenerator::LOG_CHANNEL, std::string(kUnreadable) + ": " + reason);
+    M::LogError(PuzzleGenerator::kLogChannel, std::string(kUnreadable) + ": " + reason);
 }
 
 // Set by the worker when it has finished writing its result; cleared when a
@@ -60,7 +60,7 @@ void PuzzleGenerator::Init()
     libsud::Puzzle::SetVariatorInit(&libsud::PuzzleVariator::Init);
     libsud::Puzzle::Init();
     PuzzleConfig loaded;
-    const std::optional<std::string> text = Platform::Resources::LoadText(CONFIG_RESOURCE_NAME);
+    const std::optional<std::string> text = Platform::Resources::LoadText(kConfigResourceName);
     std::string error;
     std::optional<libsud::Config> parsed;
     if (!text)
@@ -73,7 +73,7 @@ void PuzzleGenerator::Init()
     }
     else
     {
-        M::LogError(LOG_CHANNEL, "Could not load the solver configuration \"libsud\" (" + error +
+        M::LogError(kLogChannel, "Could not load the solver configuration \"libsud\" (" + error +
                                      "); using the built-in configuration");
         loaded.config = libsud::Config::Default();
     }
@@ -95,19 +95,19 @@ const libsud::Config& PuzzleGenerator::Config()
 libsud::Puzzle::StrategyMask PuzzleGenerator::GeneratorStrategyMask()
 {
     const libsud::Config& config = Config();
-    if (config.configs.size() <= libsud::Config::HINT_CONFIG_INDEX)
-        return libsud::Config::Default().configs[libsud::Config::HINT_CONFIG_INDEX].strategyMask();
-    return config.configs[libsud::Config::HINT_CONFIG_INDEX].strategyMask();
+    if (config.configs.size() <= libsud::Config::kHintConfigIndex)
+        return libsud::Config::Default().configs[libsud::Config::kHintConfigIndex].strategyMask();
+    return config.configs[libsud::Config::kHintConfigIndex].strategyMask();
 }
 
 // --- Drawing ---------------------------------------------------------------
 
 PuzzleGenerator::PuzzlePtr PuzzleGenerator::Generate(int difficultyLevel, const Callback& callback)
 {
-    const std::optional<Platform::Bytes> bytes = Platform::Resources::LoadBytes(RESOURCE_NAME);
+    const std::optional<Platform::Bytes> bytes = Platform::Resources::LoadBytes(kResourceName);
     if (!bytes)
     {
-        M::LogError(LOG_CHANNEL, "Could not find PuzzleDB");
+        M::LogError(kLogChannel, "Could not find PuzzleDB");
         return nullptr;
     }
     return GenerateFrom(*bytes, difficultyLevel, callback);
@@ -154,7 +154,7 @@ PuzzleGenerator::PuzzlePtr PuzzleGenerator::GenerateFrom(Platform::ByteView data
     std::vector<std::uint8_t> varied;
     try
     {
-        varied = libsud::PuzzleVariator::Variate(stored, VARIATOR_ITERATIONS);
+        varied = libsud::PuzzleVariator::Variate(stored, kVariatorIterations);
     }
     catch (const std::out_of_range& e)
     {
@@ -162,7 +162,7 @@ PuzzleGenerator::PuzzlePtr PuzzleGenerator::GenerateFrom(Platform::ByteView data
                    e.what() + ")");
         return nullptr;
     }
-    auto puzzle = std::make_shared<PuzzleData>(varied, cat, PuzzleData::ORDER);
+    auto puzzle = std::make_shared<PuzzleData>(varied, cat, PuzzleData::kOrder);
     if (callback)
         callback(0, puzzle);
     return puzzle;
@@ -179,9 +179,9 @@ float PuzzleGenerator::PuzzleRating(const Data::Puzzle& puzzle)
 
 float PuzzleGenerator::PuzzleRating(const std::vector<std::uint8_t>& bytes)
 {
-    if (bytes.size() < static_cast<std::size_t>(libsud::Puzzle::TOT))
+    if (bytes.size() < static_cast<std::size_t>(libsud::Puzzle::kTot))
     {
-        M::LogWarning(LOG_CHANNEL, "PuzzleRating: the puzzle has " + std::to_string(bytes.size()) +
+        M::LogWarning(kLogChannel, "PuzzleRating: the puzzle has " + std::to_string(bytes.size()) +
                                        " bytes instead of 81; rated 0");
         return 0.0f;
     }
@@ -208,14 +208,14 @@ PuzzleGenerator::GeneratePuzzleForChampionship(int difficulty, const std::vector
         // An empty list has nothing to draw from, like a missing one.
         if (!difficultyOptions || difficultyOptions->empty())
         {
-            M::LogError(LOG_CHANNEL, "Invalid rules state for puzzle generation");
+            M::LogError(kLogChannel, "Invalid rules state for puzzle generation");
             return nullptr;
         }
         Platform::Random random; // clock-seeded, not the shared source
         category = (*difficultyOptions)[static_cast<std::size_t>(
             random.Next(0, static_cast<int>(difficultyOptions->size())))];
     }
-    M::Log(LOG_CHANNEL, "Championship rules for type " + championshipType + " resolved to index " +
+    M::Log(kLogChannel, "Championship rules for type " + championshipType + " resolved to index " +
                             std::to_string(category));
     return Generate(category, callback);
 }
@@ -238,7 +238,7 @@ void PuzzleGenerator::GenerateAsync(int difficultyLevel, Callback callback)
 {
     if (s_GeneratorThread)
     {
-        M::LogError(LOG_CHANNEL, "Another Generator Thread is already running...");
+        M::LogError(kLogChannel, "Another Generator Thread is already running...");
         if (callback)
             callback(1, nullptr);
         return;

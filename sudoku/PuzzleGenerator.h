@@ -49,12 +49,12 @@ class PuzzleGenerator
     static constexpr int EXTREME = 4;
     static constexpr int NUM = 5;
 
-    static constexpr std::string_view HEADER = "SUDP";
-    static constexpr int VERSION = 0;
-    static constexpr const char* LOG_CHANNEL = "PuzzleGenerator";
-    static constexpr const char* RESOURCE_NAME = "puzzle_db";
-    static constexpr const char* CONFIG_RESOURCE_NAME = "libsud";
-    static constexpr int VARIATOR_ITERATIONS = 25;
+    static constexpr std::string_view kHeader = "SUDP";
+    static constexpr int kVersion = 0;
+    static constexpr const char* kLogChannel = "PuzzleGenerator";
+    static constexpr const char* kResourceName = "puzzle_db";
+    static constexpr const char* kConfigResourceName = "libsud";
+    static constexpr int kVariatorIterations = 25;
 
     using PuzzlePtr = std::shared_ptr<PuzzleData>;
     // (returnCode, puzzle): 0 with a puzzle on success, 1 with no puzzle when

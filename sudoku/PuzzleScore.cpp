@@ -11,11 +11,11 @@ namespace Sudoku
 std::int64_t PuzzleScore::Calculate(const GridData& grid, int category, float timeInSeconds)
 {
     const int cat = category < 0 ? 0 : (category > 4 ? 4 : category);
-    const float max = MAX_SCORES[static_cast<std::size_t>(cat)];
+    const float max = kMaxScores[static_cast<std::size_t>(cat)];
 
     int blanks = 0;
     int correct = 0;
-    for (int i = 0; i < GridData::TOT; ++i)
+    for (int i = 0; i < GridData::kTot; ++i)
     {
         const CellData& cell = grid[i];
         if (!cell.originallyDynamic())
@@ -28,18 +28,18 @@ std::int64_t PuzzleScore::Calculate(const GridData& grid, int category, float ti
     if (correct < blanks)
     {
         const float share = static_cast<float>(correct) / static_cast<float>(blanks);
-        const float part = (max * COMPLETION_PERCENTAGE) * (1.0f - COMPLETION_BONUS_PERCENTAGE);
+        const float part = (max * kCompletionPercentage) * (1.0f - kCompletionBonusPercentage);
         const float score = share * part;
         return static_cast<std::int64_t>(score);
     }
 
-    const std::int64_t base = static_cast<std::int64_t>(max * COMPLETION_PERCENTAGE);
-    float f = 1.0f - timeInSeconds / MAX_TIME;
+    const std::int64_t base = static_cast<std::int64_t>(max * kCompletionPercentage);
+    float f = 1.0f - timeInSeconds / kMaxTime;
     if (!(f > 0.0f))
         f = 0.0f;
     const float p =
-        static_cast<float>(std::pow(static_cast<double>(f), static_cast<double>(COMPLETION_SCORE_POWER)));
-    const float bonus = (max * (1.0f - COMPLETION_PERCENTAGE)) * p;
+        static_cast<float>(std::pow(static_cast<double>(f), static_cast<double>(kCompletionScorePower)));
+    const float bonus = (max * (1.0f - kCompletionPercentage)) * p;
     return base + static_cast<std::int64_t>(bonus);
 }
 

@@ -22,13 +22,13 @@ class Puzzle;
 class PuzzleScore
 {
   public:
-    static constexpr std::array<float, 5> MAX_SCORES = {20000.0f, 40000.0f, 60000.0f, 80000.0f, 100000.0f};
-    static constexpr float COMPLETION_PERCENTAGE = 0.4f;
-    static constexpr float MAX_TIME = 7200.0f;
-    static constexpr float COMPLETION_SCORE_POWER = 5.0f;
-    static constexpr float COMPLETION_BONUS_PERCENTAGE = 0.25f;
+    static constexpr std::array<float, 5> kMaxScores = {20000.0f, 40000.0f, 60000.0f, 80000.0f, 100000.0f};
+    static constexpr float kCompletionPercentage = 0.4f;
+    static constexpr float kMaxTime = 7200.0f;
+    static constexpr float kCompletionScorePower = 5.0f;
+    static constexpr float kCompletionBonusPercentage = 0.25f;
 
-    static const std::array<float, 5>& MaxScores() { return MAX_SCORES; }
+    static const std::array<float, 5>& MaxScores() { return kMaxScores; }
 
     // The category is clamped to 0 to 4.
     static std::int64_t Calculate(const GridData& grid, int category, float timeInSeconds);

@@ -41,11 +41,12 @@ void StoreUser(Database& db, const std::string& id, const std::string& name, con
 
 void StoreMatch(Database& db, const std::string& id, const std::string& mine, const std::string& theirs,
                 double days, const std::string& opponent, bool seen = false,
-                const std::string& challenger = "")
+                const std::string& challenger = "", ChallengeType type = ChallengeType::REGULAR)
 {
     auto match = db.CreateChallenge(id);
     match->SetInstantSave(false);
-    match->SetChallengeType(ChallengeType::REGULAR);
+    match->SetChallengeType(type);
+    match->SetIsDailyChallenge(type == ChallengeType::DAILY);
     match->SetInternalStatus("IN_PROGRESS");
     match->SetHumanPlayerIds({"me", opponent});
     match->SetPlayerCount(2);
@@ -71,7 +72,9 @@ void StoreMatch(Database& db, const std::string& id, const std::string& mine, co
     }
 }
 
-void Seed(Database& db)
+} // namespace
+
+void SeedHubStore(Database& db)
 {
     if (!db.FindAllGames().empty())
         return;
@@ -108,10 +111,27 @@ void Seed(Database& db)
             game->SetGameState(state);
             db.UpdateGame(game);
         }
+    // A practice game removed from the hub: kept, hidden, no row.
+    if (auto removed = db.CreatePracticeGame(PuzzleData(cells, 1, 3)))
+    {
+        removed->SetInstantSave(false);
+        removed->SetHidden(true);
+        removed->SetGameState("FINISHED");
+        removed->SetInstantSave(true);
+        removed->Save(SyncType::NONE);
+    }
+    // No rows either: an invitation the clock expired (from a player the
+    // store does not know), a daily and a championship game.
+    StoreMatch(db, "expired", "NEW", "PLAYING", -1, "dora");
+    StoreMatch(db, "daily", "NEW", "NEW", 1, "ana", false, "", ChallengeType::DAILY);
+    StoreMatch(db, "champ", "PLAYING", "PLAYING", 2, "bruno", false, "", ChallengeType::CHAMPIONSHIP);
     const char* opponents[] = {"ana", "bruno", "clara", "ana", "bruno", "clara", "ana"};
     for (int i = 0; i < 7; ++i)
         StoreMatch(db, "seen" + std::to_string(i), "FINISHED", "FINISHED", 1 + i, opponents[i], true);
 }
+
+namespace
+{
 
 class SceneStore : public Component
 {
@@ -120,7 +140,7 @@ class SceneStore : public Component
     {
         m_Db = std::make_unique<Database>();
         m_Db->Init();
-        Seed(*m_Db);
+        SeedHubStore(*m_Db);
     }
 
   private:

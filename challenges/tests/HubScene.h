@@ -5,7 +5,21 @@
 
 #include "platform/core/Engine.h"
 
+namespace Sudoku
+{
+class Database;
+}
+
 namespace Sudoku::Tests
 {
 void RegisterHubScene(Platform::Engine& engine);
+
+// Seeds an empty store (the local player "me"; nothing when it holds games):
+// practice games "NEW" and "PAUSED" (ongoing), "FINISHED" and one removed
+// from the hub (stored, no row); an invitation (1 d left) and a match the
+// player issued (3 d), a match under way (2 d), one waiting (own "FINISHED",
+// 5 d), one won and unseen, seven seen against three opponents; no rows: an
+// invitation the clock expired from a player the store does not know, a
+// daily and a championship game.
+void SeedHubStore(Database& db);
 } // namespace Sudoku::Tests

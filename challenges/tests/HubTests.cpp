@@ -6,11 +6,13 @@
 #include "challenges/ChallengeEntry.h"
 #include "challenges/HubTemplates.h"
 #include "challenges/TopRightScreen.h"
+#include "data/MatchStore.h"
 #include "data/tests/StoreTestSupport.h"
 #include "foundation/Analytics.h"
 #include "foundation/MessageBox.h"
 #include "platform/motion/Tween.h"
 #include "platform/services/Localisation.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectionManager.h"
 #include "shell/ConnectivityTemplates.h"
@@ -192,6 +194,7 @@ class HubTest : public StoreTest
 using TopRightScreenTest = HubTest;
 using ChallengeEntryTest = HubTest;
 using ChallengePoolTest = HubTest;
+using DeleteChallengePopupTest = HubTest;
 
 TEST_F(TopRightScreenTest, EmptyStoreShowsFourLabelsAndTheMascot)
 {
@@ -733,6 +736,200 @@ TEST_F(ChallengeEntryTest, DailyModeOpensTheDailyStatesOrAsksForAConnection)
     row->OnClickEntry();
     EXPECT_TRUE(m_Log.Contains("No game created, should invoke create motd cloud script"));
     EXPECT_TRUE(m_Opened.empty());
+}
+
+TEST_F(ChallengeEntryTest, ATapOpensTheMatchScreenInTheStateOfTheGame)
+{
+    Navigation(true);
+    TopRightScreen* hub = ShowHub();
+    auto won = StoreMatch("won", ChallengeType::REGULAR,
+                          {{"me", "FINISHED", 0, 900, 40}, {"you", "FINISHED", 2, 100, 40}},
+                          TimeSpan::FromDays(1), "IN_PROGRESS", 77);
+    auto wonGame = Db().CreateChallengeGame(won);
+    auto seen = Match("seen", "FINISHED", "FINISHED", 1);
+    seen->SetSeenResults(true);
+    Db().UpdateGame(seen);
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<Game> game;
+        ResultsState state;
+        bool entry, reward;
+    };
+    const Case cases[] = {
+        {"my invitation", Match("mine", "NEW", "NEW", 1, "you", "me"), ResultsState::CHALLENGE, false, false},
+        {"invited", Match("inv", "NEW", "PLAYING", 1), ResultsState::NEW, false, false},
+        {"under way", Match("play", "PLAYING", "PLAYING", 1), ResultsState::INPROGRESS, false, false},
+        {"waiting", Match("wait", "FINISHED", "PLAYING", 1), ResultsState::WAITINGFROMMENU, false, false},
+        {"won, unseen", wonGame, ResultsState::COMPLETE, true, true},
+        {"seen", seen, ResultsState::COMPLETE, true, false},
+        {"practice", Practice(Game::Status::PAUSED), ResultsState::PRACTICERESUME, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ChallengeEntry* row = hub->RowOf(c.game);
+        ASSERT_NE(row, nullptr);
+        m_Opened.clear();
+        row->OnClickEntry();
+        ASSERT_EQ(OpenedIds(), std::vector{GameScreenID::MATCH_SCREEN});
+        auto args = std::dynamic_pointer_cast<ResultsArgs>(m_Opened[0].second);
+        EXPECT_EQ(args->state, c.state);
+        EXPECT_EQ(args->game, c.game);
+        EXPECT_EQ(args->challengeEntry == row, c.entry);
+        EXPECT_EQ(args->giveWinningReward, c.reward);
+        if (!c.game->isPracticeGame())
+        {
+            EXPECT_EQ(args->opponentId, "you");
+            EXPECT_EQ(args->challenge, c.game->challenge());
+        }
+    }
+    EXPECT_TRUE(Db().FindGame(wonGame->id())->seenResults()); // opened: stored seen
+}
+
+TEST_F(ChallengeEntryTest, TheLayoutFollowsTheListStatus)
+{
+    TopRightScreen* hub = ShowHub();
+    auto unseen = StoreMatch("won", ChallengeType::REGULAR,
+                             {{"me", "FINISHED", 0, 900, 40}, {"you", "FINISHED", 2, 100, 40}},
+                             TimeSpan::FromDays(1), "IN_PROGRESS", 77);
+    auto unseenGame = Db().CreateChallengeGame(unseen);
+    auto seen = Match("seen", "FINISHED", "FINISHED", 1);
+    seen->SetSeenResults(true);
+    Db().UpdateGame(seen);
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<Game> game;
+        std::vector<std::string> shown; // of Play, Resume, Results, Nudge, Rematch, Remove, ExpireTime
+        bool rewards;                   // the colour scheme
+        float width;                    // the sliding part's size change
+    };
+    const Case cases[] = {
+        {"new", Match("inv", "NEW", "PLAYING", 1), {"Play", "Remove", "ExpireTime"}, false, -12},
+        {"under way", Match("play", "PLAYING", "PLAYING", 1), {"Resume", "Remove", "ExpireTime"}, false, -12},
+        {"waiting", Match("wait", "FINISHED", "PLAYING", 1), {"Nudge", "Remove", "ExpireTime"}, false, -12},
+        {"unseen", unseenGame, {"Results"}, true, 0},
+        {"seen", seen, {"Rematch", "Remove"}, false, -12},
+        // A practice game not yet started is resumable too (its list status).
+        {"practice, new", Practice(Game::Status::NEW), {"Resume", "Remove"}, false, -12},
+        {"practice, paused", Practice(Game::Status::PAUSED), {"Resume", "Remove"}, false, -12},
+    };
+    Frames(2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ChallengeEntry* row = hub->RowOf(c.game);
+        ASSERT_NE(row, nullptr);
+        std::vector<std::string> shown;
+        for (const char* part : {"Play", "Resume", "Results", "Nudge", "Rematch"})
+            if (row->gameObject()->Find(std::string("Entry/") + part)->activeSelf())
+                shown.push_back(part);
+        if (row->m_RemoveButton->gameObject()->activeSelf())
+            shown.push_back("Remove");
+        if (row->gameObject()->Find("Entry/ExpireTime")->activeSelf())
+            shown.push_back("ExpireTime");
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(row->m_BGImage->color() == row->m_ColorSchemes[1].BGColor, c.rewards);
+        auto* rt = static_cast<RectTransform*>(row->m_Entry->transform());
+        EXPECT_FLOAT_EQ(rt->sizeDelta().x, c.width);
+        EXPECT_FLOAT_EQ(rt->anchoredPosition().x, c.width / 2);
+    }
+}
+
+TEST_F(TopRightScreenTest, TheArchiveKeepsFiveOpponentsAndTakesANewOneUntilTheNextShow)
+{
+    std::vector<std::shared_ptr<Game>> archived;
+    for (int i = 0; i < 7; ++i)
+    {
+        auto g = Match("seen" + std::to_string(i), "FINISHED", "FINISHED", 1 + i, "o" + std::to_string(i));
+        g->SetSeenResults(true);
+        Db().UpdateGame(g);
+    }
+    auto archivedRows = [this](TopRightScreen* hub)
+    {
+        std::size_t n = 0;
+        for (auto& [game, row] : hub->rows())
+            if (row && row->parentContainer() == hub->m_ArchivedChallengesContainer.get())
+                ++n;
+        return n;
+    };
+    TopRightScreen* hub = ShowHub();
+    EXPECT_EQ(archivedRows(hub), 5u);
+    // A sixth opponent's match is seen while the hub shows: its row at once.
+    auto fresh = Match("late", "FINISHED", "FINISHED", 9, "o9");
+    ASSERT_EQ(hub->RowOf(fresh)->parentContainer(), hub->m_FinishedChallengesContainer.get());
+    fresh->SetSeenResults(true);
+    Db().UpdateGame(fresh);
+    m_Bus->SendEvent(EventNames::ModifyGame, fresh);
+    EXPECT_EQ(archivedRows(hub), 6u);
+    hub->Hide();
+    ShowHub();
+    EXPECT_EQ(archivedRows(hub), 5u);
+    EXPECT_NE(Db().FindGame(fresh->id()), nullptr);
+}
+
+class CountingSync : public IChallengeSync
+{
+  public:
+    std::vector<std::string> uploads;
+    void SyncChallenge(const std::shared_ptr<Challenge>& match, bool) override
+    {
+        uploads.push_back(match->id());
+    }
+};
+
+TEST_F(DeleteChallengePopupTest, AConfirmedRemovalStopsAskingForThatStatus)
+{
+    CountingSync sync;
+    IChallengeSync::SetInstance(&sync);
+    GameObject* popups = GameObject::Create("Popups");
+    GameObject* p = m_Engine.Instantiate("DeleteChallengePopup", popups);
+    ASSERT_NE(p, nullptr);
+    p->SetActive(false);
+    popups->AddComponent<PopupManager>();
+    auto* popup = p->GetComponent<DeleteChallengePopup>();
+    TopRightScreen* hub = ShowHub();
+    auto first = Match("n1", "NEW", "PLAYING", 1);
+    auto second = Match("n2", "NEW", "PLAYING", 2);
+    auto playing = Match("p1", "PLAYING", "PLAYING", 2);
+    auto practice = Practice(Game::Status::PAUSED);
+    sync.uploads.clear();
+
+    // The first NEW removal asks; Yes removes it for good and stops asking.
+    hub->RowOf(first)->OnClickDelete();
+    EXPECT_TRUE(popup->IsActive());
+    EXPECT_NE(hub->RowOf(first), nullptr);
+    popup->DeleteChallenge();
+    EXPECT_EQ(hub->RowOf(first), nullptr);
+    auto stored = Db().FindChallenge("n1");
+    EXPECT_EQ(stored->currentPlayerData()->gameStatus(), "FINISHED");
+    EXPECT_TRUE(Db().FindGame(first->id())->hidden());
+    EXPECT_EQ(sync.uploads, std::vector<std::string>{"n1"});
+    EXPECT_FALSE(Profile().GetBool(GamePlayerProfile::SHOW_POPUP_DELETE_NEW, true));
+    Frames(30);
+    EXPECT_FALSE(popup->IsActive());
+
+    // The next NEW goes at once; a match under way still asks.
+    hub->RowOf(second)->OnClickDelete();
+    EXPECT_EQ(hub->RowOf(second), nullptr);
+    EXPECT_FALSE(popup->IsActive());
+    hub->RowOf(playing)->OnClickDelete();
+    EXPECT_TRUE(popup->IsActive());
+    EXPECT_NE(hub->RowOf(playing), nullptr);
+    popup->Dismiss();
+
+    // A paused practice game shows Remove and goes at once, kept on file.
+    ChallengeEntry* row = hub->RowOf(practice);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->m_RemoveButton->gameObject()->activeSelf());
+    row->OnClickDelete();
+    EXPECT_EQ(hub->RowOf(practice), nullptr);
+    auto kept = Db().FindGame(practice->id());
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->hidden());
+    EXPECT_EQ(kept->gameState(), "FINISHED");
+    IChallengeSync::SetInstance(nullptr);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "platform/ui/Text.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
+#include "shell/navigation/MenuController.h"
 #include "shell/seams/IGameController.h"
 #include "sudoku/Data/Puzzle.h"
 #include "sudoku/PuzzleGenerator.h"
@@ -694,4 +695,59 @@ TEST_F(ResultsScreenTest, ADailyPracticeEntersTheReReadMatchsGame)
     ASSERT_EQ(Sent(EventNames::EnterGameMode), 1);
     EXPECT_EQ(std::any_cast<GamePtr>(events.back().second), m_Db->FindChallenge("daily1")->game());
     EXPECT_FALSE(root->activeSelf());
+}
+
+TEST_F(ResultsScreenTest, StatisticsHoldAtMostFiveRowsPerTable)
+{
+    StoreOpponent("opp", "Bo", 0);
+    ChallengePtr first;
+    for (int i = 0; i < 7; ++i)
+    {
+        auto m = StoreMatch("s" + std::to_string(i), "opp", {"FINISHED", 40, 60000 + i, 100 + i, 0},
+                            {"FINISHED", 40, 70000, 90, 0});
+        if (!first)
+            first = m;
+        auto opp = m_Db->FindUser("opp"); // the matches shared with that player
+        opp->AddChallenge(m->id());
+        m_Db->UpdateUser(opp);
+    }
+    OpenMatch(ResultsState::COMPLETE, first, "opp");
+    screen->OnClickStatsButton();
+    ASSERT_EQ(screen->state(), ResultsState::STATS);
+    auto* stats = Find(root, "Body/Stats")->GetComponent<StatsController>();
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->m_ScoreTable->entries().size(), 5u);
+    EXPECT_EQ(stats->m_ResultTable->entries().size(), 5u);
+    EXPECT_FALSE(log.Contains("Missing users"));
+}
+
+namespace
+{
+class OtherScreen : public BaseScreen
+{
+  public:
+    void SpecificShow(const ScreenArgsPtr&) override {}
+    void BackButtonCallback(const std::any&) override {}
+};
+} // namespace
+
+TEST_F(ResultsScreenTest, TheSocialPictureIsTakenOnlyWhileTheScreenIsOnTop)
+{
+    auto* menus = GameObject::Create("Menus")->AddComponent<MenuController>();
+    menus->SetScreen(GameScreenID::MATCH_SCREEN, screen);
+    menus->SetScreen(GameScreenID::SCHOOL, GameObject::Create("School")->AddComponent<OtherScreen>());
+    menus->Init();
+    auto args = std::make_shared<ResultsArgs>(ResultsState::PRACTICESTART);
+    menus->GoToGameScreen(GameScreenID::MATCH_SCREEN, args, true);
+    Frames(1);
+    ASSERT_EQ(TextAt(root, "Body/PracticeEndPanel/Name"), "-");
+    m_Db->GetUser()->SetDisplayName("Zoe");
+    bus->SendEvent(EventNames::FBPictureFetched);
+    EXPECT_EQ(TextAt(root, "Body/PracticeEndPanel/Name"), "Zoe");
+
+    // Another screen on top: the picture is not the match screen's business.
+    menus->GoToGameScreen(GameScreenID::SCHOOL, nullptr, true);
+    m_Db->GetUser()->SetDisplayName("Yan");
+    bus->SendEvent(EventNames::FBPictureFetched);
+    EXPECT_EQ(TextAt(root, "Body/PracticeEndPanel/Name"), "Zoe");
 }

@@ -102,7 +102,7 @@ const std::vector<int>& GridHelp::HintNoteFlags()
 void GridHelp::ClearHintHighlights(GridView& view, const std::vector<int>& cellFlags,
                                    const std::vector<int>& noteFlags)
 {
-    for (int i = 0; i < GridView::TOT; ++i)
+    for (int i = 0; i < GridView::kTot; ++i)
     {
         CellView* cell = view(i / 9, i % 9);
         if (!cell)
@@ -133,7 +133,7 @@ void GridHelp::PerformHintHelp(bool showPopup)
     GridView* view = m_View.get();
     if (!view || !view->gridData())
     {
-        M::LogError(LOG_CHANNEL, "help asked without a game on the grid");
+        M::LogError(kLogChannel, "help asked without a game on the grid");
         return;
     }
     if (m_FocusPending)
@@ -214,7 +214,7 @@ GridHelp::FocusOutcome GridHelp::PerformHintFocus()
     {
         --m_NumTimesHelpUsed;
         CountersChanged();
-        M::LogError(LOG_CHANNEL, "PROBLEM, NOTHING TO SHOW");
+        M::LogError(kLogChannel, "PROBLEM, NOTHING TO SHOW");
         return outcome;
     }
     outcome.strategyId = result->strategy;
@@ -247,7 +247,7 @@ void GridHelp::AutoFillNotes()
         return;
     libsud::Puzzle puzzle = GridData::ToLibSudPuzzle(*view->gridData());
     libsud::PuzzleSolver::FillPuzzleMask(puzzle, 511);
-    for (int i = 0; i < GridView::TOT; ++i)
+    for (int i = 0; i < GridView::kTot; ++i)
         if (CellView* cell = (*view)(i / 9, i % 9); cell && cell->number() == 0)
         {
             cell->SetNotes(puzzle.mask[static_cast<std::size_t>(i)]);
@@ -348,7 +348,7 @@ void GridHelp::UncoverHints(std::function<void()> done)
     reveal->notesParent = notesParent;
     reveal->animParent = animParent;
     reveal->done = std::move(done);
-    for (int i = 0; i < GridView::TOT; ++i)
+    for (int i = 0; i < GridView::kTot; ++i)
         if (CellView* cell = (*view)(i / 9, i % 9))
             if (GameObject* container = cell->NotesContainer())
             {
@@ -417,7 +417,7 @@ bool GridHelp::ReloadLastValidGrid()
     auto grid = std::make_shared<GridData>(*m_Game->puzzle());
     if (grid->LoadSave(Game::ToSavedGrid(m_Game->lastValidGrid()), m_Game->lastValidGridNotes()) != 0)
     {
-        M::LogError(LOG_CHANNEL, "the last valid grid could not be read; the grid is kept");
+        M::LogError(kLogChannel, "the last valid grid could not be read; the grid is kept");
         return false;
     }
     view->ForceOverrideGridData(grid);

@@ -52,7 +52,7 @@ class GridHelp : public IHelpOperations
 {
   public:
     static constexpr float kFocusSeconds = 0.75f;
-    static constexpr const char* LOG_CHANNEL = "GameController";
+    static constexpr const char* kLogChannel = "GameController";
 
     static constexpr float kRevealSeconds = 0.5f;
 

@@ -230,7 +230,7 @@ void HelpStrategyNamePopup::Show(std::vector<std::any> args)
     BasePopup::Show(args);
     if (!id || !errors)
     {
-        M::LogError(LOG_CHANNEL,
+        M::LogError(kLogChannel,
                     "the strategy popup needs two integers: the strategy id and the wrong digits");
         Dismiss();
         return;
@@ -264,7 +264,7 @@ void HelpStrategyNamePopup::Show(std::vector<std::any> args)
         if (SchoolBase* school = SchoolBase::Instance())
             entry = school->GetStrategy(m_StratID);
         else
-            M::LogError(LOG_CHANNEL, "no school to name the strategy");
+            M::LogError(kLogChannel, "no school to name the strategy");
         if (m_Parts.strategyName)
             m_Parts.strategyName->SetText(SudokuUtils::GetLocalization(entry.title));
         LogHelpTriggered(entry.title);
@@ -373,17 +373,17 @@ void HelpStrategyNamePopup::OnConfirmClick()
         return;
     if (m_NumErrors != 0)
     {
-        M::Log(LOG_CHANNEL, "Incorrect numbers, revert puzzle to last correct state");
-        if (IHelpOperations* ops = Operations(LOG_CHANNEL))
+        M::Log(kLogChannel, "Incorrect numbers, revert puzzle to last correct state");
+        if (IHelpOperations* ops = Operations(kLogChannel))
             ops->ReloadLastValidGrid();
     }
     else
     {
-        M::Log(LOG_CHANNEL, "show school for strategy: " + std::to_string(m_StratID));
+        M::Log(kLogChannel, "show school for strategy: " + std::to_string(m_StratID));
         if (SchoolBase* school = SchoolBase::Instance())
             school->ShowInGameSchool(m_StratID);
         else
-            M::LogError(LOG_CHANNEL, "no school to show the strategy in");
+            M::LogError(kLogChannel, "no school to show the strategy in");
     }
     Dismiss();
 }

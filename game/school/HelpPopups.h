@@ -97,7 +97,7 @@ class HelpStrategyNamePopup : public BasePopup
 {
   public:
     static constexpr const char* kTemplate = "HelpStrategyNamePopup";
-    static constexpr const char* LOG_CHANNEL = "HelpStrategyNamePopup";
+    static constexpr const char* kLogChannel = "HelpStrategyNamePopup";
     static constexpr float kBaseDelay = 0.25f;
     static constexpr float kSlideDur = 0.25f;
     static constexpr float kLineScaleDur = 0.25f;

@@ -4,6 +4,7 @@
 #include "game/CellView.h"
 #include "game/GridFeedback.h"
 #include "game/GridView.h"
+#include "game/IInGameScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/motion/Tween.h"
 #include "platform/services/Random.h"
@@ -506,6 +507,22 @@ void HintAnimator::SetGrid(GridView* grid)
     m_Grid = grid;
 }
 
+GridView* HintAnimator::Grid() const
+{
+    if (GridView* grid = m_Grid.get())
+        return grid;
+    IInGameScreen* screen = IInGameScreen::Current();
+    return screen ? screen->GetGridView() : nullptr;
+}
+
+GridValidFeedback* HintAnimator::CheckMark() const
+{
+    if (GridValidFeedback* check = m_GridValidFeedback.get())
+        return check;
+    IInGameScreen* screen = IInGameScreen::Current();
+    return screen ? screen->GetGridValidFeedback() : nullptr;
+}
+
 void HintAnimator::SetGridValidFeedback(GridValidFeedback* check)
 {
     m_GridValidFeedback = check;
@@ -554,7 +571,7 @@ void HintAnimator::CancelFocusTimer()
 std::vector<CellView*> HintAnimator::GetEmptyCellList() const
 {
     std::vector<CellView*> out;
-    GridView* grid = m_Grid.get();
+    GridView* grid = Grid();
     GameObject* layer = grid ? grid->cellsLayer() : nullptr;
     if (!layer)
         return out;
@@ -570,7 +587,7 @@ bool HintAnimator::PlayFocusAnimation(bool valid, bool grid, std::function<void(
         return false;
     ResetAnimations();
     auto once = CallOnce(std::move(cb));
-    GridView* view = m_Grid.get();
+    GridView* view = Grid();
     if (!grid)
         PlayValidateAnimation(valid, once);
     else if (valid)
@@ -597,8 +614,8 @@ bool HintAnimator::PlayFocusAnimation(bool valid, bool grid, std::function<void(
                 HintAnimator* a = self.get();
                 if (!a)
                     return;
-                a->m_ValidationAnimation = std::make_shared<ValidationAnimation>(
-                    outline.get(), false, a->m_GridValidFeedback.get(), once);
+                a->m_ValidationAnimation =
+                    std::make_shared<ValidationAnimation>(outline.get(), false, a->CheckMark(), once);
                 a->m_ValidationAnimation->Play();
             },
             true);
@@ -622,7 +639,7 @@ bool HintAnimator::PlayValidateAnimation(bool valid, std::function<void()> cb)
     if (validating())
         return false;
     ResetAnimations();
-    GridView* view = m_Grid.get();
+    GridView* view = Grid();
     GameObject* layer = view ? (valid ? view->hintsLayer() : view->validationIssuesLayer()) : nullptr;
     std::vector<GameObject*> outlines = GridView::LiveChildren(layer);
     Ref<HintAnimator> self(this);
@@ -654,7 +671,7 @@ bool HintAnimator::PlayGridScan(std::function<void()> cb, bool random)
             plan.push_back({cell->row() * 9 + cell->column(), cell});
         }
     }
-    else if (GridView* view = m_Grid.get(); view && view->cellsLayer())
+    else if (GridView* view = Grid(); view && view->cellsLayer())
     {
         const auto& children = view->cellsLayer()->children();
         for (size_t i = 0; i < children.size() && i < 81; ++i)
@@ -709,7 +726,7 @@ bool HintAnimator::PlayOutlineAnimations(const std::vector<GameObject*>& outline
 
 bool HintAnimator::PlayRevealAnimation(CellView* cell, std::function<void()> cb)
 {
-    GridView* view = m_Grid.get();
+    GridView* view = Grid();
     if (!cell || !view || revealing())
         return false;
     ResetAnimations();

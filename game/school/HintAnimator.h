@@ -2,8 +2,9 @@
 // HintAnimator: the short animations around a help request on the grid. It
 // only animates (the grid view draws the outlines, the controller decides);
 // each entry point takes a completion that runs at most once, when the
-// caller should go on. One per scene (Instance, the latest one created);
-// SetGrid names the grid it plays on, SetGridValidFeedback the check mark.
+// caller should go on. One per scene (Instance, the latest one created).
+// It plays on the in-game screen's grid and check mark (IInGameScreen), or
+// on those SetGrid and SetGridValidFeedback name.
 //
 // Entry points (a call refused returns false and never calls back):
 //   PlayFocusAnimation(valid, grid, cb)  refused while the validation
@@ -317,6 +318,9 @@ class HintAnimator : public Platform::Component
     }
 
   private:
+    // The grid and check mark set here, else the in-game screen's.
+    GridView* Grid() const;
+    GridValidFeedback* CheckMark() const;
     static inline Platform::Ref<HintAnimator> s_Instance;
     Platform::Ref<GridView> m_Grid;
     Platform::Ref<GridValidFeedback> m_GridValidFeedback;

@@ -51,7 +51,7 @@ void SchoolBase::Awake()
 {
     if (s_Instance && s_Instance.get() != this)
     {
-        M::LogWarning(LOG_CHANNEL, "a second school in the scene; destroying it");
+        M::LogWarning(kLogChannel, "a second school in the scene; destroying it");
         Platform::Destroy(gameObject());
         return;
     }
@@ -74,14 +74,14 @@ std::vector<SchoolBase::SPageStrategy> SchoolBase::ParsePages(const Json& doc)
     std::vector<SPageStrategy> pages;
     if (!doc.is_object() || !doc.contains("pages") || !doc["pages"].is_array())
     {
-        M::LogError(LOG_CHANNEL, "the page list has no \"pages\" array");
+        M::LogError(kLogChannel, "the page list has no \"pages\" array");
         return pages;
     }
     for (const Json& p : doc["pages"])
     {
         if (!p.is_object() || !p.contains("id") || !p["id"].is_number_integer())
         {
-            M::LogError(LOG_CHANNEL, "a page without an integer id; skipped");
+            M::LogError(kLogChannel, "a page without an integer id; skipped");
             continue;
         }
         SPageStrategy page;
@@ -113,7 +113,7 @@ bool SchoolBase::LoadPages(const std::string& resource)
     auto doc = Resources::LoadJson(resource);
     if (!doc)
     {
-        M::LogError(LOG_CHANNEL, "no page list at " + resource);
+        M::LogError(kLogChannel, "no page list at " + resource);
         return false;
     }
     m_Pages = ParsePages(*doc);
@@ -127,7 +127,7 @@ SchoolBase::SPageStrategy SchoolBase::GetStrategy(int id) const
     for (const SPageStrategy& page : m_Pages)
         if (page.id == id)
             return page;
-    M::LogErrorF(LOG_CHANNEL, "ERROR: Strategy {0} not found!", id);
+    M::LogErrorF(kLogChannel, "ERROR: Strategy {0} not found!", id);
     SPageStrategy missing;
     missing.id = kStrategyNotFound;
     return missing;
@@ -140,7 +140,7 @@ SchoolPage* SchoolBase::BuildPage(const SPageStrategy& entry, GameObject* parent
     SchoolPage* page = object ? object->GetComponent<SchoolPage>() : nullptr;
     if (!page)
     {
-        M::LogError(LOG_CHANNEL, "the page template " + m_SchoolPageTemplate + " is missing");
+        M::LogError(kLogChannel, "the page template " + m_SchoolPageTemplate + " is missing");
         if (object)
             Platform::Destroy(object);
         return nullptr;
@@ -158,7 +158,7 @@ void SchoolBase::ShowInGameSchool(int id)
 {
     if (!m_GameScreen)
     {
-        M::LogError(LOG_CHANNEL, "no in-game school to show the strategy in");
+        M::LogError(kLogChannel, "no in-game school to show the strategy in");
         return;
     }
     m_GameScreen->ShowInGameSchoolStrat(id);
@@ -216,19 +216,19 @@ void SchoolPage::Show(const SchoolBase::SPageStrategy& entry, std::function<void
         const bool hasSprite = !object.sprite.empty();
         if (!hasText && !hasSprite)
         {
-            M::LogError(LOG_CHANNEL, "a page object needs either a sprite or a text!");
+            M::LogError(kLogChannel, "a page object needs either a sprite or a text!");
             continue;
         }
         if (hasText && hasSprite)
         {
-            M::LogError(LOG_CHANNEL, "a page object cannot have both a sprite and a text!");
+            M::LogError(kLogChannel, "a page object cannot have both a sprite and a text!");
             continue;
         }
         const char* templateName = hasText ? kParagraphTemplate : kGridTemplate;
         GameObject* made = Engine::Current().Instantiate(templateName, m_ObjectsParent.get());
         if (!made)
         {
-            M::LogError(LOG_CHANNEL, std::string("the template ") + templateName + " is missing");
+            M::LogError(kLogChannel, std::string("the template ") + templateName + " is missing");
             continue;
         }
         if (hasText)
@@ -347,7 +347,7 @@ void InGameSchool::ShowInGameSchoolStrat(int id)
     SchoolBase* school = SchoolBase::Instance();
     if (!school)
     {
-        M::LogError(SchoolBase::LOG_CHANNEL, "no school to build the page from");
+        M::LogError(SchoolBase::kLogChannel, "no school to build the page from");
         return;
     }
     gameObject()->SetActive(true);

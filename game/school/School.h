@@ -63,7 +63,7 @@ class SchoolGrid : public Platform::Component
 class SchoolBase : public Platform::Component
 {
   public:
-    static constexpr const char* LOG_CHANNEL = "SchoolBase";
+    static constexpr const char* kLogChannel = "SchoolBase";
     static constexpr const char* kPagesResource = "school/pages";
     static constexpr const char* kPageTemplate = "SchoolPage";
     static constexpr int kNoStrategy = -1;
@@ -117,7 +117,7 @@ class SchoolBase : public Platform::Component
 class SchoolPage : public Platform::Component
 {
   public:
-    static constexpr const char* LOG_CHANNEL = "SchoolPage";
+    static constexpr const char* kLogChannel = "SchoolPage";
     static constexpr const char* kParagraphTemplate = "SchoolParagraph";
     static constexpr const char* kGridTemplate = "SchoolGrid";
 

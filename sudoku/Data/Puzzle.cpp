@@ -19,7 +19,7 @@ std::size_t CellCount(int order, std::size_t available)
 {
     if (order < 0)
         order = -order;
-    if (order > Puzzle::ORDER)
+    if (order > Puzzle::kOrder)
         return available;
     std::size_t count = static_cast<std::size_t>(order) * order * order * order;
     return count < available ? count : available;
@@ -53,9 +53,9 @@ Puzzle Puzzle::LoadFromPuzzleData(const PuzzleData& puzzle)
     record.SetId(NewRecordId());
     record.SetDifficulty(puzzle.rating());
     record.SetOrder(puzzle.order());
-    Bytes bytes(NUM_GRID_CELLS);
-    for (int i = 0; i < NUM_GRID_CELLS; ++i)
-        bytes[i] = static_cast<std::uint8_t>(puzzle(i / DIM, i % DIM) & 0xFF);
+    Bytes bytes(kNumGridCells);
+    for (int i = 0; i < kNumGridCells; ++i)
+        bytes[i] = static_cast<std::uint8_t>(puzzle(i / kDim, i % kDim) & 0xFF);
     record.SetData(std::move(bytes));
     return record;
 }
@@ -65,7 +65,7 @@ Puzzle Puzzle::LoadFromLibsudPuzzle(const libsud::Puzzle& puzzle)
     Puzzle record;
     record.SetId(NewRecordId());
     record.SetDifficulty(0);
-    record.SetOrder(ORDER);
+    record.SetOrder(kOrder);
     record.SetData(Bytes(puzzle.data.begin(), puzzle.data.end()));
     return record;
 }
@@ -82,12 +82,12 @@ std::string Puzzle::DataToString(int order, std::span<const std::uint8_t> bytes)
 
 std::optional<Puzzle::Bytes> Puzzle::DataFromString(int order, std::string_view text)
 {
-    if (order != ORDER)
+    if (order != kOrder)
         return std::nullopt;
     std::optional<std::vector<int>> tokens = PuzzleText::ParseSignedTokens(text);
-    if (!tokens || tokens->size() > static_cast<std::size_t>(NUM_GRID_CELLS))
+    if (!tokens || tokens->size() > static_cast<std::size_t>(kNumGridCells))
         return std::nullopt;
-    Bytes bytes(NUM_GRID_CELLS, 0);
+    Bytes bytes(kNumGridCells, 0);
     for (std::size_t i = 0; i < tokens->size(); ++i)
         bytes[i] = static_cast<std::uint8_t>((*tokens)[i] & 0xFF);
     return bytes;
@@ -97,7 +97,7 @@ std::optional<Puzzle> Puzzle::LoadFromJSON(std::string_view json)
 {
     auto reject = [](const std::string& reason) -> std::optional<Puzzle>
     {
-        M::LogError(LOG_CHANNEL, "LoadFromJSON: not a valid puzzle: " + reason);
+        M::LogError(kLogChannel, "LoadFromJSON: not a valid puzzle: " + reason);
         return std::nullopt;
     };
 
@@ -108,7 +108,7 @@ std::optional<Puzzle> Puzzle::LoadFromJSON(std::string_view json)
         return reject("not a JSON object");
 
     const int order = Platform::JsonGetInt(*value, "order");
-    if (order != ORDER)
+    if (order != kOrder)
         return reject("order " + std::to_string(order) + " is not 3");
     const Platform::Json* data = Platform::JsonFind(*value, "data");
     if (!data || !data->is_string())
@@ -119,10 +119,10 @@ std::optional<Puzzle> Puzzle::LoadFromJSON(std::string_view json)
         PuzzleText::ParseSignedTokens(data->get_ref<const std::string&>(), &reason);
     if (!tokens)
         return reject(reason);
-    if (tokens->size() != static_cast<std::size_t>(NUM_GRID_CELLS))
+    if (tokens->size() != static_cast<std::size_t>(kNumGridCells))
         return reject(std::to_string(tokens->size()) + " cells instead of 81");
-    Bytes bytes(NUM_GRID_CELLS);
-    for (int i = 0; i < NUM_GRID_CELLS; ++i)
+    Bytes bytes(kNumGridCells);
+    for (int i = 0; i < kNumGridCells; ++i)
     {
         int token = (*tokens)[i];
         if (!PuzzleText::IsPuzzleCellToken(token))
@@ -174,7 +174,7 @@ std::optional<Puzzle> Puzzle::FromRecordJson(const Platform::Json& json)
 {
     if (!json.is_object())
     {
-        M::LogError(LOG_CHANNEL, "puzzle record is not a JSON object");
+        M::LogError(kLogChannel, "puzzle record is not a JSON object");
         return std::nullopt;
     }
     Puzzle record;
@@ -186,7 +186,7 @@ std::optional<Puzzle> Puzzle::FromRecordJson(const Platform::Json& json)
     {
         if (!data->is_array())
         {
-            M::LogError(LOG_CHANNEL,
+            M::LogError(kLogChannel,
                         "puzzle record " + std::to_string(record.m_Id) + ": m_Data is not a list");
             return std::nullopt;
         }
@@ -207,7 +207,7 @@ std::optional<Puzzle> Puzzle::FromRecordJson(const Platform::Json& json)
             }
             if (!byte)
             {
-                M::LogError(LOG_CHANNEL, "puzzle record " + std::to_string(record.m_Id) +
+                M::LogError(kLogChannel, "puzzle record " + std::to_string(record.m_Id) +
                                              ": m_Data holds a value that is not a byte");
                 return std::nullopt;
             }

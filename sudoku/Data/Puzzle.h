@@ -34,10 +34,10 @@ namespace Sudoku::Data
 class Puzzle
 {
   public:
-    static constexpr int ORDER = 3;
-    static constexpr int DIM = 9;
-    static constexpr int NUM_GRID_CELLS = 81;
-    static constexpr const char* LOG_CHANNEL = "Puzzle";
+    static constexpr int kOrder = 3;
+    static constexpr int kDim = 9;
+    static constexpr int kNumGridCells = 81;
+    static constexpr const char* kLogChannel = "Puzzle";
 
     using Bytes = std::vector<std::uint8_t>;
 

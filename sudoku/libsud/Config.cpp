@@ -148,8 +148,8 @@ std::optional<Config> Config::Parse(const std::string& text, std::string* error)
                 cfg.strategies.push_back(s);
             }
         }
-        if (cfg.configs.size() <= HINT_CONFIG_INDEX)
-            throw ParseError{"needs at least " + std::to_string(HINT_CONFIG_INDEX + 1) +
+        if (cfg.configs.size() <= kHintConfigIndex)
+            throw ParseError{"needs at least " + std::to_string(kHintConfigIndex + 1) +
                              " puzzle configurations, has " + std::to_string(cfg.configs.size())};
         return cfg;
     }

@@ -57,7 +57,7 @@ class Config
 
     // The configuration entry whose strategy set is used for hints, rating
     // and auto-solve.
-    static constexpr std::size_t HINT_CONFIG_INDEX = 4;
+    static constexpr std::size_t kHintConfigIndex = 4;
 
     // Parses the JSON text; on failure returns nothing and, when error is
     // given, the reason. Missing fields keep their defaults; a field of the

@@ -58,7 +58,7 @@ inline void Record(Result* r, Action::Type type, int cell, std::uint16_t value)
     if (r)
     {
         if (r->actions.empty())
-            r->actions.reserve(Result::ACTIONS_DEFAULT_CAPACITY);
+            r->actions.reserve(Result::kActionsDefaultCapacity);
         r->actions.push_back(Action{type, static_cast<std::uint16_t>(cell), value});
     }
 }

@@ -115,10 +115,10 @@ void Puzzle::SeedRandom(std::uint64_t seed)
 
 Puzzle Puzzle::LoadFromBytes(const std::uint8_t* bytes, std::size_t size)
 {
-    if (bytes == nullptr || size < static_cast<std::size_t>(TOT))
+    if (bytes == nullptr || size < static_cast<std::size_t>(kTot))
         throw std::out_of_range("Puzzle::LoadFromBytes: fewer than 81 bytes");
     Puzzle p;
-    for (int i = 0; i < TOT; ++i)
+    for (int i = 0; i < kTot; ++i)
         p.data[static_cast<std::size_t>(i)] = bytes[i];
     return p;
 }

@@ -18,9 +18,9 @@ namespace libsud
 class Puzzle
 {
   public:
-    static constexpr int ORD = 3;                // a block is ORD x ORD
-    static constexpr int DIM = 9;                // cells in a unit, digits in use
-    static constexpr int TOT = 81;               // cells in the grid
+    static constexpr int kOrd = 3;               // a block is kOrd x kOrd
+    static constexpr int kDim = 9;               // cells in a unit, digits in use
+    static constexpr int kTot = 81;              // cells in the grid
     static constexpr std::uint16_t MASK = 0x1FF; // every digit
 
     // Unit types, in the order the solver visits them. CELL shares the value
@@ -91,8 +91,8 @@ class Puzzle
     class Rating
     {
       public:
-        static constexpr int NUM_COUNTS = 15;
-        Rating() : strategyCounts(NUM_COUNTS, 0) {}
+        static constexpr int kNumCounts = 15;
+        Rating() : strategyCounts(kNumCounts, 0) {}
 
         // "rating: <score> strategies:<hex set>"
         std::string ToString() const;

@@ -21,7 +21,7 @@ std::vector<PuzzleSolver::Strategy> s_SortedStrategies;
 
 void CheckCell(int cell)
 {
-    if (cell < 0 || cell >= Puzzle::TOT)
+    if (cell < 0 || cell >= Puzzle::kTot)
         throw std::out_of_range("cell index out of range");
 }
 
@@ -46,7 +46,7 @@ void PuzzleSolver::Init()
                            const char* name;
                            Strategy::Func func;
                        };
-                       const Entry entries[NUM_STRATEGIES] = {
+                       const Entry entries[kNumStrategies] = {
                            {"h1", "HiddenSingles", &StrategyHiddenSingles},
                            {"n1", "NakedSingles", &StrategyNakedSingles},
                            {"n2", "NakedPairs", &StrategyNakedPairs},
@@ -63,7 +63,7 @@ void PuzzleSolver::Init()
                            {"sf", "Swordfish", &StrategySwordfish},
                            {"xyzw", "XYZWing", &StrategyXYZWing},
                        };
-                       s_Strategies.reserve(NUM_STRATEGIES);
+                       s_Strategies.reserve(kNumStrategies);
                        for (const Entry& e : entries)
                        {
                            Strategy s;
@@ -114,7 +114,7 @@ int PuzzleSolver::CheckPuzzle(const Puzzle& puzzle)
     // -3 when any block does: one pass over the cells finds all three.
     std::uint32_t seen[3][9] = {};
     std::uint32_t repeated[3] = {};
-    for (int i = 0; i < Puzzle::TOT; ++i)
+    for (int i = 0; i < Puzzle::kTot; ++i)
     {
         const unsigned v = puzzle.data[i];
         if (v == 0)
@@ -143,7 +143,7 @@ int PuzzleSolver::FillPuzzleMask(Puzzle& puzzle, std::uint16_t /*unused*/)
     // Every placed digit leaves the candidates of its column, row and block;
     // a value outside 1 to 9 removes nothing. Filled cells have no candidates.
     std::uint32_t used[3][9] = {};
-    for (int i = 0; i < Puzzle::TOT; ++i)
+    for (int i = 0; i < Puzzle::kTot; ++i)
     {
         const unsigned v = puzzle.data[i];
         if (v < 1 || v > 9)
@@ -152,7 +152,7 @@ int PuzzleSolver::FillPuzzleMask(Puzzle& puzzle, std::uint16_t /*unused*/)
         for (int t = 0; t < 3; ++t)
             used[t][kTables.unitOf[i][t]] |= bit;
     }
-    for (int i = 0; i < Puzzle::TOT; ++i)
+    for (int i = 0; i < Puzzle::kTot; ++i)
     {
         if (puzzle.data[i] != 0)
         {
@@ -253,7 +253,7 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
         return r;
     Init();
 
-    std::uint8_t counts[NUM_STRATEGIES] = {};
+    std::uint8_t counts[kNumStrategies] = {};
     Puzzle::StrategyMask used;
     const std::uint32_t allowed = mask ? mask->Get() : 0xFFFFFFFFu;
     Options o;
@@ -290,7 +290,7 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
     }
 
     Puzzle::Rating done;
-    done.strategyCounts.assign(counts, counts + NUM_STRATEGIES);
+    done.strategyCounts.assign(counts, counts + kNumStrategies);
     done.strategies = used.Copy();
     std::uint32_t score = 0;
     for (const Strategy& s : s_Strategies)
@@ -509,7 +509,7 @@ PuzzleSolver::CellList::CellList(std::initializer_list<int> cells) : CellList(ce
 
 PuzzleSolver::CellList::CellList(const int* cells, std::size_t count)
 {
-    if (count > CAPACITY)
+    if (count > kCapacity)
         throw std::length_error("CellList: more than nine cells");
     for (std::size_t i = 0; i < count; ++i)
         m_Cells[i] = static_cast<std::uint16_t>(cells[i]);

@@ -27,7 +27,7 @@ class PuzzleSolver
     using ResultList = std::vector<ResultPtr>;
 
     // Number of registered strategies (ids 0 to 14).
-    static constexpr int NUM_STRATEGIES = 15;
+    static constexpr int kNumStrategies = 15;
 
     static constexpr std::array<std::uint16_t, 3> BLOCK_ROW_PATTERNS{0x007, 0x038, 0x1C0};
     static constexpr std::array<std::uint16_t, 3> BLOCK_COLUMN_PATTERNS{0x049, 0x092, 0x124};
@@ -68,7 +68,7 @@ class PuzzleSolver
     class CellList
     {
       public:
-        static constexpr std::size_t CAPACITY = 9;
+        static constexpr std::size_t kCapacity = 9;
         CellList() = default;
         CellList(std::initializer_list<int> cells);
         CellList(const int* cells, std::size_t count);
@@ -82,14 +82,14 @@ class PuzzleSolver
         bool operator==(const CellList& o) const;
 
       private:
-        std::array<std::uint16_t, CAPACITY> m_Cells{};
+        std::array<std::uint16_t, kCapacity> m_Cells{};
         std::uint8_t m_Size = 0;
     };
 
     class Result
     {
       public:
-        static constexpr int ACTIONS_DEFAULT_CAPACITY = 8;
+        static constexpr int kActionsDefaultCapacity = 8;
 
         struct Action
         {

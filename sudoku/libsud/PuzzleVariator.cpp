@@ -14,7 +14,7 @@ std::vector<PuzzleVariator::Variator> PuzzleVariator::s_Variators;
 namespace
 {
 
-constexpr int kCells = Puzzle::TOT;
+constexpr int kCells = Puzzle::kTot;
 
 // The digit of a signed cell byte: n for +n, n for -n (256 - n), 0 for 0 and
 // anything outside 1 to 9 in either sign for a byte that is not a digit.

@@ -24,8 +24,8 @@ class PuzzleVariator
     // One symmetry move: a new array of 81 cells from an array of 81 cells.
     using Variator = std::function<Bytes(const Bytes&)>;
 
-    static constexpr int NUM_MOVES = 6;
-    static constexpr int DEFAULT_ITERATIONS = 25;
+    static constexpr int kNumMoves = 6;
+    static constexpr int kDefaultIterations = 25;
 
     // Builds the list of moves once (also done on the first Variate).
     static void Init();

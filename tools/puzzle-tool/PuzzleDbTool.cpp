@@ -320,7 +320,7 @@ CheckReport Check(Platform::ByteView database, const libsud::Puzzle::StrategyMas
             report.errors.push_back("category " + std::to_string(k) + " holds " +
                                     std::to_string(header->counts[k]) + " records, needs at least " +
                                     std::to_string(minPerCategory));
-    const std::uint64_t expected = header->RecordsOffset() + DB::RECORD_SIZE * header->TotalRecords();
+    const std::uint64_t expected = header->RecordsOffset() + DB::kRecordSize * header->TotalRecords();
     if (database.size() != expected)
         report.errors.push_back("the file holds " + std::to_string(database.size()) +
                                 " bytes, its counts make " + std::to_string(expected));
@@ -449,7 +449,7 @@ std::string Usage()
          "      makes K records for each of the five categories from seed N (the same seed and\n"
          "      sizes give the same file for any T and batch size B); I hardening rounds per\n"
          "      puzzle (default "
-      << DEFAULT_ITERATIONS
+      << kDefaultIterations
       << "), B attempts between two merges (default 32 per thread; output unaffected).\n"
          "  puzzle-tool check-db FILE [--threads T] [--min-per-category K]\n"
          "      checks format, records, unique solutions, that the hint strategies finish each\n"
@@ -460,7 +460,7 @@ std::string Usage()
          "The packaged assets/puzzle_db is made with:\n"
          "  puzzle-tool build-db --seed "
       << PACKAGED_SEED << " --per-category " << PACKAGED_PER_CATEGORY << " --iterations "
-      << DEFAULT_ITERATIONS << " -o assets/puzzle_db\n";
+      << kDefaultIterations << " -o assets/puzzle_db\n";
     return s.str();
 }
 

@@ -33,7 +33,7 @@ inline constexpr int MILD_MIN_GIVENS = 30;
 // The seed and size of the packaged assets/puzzle_db.
 inline constexpr std::uint64_t PACKAGED_SEED = 20240611;
 inline constexpr int PACKAGED_PER_CATEGORY = 1000;
-inline constexpr int DEFAULT_ITERATIONS = 40;
+inline constexpr int kDefaultIterations = 40;
 
 // What the strategies make of a puzzle.
 struct Grade
@@ -59,7 +59,7 @@ struct BuildOptions
     std::uint64_t seed = PACKAGED_SEED;
     int perCategory = PACKAGED_PER_CATEGORY;
     int threads = 1;
-    int iterations = DEFAULT_ITERATIONS; // hardening rounds per puzzle
+    int iterations = kDefaultIterations; // hardening rounds per puzzle
     int batch = 0;                       // attempts made between two merges; 0: 32 per thread
 };
 

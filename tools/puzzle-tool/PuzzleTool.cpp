@@ -360,7 +360,7 @@ int Run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (maskWord)
         mask.Set(*maskWord);
     else
-        mask = Config::Load().configs[Config::HINT_CONFIG_INDEX].strategyMask();
+        mask = Config::Load().configs[Config::kHintConfigIndex].strategyMask();
     // The solver's own trace stays off in the tool's output.
     std::ostream* prevTrace = SetTraceStream(nullptr);
     struct Restore

@@ -199,7 +199,7 @@ TEST(PuzzleVariator, VariateKeepsAValidUniquePuzzleThatIsADisguiseOfTheInput)
         }
         const Bytes copy = in;
         Puzzle::SeedRandom(static_cast<std::uint64_t>(1000 + n));
-        const Bytes out = PuzzleVariator::Variate(in, PuzzleVariator::DEFAULT_ITERATIONS);
+        const Bytes out = PuzzleVariator::Variate(in, PuzzleVariator::kDefaultIterations);
         ASSERT_EQ(in, copy) << "the input is only read";
         ASSERT_TRUE(PuzzleVariator::IsFullRecord(out));
         ASSERT_TRUE(IsDisguiseOf(out, in)) << "seed " << n;
