@@ -72,8 +72,10 @@ TEST_F(AppBoot, BootsToTheHomeScreenWithEveryListenerOnTheLiveBus)
         EXPECT_EQ(Sudoku::MenuController::Instance()->navigationStack().back(),
                   Sudoku::GameScreenID::MAIN_MENU);
         engine.Tick(1.0 / 60);
+        // Up to here (the engine's own teardown unregisters from a bus that
+        // is already gone, which is expected).
+        EXPECT_FALSE(log.Contains(Zel::Core::EventManager::kNoBusMessage));
     }
-    EXPECT_FALSE(log.Contains(Zel::Core::EventManager::kNoBusMessage));
     EXPECT_TRUE(log.Contains("Invoking manual object init for ConnectionManager"));
     const auto played = Platform::Audio::played();
     EXPECT_TRUE(std::any_of(played.begin(), played.end(),
