@@ -1107,40 +1107,6 @@ void ResultsScreen::ShowSetupInfo()
     IMatchScreenPrompts::Instance().ShowGameSetupLessonAgain();
 }
 
-void ResultsScreen::OnClickPlayButton()
-{
-    if (m_BlockInput)
-        return;
-    M::LogWarning(kFindMatchChannel, "matches are not available yet");
-}
-
-void ResultsScreen::OnClickFindMatchButton()
-{
-    if (!Online())
-    {
-        ConnectionManager::ShowLostConnection();
-        return;
-    }
-    if (m_BlockInput)
-        return;
-    M::LogWarning(kFindMatchChannel, "matches are not available yet");
-}
-
-void ResultsScreen::OnClickFriendMatchButton()
-{
-    OnClickFindMatchButton();
-}
-
-void ResultsScreen::SetWinStatus()
-{
-    for (Results* r : {m_PlayerResults.get(), m_OpponentResults.get()})
-        if (r)
-        {
-            r->DisableAllStatusContainers();
-            r->ToggleWinnerObjects(false);
-        }
-}
-
 int ResultsScreen::GetAnimationResult(const ChallengePtr& challenge)
 {
     if (!challenge || !(challenge->completed() || challenge->expired()))

@@ -480,7 +480,7 @@ void BuildCelebration(GameObject& root)
     Kit::Node coins = panel.Child("Coins");
     coins.Place(Kit::Place::Top, {400, 80}, {0, -540});
     Picture(coins, "Coin", Kit::Place::Left, {70, 70}, {60, 0}, Art::IconPath("Coin"));
-    Text* amount = Label(coins, "Amount", Kit::Place::Right, {240, 80}, {-40, 0}, "0", Theme::Type::Heading,
+    Text* amount = Label(coins, "Amount", Kit::Place::Left, {220, 80}, {150, 0}, "0", Theme::Type::Heading,
                          TextAnchor::MiddleLeft)
                        .label();
     TermLabel(panel, "Continue", Kit::Place::Bottom, {760, 60}, {0, 30}, "In Game/Text/TapToContinue",

@@ -1009,3 +1009,21 @@ TEST_F(LifeTest, HeaderNamesTheOpponentOnlyWhenKnown)
 }
 
 } // namespace
+
+namespace
+{
+TEST_F(LifeTest, DeadlineHelperEdges)
+{
+    EXPECT_FALSE(MatchDeadline::Deadline(*Practice()));
+    EXPECT_EQ(MatchDeadline::TimeLimitMinutes(*Practice()), -1);
+    EXPECT_FALSE(MatchDeadline::Deadline(*Match(ChallengeType::REGULAR, "e1", 30, 0)));  // no expiration date
+    EXPECT_FALSE(MatchDeadline::Deadline(*Match(ChallengeType::CHAMPIONSHIP, "e2", 0))); // no limit
+    EXPECT_EQ(MatchDeadline::TimeLimitMinutes(*Match(ChallengeType::DAILY, "e3", 0, kNoonMillis)), -1);
+    // Once saved, the player's own start date counts.
+    GamePtr round = Match(ChallengeType::CHAMPIONSHIP, "e4", 2);
+    round->challenge()->currentPlayerData()->SetStartDateRaw(kNoonMillis - 30000);
+    round->SetStartDate(DateTime::FromEpochMillis(kNoonMillis));
+    ASSERT_TRUE(MatchDeadline::Deadline(*round));
+    EXPECT_EQ(MatchDeadline::Deadline(*round)->EpochMillis(), kNoonMillis - 30000 + 120000);
+}
+} // namespace

@@ -266,10 +266,13 @@ template <class F> std::function<void()> Call(SettingsScreen* screen, F fn)
 
 void BuildSettingsScreen(GameObject& root)
 {
-    Node screen = Node::Screen(root);
+    // The root stays clear: only the panel paints, so the hidden screen
+    // covers nothing.
+    Node screen = Node::Of(root);
+    screen.Fill();
     auto* settings = root.AddComponent<SettingsScreen>();
     Node panel = screen.Child("ScreenContent");
-    panel.Fill();
+    panel.Fill().Block(Theme::Palette::Background);
     settings->SetPanel(panel.object());
 
     Node header = panel.Child("Header");
