@@ -503,7 +503,10 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
                 const std::string lock = StringParam(c.params, "WriteLock", 64);
                 const Json& stateData = ObjectParam(c.params, "StateData");
                 bool restart = BoolParam(c.params, "UpdateTimeout", false);
-                Json match = GetMatchOrFail(c.db, id, c.playerId);
+                auto found = MatchStore::Get(c.db, id);
+                if (!found)
+                    throw CallFailure{static_cast<int>(ErrorCode::MatchNotFound), "no such match"};
+                Json& match = *found;
                 const std::string type = match["MatchTypeKey"].get<std::string>();
                 if (type == "DAILYCHALLENGE")
                 {
@@ -528,9 +531,16 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
                 }
                 else
                 {
+                    // One query when the player has joined (the usual case):
+                    // an invited player may see the match but not update it,
+                    // anyone else does not see it (as GetMatchOrFail).
                     if (!MatchStore::IsJoined(c.db, id, c.playerId))
+                    {
+                        if (!MatchStore::IsInvited(c.db, id, c.playerId))
+                            throw CallFailure{static_cast<int>(ErrorCode::MatchNotFound), "no such match"};
                         throw CallFailure{static_cast<int>(ErrorCode::NotAParticipant),
                                           "only joined players may update the match"};
+                    }
                     if (NeedsPublicData(type))
                     {
                         const Json* pd = JsonFind(stateData, "PublicData");
