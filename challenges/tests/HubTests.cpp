@@ -869,6 +869,43 @@ TEST_F(TopRightScreenTest, TheArchiveKeepsFiveOpponentsAndTakesANewOneUntilTheNe
     EXPECT_NE(Db().FindGame(fresh->id()), nullptr);
 }
 
+TEST_F(TopRightScreenTest, TheRowRuleTakesUnfinishedPracticeAndMatchesWithAPuzzle)
+{
+    auto hidden = Practice(Game::Status::PAUSED);
+    hidden->SetHidden(true);
+    Db().UpdateGame(hidden);
+    auto noPuzzle = Db().CreateChallengeGame(
+        StoreMatch("bare", ChallengeType::REGULAR, {{"me", "NEW"}, {"you", "NEW"}}, TimeSpan::FromDays(1)));
+    auto daily = Match("day", "NEW", "NEW", 1);
+    daily->challenge()->SetChallengeType(ChallengeType::DAILY);
+    daily->challenge()->SetIsDailyChallenge(true);
+    auto champ = Db().CreateChallengeGame(StoreMatch("champ", ChallengeType::CHAMPIONSHIP,
+                                                     {{"me", "PLAYING"}, {"you", "PLAYING"}},
+                                                     TimeSpan::FromDays(1), "IN_PROGRESS", 77));
+    auto gone = std::make_shared<Game>();
+    gone->SetChallengeId(std::string("ghost")); // its match file is gone
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<Game> game;
+        bool row;
+    };
+    const Case cases[] = {
+        {"practice new", Practice(Game::Status::NEW), true},
+        {"practice paused", Practice(Game::Status::PAUSED), true},
+        {"practice finished", Practice(Game::Status::FINISHED), false},
+        {"practice hidden", hidden, false},
+        {"match", Match("m", "PLAYING", "PLAYING", 1), true},
+        {"match without a puzzle", noPuzzle, false},
+        {"daily", daily, false},
+        {"championship", champ, true}, // passes; the lists never hand it over
+        {"match file gone", gone, false},
+        {"no game", nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TopRightScreen::CanInstantiateGame(c.game), c.row) << c.name;
+}
+
 class CountingSync : public IChallengeSync
 {
   public:

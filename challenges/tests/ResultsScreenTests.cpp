@@ -19,6 +19,7 @@
 #include "game/GameController.h"
 #include "game/NumPadItem.h"
 #include "online/OfflineServices.h"
+#include "platform/motion/Animator.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
@@ -976,4 +977,31 @@ TEST_F(MatchCreationTest, TheOutcomeMarksThePanelsAndOpensItsPopup)
         screen->OnBackClicked();
         EXPECT_EQ(results[c.popup]->shows.size(), 2u);
     }
+}
+
+TEST_F(MatchCreationTest, TheResultAnimationFollowsTheCodeAndEveryShowResetsIt)
+{
+    auto* animator = root->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    screen->TriggerAnimations(1); // no match yet: nothing
+    EXPECT_EQ(animator->GetInteger("GameResult"), 0);
+
+    auto match = StoreMatch("a1", "opp", {"FINISHED", 40, 9, 700, 0}, {"FINISHED", 40, 9, 500, 0});
+    Go(ResultsState::COMPLETE, "opp", match);
+    screen->TriggerAnimations(1);
+    EXPECT_EQ(animator->GetInteger("GameResult"), 1);
+    EXPECT_TRUE(ActiveAt(root, "BlockPanel")); // the win holds input while it plays
+    Frames(2);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Result1"));
+    screen->TriggerAnimations(0); // no result: unchanged
+    EXPECT_EQ(animator->GetInteger("GameResult"), 1);
+
+    Go(ResultsState::COMPLETE, "opp", match); // a show resets it at once
+    EXPECT_EQ(animator->GetInteger("GameResult"), 0);
+    EXPECT_FALSE(ActiveAt(root, "BlockPanel"));
+    Frames(2);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Init"));
+    screen->TriggerAnimations(4);
+    EXPECT_EQ(animator->GetInteger("GameResult"), 4);
+    EXPECT_FALSE(ActiveAt(root, "BlockPanel"));
 }
