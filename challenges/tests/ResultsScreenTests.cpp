@@ -1005,3 +1005,17 @@ TEST_F(MatchCreationTest, TheResultAnimationFollowsTheCodeAndEveryShowResetsIt)
     EXPECT_EQ(animator->GetInteger("GameResult"), 4);
     EXPECT_FALSE(ActiveAt(root, "BlockPanel"));
 }
+
+TEST_F(MatchCreationTest, AReconnectionRefillsTheScreenOnTop)
+{
+    auto game = Finished(10, 0.5f);
+    auto args = std::make_shared<ResultsArgs>(ResultsState::PRACTICERESUME);
+    args->game = game;
+    menus->GoToGameScreen(GameScreenID::MATCH_SCREEN, args, true);
+    Frames(1);
+    EXPECT_EQ(TextAt(root, "Body/PracticeEndPanel/Name"), "Ann");
+    m_Db->GetUser()->SetDisplayName("Zed");
+    bus->SendEvent(EventNames::ConnectionUpdateUp);
+    EXPECT_EQ(TextAt(root, "Body/PracticeEndPanel/Name"), "Zed");
+    EXPECT_EQ(screen->state(), ResultsState::PRACTICERESUME);
+}
