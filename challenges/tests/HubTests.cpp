@@ -906,6 +906,49 @@ TEST_F(TopRightScreenTest, TheRowRuleTakesUnfinishedPracticeAndMatchesWithAPuzzl
         EXPECT_EQ(TopRightScreen::CanInstantiateGame(c.game), c.row) << c.name;
 }
 
+TEST_F(ChallengeEntryTest, TheRowOrderIsAStrictWeakOrderOverEveryStatus)
+{
+    TopRightScreen* hub = ShowHub();
+    auto seen = Match("seen", "FINISHED", "FINISHED", 4);
+    seen->SetSeenResults(true);
+    Db().UpdateGame(seen);
+    // In the hub's order: unseen results, new (later expiry first, two equal),
+    // resumable (matches before practice), waiting, seen.
+    const std::vector<std::shared_ptr<Game>> ordered = {Match("won", "FINISHED", "FINISHED", 2),
+                                                        Match("new3", "NEW", "PLAYING", 3),
+                                                        Match("newA", "NEW", "PLAYING", 1),
+                                                        Match("newB", "NEW", "PLAYING", 1),
+                                                        Match("play", "PLAYING", "PLAYING", 2),
+                                                        Practice(Game::Status::PAUSED),
+                                                        Practice(Game::Status::NEW),
+                                                        Match("wait", "FINISHED", "PLAYING", 5),
+                                                        seen};
+    std::vector<ChallengeEntry*> rows;
+    for (const auto& g : ordered)
+    {
+        rows.push_back(hub->RowOf(g));
+        ASSERT_NE(rows.back(), nullptr);
+    }
+    rows.push_back(nullptr); // a missing row sorts last
+    EntriesByStateSorter sorter;
+    auto equal = [&](std::size_t i, std::size_t j)
+    {
+        // Equal expiries, and two practice games, tie.
+        return i == j || (i == 2 && j == 3) || (i == 3 && j == 2) || (i == 5 && j == 6) || (i == 6 && j == 5);
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < rows.size(); ++j)
+        {
+            SCOPED_TRACE(std::to_string(i) + " vs " + std::to_string(j));
+            const int c = sorter.Compare(rows[i], rows[j]);
+            EXPECT_EQ(c, -sorter.Compare(rows[j], rows[i])) << "antisymmetric";
+            if (equal(i, j))
+                EXPECT_EQ(c, 0);
+            else
+                EXPECT_EQ(c, i < j ? -1 : 1);
+        }
+}
+
 class CountingSync : public IChallengeSync
 {
   public:
