@@ -25,6 +25,10 @@
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/NewNavBar.h"
 #include "shell/popups/Popups.h"
+#include "shell/profile/BadWordFilterComponent.h"
+#include "shell/profile/EditProfileScreen.h"
+#include "shell/profile/PlayerProfileHeader.h"
+#include "shell/profile/ProfileScreen.h"
 #include "shell/settings/SettingsScreen.h"
 
 namespace Sudoku
@@ -38,6 +42,29 @@ using namespace Platform;
 namespace
 {
 constexpr float kConnectionCheckSeconds = 10;
+// The profile strip above the bar, and the profile's sticky footer.
+constexpr float kProfileStripHeight = 120;
+constexpr float kStickyFooterHeight = 180;
+
+// The profile's footer lies behind the bar when closed; where the bar is
+// hidden (the screens over the tabs, a game) nothing may show of it or take
+// its taps. It goes with the bar without being switched off, so its own
+// slide and listeners carry on.
+class FooterFollowsBar : public Component
+{
+  public:
+    Ref<GameObject> bar;
+    void LateUpdate() override
+    {
+        auto* group = GetComponent<CanvasGroup>();
+        GameObject* b = bar.get();
+        if (!group || !b)
+            return;
+        const bool shown = b->activeInHierarchy();
+        group->SetAlpha(shown ? 1.0f : 0.0f);
+        group->SetBlocksRaycasts(shown);
+    }
+};
 
 GameObject* Place(GameObject* object, const char* name)
 {
@@ -114,6 +141,25 @@ void BuildMainScene(const MainSceneExtensions& extensions)
         settings->SetActive(false);
         menus->SetScreen(GameScreenID::SETTINGS, settings->GetComponent<SettingsScreen>());
     }
+    // The profile tab sits above the bar and its profile strip; the footer
+    // hides behind the bar and slides up above it.
+    ProfileScreen* profile = nullptr;
+    if (GameObject* p = Place(engine.Instantiate("ProfileScreen", canvas), "ProfileScreen"))
+    {
+        Kit::Node(p).Fill(0, kMainSceneBarHeight + kProfileStripHeight, 0, 0);
+        DropScreenBackground(*p);
+        p->SetActive(false);
+        profile = p->GetComponent<ProfileScreen>();
+        menus->SetScreen(GameScreenID::PROFILE, profile);
+    }
+    EditProfileScreen* editProfile = nullptr;
+    if (GameObject* e = Place(engine.Instantiate("EditProfileScreen", canvas), "EditProfileScreen"))
+    {
+        DropScreenBackground(*e);
+        e->SetActive(false);
+        editProfile = e->GetComponent<EditProfileScreen>();
+        menus->SetScreen(GameScreenID::EDIT_PROFILE_SCREEN, editProfile);
+    }
     // Made now so the extensions' popups can go in; filled after them.
     GameObject* popups = GameObject::Create("Popups", canvas);
     Kit::Node(popups).Fill();
@@ -121,13 +167,32 @@ void BuildMainScene(const MainSceneExtensions& extensions)
         extensions.mainCanvas(*canvas, *popups, *menus);
     if (extensions.gridCanvas)
         extensions.gridCanvas(*grid, *canvas, *menus);
+    GameObject* footer = Place(engine.Instantiate("StickyFooter", canvas), "StickyFooter");
+    if (footer)
+    {
+        Kit::Node f(footer);
+        f.Anchors({0.5f, 0}, {0.5f, 0}).Pivot({0.5f, 0});
+        f.rect()->SetAnchoredPosition({0, kMainSceneBarHeight - kStickyFooterHeight});
+        f.rect()->SetSizeDelta({1080, kStickyFooterHeight});
+        if (profile)
+            profile->SetFooter(footer);
+    }
     if (GameObject* bar = Place(engine.Instantiate("NewNavBar", canvas), "NewNavBar"))
     {
         auto* rt = static_cast<RectTransform*>(bar->transform());
         rt->SetAnchors({0.5f, 0}, {0.5f, 0});
         rt->SetPivot({0.5f, 0});
         rt->SetAnchoredPosition({0, 0});
-        menus->SetNavbar(bar->GetComponent<NewNavBar>());
+        auto* navbar = bar->GetComponent<NewNavBar>();
+        menus->SetNavbar(navbar);
+        if (editProfile)
+            if (Transform* header = editProfile->transform()->Find("Panel/Header"))
+                navbar->SetProfileHeader(header->gameObject()->GetComponent<PlayerProfileHeader>());
+        if (footer)
+        {
+            footer->AddComponent<CanvasGroup>()->SetAlpha(0);
+            footer->AddComponent<FooterFollowsBar>()->bar = bar;
+        }
     }
     // The popups above the screens and the bar, the lessons above them.
     popups->transform()->SetAsLastSibling();
@@ -135,6 +200,8 @@ void BuildMainScene(const MainSceneExtensions& extensions)
         if (GameObject* p = Place(engine.Instantiate(name, popups), name))
             p->SetActive(false);
     popups->AddComponent<PopupManager>();
+    if (GameObject* bwf = engine.Instantiate("BWF", canvas))
+        bwf->SetName(BadWordFilterComponent::kObjectName);
     GameObject::Create("AppFeedbackManager", canvas)->AddComponent<AppFeedbackManager>();
     if (GameObject* ftue = Place(engine.Instantiate("FTUE", canvas), "FTUE"))
         if (auto* lessons = ftue->GetComponent<FTUE>())

@@ -10,11 +10,13 @@
 //                      ConnectionManager (10 s, every event on),
 //                      DeferredInitializer, what the extensions add (the
 //                      in-game controller); child "FacebookController"
-//   "MainCanvas"       MainMenu (home), SettingsScreen, the extensions'
-//                      screens (the in-game screen among them), NewNavBar,
+//   "MainCanvas"       MainMenu (home), SettingsScreen, ProfileScreen,
+//                      EditProfileScreen, the extensions' screens (the
+//                      in-game screen among them), StickyFooter, NewNavBar,
 //                      Popups (the popup manager with the rating popups,
 //                      the language list and the extensions' popups),
-//                      AppFeedbackManager, FTUE (the lessons)
+//                      BWF (the name filter), AppFeedbackManager, FTUE
+//                      (the lessons)
 //   "GridCanvas"       below MainCanvas: the grid of the in-game screen (an
 //                      extension), shown only while a game is entered
 //   "OverlayCanvas"    OfflineOverlay, over everything but the message boxes
