@@ -16,6 +16,7 @@
 #include "game/CellView.h"
 #include "game/GameController.h"
 #include "game/NumPadItem.h"
+#include "platform/motion/Animator.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Format.h"
 #include "platform/services/Unicode.h"
@@ -306,10 +307,14 @@ void ResultsScreen::FillRematchScreen()
     FetchPlayerInfo(true);
 }
 
-void ResultsScreen::ResetGameResultAnimations(bool /*immediate*/)
+void ResultsScreen::ResetGameResultAnimations(bool immediate)
 {
-    // The screen has no result animation until the match outcome is built;
-    // the code is kept for the rows and the outcome step.
+    auto* animator = GetComponent<Animator>();
+    if (!animator)
+        return;
+    if (immediate)
+        animator->Play("Init");
+    animator->SetInteger("GameResult", 0);
 }
 
 // ---- states ----

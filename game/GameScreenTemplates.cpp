@@ -6,6 +6,8 @@
 #include "foundation/M.h"
 #include "game/AnnouncementTemplates.h"
 #include "game/AnnouncementView.h"
+#include "game/CellView.h"
+#include "game/GameController.h"
 #include "game/GameScreen.h"
 #include "game/GridFeedback.h"
 #include "game/GridTemplates.h"
@@ -278,6 +280,18 @@ void BuildScreenTemplate(GameObject& root)
     tools.Place(Kit::Place::Top, {1000, kToolsHeight}, {0, 0});
     parts.undo = ToolButton(tools, "Undo", "Undo", "In Game/Button/Undo", -160);
     parts.redo = ToolButton(tools, "Redo", "Redo", "In Game/Button/Redo", 160);
+    // Bound to the controller's undo and redo (the controller decides what
+    // is allowed; the buttons only follow CanUndo and CanRedo).
+    const std::pair<ButtonWithIcon*, void (GameController::*)()> bindings[] = {
+        {parts.undo, &GameController::Undo}, {parts.redo, &GameController::Redo}};
+    for (const auto& [button, action] : bindings)
+        if (button)
+            button->onClick().AddListener(
+                [action]
+                {
+                    if (GameController* c = GameController::Instance())
+                        (c->*action)();
+                });
     Kit::Node invalid = tools.Child("InvalidUndo");
     invalid.Place(Kit::Place::Centre, {280, 140}, {-160, 0}).Block(P::Background.WithAlpha(0.55f));
     Picture(invalid, "Lock", Kit::Place::TopRight, {56, 56}, {6, 6}, Art::IconPath("Lock"));

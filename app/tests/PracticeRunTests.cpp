@@ -108,19 +108,6 @@ void BuildInGameScene()
     GameObject* results = engine.Instantiate(std::string(MatchScreen::kTemplate), canvas);
     Kit::Node(results).Fill();
     GameScreen* screen = GameScreenTemplates::BuildGameScreen(canvas);
-    // Undo and redo are bound in the scene.
-    const std::pair<const char*, void (GameController::*)()> tools[] = {{"Undo", &GameController::Undo},
-                                                                        {"Redo", &GameController::Redo}};
-    for (const auto& [name, action] : tools)
-        if (GameObject* o =
-                engine.FindByPath(std::string("MainCanvas/GameScreen/Content/Layout0/Tools/") + name))
-            if (auto* button = o->GetComponent<ButtonWithIcon>())
-                button->onClick().AddListener(
-                    [action]
-                    {
-                        if (GameController* c = GameController::Instance())
-                            (c->*action)();
-                    });
     GameObject* pauseObject = engine.Instantiate(PauseScreen::kTemplate, canvas);
     screen->SetPauseScreen(pauseObject->GetComponent<PauseScreen>());
     GameObject* popups = Platform::CreateUIObject("Popups", canvas);

@@ -19,6 +19,7 @@
 #include "game/GameController.h"
 #include "game/NumPadItem.h"
 #include "online/OfflineServices.h"
+#include "platform/motion/Animator.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
@@ -976,4 +977,45 @@ TEST_F(MatchCreationTest, TheOutcomeMarksThePanelsAndOpensItsPopup)
         screen->OnBackClicked();
         EXPECT_EQ(results[c.popup]->shows.size(), 2u);
     }
+}
+
+TEST_F(MatchCreationTest, TheResultAnimationFollowsTheCodeAndEveryShowResetsIt)
+{
+    auto* animator = root->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    screen->TriggerAnimations(1); // no match yet: nothing
+    EXPECT_EQ(animator->GetInteger("GameResult"), 0);
+
+    auto match = StoreMatch("a1", "opp", {"FINISHED", 40, 9, 700, 0}, {"FINISHED", 40, 9, 500, 0});
+    Go(ResultsState::COMPLETE, "opp", match);
+    screen->TriggerAnimations(1);
+    EXPECT_EQ(animator->GetInteger("GameResult"), 1);
+    EXPECT_TRUE(ActiveAt(root, "BlockPanel")); // the win holds input while it plays
+    Frames(2);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Result1"));
+    screen->TriggerAnimations(0); // no result: unchanged
+    EXPECT_EQ(animator->GetInteger("GameResult"), 1);
+
+    Go(ResultsState::COMPLETE, "opp", match); // a show resets it at once
+    EXPECT_EQ(animator->GetInteger("GameResult"), 0);
+    EXPECT_FALSE(ActiveAt(root, "BlockPanel"));
+    Frames(2);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Init"));
+    screen->TriggerAnimations(4);
+    EXPECT_EQ(animator->GetInteger("GameResult"), 4);
+    EXPECT_FALSE(ActiveAt(root, "BlockPanel"));
+}
+
+TEST_F(MatchCreationTest, AReconnectionRefillsTheScreenOnTop)
+{
+    auto game = Finished(10, 0.5f);
+    auto args = std::make_shared<ResultsArgs>(ResultsState::PRACTICERESUME);
+    args->game = game;
+    menus->GoToGameScreen(GameScreenID::MATCH_SCREEN, args, true);
+    Frames(1);
+    EXPECT_EQ(TextAt(root, "Body/PracticeEndPanel/Name"), "Ann");
+    m_Db->GetUser()->SetDisplayName("Zed");
+    bus->SendEvent(EventNames::ConnectionUpdateUp);
+    EXPECT_EQ(TextAt(root, "Body/PracticeEndPanel/Name"), "Zed");
+    EXPECT_EQ(screen->state(), ResultsState::PRACTICERESUME);
 }

@@ -194,6 +194,18 @@ TEST_F(ControllerHelpTest, LeavingWithinTheSweepCountsNothingAndOpensNothing)
     EXPECT_TRUE(popup->shown.empty());
 }
 
+TEST_F(ControllerHelpTest, PausingWithinTheSweepStillShowsThePopup)
+{
+    Enter();
+    Frames(120); // the start sequence
+    controller->PerformHintHelp(true);
+    Frames(20);
+    controller->PauseClicked();
+    Frames(30);
+    ASSERT_EQ(popup->shown.size(), 1u);
+    EXPECT_EQ(controller->helpUsed(), 1);
+}
+
 TEST_F(ControllerHelpTest, StartupNotesAreTheCandidatesSavedAfterTheirReveal)
 {
     auto g = MakeGame();

@@ -934,11 +934,20 @@ TEST_F(LifeTest, ResetConfirmationAndComingBackFromSettings)
     controller->ResumeClicked();
     screen.OnPauseClicked();
     const int updates = gameUpdates;
-    pause->Hide(); // the navigation hides it before it opens the settings
-    pause->Show(false);
-    EXPECT_TRUE(pause->shown());
-    EXPECT_EQ(gameUpdates, updates);
-    EXPECT_EQ(controller->state(), GameState::GAME_PAUSED);
+    for (const char* button : {"Settings", "School"})
+    {
+        SCOPED_TRACE(button);
+        pause->gameObject()->FindDeep(button)->GetComponent<Platform::Button>()->Press();
+        EXPECT_FALSE(pause->shown()); // the navigation hid it
+        menu->ReturnToPauseScreenFrom(std::string(button) == "Settings" ? GameScreenID::SETTINGS
+                                                                        : GameScreenID::SCHOOL);
+        EXPECT_TRUE(pause->shown());
+        EXPECT_EQ(gameUpdates, updates);
+        EXPECT_EQ(controller->state(), GameState::GAME_PAUSED);
+    }
+    Back(); // the back key still resumes, once
+    EXPECT_FALSE(pause->shown());
+    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
 }
 
 class EventLog : public Zel::Analytics::IAnalyticsHandler

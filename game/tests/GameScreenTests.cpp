@@ -276,7 +276,8 @@ TEST_F(ScreenTest, UndoButtonAndOverlayFollowTheUndoLimit)
     EXPECT_FALSE(overlay->activeSelf());
     EXPECT_FALSE(redo->interactable());
     for (int i = 0; i < 3; ++i)
-        controller->Undo();
+        undo->onClick().Invoke(); // the button is bound to the controller
+    EXPECT_EQ(controller->actionsStackIndex(), 0);
     screen->RefreshUndoRedo();
     EXPECT_FALSE(undo->interactable()); // three in a row outside practice
     EXPECT_TRUE(overlay->activeSelf());

@@ -126,7 +126,8 @@ namespace
 // not a string (or a "Data" that is not an object) reads as "1".
 struct AvatarReader : nlohmann::json_sax<Json>
 {
-    std::string avatar = "1";
+    std::string avatar;        // the last string "Avatar" of the last "Data"
+    bool hasAvatar = false;    // else the avatar reads as "1"
     std::vector<bool> objects; // the open containers, true for an object
     bool keyIsData = false;    // the last key at the top was "Data"
     bool keyIsAvatar = false;  // the last key inside "Data" was "Avatar"
@@ -139,12 +140,16 @@ struct AvatarReader : nlohmann::json_sax<Json>
     {
         if (AtTop() && keyIsData)
         {
-            avatar = "1";
+            hasAvatar = false;
             if (object)
                 dataLevel = objects.size() + 1;
         }
         else if (InData() && keyIsAvatar)
-            avatar = text ? *text : std::string("1");
+        {
+            hasAvatar = text != nullptr;
+            if (text)
+                avatar = *text;
+        }
         keyIsData = keyIsAvatar = false;
     }
     bool null() override { return Value(nullptr, false), true; }
@@ -205,7 +210,7 @@ std::string AvatarOf(std::string_view storedDoc)
     }
     if (!ok)
         throw CallFailure{static_cast<int>(ErrorCode::InternalError), "stored record unreadable"};
-    return reader.avatar;
+    return reader.hasAvatar ? reader.avatar : std::string("1");
 }
 
 std::optional<std::string> FindByUserName(Sql::Database& db, std::string_view lowerName)

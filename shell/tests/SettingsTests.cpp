@@ -380,7 +380,8 @@ TEST_F(SettingsScreenTest, TheLanguageListHasARowPerLanguageAndItsChoiceRedrawsT
     ASSERT_EQ(popup->langLabels().size(), Localisation::Languages().size());
     EXPECT_EQ(popup->langLabels().size(), 5u);
     EXPECT_EQ(popup->languageKey(), "English");
-    GameObject* german = m_Language->transform()->Find("Panel/Languages/German")->gameObject();
+    GameObject* german =
+        m_Language->transform()->Find("Panel/LanguageList/Viewport/Languages/German")->gameObject();
     german->GetComponent<Toggle>()->SetIsOn(true);
     popup->Dismiss();
 
@@ -396,7 +397,7 @@ TEST_F(SettingsScreenTest, TheLanguageListHasARowPerLanguageAndItsChoiceRedrawsT
     // Shown again, the rows are reused and the current language is chosen.
     m_Screen->OnClickLanguage();
     EXPECT_EQ(popup->languageKey(), "German");
-    EXPECT_EQ(m_Language->transform()->Find("Panel/Languages")->childCount(), 5u);
+    EXPECT_EQ(m_Language->transform()->Find("Panel/LanguageList/Viewport/Languages")->childCount(), 5u);
 }
 
 TEST_F(SettingsScreenTest, TheResetStoresTheDefaultSwitchesTheInputModeAndTheModifierBits)
@@ -499,7 +500,7 @@ TEST_F(SettingsScreenTest, TheLanguageListHasARowForEachEnabledLanguageBeyondFiv
     m_Screen->OnClickLanguage();
     auto* popup = m_Language->GetComponent<LanguageSelectPopup>();
     EXPECT_EQ(popup->langLabels().size(), 6u);
-    EXPECT_EQ(m_Language->transform()->Find("Panel/Languages")->childCount(), 6u);
+    EXPECT_EQ(m_Language->transform()->Find("Panel/LanguageList/Viewport/Languages")->childCount(), 6u);
     ASSERT_NE(popup->langLabels()[5].get(), nullptr);
     EXPECT_EQ(popup->langLabels()[5]->text(), "Dutch");
     popup->Dismiss();
