@@ -247,6 +247,7 @@ TEST_F(Startup, RunsItsNineteenStepsThenThreeOnTheFirstFrameEachDoingItsJob)
     // The store was up before the game (step 8) and consent was read at 6:
     // analytics, attribution and push all started.
     EXPECT_TRUE(profileAtGameInit);
+    EXPECT_FALSE(log.Contains("The settings profile was used before the local store started"));
     ASSERT_NE(GDPRController::Instance(), nullptr);
     EXPECT_TRUE(GDPRController::Instance()->userConsent());
     EXPECT_FALSE(log.Contains("Push notification init failed"));
