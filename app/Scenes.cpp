@@ -14,6 +14,7 @@
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "game/PauseScreen.h"
+#include "game/school/HelpPopups.h"
 #include "game/school/School.h"
 #include "game/school/SchoolTemplates.h"
 #include "platform/services/Settings.h"
@@ -89,9 +90,16 @@ MainSceneExtensions GameExtensions()
             DropScreenBackground(*school->gameObject());
             menus.SetScreen(GameScreenID::SCHOOL, school);
         }
+        // The school's in-game pages open in the game screen's school area.
+        if (auto* school = SchoolBase::Instance())
+            if (auto* area = canvas.GetComponentInChildren<InGameSchool>(true))
+                school->SetGameScreen(area);
         for (std::string_view name :
              {std::string_view("DeleteChallengePopup"), ChallengeTemplates::kMaxActiveMatchesPopup,
-              ChallengeTemplates::kMaxInvitesOppPopup, ChallengeTemplates::kMaxInvitesPopup})
+              ChallengeTemplates::kMaxInvitesOppPopup, ChallengeTemplates::kMaxInvitesPopup,
+              std::string_view(HelpHintConfirmPopup::kTemplate),
+              std::string_view(HelpStrategyNamePopup::kTemplate),
+              std::string_view(ValidateConfirmPopup::kTemplate)})
             if (GameObject* p = engine.Instantiate(std::string(name), &popups))
             {
                 p->SetName(std::string(name));
@@ -123,6 +131,9 @@ MainSceneExtensions GameExtensions()
             Kit::Node(pauseObject).Fill();
             screen->SetPauseScreen(pauseObject->GetComponent<PauseScreen>());
         }
+        if (auto* school = SchoolBase::Instance())
+            if (auto* area = screenObject->GetComponentInChildren<InGameSchool>(true))
+                school->SetGameScreen(area);
         menus.SetGameScreens({screen});
     };
     return ext;
