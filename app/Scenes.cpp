@@ -3,14 +3,25 @@
 #include "challenges/ChallengeTemplates.h"
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
+#include "challenges/TopRightScreen.h"
 #include "game/AnnouncementTemplates.h"
+#include "game/CellView.h"
+#include "game/GameController.h"
+#include "game/GameScreen.h"
 #include "game/GameScreenTemplates.h"
 #include "game/GridTemplates.h"
+#include "game/GridView.h"
+#include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "game/PauseScreen.h"
+#include "game/school/HelpPopups.h"
+#include "game/school/School.h"
 #include "game/school/SchoolTemplates.h"
+#include "platform/services/Settings.h"
 #include "platform/ui/UI.h"
+#include "shell/AppController.h"
 #include "shell/ConnectivityTemplates.h"
+#include "shell/MainScene.h"
 #include "shell/audio/AudioController.h"
 #include "shell/boot/BootScene.h"
 #include "shell/consent/ConsentTemplates.h"
@@ -20,10 +31,12 @@
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
 #include "shell/lessons/LessonTemplates.h"
+#include "shell/navigation/MenuController.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/profile/PlayerProfileHeader.h"
 #include "shell/settings/SettingsTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
+#include "sudoku/libsud/Puzzle.h"
 
 namespace Sudoku
 {
@@ -32,52 +45,107 @@ namespace
 {
 using namespace Platform;
 
-// Until the main scene is assembled, scene 1 shows the game's name and a
-// quit button, so the window, text, input and the frame loop can be seen
-// working. Paths: MainCanvas/PlaceholderStart/Title, .../Note, .../Quit.
-void BuildPlaceholderStart(GameObject& root)
+// What the main scene needs of the layers above the shell: the in-game
+// controller on the root, the puzzle-mode hub (TOP_RIGHT), the match screen
+// and the school on the main canvas with their popups.
+MainSceneExtensions GameExtensions()
 {
-    Kit::Node screen = Kit::Node::Screen(root);
-    screen.Child("Title")
-        .Place(Kit::Place::Centre, {1000, 160}, {0, 260})
-        .Term("Start/Text/Title", Theme::Type::Title);
-    screen.Child("Note")
-        .Place(Kit::Place::Centre, {900, 200}, {0, 60})
-        .Term("Start/Text/Note", Theme::Type::Body);
-    screen.Child("Quit")
-        .Place(Kit::Place::Centre, Theme::Size::Button, {0, -200})
-        .ColourButton(Theme::ButtonColour::Red, "Start/Button/Quit", [] { Application::Quit(); });
-
-    struct BackQuits : Component
+    MainSceneExtensions ext;
+    ext.root = [](GameObject& root, AppController& app)
     {
-        void Update() override
-        {
-            if (Input::backKeyDown())
-                Application::Quit();
-        }
+        auto* controller = root.AddComponent<GameController>();
+        Ref<GameController> ref(controller);
+        app.SetGameController(controller,
+                              [ref]
+                              {
+                                  if (GameController* c = ref.get())
+                                  {
+                                      IGameController::SetInstance(c);
+                                      c->Init();
+                                  }
+                              });
     };
-    root.AddComponent<BackQuits>();
-}
-
-void BuildPlaceholderMain()
-{
-    GameObject* camObject = GameObject::Create("Main Camera");
-    camObject->SetTag("MainCamera");
-    camObject->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
-    GameObject* canvas = CreateCanvas("MainCanvas");
-    if (GameObject* start = Engine::Current().Instantiate("PlaceholderStart", canvas))
-        Kit::Node(start).Fill();
-    // The app's sounds and every button's click (before the first frame).
-    BuildAudioController(canvas);
-    // Started alone (without the boot scene), the main scene makes its own
-    // consent-popup controller, so no feature meets a missing one.
-    if (!Zel::GDPR::GDPRPopupController::Instance())
-        Zel::GDPR::BuildConsentPopupController();
+    ext.mainCanvas = [](GameObject& canvas, GameObject& popups, MenuController& menus)
+    {
+        Engine& engine = Engine::Current();
+        if (GameObject* hub = engine.Instantiate("TopRightScreen", &canvas))
+        {
+            hub->SetName("TopRightScreen");
+            Kit::Node(hub).Fill(0, kMainSceneBarHeight, 0, 0);
+            DropScreenBackground(*hub);
+            hub->SetActive(false);
+            menus.SetScreen(GameScreenID::TOP_RIGHT, hub->GetComponent<TopRightScreen>());
+        }
+        if (GameObject* match = engine.Instantiate(std::string(MatchScreen::kTemplate), &canvas))
+        {
+            match->SetName("ResultsScreen");
+            Kit::Node(match).Fill();
+            DropScreenBackground(*match);
+            match->SetActive(false);
+            menus.SetScreen(GameScreenID::MATCH_SCREEN, match->GetComponent<ResultsScreen>());
+        }
+        SchoolTemplates::BuildSchool(&canvas, nullptr);
+        if (auto* school = canvas.GetComponentInChildren<SudokuSchoolScreen>(true))
+        {
+            DropScreenBackground(*school->gameObject());
+            menus.SetScreen(GameScreenID::SCHOOL, school);
+        }
+        // The school's in-game pages open in the game screen's school area.
+        if (auto* school = SchoolBase::Instance())
+            if (auto* area = canvas.GetComponentInChildren<InGameSchool>(true))
+                school->SetGameScreen(area);
+        for (std::string_view name :
+             {std::string_view("DeleteChallengePopup"), ChallengeTemplates::kMaxActiveMatchesPopup,
+              ChallengeTemplates::kMaxInvitesOppPopup, ChallengeTemplates::kMaxInvitesPopup,
+              std::string_view(HelpHintConfirmPopup::kTemplate),
+              std::string_view(HelpStrategyNamePopup::kTemplate),
+              std::string_view(ValidateConfirmPopup::kTemplate)})
+            if (GameObject* p = engine.Instantiate(std::string(name), &popups))
+            {
+                p->SetName(std::string(name));
+                p->SetActive(false);
+            }
+    };
+    // The in-game screen and its pause screen. The screen is set up by the
+    // menus' start-up (the root's step 7, once the bus is live).
+    ext.gridCanvas = [](GameObject& grid, GameObject& canvas, MenuController& menus)
+    {
+        Engine& engine = Engine::Current();
+        GameObject* screenObject = engine.Instantiate(GameScreen::kTemplate, &canvas);
+        auto* screen = screenObject ? screenObject->GetComponent<GameScreen>() : nullptr;
+        if (!screen)
+            return;
+        screenObject->SetName(GameScreen::kTemplate);
+        Kit::Node(screenObject).Fill();
+        GameObject* gridObject = engine.Instantiate(GridTemplates::kGridTemplate, &grid);
+        screen->SetGrid(&grid, gridObject ? gridObject->GetComponent<GridView>() : nullptr);
+        std::vector<CanvasScaler*> scalers;
+        for (GameObject* c : {&canvas, &grid})
+            if (auto* scaler = c->GetComponent<CanvasScaler>())
+                scalers.push_back(scaler);
+        screen->SetAdjustableCanvasScalers(scalers);
+        screenObject->SetActive(false);
+        if (GameObject* pauseObject = engine.Instantiate(PauseScreen::kTemplate, &canvas))
+        {
+            pauseObject->SetName(PauseScreen::kTemplate);
+            Kit::Node(pauseObject).Fill();
+            screen->SetPauseScreen(pauseObject->GetComponent<PauseScreen>());
+        }
+        if (auto* school = SchoolBase::Instance())
+            if (auto* area = screenObject->GetComponentInChildren<InGameSchool>(true))
+                school->SetGameScreen(area);
+        menus.SetGameScreens({screen});
+    };
+    return ext;
 }
 } // namespace
 
 void RegisterGameScenes(Platform::Engine& engine)
 {
+    // "puzzle.seed" (0: seeded from the clock) makes the puzzles a run draws
+    // and their disguise repeatable, for scripted runs.
+    if (const std::int64_t seed = Settings::GetInt("puzzle.seed", 0); seed != 0)
+        libsud::Puzzle::SeedRandom(static_cast<std::uint64_t>(seed));
     Kit::RegisterKitTemplates(engine);
     RegisterConnectivityTemplates(engine);
     RegisterWidgetTemplates(engine);
@@ -95,10 +163,9 @@ void RegisterGameScenes(Platform::Engine& engine)
     ChallengeTemplates::Register(engine);
     RegisterHubTemplates(engine);
     MatchScreen::Register(engine);
-    Kit::RegisterTemplate(engine, {"PlaceholderStart", Kit::TemplateKind::Screen}, BuildPlaceholderStart);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);
-    engine.RegisterScene(1, "Main", [](Platform::Scene&) { BuildPlaceholderMain(); });
+    engine.RegisterScene(1, "Main", [](Platform::Scene&) { BuildMainScene(GameExtensions()); });
 }
 
 } // namespace Sudoku

@@ -1,7 +1,7 @@
 // landora-server: the emulated hosted backend over loopback HTTP, so that
 // two games on one machine can play against each other.
 //
-//   landora-server --port N --db FILE [--clock-offset S] [--latency-ms A[-B]]
+//   landora-server --port N --db FILE [--db-connections N] [--clock-offset S] [--latency-ms A[-B]]
 //                  [--board-config FILE] [--social-seed FILE] [--data-dir DIR] [--set KEY=VALUE]...
 //
 // Binds 127.0.0.1 only. With --port 0 it takes a free port. Its first line
@@ -39,9 +39,9 @@ extern "C" void OnSignal(int)
 int Usage(const std::string& why)
 {
     std::cerr << "landora-server: " << why << "\n"
-              << "usage: landora-server --port N --db FILE [--clock-offset SECONDS] [--latency-ms A[-B]]\n"
-              << "                      [--board-config FILE] [--social-seed FILE] [--data-dir DIR] "
-                 "[--settings-file FILE]\n"
+              << "usage: landora-server --port N --db FILE [--db-connections N] [--clock-offset SECONDS]\n"
+              << "                      [--latency-ms A[-B]] [--board-config FILE] [--social-seed FILE]\n"
+              << "                      [--data-dir DIR] [--settings-file FILE]\n"
               << "                      [--set KEY=VALUE]...\n";
     return 2;
 }
@@ -65,6 +65,7 @@ int main(int argc, char** argv)
 
     long long port = -1;
     std::string db;
+    long long connections = 0;
     long long clockOffset = 0;
     int latencyMin = 0;
     int latencyMax = 0;
@@ -95,6 +96,13 @@ int main(int argc, char** argv)
         {
             if (!value(db) || db.empty())
                 return Usage("--db needs a file");
+        }
+        else if (a == "--db-connections")
+        {
+            if (!value(v) || !ParseInt(v, connections) || connections < 1 ||
+                connections > Backend::ServerCore::kMaxConnections)
+                return Usage("--db-connections needs a number from 1 to " +
+                             std::to_string(Backend::ServerCore::kMaxConnections));
         }
         else if (a == "--clock-offset")
         {
@@ -138,6 +146,7 @@ int main(int argc, char** argv)
 
     Backend::ServerCore::Options options;
     options.database = db;
+    options.connections = static_cast<int>(connections);
     options.gameToken = Settings::GetString("backend.gameToken");
     if (options.gameToken.empty())
         return Usage("the setting backend.gameToken is empty");

@@ -8,6 +8,8 @@
 #include "challenges/ResultsScreen.h"
 #include "challenges/ScoreTables.h"
 #include "foundation/Global.h"
+#include "platform/motion/Animator.h"
+#include "platform/motion/AnimatorController.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Art.h"
@@ -69,9 +71,33 @@ MatchSwitch* Switch(Node parent, const std::string& name, const std::string& ter
 }
 } // namespace
 
+// The result animation's state machine: "Init", and one state for each
+// result code 1-4 of the integer "GameResult" (0 returns to "Init").
+std::shared_ptr<const AnimatorController> ResultAnimation()
+{
+    static const std::shared_ptr<const AnimatorController> controller = []
+    {
+        auto c = std::make_shared<AnimatorController>();
+        c->name = "ResultsScreen";
+        c->AddParameter("GameResult", AnimatorParameterType::Int);
+        auto& layer = c->AddLayer("Base");
+        layer.AddState("Init");
+        for (int code = 1; code <= 4; ++code)
+        {
+            const std::string state = "Result" + std::to_string(code);
+            layer.AddState(state);
+            layer.FindState("Init")->AddTransition(state).Equals("GameResult", code);
+            layer.FindState(state)->AddTransition("Init").Equals("GameResult", 0);
+        }
+        return c;
+    }();
+    return controller;
+}
+
 void BuildResultsScreen(GameObject& root)
 {
     Node screen = Node::Screen(root);
+    root.AddComponent<Animator>()->SetController(ResultAnimation());
     auto* rs = root.AddComponent<ResultsScreen>();
     rs->SetPanel(&root);
 

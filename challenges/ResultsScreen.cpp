@@ -16,6 +16,7 @@
 #include "game/CellView.h"
 #include "game/GameController.h"
 #include "game/NumPadItem.h"
+#include "platform/motion/Animator.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Format.h"
 #include "platform/services/Unicode.h"
@@ -306,10 +307,14 @@ void ResultsScreen::FillRematchScreen()
     FetchPlayerInfo(true);
 }
 
-void ResultsScreen::ResetGameResultAnimations(bool /*immediate*/)
+void ResultsScreen::ResetGameResultAnimations(bool immediate)
 {
-    // The screen has no result animation until the match outcome is built;
-    // the code is kept for the rows and the outcome step.
+    auto* animator = GetComponent<Animator>();
+    if (!animator)
+        return;
+    if (immediate)
+        animator->Play("Init");
+    animator->SetInteger("GameResult", 0);
 }
 
 // ---- states ----
@@ -1105,40 +1110,6 @@ void ResultsScreen::GoToMenu()
 void ResultsScreen::ShowSetupInfo()
 {
     IMatchScreenPrompts::Instance().ShowGameSetupLessonAgain();
-}
-
-void ResultsScreen::OnClickPlayButton()
-{
-    if (m_BlockInput)
-        return;
-    M::LogWarning(kFindMatchChannel, "matches are not available yet");
-}
-
-void ResultsScreen::OnClickFindMatchButton()
-{
-    if (!Online())
-    {
-        ConnectionManager::ShowLostConnection();
-        return;
-    }
-    if (m_BlockInput)
-        return;
-    M::LogWarning(kFindMatchChannel, "matches are not available yet");
-}
-
-void ResultsScreen::OnClickFriendMatchButton()
-{
-    OnClickFindMatchButton();
-}
-
-void ResultsScreen::SetWinStatus()
-{
-    for (Results* r : {m_PlayerResults.get(), m_OpponentResults.get()})
-        if (r)
-        {
-            r->DisableAllStatusContainers();
-            r->ToggleWinnerObjects(false);
-        }
 }
 
 int ResultsScreen::GetAnimationResult(const ChallengePtr& challenge)

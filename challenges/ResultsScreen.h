@@ -8,9 +8,13 @@
 //   MenuController::Instance()->GoToGameScreen(GameScreenID::MATCH_SCREEN, args, true);
 //
 // Offline the practice flow is complete: pick a difficulty and hints, start
-// a game ("EnterGameMode"), see its result and the practice ranking. Match
-// creation and joining (Play, Find match, Friend match) are refused with a
-// warning on "ResultScreenFindMatch" until the match service exists.
+// a game ("EnterGameMode"), see its result and the practice ranking. Online,
+// Find match draws a puzzle, creates a random match, fetches the opponent and
+// turns to CHALLENGE; Friend match (and a rematch) creates a private match
+// and enters it; Play enters a match of one's own or joins another's; a
+// finished match's outcome marks the panels and opens the won, lost or tie
+// popup. One request at a time (input blocked until it ends). Creation logs
+// go to "ResultScreenFindMatch".
 //
 // Mended behaviour: a reconnection lays the screen out again only while it
 // is shown, on top of the navigation stack and no game is in play; player
@@ -26,6 +30,7 @@
 #include "data/User.h"
 #include "shell/navigation/ResultsArgs.h"
 #include "shell/navigation/Screens.h"
+#include "sudoku/PuzzleData.h"
 
 #include <any>
 #include <cstdint>
@@ -116,6 +121,9 @@ class ResultsScreen : public BaseScreen
     void ClearAllInfo();
     void FillRematchScreen();
     static int GetAnimationResult(const ChallengePtr& challenge);
+    // The result animation (the scene's animator, when it has one).
+    void TriggerAnimations(int result);
+    void ResumeMatchResultAnimation();
 
     void OnRegainConnection();
     void OnUpdateDifficulty();
@@ -130,6 +138,10 @@ class ResultsScreen : public BaseScreen
     const HintList& hints() const { return *m_Hints; }
     const GamePtr& game() const { return m_Game; }
     bool nudgePending() const { return m_NudgePending; }
+    bool inputBlocked() const { return m_BlockInput; }
+    bool shouldStoreDifficulty() const { return m_ShouldStoreDifficulty; }
+    const ChallengePtr& challenge() const { return m_Challenge; }
+    const UserPtr& opponent() const { return m_Opponent; }
 
     // ---- parts (set by the template) ----
     Platform::Ref<MatchFoundController> m_MatchFoundController;
@@ -174,7 +186,16 @@ class ResultsScreen : public BaseScreen
     void FillStatsScreen();
     void UpdateNudgeButton();
     void OnNudgeSent(int code, const ChallengePtr& match);
+    // Match creation, joining and the outcome (MatchCreation.cpp).
     void SetWinStatus();
+    void OnPuzzleGenerated(int code, const std::shared_ptr<PuzzleData>& puzzle);
+    void OnFriendPuzzleGenerated(int code, const std::shared_ptr<PuzzleData>& puzzle);
+    void ChallengeCreated(int code, const ChallengePtr& match);
+    void ChallengeCreatedEnterGame(int code, const ChallengePtr& match);
+    void OnOpponentFetched(int code, const UserPtr& user);
+    void PlayButtonBehaviour();
+    void HideArgsRow();
+    std::vector<Data::Hint::EHintType> MatchHints() const;
     void EnterGame();
     void GoToMenu();
     void AutoNotesToggle(bool on);

@@ -1,7 +1,8 @@
 # The match screen (ResultsScreen) and its template.
 target_sources(challenges PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ResultsScreen.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MatchScreenTemplate.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/MatchScreenTemplate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MatchCreation.cpp)
 
 landora_test(challenges_match_tests
   SOURCES

@@ -318,6 +318,8 @@ void GameScreen::SetGame(GamePtr game)
         M::LogWarning(kLogChannel, "SetGame without a game: ignored");
         return;
     }
+    // A page left open in the last game (a time-out over it) goes with it.
+    HideInGameSchool();
     // 1-2. Exactly the header of the game's kind.
     GameScreenHeader* header = GetHeader(*m_Game);
     if (header && header->Countdown())

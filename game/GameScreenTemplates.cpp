@@ -6,6 +6,8 @@
 #include "foundation/M.h"
 #include "game/AnnouncementTemplates.h"
 #include "game/AnnouncementView.h"
+#include "game/CellView.h"
+#include "game/GameController.h"
 #include "game/GameScreen.h"
 #include "game/GridFeedback.h"
 #include "game/GridTemplates.h"
@@ -14,6 +16,7 @@
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "game/PadToggles.h"
+#include "game/school/HintAnimator.h"
 #include "game/school/School.h"
 #include "platform/motion/AnimationClip.h"
 #include "platform/motion/ParticleEmitter.h"
@@ -277,6 +280,18 @@ void BuildScreenTemplate(GameObject& root)
     tools.Place(Kit::Place::Top, {1000, kToolsHeight}, {0, 0});
     parts.undo = ToolButton(tools, "Undo", "Undo", "In Game/Button/Undo", -160);
     parts.redo = ToolButton(tools, "Redo", "Redo", "In Game/Button/Redo", 160);
+    // Bound to the controller's undo and redo (the controller decides what
+    // is allowed; the buttons only follow CanUndo and CanRedo).
+    const std::pair<ButtonWithIcon*, void (GameController::*)()> bindings[] = {
+        {parts.undo, &GameController::Undo}, {parts.redo, &GameController::Redo}};
+    for (const auto& [button, action] : bindings)
+        if (button)
+            button->onClick().AddListener(
+                [action]
+                {
+                    if (GameController* c = GameController::Instance())
+                        (c->*action)();
+                });
     Kit::Node invalid = tools.Child("InvalidUndo");
     invalid.Place(Kit::Place::Centre, {280, 140}, {-160, 0}).Block(P::Background.WithAlpha(0.55f));
     Picture(invalid, "Lock", Kit::Place::TopRight, {56, 56}, {6, 6}, Art::IconPath("Lock"));
@@ -331,6 +346,10 @@ void BuildScreenTemplate(GameObject& root)
         Kit::Node(feedback).Place(Kit::Place::Centre, {600, 600}, {0, 180});
         parts.gridValidFeedback = feedback->GetComponent<GridValidFeedback>();
     }
+    // The help's animations (it plays on this screen's grid and check mark).
+    Kit::Node animator = screen.Child("HintAnimator");
+    animator.Fill();
+    animator.object()->AddComponent<HintAnimator>();
     Kit::Node school = screen.Child("SchoolOverlay");
     school.Fill();
     if (GameObject* area_ = Engine::Current().Instantiate(InGameSchool::kTemplate, school.object()))
@@ -475,7 +494,7 @@ void BuildCelebration(GameObject& root)
     Kit::Node coins = panel.Child("Coins");
     coins.Place(Kit::Place::Top, {400, 80}, {0, -540});
     Picture(coins, "Coin", Kit::Place::Left, {70, 70}, {60, 0}, Art::IconPath("Coin"));
-    Text* amount = Label(coins, "Amount", Kit::Place::Right, {240, 80}, {-40, 0}, "0", Theme::Type::Heading,
+    Text* amount = Label(coins, "Amount", Kit::Place::Left, {220, 80}, {150, 0}, "0", Theme::Type::Heading,
                          TextAnchor::MiddleLeft)
                        .label();
     TermLabel(panel, "Continue", Kit::Place::Bottom, {760, 60}, {0, 30}, "In Game/Text/TapToContinue",

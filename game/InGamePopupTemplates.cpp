@@ -130,13 +130,13 @@ void BuildCantUndo(GameObject& root)
     popup.Fill();
     popup.Child("Blocker").Fill().Block(Color(0, 0, 0, 0));
     Kit::Node panel = popup.Child("Popup");
-    panel.Place(Kit::Place::Centre, {760, 420}).PopupFrame();
+    panel.Place(Kit::Place::Centre, {860, 520}).PopupFrame();
     panel.Child("Title")
-        .Place(Kit::Place::Top, {680, 100}, {0, -40})
+        .Place(Kit::Place::Top, {620, 100}, {-40, -40})
         .Term("In Game/Text/CantUndoTitle", Theme::Type::Heading)
         .BestFit();
     panel.Child("Text")
-        .Place(Kit::Place::Top, {680, 160}, {0, -140})
+        .Place(Kit::Place::Top, {760, 300}, {0, -160})
         .Term("In Game/Text/CantUndoText", Theme::Type::Body)
         .Wrap();
     Kit::Node close = panel.Child("Close");

@@ -474,12 +474,16 @@ void OpponentProgress::MeasurePins()
 void OpponentProgress::Start()
 {
     MeasurePins();
-    float completion = 0;
-    if (GameController* controller = GameController::Instance())
-        if (GamePtr game = controller->currentGame())
-            if (auto match = game->challenge())
-                completion = match->opponentCompletion();
-    SetValue(completion);
+    GameController* controller = GameController::Instance();
+    GamePtr game = controller ? controller->currentGame() : nullptr;
+    if (!game)
+    {
+        // No game being played: nothing to measure, the value stays.
+        UpdateBar();
+        return;
+    }
+    auto match = game->challenge();
+    SetValue(match ? match->opponentCompletion() : 0.0f);
 }
 
 void OpponentProgress::SetValue(float fraction)

@@ -13,9 +13,12 @@
 // "CheckRemoteChallengeListUpdate" (true) when it asks the backend for new
 // matches.
 
+#include "data/ChallengeRules.h"
 #include "online/IInitObject.h"
 #include "platform/services/DateTime.h"
 #include "platform/services/JsonFwd.h"
+#include "sudoku/Data/Hint.h"
+#include "sudoku/PuzzleData.h"
 
 #include <functional>
 #include <memory>
@@ -53,10 +56,33 @@ class IAccountSystem
                                           bool /*checkBadWords*/)
     {
     }
+    // Asks the backend to store the player's equipped avatar and token
+    // ("UPDATEAVATARANDTOKEN"); the callback (may be empty) gets the code.
+    // A client that cannot reach a backend sends nothing and never calls.
+    virtual void UpdateEquippedAvatarAndTokenRequest(const std::string& /*avatarId*/,
+                                                     const std::string& /*tokenId*/,
+                                                     std::function<void(int code)> /*callback*/)
+    {
+    }
 };
 
 class Challenge;
 using ChallengePtr = std::shared_ptr<Challenge>;
+
+// What a random match is made for: the player's rating and the hints the
+// match allows.
+struct MatchmakingParams
+{
+    std::int64_t ELO = 0;
+    std::vector<Data::Hint::EHintType> EnabledHints;
+};
+
+// A private match against one player.
+struct PrivateMatchParams
+{
+    std::string OpponentId;
+    std::vector<Data::Hint::EHintType> EnabledHints;
+};
 
 // Matches, dailies and championships. The daily and rules members answer as
 // a client with nothing loaded until a client overrides them: no request is
@@ -111,6 +137,8 @@ class IMatchSystem
     // Number of championship rule records cached.
     virtual int ChampionshipRulesCount() const { return 0; }
     virtual bool ChampionshipRulesExpired() const { return true; }
+    // The cached championship rules (none until received).
+    virtual std::vector<ChampionshipTypeRules> ChampionshipRules() const { return {}; }
 
     // Start and end of the current championship season; zero ticks until the
     // championship rules have been received.
@@ -118,6 +146,20 @@ class IMatchSystem
     virtual Platform::DateTime SeasonEndDate() const = 0;
     // Whether the player has as many active head-to-head matches as allowed.
     virtual bool ReachedActiveH2HMatchLimit() const { return false; }
+
+    // (code, the stored match or none): 0 with the match; anything else none.
+    using MatchCallback = std::function<void(int code, const ChallengePtr& match)>;
+    // Head-to-head creation and joining. A client without a backend sends
+    // nothing and never calls back, as an unusable reply would.
+    virtual void CreateRandomMatch(const PuzzleData& /*puzzle*/, const MatchmakingParams& /*params*/,
+                                   MatchCallback /*callback*/)
+    {
+    }
+    virtual void CreatePrivateMatch(const PuzzleData& /*puzzle*/, const PrivateMatchParams& /*params*/,
+                                    MatchCallback /*callback*/)
+    {
+    }
+    virtual void JoinH2HMatchRequest(const std::string& /*matchId*/, MatchCallback /*callback*/) {}
 };
 
 // A push notification to another player about a match.

@@ -11,7 +11,8 @@ set(SHELL_SOURCES
     DeferredInitializer.cpp
     ConnectionManager.cpp
     OfflineOverlay.cpp
-    ConnectivityTemplates.cpp)
+    ConnectivityTemplates.cpp
+    MainScene.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/consent.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/boot.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/widgets.cmake)
@@ -20,6 +21,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/lessons.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/profile.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/settings.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/home.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/notifications.cmake)
 
 landora_library(shell
   SOURCES ${SHELL_SOURCES}
@@ -30,6 +32,8 @@ landora_test(shell_tests
     tests/AppControllerTests.cpp
     tests/DeferredInitializerTests.cpp
     tests/ConnectionManagerTests.cpp
+    tests/StartupTests.cpp
+    tests/PushScheduleTests.cpp
   DEPS shell)
 include(${CMAKE_CURRENT_LIST_DIR}/consent-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/boot-tests.cmake)

@@ -1,12 +1,17 @@
-// A practice game played from its start to the match screen, headless, the
-// way a player plays it: the app's in-game pieces assembled in one scene
-// (store on a fresh data folder, navigation with the match screen, the
-// lessons, the grid and the number pad, the pause screen, the game
-// controller), a practice game of a fixed stored puzzle handed over with
-// "EnterGameMode", the opening lessons' OK tapped, then a script generated
-// from the solution: each digit on the pad, then its cells, with a wrong
-// digit that breaks no rule and its undo on the way. The script is kept
-// beside the test's build folder (practice-run.script).
+// Games played headless the way a player plays them, on the app's in-game
+// pieces assembled in one scene: the store on a fresh data folder, the
+// navigation with a stand-in home screen and the match screen, the lessons,
+// the in-game screen with its grid canvas and popups, the pause screen and
+// the game controller, with a settable server clock.
+//
+// - A practice game of a fixed stored puzzle handed over with
+//   "EnterGameMode", the opening lessons' OK tapped, then a script
+//   generated from the solution (each digit on the pad, then its cells, a
+//   wrong digit that breaks no rule and its undo on the way; kept in the
+//   build folder as practice-run.script): it ends on the match screen.
+// - A championship round with a one-minute limit and a head-to-head match
+//   at its expiration date run out of time; a head-to-head game given up
+//   from the pause screen; a daily challenge announced expired.
 
 #include <gtest/gtest.h>
 
@@ -16,25 +21,33 @@
 
 #include "challenges/ChallengeTemplates.h"
 #include "challenges/ResultsScreen.h"
+#include "data/Challenge.h"
+#include "data/ChallengePlayerData.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "data/ServerTime.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
+#include "game/AnnouncementTemplates.h"
 #include "game/CellView.h"
 #include "game/GameController.h"
+#include "game/GameScreen.h"
+#include "game/GameScreenTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/GridView.h"
 #include "game/IInGameScreen.h"
+#include "game/InGamePopups.h"
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "game/PauseScreen.h"
+#include "game/school/SchoolTemplates.h"
 #include "platform/harness/Script.h"
 #include "platform/services/Files.h"
 #include "platform/services/Resources.h"
 #include "platform/testing/HarnessFixture.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
@@ -43,6 +56,7 @@
 #include "shell/lessons/LessonTemplates.h"
 #include "shell/navigation/MenuController.h"
 #include "shell/popups/Popups.h"
+#include "shell/widgets/Button.h"
 #include "shell/widgets/WidgetTemplates.h"
 #include "sudoku/GridValidators.h"
 #include "sudoku/PuzzleDatabase.h"
@@ -57,55 +71,24 @@ namespace
 // 2026-12-27 12:00:00 UTC.
 constexpr std::int64_t kServerMillis = 1798372800000;
 
-// The in-game screen as far as a practice game needs one: the grid, the
-// pad and an undo button; shown and hidden as the navigation asks.
-class PlayScreen : public Component, public IInGameScreen, public IGameScreen
+// The home screen as far as these runs need one: it counts its shows.
+class HomeStandIn : public BaseScreen
 {
   public:
-    void Use(GridView* grid, GameObject* pad, Sudoku::PauseScreen* pause)
+    void SpecificShow(const ScreenArgsPtr&) override { ++shows; }
+    void Hide() override
     {
-        m_Grid = grid;
-        m_Pad = pad;
-        m_Pause = pause;
-        IInGameScreen::SetCurrent(this);
+        gameObject()->SetActive(false);
+        BaseScreen::Hide();
     }
-    void OnDestroy() override
-    {
-        if (IInGameScreen::Current() == this)
-            IInGameScreen::SetCurrent(nullptr);
-    }
-    // IInGameScreen
-    void LayoutGridCanvas() override {}
-    GridView* GetGridView() override { return m_Grid; }
-    IPauseScreen* PauseScreen() override { return m_Pause; }
-    void OnPauseClicked() override
-    {
-        if (m_Pause)
-            m_Pause->Show(true);
-    }
-    // IGameScreen
-    void Init() override {}
-    void SetGame(GamePtr) override {}
-    void Show(bool show) override
-    {
-        m_Shown = show;
-        if (m_Grid)
-            m_Grid->gameObject()->SetActive(show);
-        if (m_Pad)
-            m_Pad->SetActive(show);
-    }
-    bool shown() const { return m_Shown; }
-
-  private:
-    GridView* m_Grid = nullptr;
-    GameObject* m_Pad = nullptr;
-    Sudoku::PauseScreen* m_Pause = nullptr;
-    bool m_Shown = false;
+    void BackButtonCallback(const std::any&) override {}
+    int shows = 0;
 };
 
-PlayScreen* s_Screen = nullptr;
+HomeStandIn* s_Home = nullptr;
+std::int64_t s_ServerOffsetMillis = 0;
 
-void BuildPracticeScene()
+void BuildInGameScene()
 {
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
@@ -120,60 +103,54 @@ void BuildPracticeScene()
 
     GameObject* canvas = CreateCanvas("MainCanvas");
     Engine& engine = Engine::Current();
-    GameObject* g = engine.Instantiate(GridTemplates::kGridTemplate, canvas);
-    Kit::Node(g).Place(Kit::Place::Top, {1000, 1000}, {0, -200});
-    auto* grid = g->GetComponent<GridView>();
-    grid->Init();
-    GameObject* p = engine.Instantiate(PadTemplates::kKeyboardTemplate, canvas);
-    Kit::Node(p).Place(Kit::Place::Bottom, {1000, 350}, {0, 260});
-    p->GetComponent<NumPad>()->Init();
-    for (Sudoku::Button* toggle : p->GetComponentsInChildren<Sudoku::Button>(true))
-        toggle->Init();
-
+    GameObject* home = engine.Instantiate("PlaceholderHome", canvas);
+    s_Home = home->GetComponent<HomeStandIn>();
     GameObject* results = engine.Instantiate(std::string(MatchScreen::kTemplate), canvas);
     Kit::Node(results).Fill();
+    GameScreen* screen = GameScreenTemplates::BuildGameScreen(canvas);
     GameObject* pauseObject = engine.Instantiate(PauseScreen::kTemplate, canvas);
-    auto* pause = pauseObject->GetComponent<PauseScreen>();
+    screen->SetPauseScreen(pauseObject->GetComponent<PauseScreen>());
+    GameObject* popups = Platform::CreateUIObject("Popups", canvas);
+    Kit::Node(popups).Fill();
+    InGamePopupTemplates::BuildInto(popups);
+    popups->AddComponent<PopupManager>();
     GameObject* lessons = engine.Instantiate("FTUE", canvas);
     Kit::Node(lessons).Fill();
     // The navigation's Init initialises the lessons (their Awake comes with
     // the scene's start, after this builder).
     ILessonController::SetInstance(lessons->GetComponent<FTUE>());
-    Platform::CreateUIObject("Popups", canvas)->AddComponent<PopupManager>();
-
-    auto* screen = canvas->AddComponent<PlayScreen>();
-    screen->Use(grid, p, pause);
-    s_Screen = screen;
-    // The undo button a player taps.
-    Kit::Node(canvas)
-        .Child("Undo")
-        .Place(Kit::Place::Bottom, {300, 120}, {0, 60})
-        .ColourButton(Theme::ButtonColour::Blue, "Kit/Button/Tap",
-                      []
-                      {
-                          if (GameController* c = GameController::Instance())
-                              c->Undo();
-                      });
 
     auto* menus = GameObject::Create("MenuController")->AddComponent<MenuController>();
+    menus->SetScreen(GameScreenID::MAIN_MENU, s_Home);
     menus->SetScreen(GameScreenID::MATCH_SCREEN, results->GetComponent<ResultsScreen>());
     menus->SetGameScreens({screen});
     menus->Init();
-    auto* controller = GameObject::Create("GameController")->AddComponent<GameController>();
-    controller->Init();
+    GameObject::Create("GameController")->AddComponent<GameController>()->Init();
 }
 
-void RegisterPracticeScene(Engine& engine)
+void RegisterInGameScene(Engine& engine)
 {
     Kit::RegisterKitTemplates(engine);
+    RegisterWidgetTemplates(engine);
     GridTemplates::Register(engine);
     PadTemplates::Register(engine);
+    AnnouncementTemplates::Register(engine);
+    SchoolTemplates::Register(engine);
+    GameScreenTemplates::Register(engine);
+    InGamePopupTemplates::Register(engine);
     PauseScreen::Register(engine);
-    RegisterWidgetTemplates(engine);
     ChallengeTemplates::Register(engine);
     MatchScreen::Register(engine);
     RegisterLessonTemplates(engine);
-    engine.RegisterScene(0, "PracticeRun", [](Scene&) { BuildPracticeScene(); });
+    Kit::RegisterTemplate(engine, {"PlaceholderHome", Kit::TemplateKind::Screen},
+                          [](GameObject& root)
+                          {
+                              Kit::Node::Of(root).Fill();
+                              Kit::Node::Of(root).Child("Panel").Fill().Block(Theme::Palette::Background);
+                              root.AddComponent<HomeStandIn>();
+                              root.SetActive(false);
+                          });
+    engine.RegisterScene(0, "InGameRun", [](Scene&) { BuildInGameScene(); });
 }
 
 // A fixed stored puzzle of the packaged database.
@@ -187,9 +164,12 @@ std::optional<PuzzleData> FixedPuzzle()
     return PuzzleData(std::vector<std::uint8_t>(record->begin(), record->end()), PuzzleGenerator::EASY, 3);
 }
 
+constexpr const char* kPad = "MainCanvas/GameScreen/Content/Layout0/Pad/NumPadKeyboard/";
+constexpr const char* kUndo = "MainCanvas/GameScreen/Content/Layout0/Tools/Undo";
+
 std::string CellPath(int r, int c)
 {
-    return "MainCanvas/GridView/Cells/Cell[" + std::to_string(r) + "][" + std::to_string(c) + "]";
+    return "GridCanvas/GridView/Cells/Cell[" + std::to_string(r) + "][" + std::to_string(c) + "]";
 }
 
 // Digit first: each digit, then every blank cell it solves; a legal wrong
@@ -201,7 +181,7 @@ std::string SolveScript(const GridView& grid)
     bool wrongDone = false;
     for (int d = 1; d <= 9; ++d)
     {
-        out << "tap MainCanvas/NumPadKeyboard/" << d << "\nwait 2\n";
+        out << "tap " << kPad << d << "\nwait 2\n";
         for (int i = 0; i < 81; ++i)
         {
             const CellView* cell = grid(i / 9, i % 9);
@@ -217,7 +197,7 @@ std::string SolveScript(const GridView& grid)
                     out << "# a wrong digit that breaks no rule, then its undo\n";
                     out << "tap " << CellPath(i / 9, i % 9) << "\nwait 2\n";
                     out << "assert-text " << CellPath(i / 9, i % 9) << "/Label = " << d << "\n";
-                    out << "tap MainCanvas/Undo\nwait 2\n";
+                    out << "tap " << kUndo << "\nwait 2\n";
                     out << "assert-text " << CellPath(i / 9, i % 9) << "/Label = \n";
                     wrongDone = true;
                 }
@@ -230,39 +210,126 @@ std::string SolveScript(const GridView& grid)
     return out.str();
 }
 
-TEST(PracticeRun, APracticeGameFromItsStartToTheMatchScreen)
+// The runs' common set-up: the server clock at kServerMillis plus an offset
+// the run moves, the assets, the scene booted.
+class InGameRun : public ::testing::Test
 {
-    ServerTime::SetProvider([] { return std::optional<DateTime>(DateTime::FromEpochMillis(kServerMillis)); });
-    Resources::SetRoot(LANDORA_ASSETS_DIR);
+  protected:
+    InGameRun()
+    {
+        s_ServerOffsetMillis = 0;
+        ServerTime::SetProvider(
+            [] {
+                return std::optional<DateTime>(
+                    DateTime::FromEpochMillis(kServerMillis + s_ServerOffsetMillis));
+            });
+        Resources::SetRoot(LANDORA_ASSETS_DIR);
+        m_App = std::make_unique<Testing::HeadlessApp>(RegisterInGameScene);
+        // Every lesson seen except those a run wants.
+        for (size_t i = 0; i < FTUE::kLessonCount; ++i)
+            FTUE::Instance()->MarkSeenLesson(static_cast<ELesson>(i), true);
+    }
+    ~InGameRun() override
+    {
+        m_App.reset();
+        ServerTime::SetProvider(nullptr);
+        Resources::SetRoot({});
+    }
+    AppHarness& app() { return m_App->app(); }
+    void Tap(const std::string& path)
+    {
+        std::string why;
+        ASSERT_TRUE(app().Tap(path, &why)) << path << ": " << why;
+    }
+    // A match of that kind with the local player first and an opponent.
+    GamePtr Match(ChallengeType kind, const std::string& id, int timeLimit, std::int64_t expiresMillis)
+    {
+        Database* store = Database::Instance();
+        auto data = PuzzleGenerator::Generate(PuzzleGenerator::EASY);
+        EXPECT_TRUE(data);
+        auto puzzle = std::make_shared<Data::Puzzle>(Data::Puzzle::LoadFromPuzzleData(*data));
+        store->InsertPuzzle(*puzzle);
+        Database::ChallengePtr m = store->CreateChallenge(id);
+        m->SetChallengeType(kind);
+        m->SetIsDailyChallenge(kind == ChallengeType::DAILY);
+        m->SetHumanPlayerIds({"1", "2"});
+        for (const char* player : {"1", "2"})
+        {
+            auto entry = std::make_shared<ChallengePlayerData>();
+            entry->SetPlayerId(player);
+            m->InsertPlayerData(player, entry);
+        }
+        if (kind == ChallengeType::CHAMPIONSHIP)
+        {
+            ChampionshipTypeRules rules;
+            rules.Id = 2;
+            rules.Type = "PINK";
+            rules.TimeLimit = timeLimit;
+            m->SetChampionshipRules(rules);
+        }
+        else if (kind == ChallengeType::REGULAR)
+            m->SetChallengeRules(ChallengeRules{nullptr, timeLimit, 0, 0});
+        else
+            m->SetDailyChallengeRules(DailyChallengeRules{"8", "KESTON_RAILROAD", 1, nullptr, 0, 10});
+        if (expiresMillis != 0)
+            m->SetExpirationDate(DateTime::FromEpochMillis(expiresMillis));
+        m->SetPuzzleId(puzzle->id());
+        m->SetPuzzle(puzzle);
+        store->UpdateChallenge(m);
+        return store->CreateChallengeGame(m);
+    }
+    void Enter(const GamePtr& game)
+    {
+        Zel::Core::EventManager::Instance().SendEvent(EventNames::EnterGameMode, game);
+        app().Step(60); // the start animation
+        ASSERT_EQ(GameController::Instance()->state(), GameState::GAME_PLAYING);
+    }
+    bool OnHome() const
+    {
+        return MenuController::Instance()->currentGameScreenID() == GameScreenID::MAIN_MENU &&
+               s_Home->gameObject()->activeInHierarchy();
+    }
+    // The game and the local player's match data as a fresh read of the
+    // store finds them.
+    std::pair<std::string, std::string> Stored(const GamePtr& game)
+    {
+        GamePtr g = Database::Instance()->FindGame(game->id());
+        Database::ChallengePtr m = g ? g->challenge() : nullptr;
+        auto player = m ? m->currentPlayerData() : nullptr;
+        return {g ? g->gameState() : "", player ? player->gameStatus() : ""};
+    }
+
+    std::unique_ptr<Testing::HeadlessApp> m_App;
+};
+
+TEST_F(InGameRun, APracticeGameFromItsStartToTheMatchScreen)
+{
     Testing::TempFolder copy; // the data folder as the game left it
     std::int64_t gameId = 0;
     {
-        Testing::HeadlessApp t(RegisterPracticeScene);
-        AppHarness& app = t.app();
+        FTUE* lessons = FTUE::Instance();
+        ASSERT_NE(lessons, nullptr);
+        for (ELesson l : {ELesson::HowToPlay, ELesson::InputMode, ELesson::AutoNotes})
+            lessons->MarkSeenLesson(l, false);
         auto puzzle = FixedPuzzle();
         ASSERT_TRUE(puzzle);
         GamePtr game = Database::Instance()->CreatePracticeGame(*puzzle);
         ASSERT_TRUE(game);
         gameId = game->id();
         Zel::Core::EventManager::Instance().SendEvent(EventNames::EnterGameMode, game);
-        app.Step(30);
+        app().Step(60);
         // The opening lessons, each with its OK.
-        FTUE* lessons = FTUE::Instance();
-        ASSERT_NE(lessons, nullptr);
         EXPECT_EQ(lessons->ActiveLesson, ELesson::HowToPlay);
         for (int i = 0; i < 5 && lessons->ActiveLesson != ELesson::NUM; ++i)
         {
-            const std::string ok =
-                std::string("MainCanvas/FTUE/Lesson_") + LessonName(lessons->ActiveLesson) + "/Content/OK";
-            std::string why;
-            ASSERT_TRUE(app.Tap(ok, &why)) << ok << ": " << why;
-            app.Step(20);
+            Tap(std::string("MainCanvas/FTUE/Lesson_") + LessonName(lessons->ActiveLesson) + "/Content/OK");
+            app().Step(20);
         }
         ASSERT_EQ(GameController::Instance()->state(), GameState::GAME_PLAYING);
 
         const std::string script = SolveScript(*IInGameScreen::Current()->GetGridView());
         std::ofstream(std::filesystem::path(LANDORA_ARTEFACT_DIR) / "practice-run.script") << script;
-        ScriptRunner runner(app);
+        ScriptRunner runner(app());
         const ScriptResult result = runner.Run(script, "practice-run.script");
         ASSERT_EQ(result.outcome, ScriptResult::Outcome::Passed) << result.line << ": " << result.message;
 
@@ -271,13 +338,11 @@ TEST(PracticeRun, APracticeGameFromItsStartToTheMatchScreen)
         ASSERT_NE(results, nullptr);
         EXPECT_TRUE(results->gameObject()->activeInHierarchy());
         EXPECT_EQ(static_cast<ResultsScreen*>(results)->state(), ResultsState::PRACTICEEND);
-        EXPECT_FALSE(s_Screen->shown());
-        auto me = Database::Instance()->GetUser();
-        ASSERT_TRUE(me && me->practiceStats());
-        EXPECT_EQ(me->practiceStats()->GetTotalGames(), 1);
+        EXPECT_FALSE(app().IsActive("MainCanvas/GameScreen"));
         std::filesystem::copy(Files::DataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
     }
     // A fresh store on the folder reads what the game left.
+    m_App.reset();
     Files::SetDataFolder(copy.Path());
     {
         Engine engine;
@@ -294,8 +359,87 @@ TEST(PracticeRun, APracticeGameFromItsStartToTheMatchScreen)
         EXPECT_EQ(player->practiceStats()->GetTotalGames(), 1);
     }
     Files::SetDataFolder({});
-    ServerTime::SetProvider(nullptr);
-    Resources::SetRoot({});
+}
+
+TEST_F(InGameRun, TheTimeLimitEndsARoundByItself)
+{
+    struct Case
+    {
+        const char* name;
+        ChallengeType kind;
+        int limit;
+        std::int64_t expires;
+        const char* resolution;
+    };
+    const Case cases[] = {
+        {"championship round, one minute", ChallengeType::CHAMPIONSHIP, 1, 0, "TimedOut"},
+        {"head-to-head at its expiration date", ChallengeType::REGULAR, 30, kServerMillis + 60000,
+         "Forfeited"},
+    };
+    const std::string popup = "MainCanvas/Popups/TimeIsUpPopup";
+    int n = 0;
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        s_ServerOffsetMillis = 0;
+        GamePtr game = Match(k.kind, "t" + std::to_string(++n), k.limit, k.expires);
+        Enter(game);
+        s_ServerOffsetMillis = 59000;
+        app().Step(30);
+        EXPECT_FALSE(app().IsActive(popup));
+        s_ServerOffsetMillis = 61000;
+        app().Step(1);
+        ASSERT_TRUE(app().IsActive(popup));
+        const int homeShows = s_Home->shows;
+        app().StepSeconds(0.3);
+        Tap(popup + "/Panel/Buttons/MainMenu"); // still revealing: ignored
+        app().Step(1);
+        EXPECT_TRUE(app().IsActive(popup));
+        app().StepSeconds(0.5);
+        Tap(popup + "/Panel/Buttons/MainMenu");
+        app().Step(5);
+        EXPECT_FALSE(app().IsActive(popup));
+        EXPECT_TRUE(OnHome());
+        EXPECT_GT(s_Home->shows, homeShows);
+        EXPECT_FALSE(app().IsActive("MainCanvas/GameScreen"));
+        EXPECT_EQ(GameController::Instance()->lastResolution(), k.resolution);
+        EXPECT_EQ(Stored(game), std::make_pair(std::string("FINISHED"), std::string("FINISHED")));
+    }
+}
+
+TEST_F(InGameRun, GivingUpAHeadToHeadGameGoesHome)
+{
+    GamePtr game = Match(ChallengeType::REGULAR, "f1", 0, kServerMillis + 86400000);
+    Enter(game);
+    Tap("MainCanvas/GameScreen/Content/PauseButton");
+    app().Step(5);
+    ASSERT_TRUE(app().IsActive("MainCanvas/PauseScreen/Panel"));
+    Tap("MainCanvas/PauseScreen/Panel/Frame/Buttons/GiveUp");
+    app().Step(30);
+    ASSERT_TRUE(app().IsActive("MainCanvas/Popups/ForfeitPopup"));
+    Tap("MainCanvas/Popups/ForfeitPopup/Panel/Buttons/Forfeit");
+    app().Step(5);
+    EXPECT_TRUE(OnHome());
+    EXPECT_FALSE(app().IsActive("MainCanvas/PauseScreen/Panel"));
+    EXPECT_FALSE(app().IsActive("MainCanvas/GameScreen"));
+    EXPECT_EQ(GameController::Instance()->lastResolution(), "Forfeited");
+    EXPECT_TRUE(GameController::Instance()->HasJustForfeited());
+    EXPECT_EQ(Stored(game), std::make_pair(std::string("FINISHED"), std::string("FINISHED")));
+    BasePopup* completed = PopupManager::Instance()->FindPopup(BasePopup::PopupType::H2H_COMPLETED);
+    EXPECT_TRUE(!completed || !completed->IsActive());
+}
+
+TEST_F(InGameRun, AnExpiredDailyChallengeGoesHomeWithoutAClaim)
+{
+    GamePtr game = Match(ChallengeType::DAILY, "d1", 0, kServerMillis + 3600000);
+    Enter(game);
+    Zel::Core::EventManager::Instance().SendEvent(EventNames::ExpiredChallenge, std::string("d1"));
+    app().Step(5);
+    EXPECT_TRUE(OnHome());
+    EXPECT_FALSE(app().IsActive("MainCanvas/GameScreen"));
+    EXPECT_EQ(Stored(game).first, "FINISHED");
+    EXPECT_FALSE(Database::Instance()->FindGame(game->id())->seenResults()); // nothing claimed
+    EXPECT_EQ(GameController::Instance()->state(), GameState::CHALLENGES_MENU);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // Load test of the emulated backend over loopback HTTP: 200 simulated
 // players (device login, details reads, match reads, lock updates,
 // leaderboard pages) against landora-server processes: one on SQLite, one
-// on PostgreSQL, two on one PostgreSQL database. Reports calls per second,
-// p50 and p99 latency, and the updates lost (every acknowledged lock update
-// is read back at the end; the figure must be 0).
+// on PostgreSQL, two on one PostgreSQL database (the players split between
+// the two servers' addresses, and all through one HAProxy address when
+// `haproxy` is installed). Reports calls per second, p50 and p99 latency,
+// the updates lost (every acknowledged lock update is read back at the end;
+// the figure must be 0), the servers' CPU time per call, and the machine's
+// load average as each run starts.
 //
 // The PostgreSQL cluster is a throwaway one (scripts/test-postgres.sh);
 // servers bind 127.0.0.1 only and are stopped at the end of each run.
@@ -14,14 +17,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <sstream>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,8 +115,20 @@ struct Server
             int quiet = ::open("/dev/null", O_WRONLY);
             ::dup2(quiet, 2);
             ::setenv("LANDORA_SETTING_backend__gameToken", kToken, 1);
-            execl(exe.c_str(), exe.c_str(), "--port", "0", "--db", database.c_str(),
-                  static_cast<char*>(nullptr));
+            std::vector<std::string> args = {exe, "--port", "0", "--db", database};
+            // LANDORA_LOAD_SERVER_ARGS: more options for every server, split
+            // at blanks ("--db-connections 32").
+            if (const char* extra = std::getenv("LANDORA_LOAD_SERVER_ARGS"))
+            {
+                std::istringstream words(extra);
+                for (std::string word; words >> word;)
+                    args.push_back(word);
+            }
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(exe.c_str(), argv.data());
             ::_exit(127);
         }
         ::close(out[1]);
@@ -147,14 +168,34 @@ struct Server
 
 struct Result
 {
+    double loadBefore = 0; // the machine's one-minute load average as the run starts
     double callsPerSecond = 0;
     double p50 = 0, p99 = 0;
     std::int64_t lost = -1;
+    double serverCpuUsPerCall = 0; // the servers' CPU time (user + system) per call
     std::int64_t failed = 0;
     int connected = 0;
 };
 
-Result Drive(std::vector<Player>& players, const std::vector<int>& ports)
+// A process's CPU time so far (user + system) in microseconds, 0 when unknown.
+double CpuMicros(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t close = text.rfind(')'); // the command name may hold blanks
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // Fields 3..15 follow the name; utime and stime are the 14th and 15th.
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14)
+            ticks += std::atof(field.c_str());
+    return ticks * 1e6 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+Result Drive(std::vector<Player>& players, const std::vector<int>& ports, const std::vector<pid_t>& servers)
 {
     std::atomic<bool> stop{false};
     std::atomic<bool> go{false};
@@ -177,10 +218,8 @@ Result Drive(std::vector<Player>& players, const std::vector<int>& ports)
                     return httplib::Headers{{"X-Game-Token", kToken},
                                             {"Authorization", "Bearer " + p.session}};
                 };
-                // Connect first, one after another (the listener's backlog
-                // is small: 200 connections at once would wait on SYN
-                // retries), then all players start together.
-                std::this_thread::sleep_for(std::chrono::milliseconds(3 * static_cast<int>(i)));
+                // Every player connects at once (the listener's backlog takes
+                // them all), then all start together.
                 for (int attempt = 0; attempt < 20; ++attempt)
                     if (auto r = client.Post("/v1/GetPlayerDetails", headers(), "{}", "application/json"))
                         break;
@@ -241,18 +280,27 @@ Result Drive(std::vector<Player>& players, const std::vector<int>& ports)
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (connected.load() < static_cast<int>(players.size()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Result r;
+    double load[1] = {0};
+    if (::getloadavg(load, 1) == 1)
+        r.loadBefore = load[0];
+    double cpuBefore = 0;
+    for (pid_t pid : servers)
+        cpuBefore += CpuMicros(pid);
     auto started = std::chrono::steady_clock::now();
     go = true;
     std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
     stop = true;
     for (auto& t : threads)
         t.join();
+    double cpuUsed = -cpuBefore;
+    for (pid_t pid : servers)
+        cpuUsed += CpuMicros(pid);
     double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::vector<double> all;
     for (auto& l : latencies)
         all.insert(all.end(), l.begin(), l.end());
     std::sort(all.begin(), all.end());
-    Result r;
     r.callsPerSecond = static_cast<double>(all.size()) / elapsed;
     if (!all.empty())
     {
@@ -260,6 +308,8 @@ Result Drive(std::vector<Player>& players, const std::vector<int>& ports)
         r.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
     }
     r.failed = failed.load();
+    if (!all.empty())
+        r.serverCpuUsPerCall = cpuUsed / static_cast<double>(all.size());
     r.connected = connected.load();
     // Read every match back: its turn is the number of acknowledged updates.
     r.lost = 0;
@@ -279,9 +329,12 @@ Result Drive(std::vector<Player>& players, const std::vector<int>& ports)
     return r;
 }
 
+// LANDORA_LOAD_SERVER_EXE: another landora-server build to drive (to
+// compare two versions on one machine under the same load).
 std::string ServerExe()
 {
-    return LANDORA_SERVER_EXE;
+    const char* other = std::getenv("LANDORA_LOAD_SERVER_EXE");
+    return other && *other ? other : LANDORA_SERVER_EXE;
 }
 
 void Report(benchmark::State& state, const Result& r)
@@ -292,6 +345,8 @@ void Report(benchmark::State& state, const Result& r)
     state.counters["lost_updates"] = static_cast<double>(r.lost);
     state.counters["failed_calls"] = static_cast<double>(r.failed);
     state.counters["players"] = r.connected;
+    state.counters["load_avg"] = r.loadBefore;
+    state.counters["server_cpu_us_per_call"] = r.serverCpuUsPerCall;
 }
 
 // A throwaway PostgreSQL cluster for one run.
@@ -329,14 +384,97 @@ void BM_LoadSqliteOneServer(benchmark::State& state)
     {
         auto players = Seed(db);
         Server server(ServerExe(), db);
-        Result r = Drive(players, {server.port});
+        Result r = Drive(players, {server.port}, {server.pid});
         Report(state, r);
     }
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LoadSqliteOneServer)->Iterations(1)->Unit(benchmark::kSecond);
 
-void LoadPostgres(benchmark::State& state, int servers)
+// HAProxy in front of the servers (Debian's `haproxy`), as the README runs
+// it: one address for every player, each request to the next server.
+struct Balancer
+{
+    pid_t pid = -1;
+    int port = 0;
+    std::string config;
+
+    explicit Balancer(const std::vector<int>& servers)
+    {
+        port = FreePort();
+        config = (std::filesystem::temp_directory_path() /
+                  ("landora-load-lb-" + std::to_string(::getpid()) + ".cfg"))
+                     .string();
+        std::ofstream out(config);
+        out << "global\n  maxconn 4096\n"
+            << "defaults\n  mode http\n  timeout connect 5s\n  timeout client 30s\n  timeout server 30s\n"
+            << "  http-reuse always\n"
+            << "frontend players\n  bind 127.0.0.1:" << port << "\n  default_backend landora\n"
+            << "backend landora\n  balance roundrobin\n";
+        for (std::size_t i = 0; i < servers.size(); ++i)
+            out << "  server s" << i << " 127.0.0.1:" << servers[i] << "\n";
+        out.close();
+        pid = ::fork();
+        if (pid == 0)
+        {
+            int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            execlp("haproxy", "haproxy", "-db", "-f", config.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Ready once it accepts (bounded).
+        for (int i = 0; i < 500 && port > 0; ++i)
+        {
+            httplib::Client probe("127.0.0.1", port);
+            probe.set_connection_timeout(0, 100000);
+            if (probe.Get("/"))
+                return;
+            if (::waitpid(pid, nullptr, WNOHANG) == pid)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        port = 0;
+    }
+    ~Balancer()
+    {
+        if (pid > 0)
+        {
+            ::kill(pid, SIGTERM);
+            bool ended = false;
+            for (int i = 0; i < 500 && !ended; ++i)
+            {
+                ended = ::waitpid(pid, nullptr, WNOHANG) == pid;
+                if (!ended)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!ended)
+            {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+        std::filesystem::remove(config);
+    }
+
+    // A loopback port nothing holds (bound once, then closed).
+    static int FreePort()
+    {
+        int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        int port = 0;
+        if (::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        ::close(sock);
+        return port;
+    }
+};
+
+void LoadPostgres(benchmark::State& state, int servers, bool balanced = false)
 {
     Log::SetEnabled(false);
     Cluster cluster;
@@ -355,7 +493,21 @@ void LoadPostgres(benchmark::State& state, int servers)
             running.push_back(std::make_unique<Server>(ServerExe(), cluster.conninfo));
             ports.push_back(running.back()->port);
         }
-        Result r = Drive(players, ports);
+        std::unique_ptr<Balancer> balancer;
+        if (balanced)
+        {
+            balancer = std::make_unique<Balancer>(ports);
+            if (balancer->port == 0)
+            {
+                state.SkipWithError("haproxy did not start (apt-get install haproxy)");
+                return;
+            }
+            ports = {balancer->port};
+        }
+        std::vector<pid_t> pids;
+        for (auto& s : running)
+            pids.push_back(s->pid);
+        Result r = Drive(players, ports, pids);
         Report(state, r);
     }
 }
@@ -366,10 +518,18 @@ void BM_LoadPostgresOneServer(benchmark::State& state)
 }
 BENCHMARK(BM_LoadPostgresOneServer)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The players split between the servers' own addresses.
 void BM_LoadPostgresTwoServers(benchmark::State& state)
 {
     LoadPostgres(state, 2);
 }
 BENCHMARK(BM_LoadPostgresTwoServers)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Every player through one HAProxy address.
+void BM_LoadPostgresTwoServersBehindHaproxy(benchmark::State& state)
+{
+    LoadPostgres(state, 2, true);
+}
+BENCHMARK(BM_LoadPostgresTwoServersBehindHaproxy)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -7,7 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "data/Challenge.h"
 #include "data/ChallengePlayerData.h"
@@ -26,7 +29,6 @@
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
-#include "platform/testing/TempFolder.h"
 #include "sudoku/PuzzleGenerator.h"
 
 using namespace Sudoku;
@@ -48,9 +50,13 @@ class Playing
 {
   public:
     explicit Playing(bool championship)
+        : m_Folder(std::filesystem::temp_directory_path() /
+                   ("landora-life-bench-" +
+                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
     {
-        Platform::Files::SetDataFolder(m_Temp.Path());
-        Platform::Prefs::UseFile(m_Temp.Path() / "preferences.json");
+        std::filesystem::create_directories(m_Folder);
+        Platform::Files::SetDataFolder(m_Folder);
+        Platform::Prefs::UseFile(m_Folder / "preferences.json");
         Platform::Resources::SetRoot(LANDORA_ASSETS_DIR);
         Platform::Tween::Init(750);
         GridTemplates::Register(m_Engine);
@@ -109,10 +115,12 @@ class Playing
         GamePlayerProfile::ResetInstance();
         Platform::Resources::SetRoot({});
         Platform::Prefs::UseFile({});
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Folder, ignored);
     }
 
     Platform::LogCapture quiet;
-    Platform::Testing::TempFolder m_Temp;
+    std::filesystem::path m_Folder;
     Platform::Engine m_Engine;
     Screen m_Screen;
     Database* store = nullptr;

@@ -84,6 +84,24 @@ class FakeMatches : public IMatchSystem
 {
   public:
     bool atLimit = false;
+    // Requests kept with their callbacks; the test answers them.
+    std::vector<std::pair<MatchmakingParams, MatchCallback>> random;
+    std::vector<std::pair<PrivateMatchParams, MatchCallback>> privates;
+    std::vector<std::pair<std::string, MatchCallback>> joins;
+    void CreateRandomMatch(const PuzzleData&, const MatchmakingParams& params,
+                           MatchCallback callback) override
+    {
+        random.emplace_back(params, std::move(callback));
+    }
+    void CreatePrivateMatch(const PuzzleData&, const PrivateMatchParams& params,
+                            MatchCallback callback) override
+    {
+        privates.emplace_back(params, std::move(callback));
+    }
+    void JoinH2HMatchRequest(const std::string& id, MatchCallback callback) override
+    {
+        joins.emplace_back(id, std::move(callback));
+    }
     Platform::DateTime SeasonStartDate() const override { return {}; }
     Platform::DateTime SeasonEndDate() const override { return {}; }
     bool ReachedActiveH2HMatchLimit() const override { return atLimit; }

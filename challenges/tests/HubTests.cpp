@@ -869,6 +869,86 @@ TEST_F(TopRightScreenTest, TheArchiveKeepsFiveOpponentsAndTakesANewOneUntilTheNe
     EXPECT_NE(Db().FindGame(fresh->id()), nullptr);
 }
 
+TEST_F(TopRightScreenTest, TheRowRuleTakesUnfinishedPracticeAndMatchesWithAPuzzle)
+{
+    auto hidden = Practice(Game::Status::PAUSED);
+    hidden->SetHidden(true);
+    Db().UpdateGame(hidden);
+    auto noPuzzle = Db().CreateChallengeGame(
+        StoreMatch("bare", ChallengeType::REGULAR, {{"me", "NEW"}, {"you", "NEW"}}, TimeSpan::FromDays(1)));
+    auto daily = Match("day", "NEW", "NEW", 1);
+    daily->challenge()->SetChallengeType(ChallengeType::DAILY);
+    daily->challenge()->SetIsDailyChallenge(true);
+    auto champ = Db().CreateChallengeGame(StoreMatch("champ", ChallengeType::CHAMPIONSHIP,
+                                                     {{"me", "PLAYING"}, {"you", "PLAYING"}},
+                                                     TimeSpan::FromDays(1), "IN_PROGRESS", 77));
+    auto gone = std::make_shared<Game>();
+    gone->SetChallengeId(std::string("ghost")); // its match file is gone
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<Game> game;
+        bool row;
+    };
+    const Case cases[] = {
+        {"practice new", Practice(Game::Status::NEW), true},
+        {"practice paused", Practice(Game::Status::PAUSED), true},
+        {"practice finished", Practice(Game::Status::FINISHED), false},
+        {"practice hidden", hidden, false},
+        {"match", Match("m", "PLAYING", "PLAYING", 1), true},
+        {"match without a puzzle", noPuzzle, false},
+        {"daily", daily, false},
+        {"championship", champ, true}, // passes; the lists never hand it over
+        {"match file gone", gone, false},
+        {"no game", nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TopRightScreen::CanInstantiateGame(c.game), c.row) << c.name;
+}
+
+TEST_F(ChallengeEntryTest, TheRowOrderIsAStrictWeakOrderOverEveryStatus)
+{
+    TopRightScreen* hub = ShowHub();
+    auto seen = Match("seen", "FINISHED", "FINISHED", 4);
+    seen->SetSeenResults(true);
+    Db().UpdateGame(seen);
+    // In the hub's order: unseen results, new (later expiry first, two equal),
+    // resumable (matches before practice), waiting, seen.
+    const std::vector<std::shared_ptr<Game>> ordered = {Match("won", "FINISHED", "FINISHED", 2),
+                                                        Match("new3", "NEW", "PLAYING", 3),
+                                                        Match("newA", "NEW", "PLAYING", 1),
+                                                        Match("newB", "NEW", "PLAYING", 1),
+                                                        Match("play", "PLAYING", "PLAYING", 2),
+                                                        Practice(Game::Status::PAUSED),
+                                                        Practice(Game::Status::NEW),
+                                                        Match("wait", "FINISHED", "PLAYING", 5),
+                                                        seen};
+    std::vector<ChallengeEntry*> rows;
+    for (const auto& g : ordered)
+    {
+        rows.push_back(hub->RowOf(g));
+        ASSERT_NE(rows.back(), nullptr);
+    }
+    rows.push_back(nullptr); // a missing row sorts last
+    EntriesByStateSorter sorter;
+    auto equal = [&](std::size_t i, std::size_t j)
+    {
+        // Equal expiries, and two practice games, tie.
+        return i == j || (i == 2 && j == 3) || (i == 3 && j == 2) || (i == 5 && j == 6) || (i == 6 && j == 5);
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < rows.size(); ++j)
+        {
+            SCOPED_TRACE(std::to_string(i) + " vs " + std::to_string(j));
+            const int c = sorter.Compare(rows[i], rows[j]);
+            EXPECT_EQ(c, -sorter.Compare(rows[j], rows[i])) << "antisymmetric";
+            if (equal(i, j))
+                EXPECT_EQ(c, 0);
+            else
+                EXPECT_EQ(c, i < j ? -1 : 1);
+        }
+}
+
 class CountingSync : public IChallengeSync
 {
   public:

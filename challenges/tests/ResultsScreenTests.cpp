@@ -14,10 +14,12 @@
 #include "data/GamePlayerProfile.h"
 #include "foundation/Analytics.h"
 #include "foundation/EventNames.h"
+#include "foundation/MessageBox.h"
 #include "game/CellView.h"
 #include "game/GameController.h"
 #include "game/NumPadItem.h"
 #include "online/OfflineServices.h"
+#include "platform/motion/Animator.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
@@ -28,12 +30,15 @@
 #include "platform/ui/Text.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
+#include "shell/ConnectivityTemplates.h"
 #include "shell/navigation/MenuController.h"
+#include "shell/popups/Popups.h"
 #include "shell/seams/IGameController.h"
 #include "sudoku/Data/Puzzle.h"
 #include "sudoku/PuzzleGenerator.h"
 
 #include <filesystem>
+#include <map>
 
 using namespace Sudoku;
 using namespace Sudoku::Tests;
@@ -434,16 +439,6 @@ TEST_F(ResultsScreenTest, BackClearsFromGameAndStatsBackReturns)
     EXPECT_EQ(screen->state(), ResultsState::COMPLETE);
 }
 
-TEST_F(ResultsScreenTest, MatchActionsRefuseWithoutTheService)
-{
-    Open(ResultsState::CHALLENGE);
-    events.clear();
-    screen->OnClickPlayButton();
-    EXPECT_TRUE(log.Contains("matches are not available yet"));
-    EXPECT_TRUE(events.empty());
-    EXPECT_EQ(screen->state(), ResultsState::CHALLENGE);
-}
-
 TEST_F(ResultsScreenTest, LateDetailsAreDroppedWhileHiddenOrForStrangers)
 {
     Open(ResultsState::PRACTICESTART);
@@ -750,4 +745,277 @@ TEST_F(ResultsScreenTest, TheSocialPictureIsTakenOnlyWhileTheScreenIsOnTop)
     m_Db->GetUser()->SetDisplayName("Yan");
     bus->SendEvent(EventNames::FBPictureFetched);
     EXPECT_EQ(TextAt(root, "Body/PracticeEndPanel/Name"), "Zoe");
+}
+
+namespace
+{
+// A popup that keeps the arguments of its shows.
+class KeptPopup : public BasePopup
+{
+  public:
+    std::vector<std::vector<std::any>> shows;
+    void Show(std::vector<std::any> args) override { shows.push_back(std::move(args)); }
+};
+} // namespace
+
+class MatchCreationTest : public ResultsScreenTest
+{
+  protected:
+    MatchCreationTest()
+    {
+        menus = GameObject::Create("Menus")->AddComponent<MenuController>();
+        menus->SetScreen(GameScreenID::MATCH_SCREEN, screen);
+        menus->Init();
+        GameObject* popups = GameObject::Create("Popups");
+        for (auto type :
+             {BasePopup::PopupType::H2H_WON, BasePopup::PopupType::H2H_LOST, BasePopup::PopupType::H2H_TIE})
+        {
+            GameObject* p = GameObject::Create("Result");
+            p->SetParent(popups, false);
+            auto* popup = p->AddComponent<KeptPopup>();
+            popup->SetPopupType(type);
+            results[type] = popup;
+        }
+        popups->AddComponent<PopupManager>();
+        StoreOpponent("opp", "Bo__Ek", 2);
+    }
+    void Go(ResultsState state, const std::string& opponent = "", ChallengePtr match = nullptr)
+    {
+        auto args = std::make_shared<ResultsArgs>(state);
+        args->opponentId = opponent;
+        args->challenge = match;
+        m_Args = args;
+        menus->GoToGameScreen(GameScreenID::MATCH_SCREEN, args, true);
+        Frames(1);
+    }
+    MenuController* menus = nullptr;
+    std::map<BasePopup::PopupType, KeptPopup*> results;
+};
+
+TEST_F(MatchCreationTest, FindMatchCreatesARandomMatchAndTurnsToChallengeWithTheOpponent)
+{
+    // Offline: only the connection box; input stays free.
+    FakeBackendScope backend(false);
+    auto& matches = backend->matches;
+    Go(ResultsState::FINDMATCH);
+    screen->OnClickFindMatchButton();
+    EXPECT_TRUE(log.Contains("LostConnectionPopup"));
+    EXPECT_FALSE(screen->inputBlocked());
+    EXPECT_TRUE(matches.random.empty());
+    backend.SetConnected(true);
+    Go(ResultsState::FINDMATCH);
+    Find(root, "Body/AutoNotesSwitch")->GetComponent<MatchSwitch>()->Toggle(); // auto-notes off
+    auto* picker = Find(root, "Body/Picker")->GetComponent<DifficultyController>();
+    picker->SetDifficulty(4);
+    screen->OnClickFindMatchButton();
+    screen->OnClickFindMatchButton(); // one request at a time
+    ASSERT_EQ(matches.random.size(), 1u);
+    EXPECT_TRUE(screen->inputBlocked());
+    EXPECT_EQ(GamePlayerProfile::Instance()->GetInt("DefaultDifficulty", -1), 4);
+    EXPECT_EQ(matches.random[0].first.ELO, 0);
+    EXPECT_EQ(matches.random[0].first.EnabledHints,
+              (std::vector{Data::Hint::EHintType::Help, Data::Hint::EHintType::SecondChance}));
+
+    auto match = StoreMatch("rm", "opp", {"NEW", 0, 0, 0, 0}, {"NEW", 0, 0, 0, 0});
+    backend->accounts.asked.clear();
+    matches.random[0].second(0, match);
+    EXPECT_EQ(backend->accounts.asked, std::vector<std::string>{"opp"});
+    EXPECT_EQ(screen->state(), ResultsState::CHALLENGE);
+    EXPECT_FALSE(screen->inputBlocked());
+    EXPECT_EQ(screen->challenge(), match);
+    ASSERT_TRUE(match->game()->gameHints());
+    ASSERT_EQ(match->game()->gameHints()->size(), 1u);
+    EXPECT_TRUE((*match->game()->gameHints())[0].IsType(Data::Hint::EHintType::SecondChance));
+
+    // A failed creation leaves as Back; an opponent that never arrives keeps
+    // input blocked.
+    Go(ResultsState::FINDMATCH);
+    screen->OnClickFindMatchButton();
+    ASSERT_EQ(matches.random.size(), 2u);
+    matches.random[1].second(1, nullptr);
+    EXPECT_TRUE(log.Contains("_ChallengeCreated: 1"));
+    Go(ResultsState::FINDMATCH);
+    backend->accounts.mode = FakeAccounts::Mode::Never;
+    screen->OnClickFindMatchButton();
+    matches.random[2].second(0, match);
+    EXPECT_EQ(screen->state(), ResultsState::FINDMATCH);
+    EXPECT_TRUE(screen->inputBlocked());
+}
+
+TEST_F(MatchCreationTest, FriendMatchCreatesAPrivateMatchAndPlaysIt)
+{
+    FakeBackendScope backend;
+    auto& matches = backend->matches;
+    GamePlayerProfile::Instance()->SetInt("DefaultDifficulty", 1);
+
+    // A rematch keeps the stored default difficulty.
+    auto old = StoreMatch("old", "opp", {"FINISHED", 40, 1, 1, 0}, {"FINISHED", 40, 1, 1, 0});
+    Go(ResultsState::REMATCH, "opp", old);
+    EXPECT_FALSE(screen->shouldStoreDifficulty());
+    screen->OnClickFriendMatchButton();
+    ASSERT_EQ(matches.privates.size(), 1u);
+    EXPECT_EQ(matches.privates[0].first.OpponentId, "opp");
+    EXPECT_EQ(GamePlayerProfile::Instance()->GetInt("DefaultDifficulty", -1), 1);
+    matches.privates[0].second(1, nullptr); // refused
+    EXPECT_TRUE(GamePlayerProfile::Instance()->GetBool("need_challenge_refresh", false));
+
+    // A friend match stores the difficulty and enters the new match's game.
+    Go(ResultsState::CREATEFRIENDMATCH, "opp");
+    EXPECT_TRUE(screen->shouldStoreDifficulty());
+    Find(root, "Body/Picker")->GetComponent<DifficultyController>()->SetDifficulty(3);
+    screen->OnClickFriendMatchButton();
+    ASSERT_EQ(matches.privates.size(), 2u);
+    EXPECT_EQ(GamePlayerProfile::Instance()->GetInt("DefaultDifficulty", -1), 3);
+    auto made = StoreMatch("fm", "opp", {"NEW", 0, 0, 0, 0}, {"NEW", 0, 0, 0, 0});
+    made->SetIssuedByUser(true);
+    events.clear();
+    matches.privates[1].second(0, made);
+    ASSERT_EQ(Sent(EventNames::EnterGameMode), 1);
+    EXPECT_EQ(std::any_cast<GamePtr>(events.back().second), m_Db->FindChallenge("fm")->game());
+    EXPECT_FALSE(root->activeSelf());
+}
+
+TEST_F(MatchCreationTest, PlayEntersOwnMatchesAndJoinsAnotherPlayersFirst)
+{
+    FakeBackendScope backend;
+    auto& matches = backend->matches;
+    auto mine = StoreMatch("own", "opp", {"NEW", 0, 0, 0, 0}, {"NEW", 0, 0, 0, 0});
+    mine->SetIssuedByUser(true);
+    Go(ResultsState::CHALLENGE, "opp", mine);
+    events.clear();
+    screen->OnClickPlayButton();
+    EXPECT_TRUE(matches.joins.empty());
+    EXPECT_EQ(Sent(EventNames::EnterGameMode), 1);
+
+    auto theirs = StoreMatch("inv", "opp", {"NEW", 0, 0, 0, 0}, {"PLAYING", 0, 0, 0, 0});
+    // Not authenticated: nothing, and input stays blocked.
+    backend->authenticated = false;
+    Go(ResultsState::NEW, "opp", theirs);
+    screen->OnClickPlayButton();
+    EXPECT_TRUE(matches.joins.empty());
+    EXPECT_TRUE(screen->inputBlocked());
+
+    backend->authenticated = true;
+    RegisterConnectivityTemplates(engine);
+    auto* boxes = GameObject::Create("MessageBoxController")->AddComponent<Zel::UI::MessageBoxController>();
+    Go(ResultsState::NEW, "opp", theirs);
+    events.clear();
+    screen->OnClickPlayButton();
+    ASSERT_EQ(matches.joins.size(), 1u);
+    EXPECT_EQ(matches.joins[0].first, "inv");
+    matches.joins[0].second(-1, nullptr); // refused: the fixed texts
+    EXPECT_TRUE(log.Contains("Failed to join match inv"));
+    ASSERT_NE(boxes->GetActiveMessageBox(), nullptr);
+    EXPECT_EQ(TextAt(boxes->GetActiveMessageBox()->gameObject(), "Popup/Title"), "Join Match");
+    EXPECT_EQ(Sent(EventNames::EnterGameMode), 0);
+    EXPECT_TRUE(screen->inputBlocked());
+
+    Go(ResultsState::NEW, "opp", theirs);
+    screen->OnClickPlayButton();
+    ASSERT_EQ(matches.joins.size(), 2u);
+    matches.joins[1].second(0, theirs);
+    EXPECT_EQ(Sent(EventNames::EnterGameMode), 1);
+    EXPECT_FALSE(root->activeSelf());
+}
+
+TEST_F(MatchCreationTest, TheOutcomeMarksThePanelsAndOpensItsPopup)
+{
+    using PT = BasePopup::PopupType;
+    struct Case
+    {
+        const char* name;
+        Side mine, theirs;
+        PT popup;
+        const char* ownMark;      // Won, Lost or Tie
+        const char* opponentMark; // or none
+    };
+    const Case cases[] = {
+        {"a full tie", {"FINISHED", 40, 9, 500, 1}, {"FINISHED", 40, 9, 500, 1}, PT::H2H_TIE, "Tie", nullptr},
+        {"higher score",
+         {"FINISHED", 40, 9, 700, 1},
+         {"FINISHED", 40, 9, 500, 1},
+         PT::H2H_WON,
+         "Won",
+         nullptr},
+        {"fewer helps beat a higher score",
+         {"FINISHED", 40, 9, 900, 2},
+         {"FINISHED", 40, 9, 100, 0},
+         PT::H2H_LOST,
+         "Lost",
+         "Won"},
+        {"the opponent never finished",
+         {"FINISHED", 40, 9, 100, 3},
+         {"PLAYING", 10, 9, 900, 0},
+         PT::H2H_WON,
+         "Won",
+         nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (auto& [type, popup] : results)
+            popup->shows.clear();
+        auto match = StoreMatch("o" + std::to_string(n++), "opp", c.mine, c.theirs);
+        Go(ResultsState::COMPLETE, "opp", match);
+        ASSERT_EQ(results[c.popup]->shows.size(), 1u);
+        auto args = std::any_cast<ResultsArgsPtr>(results[c.popup]->shows[0].at(0));
+        EXPECT_EQ(args->state, ResultsState::WAITINGFROMGAME);
+        EXPECT_TRUE(args->fromGame);
+        EXPECT_EQ(args->challenge, match);
+        EXPECT_EQ(args->opponentId, "opp");
+        for (const char* mark : {"Won", "Lost", "Tie"})
+        {
+            EXPECT_EQ(ActiveAt(root, std::string("Body/EndPlayer/") + mark), std::string(mark) == c.ownMark)
+                << mark;
+            EXPECT_EQ(ActiveAt(root, std::string("Body/EndOpponent/") + mark),
+                      c.opponentMark && std::string(mark) == c.opponentMark)
+                << mark;
+        }
+        // The return from the statistics decides again.
+        screen->OnClickStatsButton();
+        screen->OnBackClicked();
+        EXPECT_EQ(results[c.popup]->shows.size(), 2u);
+    }
+}
+
+TEST_F(MatchCreationTest, TheResultAnimationFollowsTheCodeAndEveryShowResetsIt)
+{
+    auto* animator = root->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    screen->TriggerAnimations(1); // no match yet: nothing
+    EXPECT_EQ(animator->GetInteger("GameResult"), 0);
+
+    auto match = StoreMatch("a1", "opp", {"FINISHED", 40, 9, 700, 0}, {"FINISHED", 40, 9, 500, 0});
+    Go(ResultsState::COMPLETE, "opp", match);
+    screen->TriggerAnimations(1);
+    EXPECT_EQ(animator->GetInteger("GameResult"), 1);
+    EXPECT_TRUE(ActiveAt(root, "BlockPanel")); // the win holds input while it plays
+    Frames(2);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Result1"));
+    screen->TriggerAnimations(0); // no result: unchanged
+    EXPECT_EQ(animator->GetInteger("GameResult"), 1);
+
+    Go(ResultsState::COMPLETE, "opp", match); // a show resets it at once
+    EXPECT_EQ(animator->GetInteger("GameResult"), 0);
+    EXPECT_FALSE(ActiveAt(root, "BlockPanel"));
+    Frames(2);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Init"));
+    screen->TriggerAnimations(4);
+    EXPECT_EQ(animator->GetInteger("GameResult"), 4);
+    EXPECT_FALSE(ActiveAt(root, "BlockPanel"));
+}
+
+TEST_F(MatchCreationTest, AReconnectionRefillsTheScreenOnTop)
+{
+    auto game = Finished(10, 0.5f);
+    auto args = std::make_shared<ResultsArgs>(ResultsState::PRACTICERESUME);
+    args->game = game;
+    menus->GoToGameScreen(GameScreenID::MATCH_SCREEN, args, true);
+    Frames(1);
+    EXPECT_EQ(TextAt(root, "Body/PracticeEndPanel/Name"), "Ann");
+    m_Db->GetUser()->SetDisplayName("Zed");
+    bus->SendEvent(EventNames::ConnectionUpdateUp);
+    EXPECT_EQ(TextAt(root, "Body/PracticeEndPanel/Name"), "Zed");
+    EXPECT_EQ(screen->state(), ResultsState::PRACTICERESUME);
 }

@@ -852,7 +852,8 @@ void Register(Engine& engine)
                            {{"focus",
                              [](GameObject& g)
                              {
-                                 const auto& s = HintStyle::Default().styles[1];
+                                 const HintStyle style = HintStyle::Default();
+                                 const auto& s = style.styles[1];
                                  if (auto* intro = g.GetComponent<HintIntro>())
                                  {
                                      intro->m_HintTexture->SetSpriteByPath(s.m_HintIntroIcon);
@@ -862,7 +863,8 @@ void Register(Engine& engine)
                             {"validate",
                              [](GameObject& g)
                              {
-                                 const auto& s = HintStyle::Default().styles[3];
+                                 const HintStyle style = HintStyle::Default();
+                                 const auto& s = style.styles[3];
                                  if (auto* intro = g.GetComponent<HintIntro>())
                                  {
                                      intro->m_HintTexture->SetSpriteByPath(s.m_HintIntroIcon);

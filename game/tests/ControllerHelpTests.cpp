@@ -5,13 +5,17 @@
 // solves.
 
 #include "GameTestKit.h"
+#include "ScreenFixture.h"
 
 #include "data/GamePlayerProfile.h"
 #include "foundation/EventNames.h"
 #include "game/GameController.h"
+#include "game/GridFeedback.h"
 #include "game/IInGameScreen.h"
 #include "game/NumPadItem.h"
 #include "game/school/GridHelp.h"
+#include "game/school/HintAnimator.h"
+#include "game/school/School.h"
 #include "platform/ui/UI.h"
 #include "shell/popups/Popups.h"
 #include "sudoku/libsud/PuzzleSolver.h"
@@ -190,6 +194,18 @@ TEST_F(ControllerHelpTest, LeavingWithinTheSweepCountsNothingAndOpensNothing)
     EXPECT_TRUE(popup->shown.empty());
 }
 
+TEST_F(ControllerHelpTest, PausingWithinTheSweepStillShowsThePopup)
+{
+    Enter();
+    Frames(120); // the start sequence
+    controller->PerformHintHelp(true);
+    Frames(20);
+    controller->PauseClicked();
+    Frames(30);
+    ASSERT_EQ(popup->shown.size(), 1u);
+    EXPECT_EQ(controller->helpUsed(), 1);
+}
+
 TEST_F(ControllerHelpTest, StartupNotesAreTheCandidatesSavedAfterTheirReveal)
 {
     auto g = MakeGame();
@@ -296,6 +312,61 @@ TEST_F(ControllerHelpTest, TheDebugSolvesFillTheGrid)
 
     GameController::SolverModeChanged(true);
     EXPECT_TRUE(controller->solverMode());
+}
+
+TEST_F(ControllerHelpTest, WrongNotesAreTrackedAsNotesWithoutAStrategy)
+{
+    controller->m_HintModifiers = HintModifiers::HINT_FOCUS_VALIDATE_NOTES;
+    Enter();
+    const int cell = Blanks().front();
+    controller->SetCellNotes(Cell(cell / 9, cell % 9), 1u << (Solution(cell) % 9)); // not its solution
+    controller->PerformHintHelp(true);
+    Frames(46);
+    EXPECT_EQ(popup->shown, (std::vector<std::pair<int, int>>{{-2, 0}}));
+    EXPECT_EQ(controller->issueTrackingFocusType, FocusHintType::NOTES);
+    ASSERT_EQ(controller->trackedValidations().size(), 1u);
+    EXPECT_EQ(controller->trackedValidations()[0].type, GameController::TrackedIssueMask::NOTES);
+}
+
+class SchoolScreenTest : public ScreenTest
+{
+};
+
+TEST_F(SchoolScreenTest, ANewGameHidesThePageLeftOpenInTheLastOne)
+{
+    ASSERT_NE(Build(), nullptr);
+    Platform::GameObject::Create("School")->AddComponent<SchoolBase>()->LoadPages();
+    screen->ShowInGameSchoolStrat(10);
+    auto* area = canvas->GetComponentInChildren<InGameSchool>(true);
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->shown());
+    EXPECT_FALSE(GridView::LiveChildren(area->PageParent()).empty());
+    screen->SetGame(MakeGame());
+    EXPECT_FALSE(area->shown());
+    EXPECT_TRUE(GridView::LiveChildren(area->PageParent()).empty());
+}
+
+TEST_F(SchoolScreenTest, AValidGridsCheckMarkPopsInAfterTheBorder)
+{
+    ASSERT_NE(Build(), nullptr);
+    GridView* grid = screen->GetGridView();
+    GridValidFeedback* check = screen->GetGridValidFeedback();
+    ASSERT_TRUE(grid && check);
+    grid->MarkGridValid();
+    Platform::GameObject* outline =
+        grid->validationIssuesLayer()->FindChild(GridView::kValidationOutlineTemplate);
+    ASSERT_NE(outline, nullptr);
+    int calls = 0;
+    auto animation = std::make_shared<ValidationAnimation>(outline, true, check, [&calls] { ++calls; });
+    animation->Play();
+    Frames(1, 0.51);
+    EXPECT_TRUE(check->gameObject()->activeSelf());
+    EXPECT_LT(check->transform()->localScale().x, 0.5f);
+    EXPECT_EQ(calls, 0);
+    Frames(1, 0.26);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(animation->isPlaying());
+    EXPECT_NEAR(check->transform()->localScale().x, 1, 0.01f);
 }
 
 } // namespace

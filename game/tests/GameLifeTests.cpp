@@ -934,11 +934,20 @@ TEST_F(LifeTest, ResetConfirmationAndComingBackFromSettings)
     controller->ResumeClicked();
     screen.OnPauseClicked();
     const int updates = gameUpdates;
-    pause->Hide(); // the navigation hides it before it opens the settings
-    pause->Show(false);
-    EXPECT_TRUE(pause->shown());
-    EXPECT_EQ(gameUpdates, updates);
-    EXPECT_EQ(controller->state(), GameState::GAME_PAUSED);
+    for (const char* button : {"Settings", "School"})
+    {
+        SCOPED_TRACE(button);
+        pause->gameObject()->FindDeep(button)->GetComponent<Platform::Button>()->Press();
+        EXPECT_FALSE(pause->shown()); // the navigation hid it
+        menu->ReturnToPauseScreenFrom(std::string(button) == "Settings" ? GameScreenID::SETTINGS
+                                                                        : GameScreenID::SCHOOL);
+        EXPECT_TRUE(pause->shown());
+        EXPECT_EQ(gameUpdates, updates);
+        EXPECT_EQ(controller->state(), GameState::GAME_PAUSED);
+    }
+    Back(); // the back key still resumes, once
+    EXPECT_FALSE(pause->shown());
+    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
 }
 
 class EventLog : public Zel::Analytics::IAnalyticsHandler
@@ -1008,4 +1017,22 @@ TEST_F(LifeTest, HeaderNamesTheOpponentOnlyWhenKnown)
     EXPECT_EQ(screen.players.opponentLevel.value_or("?"), "");
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(LifeTest, DeadlineHelperEdges)
+{
+    EXPECT_FALSE(MatchDeadline::Deadline(*Practice()));
+    EXPECT_EQ(MatchDeadline::TimeLimitMinutes(*Practice()), -1);
+    EXPECT_FALSE(MatchDeadline::Deadline(*Match(ChallengeType::REGULAR, "e1", 30, 0)));  // no expiration date
+    EXPECT_FALSE(MatchDeadline::Deadline(*Match(ChallengeType::CHAMPIONSHIP, "e2", 0))); // no limit
+    EXPECT_EQ(MatchDeadline::TimeLimitMinutes(*Match(ChallengeType::DAILY, "e3", 0, kNoonMillis)), -1);
+    // Once saved, the player's own start date counts.
+    GamePtr round = Match(ChallengeType::CHAMPIONSHIP, "e4", 2);
+    round->challenge()->currentPlayerData()->SetStartDateRaw(kNoonMillis - 30000);
+    round->SetStartDate(DateTime::FromEpochMillis(kNoonMillis));
+    ASSERT_TRUE(MatchDeadline::Deadline(*round));
+    EXPECT_EQ(MatchDeadline::Deadline(*round)->EpochMillis(), kNoonMillis - 30000 + 120000);
+}
 } // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameTestKit.h"
+#include "ScreenScene.h"
 #include "data/Challenge.h"
 #include "data/GamePlayerProfile.h"
 #include "data/ServerTime.h"
@@ -50,38 +51,10 @@ constexpr std::int64_t kNow = 1'800'000'000'000;
 const char* const kScreen = "MainCanvas/GameScreen";
 const char* const kHeaders = "MainCanvas/GameScreen/Content/Header/";
 
-void BuildDriverScene()
-{
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Platform::Camera>()->SetBackgroundColor(Theme::Palette::Background);
-    GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-    GameObject* canvas = Platform::CreateCanvas("MainCanvas");
-    GameScreen* screen = GameScreenTemplates::BuildGameScreen(canvas);
-    screen->Show(true);
-    GameObject* popups = Platform::CreateUIObject("Popups", canvas);
-    Kit::Node(popups).Fill();
-    InGamePopupTemplates::BuildInto(popups);
-    popups->AddComponent<PopupManager>();
-    GameObject::Create("GameController")->AddComponent<GameController>()->Init();
-}
-
-void RegisterDriver(Platform::Engine& e)
-{
-    Kit::RegisterKitTemplates(e);
-    RegisterWidgetTemplates(e);
-    GridTemplates::Register(e);
-    PadTemplates::Register(e);
-    AnnouncementTemplates::Register(e);
-    SchoolTemplates::Register(e);
-    GameScreenTemplates::Register(e);
-    e.RegisterScene(0, "InGame", [](Platform::Scene&) { BuildDriverScene(); });
-}
-
 class ScreenDriver
 {
   public:
-    ScreenDriver(int width, int height) : m_App(RegisterDriver, width, height)
+    ScreenDriver(int width, int height) : m_App(Tests::RegisterScreenScene, width, height)
     {
         ServerTime::SetProvider([] { return std::optional<DateTime>(DateTime::FromEpochMillis(kNow)); });
     }

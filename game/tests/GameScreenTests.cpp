@@ -13,7 +13,9 @@
 #include "game/CellView.h"
 #include "game/GridView.h"
 #include "game/NumPadItem.h"
+#include "game/PadToggles.h"
 #include "platform/services/Clock.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "shell/kit/Theme.h"
 #include "shell/widgets/Button.h"
@@ -274,7 +276,8 @@ TEST_F(ScreenTest, UndoButtonAndOverlayFollowTheUndoLimit)
     EXPECT_FALSE(overlay->activeSelf());
     EXPECT_FALSE(redo->interactable());
     for (int i = 0; i < 3; ++i)
-        controller->Undo();
+        undo->onClick().Invoke(); // the button is bound to the controller
+    EXPECT_EQ(controller->actionsStackIndex(), 0);
     screen->RefreshUndoRedo();
     EXPECT_FALSE(undo->interactable()); // three in a row outside practice
     EXPECT_TRUE(overlay->activeSelf());
@@ -372,4 +375,54 @@ TEST_F(ScreenTest, SecondInitIsIgnored)
     ASSERT_TRUE(Build());
     screen->Init();
     EXPECT_TRUE(log.Contains("GameScreen.Init called again"));
+}
+
+TEST_F(ScreenTest, PencilModeTakesTheSelectionOffTheEraser)
+{
+    ASSERT_TRUE(Build());
+    MakeController();
+    EraserToggle* eraser = screen->eraserToggle();
+    ASSERT_TRUE(eraser);
+    eraser->AddFlag(NumPadItem::SELECTED);
+    controller->SwitchFillMode(FillMode::INK);
+    EXPECT_TRUE(eraser->HasFlag(NumPadItem::SELECTED));
+    controller->SwitchFillMode(FillMode::PENCIL);
+    EXPECT_FALSE(eraser->HasFlag(NumPadItem::SELECTED));
+}
+
+namespace
+{
+class CountingPause : public IPauseScreen
+{
+  public:
+    void Show(bool fromGame) override { shown.push_back(fromGame); }
+    void Hide() override {}
+    std::vector<bool> shown;
+};
+} // namespace
+
+TEST_F(ScreenTest, PauseButtonOpensThePauseScreenFromTheGame)
+{
+    ASSERT_TRUE(Build());
+    Frames(1);
+    screen->OnPauseClicked(); // none handed over yet: logged, nothing else
+    EXPECT_TRUE(log.Contains("no pause screen"));
+    CountingPause pause;
+    screen->SetPauseScreen(&pause);
+    GameObject* button = engine.FindByPath("MainCanvas/GameScreen/Content/PauseButton");
+    ASSERT_TRUE(button);
+    button->GetComponent<Platform::Button>()->onClick().Invoke();
+    EXPECT_EQ(pause.shown, (std::vector<bool>{true}));
+    screen->SetPauseScreen(nullptr);
+}
+
+TEST_F(ScreenTest, TappingACelebrationHidesBothAndLeavesTheGame)
+{
+    ASSERT_TRUE(Build());
+    MakeController();
+    EventRecorder events({std::string(EventNames::LeaveGameMode)});
+    for (bool coins : {true, false})
+        ASSERT_TRUE(screen->GetGameFinishedFeedback(coins));
+    screen->GameFinishedFeedbackClicked();
+    EXPECT_EQ(events.Count(EventNames::LeaveGameMode), 1u);
 }

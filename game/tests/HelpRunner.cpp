@@ -1,16 +1,17 @@
 // The runner with a help test scene as scene 0 (tests only): a practice
-// game of the classic puzzle played through the real grid, number pad, game
-// controller and hint animator, with the help popups, the first-time
-// lessons, the Sudoku school (its screen and the in-game area) and the
-// pause screen. Stand-ins of the in-game screen's header: "MainCanvas/Game/
-// Help" (the lesson "Help", then the help-confirm popup, as the screen's help
-// button does) and "MainCanvas/Game/Pause" (the pause screen, coming from
-// the game). "MainCanvas/Game/Saves" shows how often the game was saved.
+// game of the classic puzzle played through the real game screen (grid,
+// number pad, help and pause buttons, hint animator, in-game school area),
+// game controller, help popups, first-time lessons, the Sudoku school
+// screen and the pause screen. "MainCanvas/Saves" shows how often the game
+// was saved.
 
 #include "data/Game.h"
 #include "data/GamePlayerProfile.h"
 #include "foundation/EventManager.h"
+#include "game/AnnouncementTemplates.h"
 #include "game/GameController.h"
+#include "game/GameScreen.h"
+#include "game/GameScreenTemplates.h"
 #include "game/GridTemplates.h"
 #include "game/GridView.h"
 #include "game/IInGameScreen.h"
@@ -38,35 +39,6 @@ using namespace Sudoku;
 
 namespace
 {
-// The in-game screen as far as the controller and the animator need one.
-class HelpScreen : public Component, public IInGameScreen
-{
-  public:
-    void Use(GridView* grid, Sudoku::PauseScreen* pause)
-    {
-        m_Grid = grid;
-        m_Pause = pause;
-        SetCurrent(this);
-    }
-    void OnDestroy() override
-    {
-        if (Current() == this)
-            SetCurrent(nullptr);
-    }
-    void LayoutGridCanvas() override {}
-    GridView* GetGridView() override { return m_Grid; }
-    IPauseScreen* PauseScreen() override { return m_Pause; }
-    void OnPauseClicked() override
-    {
-        if (m_Pause)
-            m_Pause->Show(true);
-    }
-
-  private:
-    GridView* m_Grid = nullptr;
-    Sudoku::PauseScreen* m_Pause = nullptr;
-};
-
 // Shows the controller's save count.
 class SaveCounter : public Component
 {
@@ -119,43 +91,10 @@ void BuildHelpScene()
         GamePlayerProfile::SetInstance(std::make_unique<GamePlayerProfile>());
     GameObject* canvas = CreateCanvas("MainCanvas");
 
-    Kit::Node game(CreateUIObject("Game", canvas));
-    game.Fill();
-    GameObject* g = Engine::Current().Instantiate(GridTemplates::kGridTemplate, game.object());
-    Kit::Node(g).Place(Kit::Place::Top, {1000, 1000}, {0, -260});
-    auto* grid = g->GetComponent<GridView>();
-    grid->Init();
-    GameObject* p = Engine::Current().Instantiate(PadTemplates::kKeyboardTemplate, game.object());
-    Kit::Node(p).Place(Kit::Place::Bottom, {1000, 350}, {0, 260});
-    p->GetComponent<NumPad>()->Init();
-    for (Sudoku::Button* toggle : p->GetComponentsInChildren<Sudoku::Button>(true))
-        toggle->Init();
-    game.Child("Help")
-        .Place(Kit::Place::TopRight, Theme::Size::IconButton, {-80, -110})
-        .Icon("Help")
-        .OnTap(
-            []
-            {
-                if (FTUE* lessons = FTUE::Instance())
-                    lessons->CheckFTUE(ELesson::Help);
-                if (PopupManager* popups = PopupManager::Instance())
-                    if (BasePopup* confirm = popups->FindPopup(BasePopup::PopupType::HELP_HINT_CONFIRM))
-                        confirm->Show({});
-            });
-    game.Child("Pause")
-        .Place(Kit::Place::TopLeft, Theme::Size::IconButton, {80, -110})
-        .Icon("Settings")
-        .OnTap(
-            []
-            {
-                if (IInGameScreen* screen = IInGameScreen::Current())
-                    screen->OnPauseClicked();
-            });
-    for (const char* name : {"Help", "Pause"})
-        game.Find(name).image()->SetRaycastTarget(true);
-    game.Child("Saves").Place(Kit::Place::Top, {300, 100}, {0, -110}).Literal("0", Theme::Type::Heading);
-    game.Find("Saves").object()->AddComponent<SaveCounter>();
-    GameObject::Create("HintAnimator", game.object())->AddComponent<HintAnimator>();
+    GameScreen* screen = GameScreenTemplates::BuildGameScreen(canvas);
+    Kit::Node saves(CreateUIObject("Saves", canvas));
+    saves.Place(Kit::Place::BottomRight, {100, 50}, {-60, 6}).Literal("0", Theme::Type::Caption);
+    saves.object()->AddComponent<SaveCounter>();
 
     Kit::Node menusRoot(CreateUIObject("Menus", canvas));
     menusRoot.Fill();
@@ -165,11 +104,15 @@ void BuildHelpScene()
     auto* homeScreen = home.object()->AddComponent<HomeStandIn>();
     home.object()->SetActive(false);
 
-    SchoolTemplates::BuildSchool(menusRoot.object(), game.object());
+    // The school's screen; its in-game pages open in the game screen's area.
+    GameObject* schoolObject = SchoolTemplates::BuildSchool(menusRoot.object(), nullptr);
+    if (auto* school = schoolObject ? schoolObject->GetComponent<SchoolBase>() : nullptr)
+        school->SetGameScreen(canvas->GetComponentInChildren<InGameSchool>(true));
     auto* schoolScreen = menusRoot.object()->GetComponentInChildren<SudokuSchoolScreen>(true);
     GameObject* pauseObject = Engine::Current().Instantiate(PauseScreen::kTemplate, menusRoot.object());
     auto* pause = pauseObject->GetComponent<PauseScreen>();
     pause->Hide();
+    screen->SetPauseScreen(pause);
 
     auto* menus = menusRoot.object()->AddComponent<MenuController>();
     menus->SetScreen(GameScreenID::MAIN_MENU, homeScreen);
@@ -188,7 +131,6 @@ void BuildHelpScene()
     if (lessonsObject)
         lessonsObject->SetName("FTUE");
 
-    canvas->AddComponent<HelpScreen>()->Use(grid, pause);
     auto* controller = GameObject::Create("GameController")->AddComponent<GameController>();
     controller->Init();
     if (FTUE* lessons = lessonsObject ? lessonsObject->GetComponent<FTUE>() : nullptr;
@@ -198,7 +140,10 @@ void BuildHelpScene()
     if (FTUE* lessons = FTUE::Instance())
         for (int l = 0; l < static_cast<int>(ELesson::NUM); ++l)
             lessons->MarkSeenLesson(static_cast<ELesson>(l), static_cast<ELesson>(l) != ELesson::Help);
-    controller->EnterGameMode(MakeClassicGame());
+    auto game = MakeClassicGame();
+    screen->Show(true);
+    screen->SetGame(game);
+    controller->EnterGameMode(game);
 }
 } // namespace
 
@@ -214,7 +159,9 @@ int main(int argc, char** argv)
         RegisterLessonTemplates(e);
         GridTemplates::Register(e);
         PadTemplates::Register(e);
+        AnnouncementTemplates::Register(e);
         SchoolTemplates::Register(e);
+        GameScreenTemplates::Register(e);
         PauseScreen::Register(e);
         e.RegisterScene(0, "HelpTest", [](Scene&) { BuildHelpScene(); });
     };

@@ -13,6 +13,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "shell/consent/GDPRController.h"
+#include "shell/widgets/SnapableSlider.h"
 
 using namespace Sudoku;
 using namespace Sudoku::Tests;
@@ -254,4 +255,23 @@ TEST_F(PopupTest, WinRewardShowsOnItsFirstActiveFrame)
     reward->Hide();
     EXPECT_EQ(hidden, 1);
     Audio::SetPlayHook(nullptr);
+}
+
+TEST_F(PopupTest, PuzzleDifficultyNamesTheSlotAndPlaysIt)
+{
+    auto* popup = Make<PopupPuzzleDifficulty>("PopupPuzzleDifficulty");
+    ASSERT_TRUE(popup);
+    int played = -1;
+    popup->Show([&](int d) { played = d; });
+    Frames(2); // its first frame finds the label; the slider starts
+    auto* slider = popup->gameObject()->FindDeep("Slider")->GetComponent<SnapableSlider>();
+    ASSERT_TRUE(slider);
+    slider->SetSlotValue(3);
+    EXPECT_EQ(popup->difficulty(), 3);
+    EXPECT_EQ(
+        popup->gameObject()->Find("Container/Content/Difficulty")->GetComponent<Platform::Text>()->text(),
+        "HARD");
+    popup->PlayClicked();
+    EXPECT_EQ(played, 3);
+    EXPECT_FALSE(popup->gameObject()->activeSelf());
 }

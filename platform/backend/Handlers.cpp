@@ -149,7 +149,7 @@ bool CanSee(Sql::Database& db, const Json& match, const std::string& playerId)
     const std::string id = match["MatchID"].get<std::string>();
     if (match["MatchTypeKey"] == "DAILYCHALLENGE")
         return true;
-    return MatchStore::IsJoined(db, id, playerId) || MatchStore::IsInvited(db, id, playerId);
+    return MatchStore::IsParticipant(db, id, playerId);
 }
 
 Json GetMatchOrFail(Sql::Database& db, const std::string& matchId, const std::string& playerId)
@@ -190,20 +190,21 @@ BoardQuery ReadBoardQuery(const Json& params, std::int64_t nowMs, bool allowPeri
     return q;
 }
 
-Json ScoreRecord(Sql::Database& db, const std::string& playerId, std::int64_t score, std::int64_t rank,
-                 const std::string& dataText)
+// One leaderboard record from a row of ScoresFrom's query: the score's
+// columns, then the player's (null when the player is gone).
+Json ScoreRecord(const Sql::Statement& row, std::int64_t rank)
 {
+    bool player = !row.IsNull(3);
     Json record = Json::object();
-    auto doc = PlayerStore::Get(db, playerId);
-    record["ChilliConnectID"] = playerId;
-    record["UserName"] = doc ? (*doc)["UserName"] : Json("");
-    record["DisplayName"] = doc ? (*doc)["DisplayName"] : Json("");
-    record["Score"] = score;
+    record["ChilliConnectID"] = row.Text(0);
+    record["UserName"] = player ? row.Text(4) : std::string();
+    record["DisplayName"] = player ? row.Text(5) : std::string();
+    record["Score"] = row.Int(1);
     record["GlobalRank"] = rank;
-    auto stored = TryParseJson(dataText);
+    auto stored = TryParseJson(row.Text(2));
     Json data = Json::object();
     data["PlayerLevel"] = stored ? JsonGetInt64(*stored, "PlayerLevel", 1) : 1;
-    data["Avatar"] = doc ? JsonGetString((*doc)["Data"], "Avatar", "1") : std::string("1");
+    data["Avatar"] = player ? PlayerStore::AvatarOf(row.Text(6)) : std::string("1");
     record["Data"] = std::move(data);
     return record;
 }
@@ -219,14 +220,17 @@ std::int64_t CountScores(Sql::Database& db, const BoardQuery& q)
 // Ranked records from `offset` (0-based), at most `limit`.
 Json ScoresFrom(Sql::Database& db, const BoardQuery& q, std::int64_t offset, std::int64_t limit)
 {
-    auto st =
-        db.Prepare("SELECT player_id, score, data FROM scores WHERE board = ?1 AND partition = ?2 AND "
-                   "season = ?3 ORDER BY score DESC, submitted_ms ASC, player_id ASC LIMIT ?4 OFFSET ?5");
+    // The players' names and documents come with the page in one query, not
+    // one query per record.
+    auto st = db.Prepare(
+        "SELECT s.player_id, s.score, s.data, p.id, p.user_name, p.display_name, p.doc FROM scores s "
+        "LEFT JOIN players p ON p.id = s.player_id WHERE s.board = ?1 AND s.partition = ?2 AND "
+        "s.season = ?3 ORDER BY s.score DESC, s.submitted_ms ASC, s.player_id ASC LIMIT ?4 OFFSET ?5");
     st.Bind(1, q.board).Bind(2, q.partition).Bind(3, q.season).Bind(4, limit).Bind(5, offset);
     Json list = Json::array();
     std::int64_t rank = offset + 1;
     while (st.Step())
-        list.push_back(ScoreRecord(db, st.Text(0), st.Int(1), rank++, st.Text(2)));
+        list.push_back(ScoreRecord(st, rank++));
     return list;
 }
 
@@ -499,7 +503,10 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
                 const std::string lock = StringParam(c.params, "WriteLock", 64);
                 const Json& stateData = ObjectParam(c.params, "StateData");
                 bool restart = BoolParam(c.params, "UpdateTimeout", false);
-                Json match = GetMatchOrFail(c.db, id, c.playerId);
+                auto found = MatchStore::Get(c.db, id);
+                if (!found)
+                    throw CallFailure{static_cast<int>(ErrorCode::MatchNotFound), "no such match"};
+                Json& match = *found;
                 const std::string type = match["MatchTypeKey"].get<std::string>();
                 if (type == "DAILYCHALLENGE")
                 {
@@ -524,9 +531,16 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
                 }
                 else
                 {
+                    // One query when the player has joined (the usual case):
+                    // an invited player may see the match but not update it,
+                    // anyone else does not see it (as GetMatchOrFail).
                     if (!MatchStore::IsJoined(c.db, id, c.playerId))
+                    {
+                        if (!MatchStore::IsInvited(c.db, id, c.playerId))
+                            throw CallFailure{static_cast<int>(ErrorCode::MatchNotFound), "no such match"};
                         throw CallFailure{static_cast<int>(ErrorCode::NotAParticipant),
                                           "only joined players may update the match"};
+                    }
                     if (NeedsPublicData(type))
                     {
                         const Json* pd = JsonFind(stateData, "PublicData");
@@ -661,7 +675,7 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
     std::int64_t now = m_Clock.NowMs();
     try
     {
-        Lease lease(*this);
+        Lease lease(*this, write);
         Sql::Database& db = lease.db();
         std::string actor;
         if (!sessionFree)
@@ -913,7 +927,7 @@ void ServerCore::RegisterBuiltInScripts()
             if (target == c.playerId)
                 Refuse("a player cannot nudge himself");
             auto participant = [&](const std::string& who)
-            { return MatchStore::IsJoined(c.db, matchId, who) || MatchStore::IsInvited(c.db, matchId, who); };
+            { return MatchStore::IsParticipant(c.db, matchId, who); };
             if (!IsIdText(matchId, 1, 64) || !participant(c.playerId) || !participant(target))
                 Refuse("both players must take part in the match");
             // Rate limits: one nudge per sender and match each 30

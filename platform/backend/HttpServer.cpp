@@ -1,9 +1,11 @@
 #include "platform/backend/HttpServer.h"
 
 #include <chrono>
+#include <memory>
 #include <random>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "platform/backend/ServerCore.h"
 #include "platform/core/Log.h"
@@ -122,6 +124,22 @@ bool HttpServer::Start(const Options& options, double timeoutSeconds)
 
     MountRoutes(server, m_Core, options.latencyMinMs, options.latencyMaxMs);
 
+    // cpp-httplib's listener keeps a backlog of 5 (fixed when the library is
+    // built): players connecting at once beyond that wait on SYN retries of a
+    // second or more. Its socket-options hook sees the listening socket
+    // before bind; listen() again once bound raises the backlog, which Linux
+    // allows on a listening socket. The hook replaces the library's default,
+    // SO_REUSEPORT, with SO_REUSEADDR: a second server on a taken port fails
+    // to bind instead of sharing it unseen.
+    auto listening = std::make_shared<int>(-1);
+    server.set_socket_options(
+        [listening](int sock)
+        {
+            int yes = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            *listening = sock;
+        });
+
     int port = options.port == 0 ? server.bind_to_any_port(options.host)
                                  : (server.bind_to_port(options.host, options.port) ? options.port : -1);
     if (port <= 0)
@@ -132,6 +150,11 @@ bool HttpServer::Start(const Options& options, double timeoutSeconds)
     }
     m_Port = port;
     m_Host = options.host;
+    int accepting = 0;
+    socklen_t length = sizeof accepting;
+    if (*listening < 0 || ::getsockopt(*listening, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &length) != 0 ||
+        !accepting || ::listen(*listening, SOMAXCONN) != 0)
+        Log::Warning("backend: the listener keeps its small backlog; clients connecting at once may wait");
     Impl* impl = m_Impl.get();
     m_Thread = std::thread([impl] { impl->server.listen_after_bind(); });
     // stop() before the listener loop runs does nothing, so wait (bounded)

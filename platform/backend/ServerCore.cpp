@@ -1,5 +1,6 @@
 #include "platform/backend/ServerCore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -173,7 +174,8 @@ ServerCore::~ServerCore()
 {
     std::lock_guard lock(m_Mutex);
     m_Extra.clear();
-    m_Free.clear();
+    m_Readers = {};
+    m_Writer = {};
     m_Db.Close();
     if (m_LockFd >= 0)
         ::close(m_LockFd);
@@ -181,6 +183,10 @@ ServerCore::~ServerCore()
 
 namespace
 {
+// Held while a PostgreSQL store's schema is read and migrated.
+constexpr const char* kMigrationLock = "SELECT pg_advisory_lock(7270001)";
+constexpr const char* kMigrationUnlock = "SELECT pg_advisory_unlock(7270001)";
+
 bool IsSqliteFile(const std::filesystem::path& file, bool& empty)
 {
     std::FILE* f = std::fopen(file.c_str(), "rb");
@@ -203,7 +209,30 @@ ServerCore::OpenResult ServerCore::Open()
         try
         {
             m_Db.OpenPostgres(target);
-            std::int64_t version = SchemaVersion();
+            // Servers starting together on a fresh database: the first
+            // creates the schema, the others wait and find it made (two
+            // concurrent CREATE TABLE IF NOT EXISTS can both try to create).
+            m_Db.Exec(kMigrationLock);
+            std::int64_t version = 0;
+            try
+            {
+                version = SchemaVersion();
+                if (version <= kSchemaVersion)
+                    Migrate();
+            }
+            catch (...)
+            {
+                try
+                {
+                    m_Db.Exec(kMigrationUnlock);
+                }
+                catch (const Sql::Error&)
+                {
+                    // the lock ends with the connection
+                }
+                throw;
+            }
+            m_Db.Exec(kMigrationUnlock);
             if (version > kSchemaVersion)
             {
                 m_OpenMessage = "the database was written by a newer version (schema " +
@@ -211,7 +240,6 @@ ServerCore::OpenResult ServerCore::Open()
                 m_Db.Close();
                 return OpenResult::Newer;
             }
-            Migrate();
             OpenPool();
         }
         catch (const Sql::Error& e)
@@ -377,9 +405,6 @@ std::string PostgresDdl(std::string ddl)
     return ddl;
 }
 
-constexpr const char* kMigrationLock = "SELECT pg_advisory_lock(7270001)";
-constexpr const char* kMigrationUnlock = "SELECT pg_advisory_unlock(7270001)";
-
 } // namespace
 
 std::int64_t ServerCore::SchemaVersion()
@@ -391,46 +416,40 @@ std::int64_t ServerCore::SchemaVersion()
     return m_Db.QueryInt("SELECT version FROM schema_version");
 }
 
+// PostgreSQL: called under the migration lock (Open), so two servers
+// starting at once migrate once.
 void ServerCore::Migrate()
 {
     bool postgres = m_Db.kind() == Sql::Database::Kind::PostgreSQL;
-    if (postgres)
-        m_Db.Exec(kMigrationLock); // two servers starting at once migrate once
-    try
+    std::int64_t version = SchemaVersion();
+    for (const Migration& m : kMigrations)
     {
-        std::int64_t version = SchemaVersion();
-        for (const Migration& m : kMigrations)
-        {
-            if (m.version <= version)
-                continue;
-            Sql::InTransaction(m_Db, true,
-                               [&]
-                               {
-                                   m_Db.Exec(postgres ? PostgresDdl(m.ddl) : std::string(m.ddl));
-                                   if (postgres)
-                                       m_Db.Exec("UPDATE schema_version SET version = " +
-                                                 std::to_string(m.version));
-                                   else
-                                       m_Db.Exec("PRAGMA user_version = " + std::to_string(m.version));
-                               });
-        }
+        if (m.version <= version)
+            continue;
+        Sql::InTransaction(m_Db, true,
+                           [&]
+                           {
+                               m_Db.Exec(postgres ? PostgresDdl(m.ddl) : std::string(m.ddl));
+                               if (postgres)
+                                   m_Db.Exec("UPDATE schema_version SET version = " +
+                                             std::to_string(m.version));
+                               else
+                                   m_Db.Exec("PRAGMA user_version = " + std::to_string(m.version));
+                           });
     }
-    catch (...)
-    {
-        if (postgres)
-            m_Db.Exec(kMigrationUnlock);
-        throw;
-    }
-    if (postgres)
-        m_Db.Exec(kMigrationUnlock);
 }
 
 void ServerCore::OpenPool()
 {
     bool postgres = m_Db.kind() == Sql::Database::Kind::PostgreSQL;
-    int wanted = m_Options.connections > 0 ? m_Options.connections : postgres ? 8 : 4;
+    int wanted = m_Options.connections > 0 ? std::min(m_Options.connections, kMaxConnections)
+                 : postgres                ? kPostgresConnections
+                                           : kSqliteConnections;
     m_Extra.clear();
-    m_Free = {&m_Db};
+    m_Readers = {};
+    m_Writer = {};
+    // SQLite: the first connection writes, the others read.
+    (postgres ? m_Readers : m_Writer).free.push_back(&m_Db);
     for (int i = 1; i < wanted; ++i)
     {
         auto db = std::make_unique<Sql::Database>();
@@ -450,34 +469,57 @@ void ServerCore::OpenPool()
             Log::Warning(std::string("backend: fewer store connections than asked: ") + e.what());
             break;
         }
-        m_Free.push_back(db.get());
+        m_Readers.free.push_back(db.get());
         m_Extra.push_back(std::move(db));
     }
 }
 
-ServerCore::Lease::Lease(ServerCore& core) : m_Core(core)
+ServerCore::Lease::Lease(ServerCore& core, bool write) : m_Core(core)
 {
     std::unique_lock lock(core.m_PoolMutex);
-    if (!core.m_PoolCv.wait_for(lock, std::chrono::seconds(10), [&] { return !core.m_Free.empty(); }))
+    // SQLite writes, and reads when no reader connection could be opened,
+    // share the writer connection.
+    bool writer = core.m_Db.kind() == Sql::Database::Kind::SQLite && (write || core.m_Extra.empty());
+    Pool& pool = writer ? core.m_Writer : core.m_Readers;
+    m_Pool = &pool;
+    if (pool.waiters.empty() && !pool.free.empty())
+    {
+        m_Db = pool.free.back();
+        pool.free.pop_back();
+        return;
+    }
+    PoolWaiter me;
+    pool.waiters.push_back(&me);
+    if (!me.cv.wait_for(lock, std::chrono::seconds(10), [&] { return me.granted != nullptr; }))
+    {
+        pool.waiters.erase(std::find(pool.waiters.begin(), pool.waiters.end(), &me));
         throw Sql::Error("no free store connection within 10 s", 5 /*busy*/);
-    m_Db = core.m_Free.back();
-    core.m_Free.pop_back();
+    }
+    m_Db = me.granted;
 }
 
 ServerCore::Lease::~Lease()
 {
+    std::lock_guard lock(m_Core.m_PoolMutex);
+    Pool& pool = *m_Pool;
+    if (pool.waiters.empty())
     {
-        std::lock_guard lock(m_Core.m_PoolMutex);
-        m_Core.m_Free.push_back(m_Db);
+        pool.free.push_back(m_Db);
+        return;
     }
-    m_Core.m_PoolCv.notify_one();
+    PoolWaiter* next = pool.waiters.front();
+    pool.waiters.pop_front();
+    next->granted = m_Db;
+    // Notified under the lock: the waiter cannot return (and take its
+    // condition variable with it) before this call ends.
+    next->cv.notify_one();
 }
 
 void ServerCore::Transact(bool write, const std::function<void(Sql::Database&, std::int64_t)>& body)
 {
     if (!m_Open)
         throw CallFailure{static_cast<int>(ErrorCode::ServiceUnavailable), "backend store unavailable"};
-    Lease lease(*this);
+    Lease lease(*this, write);
     std::int64_t now = m_Clock.NowMs();
     Sql::InTransaction(lease.db(), write, [&] { body(lease.db(), now); });
 }
@@ -509,7 +551,7 @@ void ServerCore::Tick()
     std::optional<Lease> lease;
     try
     {
-        lease.emplace(*this);
+        lease.emplace(*this, true); // every step below writes
     }
     catch (const Sql::Error& e)
     {

@@ -30,6 +30,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -177,8 +178,9 @@ class ServerCore
         // The social network's default: every user is every other's friend
         // (a seed file with "Friends" replaces that).
         bool friendsWithAll = true;
-        // Store connections calls run on side by side; 0: 4 for SQLite (one
-        // writer at a time, readers beside it), 8 for PostgreSQL.
+        // Store connections calls run on side by side; 0: kSqliteConnections
+        // for SQLite (one writer at a time, readers beside it),
+        // kPostgresConnections for PostgreSQL.
         int connections = 0;
     };
 
@@ -239,6 +241,9 @@ class ServerCore
     static constexpr std::size_t kMaxBodyBytes = 1 << 20;
     static constexpr int kMaxNesting = 64;
     static constexpr int kSchemaVersion = 3;
+    static constexpr int kSqliteConnections = 8;
+    static constexpr int kPostgresConnections = 16;
+    static constexpr int kMaxConnections = 256;
 
   private:
     CallReply Dispatch(const CallRequest& request, const Json& params, std::string& playerId,
@@ -246,11 +251,27 @@ class ServerCore
     void Migrate();
     std::int64_t SchemaVersion();
     void OpenPool();
-    // One store connection for one call, waited for (bounded).
+    // Connections free to lease, and the calls waiting for one, first come
+    // first served: a returned connection goes to the longest waiter, never
+    // to a call that arrived later (a shared condition variable would let
+    // late calls overtake and leave some waiting for many turns).
+    struct PoolWaiter
+    {
+        std::condition_variable cv;
+        Sql::Database* granted = nullptr;
+    };
+    struct Pool
+    {
+        std::vector<Sql::Database*> free;
+        std::deque<PoolWaiter*> waiters;
+    };
+    // One store connection for one call, waited for (bounded): for SQLite a
+    // write gets the one writer connection and a read one of the others;
+    // PostgreSQL has one pool for both.
     class Lease
     {
       public:
-        explicit Lease(ServerCore& core);
+        Lease(ServerCore& core, bool write);
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
@@ -258,6 +279,7 @@ class ServerCore
 
       private:
         ServerCore& m_Core;
+        Pool* m_Pool = nullptr;
         Sql::Database* m_Db = nullptr;
     };
     using CallHandler = std::function<Json(CallContext&)>;
@@ -273,9 +295,15 @@ class ServerCore
     mutable std::mutex m_GraphBaseMutex;
     Sql::Database m_Db; // the first connection; it opens and migrates the store
     std::vector<std::unique_ptr<Sql::Database>> m_Extra;
-    std::vector<Sql::Database*> m_Free;
+    // SQLite admits one writer at a time and keeps the others in its busy
+    // handler, which sleeps in steps of up to 100 ms: this process's writes
+    // queue for one writer connection instead (one server per file), so a
+    // write waits only for the writes before it and holds no connection a
+    // read could use while it waits. Reads, and every PostgreSQL call, use
+    // m_Readers.
+    Pool m_Readers;
+    Pool m_Writer;
     std::mutex m_PoolMutex;
-    std::condition_variable m_PoolCv;
     int m_LockFd = -1;
     bool m_Open = false;
     std::string m_OpenMessage;

@@ -150,8 +150,7 @@ bool Statement::Step()
         std::vector<const char*> values;
         for (const auto& p : m_Params)
             values.push_back(p ? p->c_str() : nullptr);
-        m_Result = PQexecPrepared(m_Owner.m_Pg, m_Name.c_str(), static_cast<int>(values.size()),
-                                  values.data(), nullptr, nullptr, 0);
+        m_Result = m_Owner.ExecPrepared(m_Name, values);
         ExecStatusType status = PQresultStatus(m_Result);
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         {
@@ -263,6 +262,7 @@ void Database::Close()
         PQfinish(m_Pg);
     m_Pg = nullptr;
     m_PgPrepared.clear();
+    m_PgBeginHeld = false;
 }
 
 void Database::EnsurePostgres()
@@ -288,11 +288,81 @@ void Database::FailPostgres(std::string_view what, pg_result* result)
     throw Error(text, code);
 }
 
+void Database::FlushBegin()
+{
+    if (!m_PgBeginHeld)
+        return;
+    m_PgBeginHeld = false;
+    Exec("BEGIN");
+}
+
+pg_result* Database::ExecPrepared(const std::string& name, const std::vector<const char*>& values)
+{
+    const int count = static_cast<int>(values.size());
+    if (!m_PgBeginHeld)
+        return PQexecPrepared(m_Pg, name.c_str(), count, values.data(), nullptr, nullptr, 0);
+    m_PgBeginHeld = false;
+    if (PQenterPipelineMode(m_Pg) != 1)
+    {
+        Exec("BEGIN");
+        return PQexecPrepared(m_Pg, name.c_str(), count, values.data(), nullptr, nullptr, 0);
+    }
+    bool sent = PQsendQueryParams(m_Pg, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                PQsendQueryPrepared(m_Pg, name.c_str(), count, values.data(), nullptr, nullptr, 0) == 1 &&
+                PQpipelineSync(m_Pg) == 1;
+    // The replies in order: BEGIN's result, the statement's, each ended by a
+    // null, then the sync point. A lost connection ends them early (libpq
+    // then answers a failed result or null); at most a few reads either way.
+    pg_result* begin = nullptr;
+    pg_result* statement = nullptr;
+    if (sent)
+    {
+        for (int step = 0; step < 16; ++step)
+        {
+            pg_result* r = PQgetResult(m_Pg);
+            if (!r)
+            {
+                if (PQstatus(m_Pg) != CONNECTION_OK)
+                    break;
+                continue;
+            }
+            ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_PIPELINE_SYNC)
+            {
+                PQclear(r);
+                break;
+            }
+            if (!begin)
+                begin = r;
+            else if (!statement)
+                statement = r;
+            else
+                PQclear(r);
+        }
+    }
+    // Leaving pipeline mode needs every reply read; on a lost connection
+    // PQreset (EnsurePostgres) clears the rest before the next use.
+    for (int step = 0; step < 16 && PQexitPipelineMode(m_Pg) != 1 && PQstatus(m_Pg) == CONNECTION_OK; ++step)
+        if (pg_result* r = PQgetResult(m_Pg))
+            PQclear(r);
+    if (begin && PQresultStatus(begin) != PGRES_COMMAND_OK)
+    {
+        if (statement)
+            PQclear(statement);
+        return begin;
+    }
+    if (begin)
+        PQclear(begin);
+    // Nothing came back: a result that carries libpq's error text.
+    return statement ? statement : PQmakeEmptyPGresult(m_Pg, PGRES_FATAL_ERROR);
+}
+
 void Database::Exec(std::string_view sql)
 {
     if (m_Kind == Kind::PostgreSQL)
     {
         EnsurePostgres();
+        FlushBegin();
         std::string text(sql);
         pg_result* r = PQexec(m_Pg, text.c_str());
         ExecStatusType status = PQresultStatus(r);
@@ -379,13 +449,31 @@ std::string Database::QueryText(std::string_view sql)
 void Database::Begin(bool write)
 {
     if (m_Kind == Kind::PostgreSQL)
-        Exec("BEGIN");
+    {
+        EnsurePostgres();
+        m_PgBeginHeld = true;
+    }
     else
         Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
+void Database::Commit()
+{
+    if (m_Kind == Kind::PostgreSQL && m_PgBeginHeld)
+    {
+        m_PgBeginHeld = false; // nothing ran: nothing to commit
+        return;
+    }
+    Exec("COMMIT");
+}
+
 void Database::Rollback()
 {
+    if (m_PgBeginHeld)
+    {
+        m_PgBeginHeld = false;
+        return;
+    }
     try
     {
         if (m_Kind == Kind::PostgreSQL && (!m_Pg || PQstatus(m_Pg) != CONNECTION_OK))

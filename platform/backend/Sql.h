@@ -118,9 +118,12 @@ class Database
     std::int64_t QueryInt(std::string_view sql);
     std::string QueryText(std::string_view sql);
 
-    // BEGIN (IMMEDIATE for SQLite writes), COMMIT, ROLLBACK.
+    // BEGIN (IMMEDIATE for SQLite writes), COMMIT, ROLLBACK. PostgreSQL's
+    // BEGIN is held back and sent with the transaction's first statement in
+    // one round trip (libpq's pipeline mode); a transaction that runs no
+    // statement sends nothing.
     void Begin(bool write);
-    void Commit() { Exec("COMMIT"); }
+    void Commit();
     void Rollback();
 
   private:
@@ -132,6 +135,13 @@ class Database
     };
     // PostgreSQL: reconnects a lost connection (prepared names are lost too).
     void EnsurePostgres();
+    // Sends a held-back BEGIN on its own (before a statement that cannot
+    // share its round trip).
+    void FlushBegin();
+    // Runs a prepared statement, with the held-back BEGIN ahead of it in the
+    // same round trip when there is one. Answers the statement's result
+    // (the caller clears it); a failed BEGIN answers its own failure.
+    pg_result* ExecPrepared(const std::string& name, const std::vector<const char*>& values);
     [[noreturn]] void FailPostgres(std::string_view what, pg_result* result);
 
     Kind m_Kind = Kind::SQLite;
@@ -141,6 +151,7 @@ class Database
     std::unordered_map<std::string, std::string> m_PgPrepared; // sql -> name
     int m_PgNextName = 0;
     std::int64_t m_PgChanges = 0;
+    bool m_PgBeginHeld = false;
 };
 
 // Runs `body` in one transaction; rolls back when it throws.

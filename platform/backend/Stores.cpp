@@ -118,6 +118,101 @@ std::optional<Json> Get(Sql::Database& db, std::string_view playerId)
     return doc;
 }
 
+namespace
+{
+// Reads "Data"."Avatar" while the parser walks the text, building nothing:
+// a leaderboard page reads twenty documents and needs one member of each.
+// Mirrors the document's reading: the last "Data" wins, an avatar that is
+// not a string (or a "Data" that is not an object) reads as "1".
+struct AvatarReader : nlohmann::json_sax<Json>
+{
+    std::string avatar;        // the last string "Avatar" of the last "Data"
+    bool hasAvatar = false;    // else the avatar reads as "1"
+    std::vector<bool> objects; // the open containers, true for an object
+    bool keyIsData = false;    // the last key at the top was "Data"
+    bool keyIsAvatar = false;  // the last key inside "Data" was "Avatar"
+    std::size_t dataLevel = 0; // the level of the "Data" object, 0 outside it
+
+    bool AtTop() const { return objects.size() == 1 && objects[0]; }
+    bool InData() const { return dataLevel != 0 && objects.size() == dataLevel; }
+    // A value begins; `text` is set for a string.
+    void Value(const std::string* text, bool object)
+    {
+        if (AtTop() && keyIsData)
+        {
+            hasAvatar = false;
+            if (object)
+                dataLevel = objects.size() + 1;
+        }
+        else if (InData() && keyIsAvatar)
+        {
+            hasAvatar = text != nullptr;
+            if (text)
+                avatar = *text;
+        }
+        keyIsData = keyIsAvatar = false;
+    }
+    bool null() override { return Value(nullptr, false), true; }
+    bool boolean(bool) override { return Value(nullptr, false), true; }
+    bool number_integer(number_integer_t) override { return Value(nullptr, false), true; }
+    bool number_unsigned(number_unsigned_t) override { return Value(nullptr, false), true; }
+    bool number_float(number_float_t, const string_t&) override { return Value(nullptr, false), true; }
+    bool string(string_t& text) override { return Value(&text, false), true; }
+    bool binary(binary_t&) override { return Value(nullptr, false), true; }
+    bool start_object(std::size_t) override
+    {
+        Value(nullptr, true);
+        objects.push_back(true);
+        return true;
+    }
+    bool key(string_t& key) override
+    {
+        keyIsData = AtTop() && key == "Data";
+        keyIsAvatar = InData() && key == "Avatar";
+        return true;
+    }
+    bool end_object() override
+    {
+        if (objects.size() == dataLevel)
+            dataLevel = 0;
+        objects.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        Value(nullptr, false);
+        objects.push_back(false);
+        return true;
+    }
+    bool end_array() override
+    {
+        objects.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        return false;
+    }
+};
+} // namespace
+
+std::string AvatarOf(std::string_view storedDoc)
+{
+    AvatarReader reader;
+    bool ok = false;
+    try
+    {
+        ok = Json::sax_parse(storedDoc.begin(), storedDoc.end(), &reader);
+    }
+    catch (const Json::exception&)
+    {
+        ok = false;
+    }
+    if (!ok)
+        throw CallFailure{static_cast<int>(ErrorCode::InternalError), "stored record unreadable"};
+    return reader.hasAvatar ? reader.avatar : std::string("1");
+}
+
 std::optional<std::string> FindByUserName(Sql::Database& db, std::string_view lowerName)
 {
     auto st = db.Prepare("SELECT id FROM players WHERE user_name = ?1");
@@ -323,6 +418,12 @@ bool IsJoined(Sql::Database& db, std::string_view matchId, std::string_view play
 bool IsInvited(Sql::Database& db, std::string_view matchId, std::string_view playerId)
 {
     return RoleOf(db, matchId, playerId) == 0;
+}
+
+bool IsParticipant(Sql::Database& db, std::string_view matchId, std::string_view playerId)
+{
+    int role = RoleOf(db, matchId, playerId);
+    return role == 0 || role == 1;
 }
 
 void Join(Sql::Database& db, std::string_view matchId, std::string_view playerId)

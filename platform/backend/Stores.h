@@ -36,6 +36,10 @@ std::string Create(Sql::Database& db, std::string_view deviceId, std::string_vie
 bool Exists(Sql::Database& db, std::string_view playerId);
 // The whole document, or std::nullopt.
 std::optional<Json> Get(Sql::Database& db, std::string_view playerId);
+// "Data"."Avatar" of a stored document's text (the `doc` column), "1" when
+// it has none; the rest of the document is skipped, not built. Throws
+// CallFailure (an internal error) when the text is not JSON, as Get does.
+std::string AvatarOf(std::string_view storedDoc);
 std::optional<std::string> FindByUserName(Sql::Database& db, std::string_view lowerName);
 // Writes the document's members other than the three names.
 void PutDocument(Sql::Database& db, std::string_view playerId, const Json& document);
@@ -77,6 +81,8 @@ std::string Create(Sql::Database& db, const NewMatch& match, std::int64_t nowMs)
 std::optional<Json> Get(Sql::Database& db, std::string_view matchId);
 bool IsJoined(Sql::Database& db, std::string_view matchId, std::string_view playerId);
 bool IsInvited(Sql::Database& db, std::string_view matchId, std::string_view playerId);
+// Joined or invited (one query).
+bool IsParticipant(Sql::Database& db, std::string_view matchId, std::string_view playerId);
 // Adds a joined player (an invited one becomes joined); no duplicates.
 void Join(Sql::Database& db, std::string_view matchId, std::string_view playerId);
 // Compare-and-swap of the state data: true and a fresh lock when the lock

@@ -45,7 +45,10 @@ void WelcomeMessage::Start()
         EventManager::Instance().RegisterListener(EventNames::FBConnected,
                                                   EventListener::Bind(this, &WelcomeMessage::OnFBConnected));
     }
-    CheckVisibility();
+    // A screen announced after the panel woke has been checked already: a
+    // second check now would hide the message it has just displayed.
+    if (!m_Checked)
+        CheckVisibility();
 }
 
 void WelcomeMessage::Unlisten()
@@ -86,6 +89,7 @@ void WelcomeMessage::CheckVisibility()
 {
     if (!GamePlayerProfile::HasInstance())
         return;
+    m_Checked = true;
     Database* db = Database::Instance();
     bool noGames = !db || db->sortedGames().empty();
     if (noGames && !GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::kWelcomeMessageShown, false))

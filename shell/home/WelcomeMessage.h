@@ -49,6 +49,9 @@ class WelcomeMessage : public Platform::Component
     std::optional<GameScreenID> m_LastScreen;
     bool m_Listening = false;
     bool m_ListeningFB = false;
+    // A check found the profile since the panel woke (a screen announced
+    // between its wake-up and its start was already checked).
+    bool m_Checked = false;
 };
 
 } // namespace Sudoku

@@ -202,7 +202,9 @@ Node& Node::Icon(const std::string& name, Color tint)
     auto* img = image();
     img->SetPreserveAspect(true);
     img->SetColor(tint);
-    img->SetRaycastTarget(false);
+    // A decorative icon lets taps through to the button under it; on a node
+    // that is itself a button the icon is the graphic its taps hit.
+    img->SetRaycastTarget(Get<Selectable>() != nullptr);
     return *this;
 }
 
@@ -303,8 +305,12 @@ Node& Node::BestFit()
 
 Node& Node::OnTap(std::function<void()> handler)
 {
-    // A button needs a graphic to be hit: an invisible one when there is none.
-    if (!Get<Graphic>())
+    // A button needs a graphic that takes the pointer: an invisible one when
+    // there is none, and its own graphic (an icon or a label, which are off
+    // by default) made a hit target.
+    if (auto* g = Get<Graphic>())
+        g->SetRaycastTarget(true);
+    else
         GetOrAdd<Image>()->SetColor(Color::clear());
     auto* b = GetOrAdd<Button>();
     if (handler)

@@ -108,7 +108,8 @@ class Node
     Node& Colour(Platform::Color colour);
     Node& PreserveAspect(bool on = true);
     // Icon art "UI/Icons/<name>", aspect kept (the art's own colours unless
-    // a tint is given).
+    // a tint is given). Decorative: it takes no taps, unless the node is a
+    // button (OnTap before or after), where the icon is what taps hit.
     Node& Icon(const std::string& name, Platform::Color tint = Platform::Color::white());
     // The card frame (nine-slice, soft shadow) or the popup frame.
     Node& Card();
@@ -126,6 +127,8 @@ class Node
     Node& BestFit();
 
     // ---- behaviour ----
+    // Makes the node a button: its graphic (an invisible one when it has
+    // none) takes the taps; decorative children still let them through.
     Node& OnTap(std::function<void()> handler);
     Node& ColourButton(Theme::ButtonColour colour, std::string term, std::function<void()> handler = {});
     Node& Interactable(bool on);

@@ -1,9 +1,16 @@
 #include "shell/navigation/NewNavBar.h"
 
+#include "foundation/CoroutineExecutor.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "foundation/M.h"
+#include "online/IServiceProvider.h"
+#include "platform/core/Engine.h"
+#include "shell/AppController.h"
 #include "shell/navigation/MenuController.h"
+#include "shell/profile/BadWordFilterComponent.h"
+#include "shell/profile/DisplayName.h"
+#include "shell/profile/PlayerProfileHeader.h"
 
 namespace Sudoku
 {
@@ -50,6 +57,8 @@ const std::vector<Platform::Ref<Platform::Image>>& NewNavBar::images(GameScreenI
 void NewNavBar::Init()
 {
     s_Instance = this;
+    if (!m_PlayerProfileHeader)
+        m_PlayerProfileHeader = gameObject()->GetComponentInChildren<PlayerProfileHeader>(true);
     m_MainMenuImages = ImagesBelow(m_MainMenuButton.get());
     m_ProfileImages = ImagesBelow(m_ProfileButton.get());
     m_ChampionshipImages = ImagesBelow(m_ChampionshipButton.get());
@@ -124,6 +133,89 @@ void NewNavBar::AvatarsPressed()
     MenuController* m = MenuController::Instance();
     if (m && m->currentGameScreenID() != GameScreenID::EDIT_PROFILE_SCREEN)
         m->GoToGameScreen(GameScreenID::EDIT_PROFILE_SCREEN, nullptr, true);
+}
+
+void NewNavBar::SetProfileHeader(PlayerProfileHeader* header)
+{
+    m_PlayerProfileHeader = header;
+}
+
+PlayerProfileHeader* NewNavBar::profileHeader() const
+{
+    return m_PlayerProfileHeader.get();
+}
+
+void NewNavBar::ToggleEditDisplayNameBtn(bool enable)
+{
+    if (PlayerProfileHeader* header = m_PlayerProfileHeader.get())
+        header->ToggleDisplayNameBtn(enable);
+}
+
+BadWordFilterComponent* NewNavBar::FindFilter()
+{
+    if (BadWordFilterComponent* f = m_BWF.get())
+        return f;
+    Platform::Engine& engine = Platform::Engine::Current();
+    for (BadWordFilterComponent* f : engine.FindObjectsOfType<BadWordFilterComponent>(true))
+        if (f->gameObject()->name() == BadWordFilterComponent::kObjectName)
+            m_BWF = f;
+    if (!m_BWF)
+        if (Platform::GameObject* clone = engine.Instantiate(BadWordFilterComponent::kObjectName, nullptr))
+        {
+            clone->SetName(BadWordFilterComponent::kObjectName);
+            m_BWF = clone->GetComponent<BadWordFilterComponent>();
+        }
+    if (!m_BWF)
+        Zel::Debugging::M::LogWarning("NewNavBar", "No bad-word filter (\"BWF\"): the name cannot be edited");
+    return m_BWF.get();
+}
+
+void NewNavBar::EditNamePressed()
+{
+    BadWordFilterComponent* filter = FindFilter();
+    if (!filter)
+        return;
+    if (m_EditRoutine.IsRunning() && !m_Keyboard)
+        return; // still waiting for the filter
+    auto* executor = Zel::Utils::CoroutineExecutor::Instance();
+    if (!executor)
+        return;
+    m_EditRoutine = executor->StartRoutine(EditName(Platform::Ref<BadWordFilterComponent>(filter)));
+}
+
+Platform::Routine NewNavBar::EditName(Platform::Ref<BadWordFilterComponent> filter)
+{
+    Platform::Ref<NewNavBar> self(this);
+    while (filter && !filter->IsReady())
+        co_await Platform::WaitEndOfFrame();
+    NewNavBar* bar = self.get();
+    if (!bar || !filter)
+        co_return;
+    if (bar->m_Keyboard && bar->m_Keyboard->active())
+        co_return;
+    bar->m_Keyboard =
+        Platform::TouchScreenKeyboard::Open("", Platform::TouchScreenKeyboard::Type::Default, false, false,
+                                            false, false, "", static_cast<int>(NAME_MAX_CHARS));
+    std::shared_ptr<Platform::TouchScreenKeyboard> keyboard = bar->m_Keyboard;
+    while (true)
+    {
+        co_await Platform::WaitEndOfFrame();
+        const auto status = keyboard->status();
+        if (status == Platform::TouchScreenKeyboard::Status::Visible)
+            continue;
+        bar = self.get();
+        if (bar && bar->m_Keyboard == keyboard)
+            bar->m_Keyboard = nullptr;
+        if (status == Platform::TouchScreenKeyboard::Status::Done && filter)
+        {
+            Platform::Text* label = bar ? bar->m_DisplayName.get() : nullptr;
+            AppController* root = AppController::Instance();
+            IServiceProvider* backend = root ? root->ChilliConnectService() : nullptr;
+            DisplayName::Submit(keyboard->text(), filter->filter(), label,
+                                backend ? backend->AccountSystem() : nullptr);
+        }
+        co_return;
+    }
 }
 
 void NewNavBar::Select(GameScreenID tab)

@@ -11,11 +11,24 @@
 // "SetChampionshipEnterButton" (bool): the three tabs are interactable
 // exactly when it is true. Log channel "NewNavBar".
 //
+// The display name (EditNamePressed, the profile header's edit button):
+// the "BWF" object (or a clone of its template) gives the bad-word filter;
+// once it is ready the touch keyboard opens (empty, single line, no
+// autocorrection, limit 15; none while one is already open) and is polled
+// at the end of every frame: cancelled or lost focus changes nothing, done
+// hands its text to DisplayName::Submit (the checks, the box, the store and
+// the backend). The wait and the poll run on the routine executor, so they
+// also run while the bar itself is hidden (the edit-profile screen).
+//
 // Object paths of the template "NewNavBar": MainMenuButton, ChampionshipButton,
 // ProfileButton (each with Plain and Selected), AvatarButton, EditButton,
 // Background, PlayerProfileContainer.
 
 #include "shell/navigation/Screens.h"
+
+#include "platform/core/Routine.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
 
 #include "platform/ui/EventData.h"
 #include "platform/ui/Image.h"
@@ -26,9 +39,14 @@
 namespace Sudoku
 {
 
+class BadWordFilterComponent;
+class PlayerProfileHeader;
+
 class NewNavBar : public Platform::Component
 {
   public:
+    static constexpr std::size_t NAME_MAX_CHARS = 15;
+
     static NewNavBar* Instance() { return s_Instance.get(); }
 
     void Init();
@@ -43,6 +61,10 @@ class NewNavBar : public Platform::Component
     void ChampionshipPressed();
     void ProfilePressed();
     void AvatarsPressed();
+    void EditNamePressed();
+    // Shows or hides the profile header's edit-name button.
+    void ToggleEditDisplayNameBtn(bool enable);
+    const std::shared_ptr<Platform::TouchScreenKeyboard>& keyboard() const { return m_Keyboard; }
 
     BaseScreen* navBarScreen() const { return m_NavBarScreen.get(); }
 
@@ -58,6 +80,11 @@ class NewNavBar : public Platform::Component
         Platform::GameObject* playerProfileContainer = nullptr;
     };
     void SetParts(const Parts& parts);
+    // The profile header (else the first one found under the bar) and the
+    // label of the display name (else the header's name label).
+    void SetProfileHeader(PlayerProfileHeader* header);
+    void SetDisplayNameLabel(Platform::Text* label) { m_DisplayName = label; }
+    PlayerProfileHeader* profileHeader() const;
     Platform::Button* profileButton() const { return m_ProfileButton.get(); }
     Platform::Button* mainMenuButton() const { return m_MainMenuButton.get(); }
     Platform::Button* championshipButton() const { return m_ChampionshipButton.get(); }
@@ -71,6 +98,8 @@ class NewNavBar : public Platform::Component
     void Select(GameScreenID tab);
     void OnSetChampionshipEnterButton(const std::any& arg);
     static std::vector<Platform::Ref<Platform::Image>> ImagesBelow(Platform::Button* button);
+    BadWordFilterComponent* FindFilter();
+    Platform::Routine EditName(Platform::Ref<BadWordFilterComponent> filter);
 
     static inline Platform::Ref<NewNavBar> s_Instance;
     Platform::Ref<Platform::Button> m_ProfileButton, m_MainMenuButton, m_ChampionshipButton, m_AvatarButton,
@@ -78,6 +107,11 @@ class NewNavBar : public Platform::Component
     Platform::Ref<Platform::GameObject> m_Background, m_PlayerProfileContainer;
     Platform::Ref<BaseScreen> m_NavBarScreen;
     std::vector<Platform::Ref<Platform::Image>> m_MainMenuImages, m_ProfileImages, m_ChampionshipImages;
+    Platform::Ref<PlayerProfileHeader> m_PlayerProfileHeader;
+    Platform::Ref<Platform::Text> m_DisplayName;
+    Platform::Ref<BadWordFilterComponent> m_BWF;
+    std::shared_ptr<Platform::TouchScreenKeyboard> m_Keyboard;
+    Platform::RoutineHandle m_EditRoutine;
     bool m_Hooked = false;
 };
 

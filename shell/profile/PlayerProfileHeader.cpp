@@ -1,11 +1,14 @@
 #include "shell/profile/PlayerProfileHeader.h"
 
+#include "board/IRewardSystem.h"
 #include "data/GamePlayerProfile.h"
 #include "data/User.h"
+#include "foundation/SudokuUtils.h"
 #include "platform/services/Format.h"
+#include "platform/ui/Sprite.h"
+#include "shell/AppController.h"
 #include "shell/kit/Art.h"
-#include "shell/kit/Kit.h"
-#include "shell/kit/Templates.h"
+#include "shell/navigation/NewNavBar.h"
 
 #include <algorithm>
 
@@ -14,45 +17,102 @@ namespace Sudoku
 
 using namespace Platform;
 
-void PlayerProfileHeader::Start()
+std::string AvatarArtOf(const User& user)
 {
+    AppController* root = AppController::Instance();
+    IRewardSystem* rewards = root ? root->RewardSystem() : nullptr;
+    const std::string& id = user.equippedAvatar();
+    if (const Unlockable* u = rewards && !id.empty() ? rewards->GetUnlockable(id) : nullptr)
+        return "UI/Avatars/" + u->name;
+    if (!id.empty() && Sprites::Load("UI/Avatars/" + id))
+        return "UI/Avatars/" + id;
+    return std::string(Art::DefaultAvatar);
+}
+
+void PlayerProfileHeader::Awake()
+{
+    Subscribe();
+    Database* db = Database::Instance();
+    if (Database::UserPtr me = db ? db->GetUser() : nullptr)
+        OnUserUpdated(me);
+}
+
+void PlayerProfileHeader::Subscribe()
+{
+    if (m_Subscribed)
+        return;
+    m_Subscribed = true;
+    Ref<PlayerProfileHeader> self(this);
     if (Database* db = Database::Instance())
     {
-        Ref<PlayerProfileHeader> self(this);
-        m_Subscribed = db;
-        m_Subscription = db->UserUpdated.Add(
+        m_Store = db;
+        m_StoreSubscription = db->UserUpdated.Add(
             [self](const Database::UserPtr& user)
             {
                 if (PlayerProfileHeader* h = self.get())
                     h->OnUserUpdated(user);
             });
     }
+    if (AppController* root = AppController::Instance())
+        if (IProgressionSystem* progression = root->ProgressionSystem())
+        {
+            m_Root = root;
+            m_Progression = progression;
+            m_ProgressionSubscription = progression->OnPlayerPlayerProgressionUpdated().AddListener(
+                [self](const IProgressionSystem::SPlayerProgression& p)
+                {
+                    if (PlayerProfileHeader* h = self.get())
+                        h->OnPlayerProgressionUpdated(p);
+                });
+        }
 }
 
 void PlayerProfileHeader::OnDestroy()
 {
-    if (m_Subscribed && Database::Instance() == m_Subscribed)
-        m_Subscribed->UserUpdated.Remove(m_Subscription);
-    m_Subscribed = nullptr;
+    if (m_Store && Database::Instance() == m_Store)
+        m_Store->UserUpdated.Remove(m_StoreSubscription);
+    m_Store = nullptr;
+    if (auto* root = dynamic_cast<AppController*>(m_Root.get());
+        root && root->ProgressionSystem() == m_Progression)
+        m_Progression->OnPlayerPlayerProgressionUpdated().RemoveListener(m_ProgressionSubscription);
+    m_Progression = nullptr;
 }
 
 void PlayerProfileHeader::SetParts(Text* name, Text* level, Text* experience, RectTransform* fill,
                                    Button* edit)
 {
-    m_Name = name;
-    m_Level = level;
-    m_Experience = experience;
-    m_Fill = fill;
+    m_PlayerDisplayNameLabel = name;
+    m_PlayerLevelLabel = level;
+    m_PlayerExpLabel = experience;
+    m_ExpBarFillTransform = fill;
+    m_EditDisplayNameBtn = edit;
     if (edit)
     {
         Ref<PlayerProfileHeader> self(this);
         edit->onClick().AddListener(
             [self]
             {
-                if (PlayerProfileHeader* h = self.get(); h && h->m_OnEdit)
+                PlayerProfileHeader* h = self.get();
+                if (!h)
+                    return;
+                if (h->m_OnEdit)
                     h->m_OnEdit();
+                else if (NewNavBar* bar = NewNavBar::Instance())
+                    bar->EditNamePressed();
             });
     }
+}
+
+void PlayerProfileHeader::SetIdentity(Text* userName, Image* avatar)
+{
+    m_PlayerUserNameLabel = userName;
+    m_PlayerAvatar = avatar;
+}
+
+void PlayerProfileHeader::ToggleDisplayNameBtn(bool enable)
+{
+    if (Button* b = m_EditDisplayNameBtn.get())
+        b->gameObject()->SetActive(enable);
 }
 
 void PlayerProfileHeader::OnUserUpdated(const Database::UserPtr& user)
@@ -60,66 +120,35 @@ void PlayerProfileHeader::OnUserUpdated(const Database::UserPtr& user)
     Database* db = Database::Instance();
     if (!user || !db || user->id() != db->GetLocalUserId())
         return;
-    if (Text* t = m_Name.get())
-        t->SetText(user->displayName());
+    SudokuUtils::SetPlayerLabel(user->displayName(), m_PlayerDisplayNameLabel.get());
+    SudokuUtils::SetPlayerLabel(user->userName(), m_PlayerUserNameLabel.get());
+    if (Image* avatar = m_PlayerAvatar.get())
+        if (auto sprite = Sprites::Load(AvatarArtOf(*user)))
+            avatar->SetSprite(sprite);
+}
+
+void PlayerProfileHeader::OnPlayerProgressionUpdated(const IProgressionSystem::SPlayerProgression& p)
+{
+    OnPlayerProgressionUpdated(p.Level, p.CurrentLevelProgress, p.ExperienceToNextLevel);
 }
 
 void PlayerProfileHeader::OnPlayerProgressionUpdated(int level, std::int64_t experience, std::int64_t span)
 {
-    if (Text* t = m_Level.get())
+    if (Text* t = m_PlayerLevelLabel.get())
         t->SetText(std::to_string(level));
-    if (Text* t = m_Experience.get())
+    if (Text* t = m_PlayerExpLabel.get())
         t->SetText(Strings::Format("{0}/{1}", experience, span));
-    if (RectTransform* fill = m_Fill.get())
+    if (RectTransform* fill = m_ExpBarFillTransform.get())
     {
+        // Spans its parent; the scale shows the share (a span of 0: none).
+        fill->SetOffsetMin({0, 0});
+        fill->SetOffsetMax({0, 0});
         const float x =
             span > 0 ? std::clamp(static_cast<float>(experience) / static_cast<float>(span), 0.0f, 1.0f)
                      : 0.0f;
         Vec3 s = fill->localScale();
         fill->SetLocalScale({x, s.y, s.z});
     }
-}
-
-namespace
-{
-void BuildPlayerProfileHeader(GameObject& root)
-{
-    Kit::Node header = Kit::Node::Of(root);
-    header.Size({1080, 300}).Card();
-    header.Child("Avatar")
-        .Place(Kit::Place::Left, {Theme::Size::Avatar, Theme::Size::Avatar}, {Theme::Space::ScreenMargin, 0})
-        .Sprite(std::string(Art::DefaultAvatar))
-        .PreserveAspect();
-    Kit::Node name = header.Child("Name");
-    name.Place(Kit::Place::TopLeft, {560, 90}, {300, -50})
-        .Literal(GamePlayerProfile::kFallbackUserName, Theme::Type::Heading, TextAnchor::MiddleLeft)
-        .BestFit();
-    Kit::Node badge = header.Child("Level");
-    badge.Place(Kit::Place::TopRight, {120, 120}, {-Theme::Space::ScreenMargin - 140, -40})
-        .Sprite("UI/Game/Badge")
-        .With([](Kit::Node& b) { b.Child("Value").Fill().Literal("1", Theme::Type::Heading).BestFit(); });
-    Kit::Node bar = header.Child("Bar");
-    bar.Place(Kit::Place::BottomLeft, {560, 40}, {300, 70}).Block(Theme::Palette::SurfaceAlt);
-    Kit::Node fill = bar.Child("Fill");
-    fill.Fill().Pivot({0, 0.5f}).Block(Theme::Palette::Positive);
-    fill.rect()->SetLocalScale({0, 1, 1});
-    Kit::Node xp = header.Child("Experience");
-    xp.Place(Kit::Place::BottomLeft, {560, 50}, {300, 115})
-        .Literal("0/40", Theme::Type::Caption, TextAnchor::MiddleLeft);
-    Kit::Node edit = header.Child("EditButton");
-    edit.Place(Kit::Place::TopRight, Theme::Size::IconButton, {-Theme::Space::M, -Theme::Space::M})
-        .Icon("Pencil")
-        .OnTap({});
-    edit.image()->SetRaycastTarget(true);
-    auto* h = root.AddComponent<PlayerProfileHeader>();
-    h->SetParts(name.label(), badge.Find("Value").label(), xp.label(), fill.rect(), edit.Get<Button>());
-}
-} // namespace
-
-void RegisterProfileTemplates(Engine& engine)
-{
-    Kit::RegisterTemplate(engine, {"PlayerProfileHeader", Kit::TemplateKind::Widget, {1080, 300}},
-                          BuildPlayerProfileHeader);
 }
 
 } // namespace Sudoku

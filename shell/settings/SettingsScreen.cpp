@@ -46,7 +46,7 @@ namespace
 
 GamePlayerProfile* Profile()
 {
-    return GamePlayerProfile::HasInstance() ? GamePlayerProfile::Instance() : nullptr;
+    return GamePlayerProfile::Instance();
 }
 
 bool Consent()

@@ -266,10 +266,13 @@ template <class F> std::function<void()> Call(SettingsScreen* screen, F fn)
 
 void BuildSettingsScreen(GameObject& root)
 {
-    Node screen = Node::Screen(root);
+    // The root stays clear: only the panel paints, so the hidden screen
+    // covers nothing.
+    Node screen = Node::Of(root);
+    screen.Fill();
     auto* settings = root.AddComponent<SettingsScreen>();
     Node panel = screen.Child("ScreenContent");
-    panel.Fill();
+    panel.Fill().Block(Theme::Palette::Background);
     settings->SetPanel(panel.object());
 
     Node header = panel.Child("Header");
@@ -448,8 +451,24 @@ void BuildLanguageSelectPopup(GameObject& root)
         .BestFit();
     Node close = panel.Child("Close");
     close.Place(Kit::Place::TopRight, Theme::Size::IconButton, {-20, -20}).Icon("Close").OnTap({});
-    Node list = panel.Child("Languages");
-    list.Place(Kit::Place::Top, {760, 800}, {0, -200}).Column(Theme::Space::M, 0);
+    // The rows scroll when there are more languages than fit.
+    Node view = panel.Child("LanguageList");
+    view.Place(Kit::Place::Top, {760, 800}, {0, -200});
+    auto* scroll = view.GetOrAdd<ScrollRect>();
+    scroll->SetHorizontal(false);
+    scroll->SetMovementType(ScrollRect::MovementType::Clamped);
+    Node viewport = view.Child("Viewport");
+    viewport.Fill();
+    viewport.GetOrAdd<RectMask2D>();
+    viewport.Block(Color(1, 1, 1, 0));
+    Node list = viewport.Child("Languages");
+    list.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
+    list.rect()->SetSizeDelta({0, 0});
+    list.rect()->SetAnchoredPosition({0, 0});
+    list.Column(Theme::Space::M, 0);
+    list.GetOrAdd<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    scroll->SetViewport(viewport.rect());
+    scroll->SetContent(list.rect());
     auto* group = list.object()->AddComponent<ToggleGroup>();
     group->SetAllowSwitchOff(false);
     auto* p = root.AddComponent<LanguageSelectPopup>();

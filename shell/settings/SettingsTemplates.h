@@ -2,7 +2,8 @@
 // Templates of the settings screen, in the kit's look:
 //   "SettingsScreen"       the screen (see SettingsScreen.h for its paths)
 //   "LanguageSelectPopup"  the language list: Panel/Title,
-//                          Panel/Languages (the rows), Panel/OK, Panel/Close
+//                          Panel/LanguageList/Viewport/Languages (the rows,
+//                          scrolling), Panel/OK, Panel/Close
 //   "LanguageSelectRow"    one row of the list: a toggle with Label, Plain
 //                          and Selected
 //   "ToggleScript"         the sliding switch alone: Knob, Background

@@ -26,9 +26,10 @@ void ToggleGroupItem::Start()
         [self](bool on)
         {
             if (ToggleGroupItem* item = self.get())
-                item->Apply(on);
+                item->Apply(on, true);
         });
-    Apply(t->isOn());
+    // The state it starts in is shown without the choice's sound.
+    Apply(t->isOn(), false);
 }
 
 void ToggleGroupItem::OnDestroy()
@@ -50,9 +51,9 @@ void ToggleGroupItem::SetParts(const Parts& parts)
     m_DefaultColor = parts.defaultColour;
 }
 
-void ToggleGroupItem::Apply(bool on)
+void ToggleGroupItem::Apply(bool on, bool withSound)
 {
-    if (on)
+    if (on && withSound)
         Audio::Play(m_SoundEffect);
     if (GameObject* g = m_SelectedImage.get())
         g->SetActive(on);

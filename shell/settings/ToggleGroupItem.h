@@ -4,8 +4,9 @@
 // label, the two flexible spacers either side of the group's pointer arrow,
 // and the group's caption that names the chosen option.
 //
-// On Start it listens to its toggle and applies the current state. Applying
-// a state: when on, the sound (SoundToggle unless set) plays; the selected
+// On Start it listens to its toggle and applies the current state (without
+// the sound). Applying a state: when on, the sound (SoundToggle unless set)
+// plays; the selected
 // image shows when on, the plain one when off; with ToggleTextColor the
 // label takes the selected or plain colour; when on, the caption shows the
 // option's term. Refresh sets the caption to the term again (after a
@@ -61,7 +62,7 @@ class ToggleGroupItem : public Platform::Component
     void SetSoundEffect(EAudioFile sound) { m_SoundEffect = sound; }
 
   private:
-    void Apply(bool on);
+    void Apply(bool on, bool withSound);
     void ShowCaption();
 
     bool m_ToggleTextColor = false;

@@ -8,8 +8,10 @@
 #include "foundation/MessageBox.h"
 #include "foundation/PushNotificationController.h"
 #include "platform/notifications/LocalNotifications.h"
+#include "platform/render/System.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Localisation.h"
+#include "platform/services/Settings.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -26,6 +28,10 @@
 #include "shell/tests/ShellTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace Sudoku
 {
@@ -374,7 +380,8 @@ TEST_F(SettingsScreenTest, TheLanguageListHasARowPerLanguageAndItsChoiceRedrawsT
     ASSERT_EQ(popup->langLabels().size(), Localisation::Languages().size());
     EXPECT_EQ(popup->langLabels().size(), 5u);
     EXPECT_EQ(popup->languageKey(), "English");
-    GameObject* german = m_Language->transform()->Find("Panel/Languages/German")->gameObject();
+    GameObject* german =
+        m_Language->transform()->Find("Panel/LanguageList/Viewport/Languages/German")->gameObject();
     german->GetComponent<Toggle>()->SetIsOn(true);
     popup->Dismiss();
 
@@ -390,7 +397,7 @@ TEST_F(SettingsScreenTest, TheLanguageListHasARowPerLanguageAndItsChoiceRedrawsT
     // Shown again, the rows are reused and the current language is chosen.
     m_Screen->OnClickLanguage();
     EXPECT_EQ(popup->languageKey(), "German");
-    EXPECT_EQ(m_Language->transform()->Find("Panel/Languages")->childCount(), 5u);
+    EXPECT_EQ(m_Language->transform()->Find("Panel/LanguageList/Viewport/Languages")->childCount(), 5u);
 }
 
 TEST_F(SettingsScreenTest, TheResetStoresTheDefaultSwitchesTheInputModeAndTheModifierBits)
@@ -431,6 +438,73 @@ TEST_F(SettingsScreenTest, TheSwitchKnobRestsAtItsEndsAndAMissingBackgroundIsLog
     GameObject* bare = CreateUIObject("Bare", m_Canvas);
     bare->AddComponent<ToggleScript>()->SetState(true);
     EXPECT_TRUE(m_Log.Contains("[ToggleScript] Bare's bg is null"));
+}
+
+} // namespace
+} // namespace Sudoku
+
+namespace Sudoku
+{
+namespace
+{
+
+TEST_F(SettingsScreenTest, TheDocumentButtonsOpenTheConfiguredWebAddresses)
+{
+    std::vector<std::string> opened;
+    Platform::SetUrlLauncherForTests(
+        [&](const std::string& url)
+        {
+            opened.push_back(url);
+            return true;
+        });
+    Open();
+    m_Screen->OnClickPrivacyPolicy();
+    m_Screen->OnClickDataPrivacyPolicy();
+    m_Screen->OnClickEULA();
+    m_Screen->OnClickFBLike();
+    Platform::SetUrlLauncherForTests(nullptr);
+    const std::string privacy = Platform::Settings::GetString(SettingsScreen::kPrivacyPolicySetting);
+    ASSERT_FALSE(privacy.empty());
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{privacy, privacy,
+                                        Platform::Settings::GetString(SettingsScreen::kLicenceTermsSetting),
+                                        Platform::Settings::GetString(SettingsScreen::kSocialPageSetting)}));
+}
+
+TEST_F(SettingsScreenTest, AnOptionSoundsWhenChosenNotWhenTheScreenFirstShowsIt)
+{
+    std::vector<EAudioFile> played;
+    Audio::SetPlayHook([&](EAudioFile f) { played.push_back(f); });
+    Open();
+    EXPECT_EQ(std::count(played.begin(), played.end(), EAudioFile::SoundToggle), 0);
+    OptionNamed("InputModeCellFirst")->SetIsOn(true);
+    EXPECT_EQ(std::count(played.begin(), played.end(), EAudioFile::SoundToggle), 1);
+    Audio::SetPlayHook(nullptr);
+}
+
+TEST_F(SettingsScreenTest, TheLanguageListHasARowForEachEnabledLanguageBeyondFive)
+{
+    // Six enabled languages and one that is not offered.
+    const std::filesystem::path folder = m_Temp.Path() / "six-languages";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream json(folder / "languages.json");
+        json
+            << R"({"languages":[{"name":"English","code":"en-GB"},{"name":"French","code":"fr"},)"
+            << R"({"name":"Italian","code":"it"},{"name":"German","code":"de"},{"name":"Spanish","code":"es"},)"
+            << R"({"name":"Dutch","code":"nl"},{"name":"Welsh","code":"cy","enabled":false}]})";
+        std::ofstream csv(folder / "terms.csv");
+        csv << "Term,en-GB,fr,it,de,es,nl\nSettings/Button/Dutch,Dutch,N,N,N,N,Nederlands\n";
+    }
+    ASSERT_TRUE(Localisation::LoadFrom(folder));
+    m_Screen->OnClickLanguage();
+    auto* popup = m_Language->GetComponent<LanguageSelectPopup>();
+    EXPECT_EQ(popup->langLabels().size(), 6u);
+    EXPECT_EQ(m_Language->transform()->Find("Panel/LanguageList/Viewport/Languages")->childCount(), 6u);
+    ASSERT_NE(popup->langLabels()[5].get(), nullptr);
+    EXPECT_EQ(popup->langLabels()[5]->text(), "Dutch");
+    popup->Dismiss();
+    ASSERT_TRUE(Localisation::Load());
 }
 
 } // namespace

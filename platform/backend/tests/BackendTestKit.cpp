@@ -99,6 +99,9 @@ Rig::Rig(Transport transport, Json boardConfig, Store store) : m_Transport(trans
     options.database = m_File;
     options.gameToken = kToken;
     options.boardConfig = std::move(boardConfig);
+    // Tests run side by side on one throwaway cluster: a few connections
+    // each keep them well inside its connection limit.
+    options.connections = 4;
     m_Core = std::make_shared<ServerCore>(options);
     EXPECT_EQ(m_Core->Open(), ServerCore::OpenResult::Ok) << m_Core->openMessage();
     if (transport == Transport::Http)

@@ -6,9 +6,13 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -520,6 +524,83 @@ TEST(BackendInProcess, LeaderboardRanksPagesAndSeasons)
               1000);
 }
 
+TEST(BackendInProcess, ReadsGoOnWhileAWriteHoldsTheStoreAndTheNextWriteWaitsItsTurn)
+{
+    Rig rig(Transport::InProcess);
+    auto a = rig.NewClient();
+    Login(*a, "device-turns-001");
+    std::promise<void> writing, readDone;
+    auto readFuture = readDone.get_future().share();
+    std::thread writer(
+        [&]
+        {
+            rig.core().Transact(true,
+                                [&](Sql::Database& db, std::int64_t)
+                                {
+                                    db.Exec("CREATE TABLE IF NOT EXISTS turns(n INTEGER)");
+                                    writing.set_value();
+                                    // Held open until the read below is answered (bounded).
+                                    readFuture.wait_for(std::chrono::seconds(10));
+                                });
+        });
+    writing.get_future().wait();
+    // A read is answered while the write transaction is open.
+    EXPECT_EQ(AwaitCall(*a, "GetPlayerDetails", Json::object()).code, 0);
+    // A second write waits for the first, then commits.
+    std::atomic<int> second{-1};
+    std::thread next([&] { second = AwaitCall(*a, "SetPlayerData", Json{{"Key", "k"}, {"Value", 1}}).code; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    readDone.set_value();
+    writer.join();
+    next.join();
+    EXPECT_EQ(second.load(), 0);
+}
+
+TEST(BackendStores, AvatarOfReadsWhatTheWholeDocumentReads)
+{
+    // Each text as a leaderboard reads it, against the whole document's
+    // reading: "Data"."Avatar" when a string, else "1".
+    const char* const docs[] = {
+        R"({"Data":{"Avatar":"7","Experience":3}})",
+        R"({"Friends":{"Data":{"Avatar":"9"}},"Data":{"Token":"2","Avatar":"12"},"H2HStats":[{"Avatar":"x"}]})",
+        R"({"Data":{"Avatar":5}})",
+        R"({"Data":{"Avatar":{"Id":"3"}}})",
+        R"({"Data":{"Avatar":["3"]}})",
+        R"({"Data":{"Inner":{"Avatar":"4"}}})",
+        R"({"Data":"Avatar"})",
+        R"({"Data":["Avatar","6"]})",
+        R"({"Data":{"Avatar":"1"},"Data":{"Avatar":"8"}})",
+        R"({"Data":{"Avatar":"8"},"Data":{}})",
+        R"({"Data":{"Avatar":"2","Avatar":"11"}})",
+        R"({"Avatar":"3"})",
+        R"([{"Data":{"Avatar":"3"}}])",
+        R"({})",
+        R"({"Data":{"Avatar":"\u00e9t\u00e9 \"x\""}})",
+    };
+    for (const char* doc : docs)
+    {
+        SCOPED_TRACE(doc);
+        Json whole = *TryParseJson(doc);
+        const Json* data = whole.is_object() ? JsonFind(whole, "Data") : nullptr;
+        std::string expected = data ? JsonGetString(*data, "Avatar", "1") : std::string("1");
+        EXPECT_EQ(PlayerStore::AvatarOf(doc), expected);
+    }
+    // Text that is not JSON is refused as the whole document would be.
+    for (const char* bad : {"", "{", R"({"Data":{"Avatar":"7"}} trailing)", R"({"Data":{"Avatar":"7"})"})
+    {
+        SCOPED_TRACE(bad);
+        try
+        {
+            PlayerStore::AvatarOf(bad);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const CallFailure& f)
+        {
+            EXPECT_EQ(f.code, static_cast<int>(ErrorCode::InternalError));
+        }
+    }
+}
+
 TEST(BackendInProcess, ChangeUserNameRefusesTakenAndBadNames)
 {
     Rig rig(Transport::InProcess);
@@ -756,8 +837,71 @@ TEST(BackendServerProcess, DamagedOrNewerFilesAreRefusedAndLeftUntouched)
     db.Open(newer, false);
     EXPECT_EQ(db.QueryInt("PRAGMA user_version"), 99);
 
-    ServerProcess badOptions({"--port", "99999", "--db", newer});
-    EXPECT_EQ(badOptions.Wait(), 2);
+    const std::vector<std::string> badOptions[] = {
+        {"--port", "99999"},
+        {"--port", "0", "--db-connections", "0"},
+        {"--port", "0", "--db-connections", "many"},
+        {"--port", "0", "--db-connections", "257"},
+    };
+    for (const auto& options : badOptions)
+    {
+        SCOPED_TRACE(options[options.size() - 1]);
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"--db", newer});
+        ServerProcess bad(args);
+        EXPECT_EQ(bad.Wait(), 2);
+    }
+}
+
+// The listening socket of this process bound to `port`, or -1.
+int ListeningSocketOn(int port)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        int accepting = 0;
+        socklen_t flagLength = sizeof accepting;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            address.sin_family == AF_INET && ntohs(address.sin_port) == port &&
+            ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &flagLength) == 0 && accepting)
+            return fd;
+    }
+    return -1;
+}
+
+TEST(BackendHttpServer, ListenerQueuesManyConnectsAndATakenPortIsRefused)
+{
+    TempFolder folder;
+    ServerCore core(ServerCore::Options{folder.path() / "listen.sqlite3", kToken, nullptr, true});
+    ASSERT_EQ(core.Open(), ServerCore::OpenResult::Ok);
+    HttpServer server(core);
+    ASSERT_TRUE(server.Start({})) << server.why();
+    // A listening socket's TCP_INFO holds its backlog in tcpi_sacked: many
+    // players connecting at once must not wait on SYN retries.
+    int fd = ListeningSocketOn(server.port());
+    ASSERT_GE(fd, 0);
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length), 0);
+    EXPECT_GE(info.tcpi_sacked, 128u);
+
+    // A second server on the same port fails to bind instead of sharing it.
+    HttpServer second(core);
+    HttpServer::Options taken;
+    taken.port = server.port();
+    EXPECT_FALSE(second.Start(taken));
+    EXPECT_NE(second.why().find("cannot bind"), std::string::npos) << second.why();
+
+    // Still serving after the refusal.
+    ClientOptions options;
+    options.gameToken = kToken;
+    options.transport = "http";
+    options.connectEndpoint = server.BaseUrl();
+    Client client(options);
+    EXPECT_FALSE(Login(client, "device-listen-001").empty());
+    server.Stop();
 }
 
 } // namespace

@@ -328,6 +328,65 @@ TEST_P(ContractTest, EveryCallAndScriptAnswersItsKeysAndRefusesBadCalls)
     EXPECT_EQ(AwaitCall(*w.a, "NoSuchCall", Json::object()).code, 1000);
 }
 
+TEST_P(ContractTest, LeaderboardRecordsCarryEachPlayersNamesAvatarAndLevel)
+{
+    Rig rig(GetParam());
+    auto a = rig.NewClient();
+    std::string idA = Login(*a, "device-rank-0001");
+    const std::string gone = "0123456789abcdef0123456789abcdef"; // a score without a player row
+    std::string idB;
+    rig.core().Transact(true,
+                        [&](Sql::Database& db, std::int64_t now)
+                        {
+                            PlayerStore::SetUserName(db, idA, "ann.lee");
+                            PlayerStore::SetDisplayName(db, idA, "Ann Lee");
+                            Json doc = *PlayerStore::Get(db, idA);
+                            doc["Data"]["Avatar"] = "7";
+                            PlayerStore::PutDocument(db, idA, doc);
+                            // No names, and a document without an avatar.
+                            idB = PlayerStore::Create(db, "device-rank-0002", "ANDROID", now);
+                            Json docB = *PlayerStore::Get(db, idB);
+                            docB["Data"].erase("Avatar");
+                            PlayerStore::PutDocument(db, idB, docB);
+                            Leaderboards::Submit(db, "ALL_TIME_LEADERBOARD", "PINK", idA, 300, now,
+                                                 Json{{"PlayerLevel", 12}});
+                            Leaderboards::Submit(db, "ALL_TIME_LEADERBOARD", "PINK", idB, 200, now);
+                            Leaderboards::Submit(db, "ALL_TIME_LEADERBOARD", "PINK", gone, 100, now,
+                                                 Json{{"PlayerLevel", 3}});
+                        });
+    Outcome page =
+        AwaitCall(*a, "GetScores",
+                  Json{{"LeaderboardKey", "ALL_TIME_LEADERBOARD"}, {"Partition", "PINK"}, {"Page", 1}});
+    ASSERT_EQ(page.code, 0) << page.error.description;
+    struct Expected
+    {
+        std::string id, userName, displayName, avatar;
+        std::int64_t level;
+    };
+    const Expected expected[] = {
+        {idA, "ann.lee", "Ann Lee", "7", 12},
+        {idB, "", "", "1", 1},
+        {gone, "", "", "1", 3},
+    };
+    const Json& scores = page.result["Scores"];
+    ASSERT_EQ(scores.size(), std::size(expected));
+    for (std::size_t i = 0; i < scores.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(scores[i]["ChilliConnectID"], expected[i].id);
+        EXPECT_EQ(scores[i]["UserName"], expected[i].userName);
+        EXPECT_EQ(scores[i]["DisplayName"], expected[i].displayName);
+        EXPECT_EQ(scores[i]["GlobalRank"], static_cast<std::int64_t>(i + 1));
+        EXPECT_EQ(scores[i]["Data"],
+                  (Json{{"PlayerLevel", expected[i].level}, {"Avatar", expected[i].avatar}}));
+    }
+    // The player's own record reads the same.
+    Outcome own = AwaitCall(*a, "GetPlayerScore",
+                            Json{{"LeaderboardKey", "ALL_TIME_LEADERBOARD"}, {"Partition", "PINK"}});
+    ASSERT_EQ(own.code, 0) << own.error.description;
+    EXPECT_EQ(own.result["Score"], scores[0]);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, ContractTest, ::testing::Values(Transport::InProcess, Transport::Http),
                          TransportName);
 

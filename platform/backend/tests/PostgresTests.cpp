@@ -3,6 +3,7 @@
 // goes away and comes back.
 
 #include <atomic>
+#include <thread>
 
 #include "BackendTestKit.h"
 #include "platform/backend/HttpServer.h"
@@ -29,6 +30,7 @@ struct TwoServers
             ServerCore::Options options;
             options.database = database.conninfo();
             options.gameToken = kToken;
+            options.connections = 4; // as the rig's, within the cluster's limit
             *core = std::make_shared<ServerCore>(options);
             EXPECT_EQ((*core)->Open(), ServerCore::OpenResult::Ok) << (*core)->openMessage();
         }
@@ -93,6 +95,42 @@ TEST(PostgresServers, EightClientsRacingOneLockThroughTwoServersOneWins)
     EXPECT_EQ(mismatches.load(), 7);
 }
 
+TEST(PostgresServers, ServersStartingTogetherOnAFreshDatabaseAllOpenAndMigrateOnce)
+{
+    PostgresDatabase database;
+    constexpr int kServers = 6;
+    std::vector<std::unique_ptr<ServerCore>> cores;
+    for (int i = 0; i < kServers; ++i)
+    {
+        ServerCore::Options options;
+        options.database = database.conninfo();
+        options.gameToken = kToken;
+        options.connections = 1;
+        cores.push_back(std::make_unique<ServerCore>(options));
+    }
+    std::atomic<bool> go{false};
+    std::vector<ServerCore::OpenResult> results(kServers, ServerCore::OpenResult::Unusable);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kServers; ++i)
+        threads.emplace_back(
+            [&, i]
+            {
+                while (!go.load())
+                    std::this_thread::yield();
+                results[static_cast<std::size_t>(i)] = cores[static_cast<std::size_t>(i)]->Open();
+            });
+    go = true;
+    for (auto& t : threads)
+        t.join();
+    for (int i = 0; i < kServers; ++i)
+        EXPECT_EQ(results[static_cast<std::size_t>(i)], ServerCore::OpenResult::Ok)
+            << i << ": " << cores[static_cast<std::size_t>(i)]->openMessage();
+    Sql::Database check;
+    check.OpenPostgres(database.conninfo());
+    EXPECT_EQ(check.QueryInt("SELECT COUNT(*) FROM schema_version"), 1);
+    EXPECT_EQ(check.QueryInt("SELECT version FROM schema_version"), ServerCore::kSchemaVersion);
+}
+
 TEST(PostgresServers, ASessionMadeOnOneServerWorksOnTheOther)
 {
     TwoServers servers;
@@ -139,13 +177,15 @@ TEST(PostgresServers, ALostConnectionAnswers5003AndRecovers)
     EXPECT_EQ(AwaitCall(*a, "SetPlayerData", Json{{"Key", "before"}, {"Value", 1}}).code, 0);
 
     // Every connection to the rig's database is ended from outside.
+    auto endEveryConnection = [&]
     {
         Sql::Database admin;
         admin.OpenPostgres(rig.databaseFile().string());
         admin.Exec(
             "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
             "pid <> pg_backend_pid()");
-    }
+    };
+    endEveryConnection();
     Outcome lost = AwaitCall(*a, "GetPlayerDetails", Json::object());
     EXPECT_EQ(lost.code, 5003) << lost.error.description;
     Outcome back = AwaitCall(*a, "GetPlayerDetails", Json::object());
@@ -159,6 +199,73 @@ TEST(PostgresServers, ALostConnectionAnswers5003AndRecovers)
                                 stored = static_cast<int>(st.Int(0));
                         });
     EXPECT_EQ(stored, 1);
+
+    // Lost again, now under a transaction's first statement (sent with its
+    // BEGIN in one round trip, the statement already prepared on that
+    // connection): an error, nothing written, then the next one works.
+    auto write = [&](int value)
+    {
+        rig.core().Transact(true,
+                            [&](Sql::Database& db, std::int64_t)
+                            {
+                                auto st =
+                                    db.Prepare("UPDATE player_data SET value = ?1 WHERE key = 'before'");
+                                st.Bind(1, std::to_string(value)).Run();
+                            });
+    };
+    auto read = [&]
+    {
+        std::string value;
+        rig.core().Transact(false, [&](Sql::Database& db, std::int64_t)
+                            { value = db.QueryText("SELECT value FROM player_data WHERE key = 'before'"); });
+        return value;
+    };
+    ASSERT_NO_THROW(write(2));
+    endEveryConnection();
+    EXPECT_THROW(write(3), Sql::Error);
+    EXPECT_EQ(read(), "2");
+    EXPECT_NO_THROW(write(4));
+    EXPECT_EQ(read(), "4");
+    EXPECT_EQ(AwaitCall(*a, "GetPlayerDetails", Json::object()).code, 0);
+}
+
+TEST(PostgresStore, AStatementFailingRightAfterBeginRollsBackAndTheConnectionGoesOn)
+{
+    PostgresDatabase database;
+    Sql::Database db;
+    db.OpenPostgres(database.conninfo());
+    db.Exec("CREATE TABLE t(k TEXT PRIMARY KEY, v BIGINT NOT NULL)");
+    // A transaction that runs nothing sends nothing and leaves no trace.
+    Sql::InTransaction(db, true, [] {});
+    Sql::InTransaction(db, true,
+                       [&]
+                       {
+                           auto st = db.Prepare("INSERT INTO t(k, v) VALUES(?1, ?2)");
+                           st.Bind(1, "a").Bind(2, 1).Run();
+                       });
+    // The first statement breaks a constraint: the whole transaction goes.
+    EXPECT_THROW(Sql::InTransaction(db, true,
+                                    [&]
+                                    {
+                                        auto dup = db.Prepare("INSERT INTO t(k, v) VALUES(?1, ?2)");
+                                        dup.Bind(1, "a").Bind(2, 2).Run();
+                                    }),
+                 Sql::Error);
+    // A failure after a first statement that worked: rolled back whole.
+    EXPECT_THROW(Sql::InTransaction(db, true,
+                                    [&]
+                                    {
+                                        auto add = db.Prepare("INSERT INTO t(k, v) VALUES(?1, ?2)");
+                                        add.Bind(1, "b").Bind(2, 3).Run();
+                                        auto dup = db.Prepare("INSERT INTO t(k, v) VALUES(?1, ?2)");
+                                        dup.Bind(1, "a").Bind(2, 4).Run();
+                                    }),
+                 Sql::Error);
+    EXPECT_EQ(db.QueryInt("SELECT COUNT(*) FROM t"), 1);
+    EXPECT_EQ(db.QueryInt("SELECT v FROM t WHERE k = 'a'"), 1);
+    // The connection goes on serving transactions.
+    std::int64_t total = Sql::InTransaction(db, false, [&] { return db.QueryInt("SELECT SUM(v) FROM t"); });
+    EXPECT_EQ(total, 1);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Platform;
 using namespace Sudoku;
 using Kit::Node;
@@ -180,6 +182,54 @@ TEST_F(KitTest, TheColourButtonCallsItsHandlerAndColoursItsLabelPerVariant)
         EXPECT_EQ(clicks, 1);
         b.Interactable(true);
         EXPECT_EQ(label->color(), c.label);
+        engine.DestroyImmediate(b.object());
+    }
+}
+
+// Whichever order a node is made an icon and a button, the icon takes its
+// taps; an icon or label inside a bigger button leaves the taps to it.
+TEST_F(KitTest, AnIconButtonTakesTapsWhileDecorativeIconsAndLabelsLetThemThrough)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<Node(Node)> build;
+        bool buttonHit;
+        bool childHit;
+    };
+    const Case cases[] = {
+        {"icon then tap", [](Node n) { return n.Icon("Close").OnTap({}); }, true, false},
+        {"tap then icon", [](Node n) { return n.OnTap({}).Icon("Close"); }, true, false},
+        {"label then tap", [](Node n) { return n.Literal("x").OnTap({}); }, true, false},
+        {"icon inside a button",
+         [](Node n)
+         {
+             n.Block(Theme::Palette::Surface).OnTap({});
+             n.Child("Child").Fill(10).Icon("Close");
+             return n;
+         },
+         true, false},
+        {"label inside a button",
+         [](Node n)
+         {
+             n.OnTap({});
+             n.Child("Child").Fill().Term("Kit/Button/Play");
+             return n;
+         },
+         true, false},
+        {"icon alone", [](Node n) { return n.Icon("Close"); }, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Node b = c.build(Node(parent).Child("B").Place(Kit::Place::Centre, Theme::Size::IconButton));
+        auto* graphic = b.Get<Graphic>();
+        ASSERT_NE(graphic, nullptr);
+        EXPECT_EQ(graphic->raycastTarget(), c.buttonHit);
+        if (Node child = b.Find("Child"); child.valid())
+        {
+            EXPECT_EQ(child.Get<Graphic>()->raycastTarget(), c.childHit);
+        }
         engine.DestroyImmediate(b.object());
     }
 }
