@@ -15,6 +15,7 @@
 #include "shell/kit/Art.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
+#include "shell/settings/ToggleScript.h"
 
 namespace Sudoku::MatchScreen
 {
@@ -47,27 +48,42 @@ Node Button(Node parent, const std::string& name, Theme::ButtonColour colour, co
     return b;
 }
 
-MatchSwitch* Switch(Node parent, const std::string& name, const std::string& term, Vec2 offset)
+// A hint choice: the sliding switch (its background tints on / off, its
+// knob slides), with its caption to its left. The switch node is the tap
+// target; the caption and the switch's parts take no taps.
+ToggleScript* Switch(Node parent, const std::string& name, const std::string& term, Vec2 offset)
 {
+    constexpr Vec2 kSwitchSize = {200, 100};
+    constexpr float kCaptionWidth = 230;
     Node s = parent.Child(name);
-    s.Place(Kit::Place::Bottom, {440, Theme::Touch::MinSize}, offset).Card();
+    s.Place(Kit::Place::Bottom, kSwitchSize, offset).Block(Color::clear());
+    Node background = s.Child("Background");
+    background.Fill().Sprite("UI/Settings/SwitchTrack");
+    if (Image* image = background.image())
+        image->SetType(Image::Type::Sliced);
+    Node knob = s.Child("Knob");
+    knob.Place(Kit::Place::Centre, {88, 88}).Sprite("UI/Settings/SwitchKnob").PreserveAspect();
+    for (Image* image : s.object()->GetComponentsInChildren<Image>(true))
+        if (image->gameObject() != s.object())
+            image->SetRaycastTarget(false);
     s.Child("Caption")
-        .Place(Kit::Place::Left, {270, 100}, {20, 0})
+        .Place(Kit::Place::Left, {kCaptionWidth, kSwitchSize.y}, {-kCaptionWidth - 10, 0})
         .Term(term, Theme::Type::Body, TextAnchor::MiddleLeft)
         .Wrap(false)
         .BestFit();
-    Node on = s.Child("On");
-    on.Place(Kit::Place::Right, {130, 96}, {-16, 0}).ColourButton(Theme::ButtonColour::Blue, "Match/Text/On");
-    Node off = s.Child("Off");
-    off.Place(Kit::Place::Right, {130, 96}, {-16, 0})
-        .ColourButton(Theme::ButtonColour::Black, "Match/Text/Off");
-    auto* sw = s.object()->AddComponent<MatchSwitch>();
-    sw->m_OnObject = on.object();
-    sw->m_OffObject = off.object();
-    on.OnTap([sw] { sw->Toggle(); });
-    off.OnTap([sw] { sw->Toggle(); });
-    sw->SetState(true);
-    return sw;
+    auto* toggle = s.object()->AddComponent<ToggleScript>();
+    toggle->SetToggleName(name);
+    toggle->SetColours(Theme::Palette::Positive, Theme::Palette::SurfaceAlt);
+    toggle->SetParts(knob.rect(), background.image());
+    toggle->SetState(true);
+    Ref<ToggleScript> self(toggle);
+    s.OnTap(
+        [self]
+        {
+            if (ToggleScript* t = self.get())
+                t->Toggle();
+        });
+    return toggle;
 }
 } // namespace
 
@@ -143,8 +159,9 @@ void BuildResultsScreen(GameObject& root)
         Node::Of(*picker).Place(Kit::Place::Bottom, {900, 300}, {0, 420});
         rs->m_BottomDiffCtrl = picker->GetComponent<DifficultyController>();
     }
-    rs->m_AutoNotesOn = Switch(body, "AutoNotesSwitch", "Match/Text/AutoNotes", {-230, 250});
-    rs->m_SecondChangeToggle = Switch(body, "SecondChanceSwitch", "Match/Text/SecondChance", {230, 250});
+    // Each switch sits at the right end of its half, its caption before it.
+    rs->m_AutoNotesOn = Switch(body, "AutoNotesSwitch", "Match/Text/AutoNotes", {-110, 260});
+    rs->m_SecondChangeToggle = Switch(body, "SecondChanceSwitch", "Match/Text/SecondChance", {350, 260});
 
     // A match's difficulty and the marks of hints its game has switched off.
     Node info = body.Child("MatchInfo");

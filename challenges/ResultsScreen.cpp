@@ -124,28 +124,6 @@ void IMatchScreenPrompts::SetInstance(IMatchScreenPrompts* prompts)
     s_Prompts = prompts;
 }
 
-// ---- MatchSwitch ----
-
-void MatchSwitch::Toggle()
-{
-    m_On = !m_On;
-    Apply();
-    if (OnToggleChanged)
-        OnToggleChanged(m_On);
-}
-void MatchSwitch::SetState(bool on)
-{
-    m_On = on;
-    Apply();
-}
-void MatchSwitch::Apply()
-{
-    if (m_OnObject)
-        m_OnObject->SetActive(m_On);
-    if (m_OffObject)
-        m_OffObject->SetActive(!m_On);
-}
-
 // ---- life ----
 
 void ResultsScreen::Awake()
@@ -164,9 +142,11 @@ void ResultsScreen::Awake()
 void ResultsScreen::Start()
 {
     if (m_AutoNotesOn)
-        m_AutoNotesOn->OnToggleChanged = [this](bool on) { AutoNotesToggle(on); };
+        m_AutoNotesOn->OnToggleChanged().AddListener([this](const std::string&, bool on)
+                                                     { AutoNotesToggle(on); });
     if (m_SecondChangeToggle)
-        m_SecondChangeToggle->OnToggleChanged = [this](bool on) { SecondChanceToggle(on); };
+        m_SecondChangeToggle->OnToggleChanged().AddListener([this](const std::string&, bool on)
+                                                            { SecondChanceToggle(on); });
 }
 
 void ResultsScreen::OnDestroy()

@@ -30,6 +30,7 @@
 #include "data/User.h"
 #include "shell/navigation/ResultsArgs.h"
 #include "shell/navigation/Screens.h"
+#include "shell/settings/ToggleScript.h"
 #include "sudoku/PuzzleData.h"
 
 #include <any>
@@ -52,22 +53,6 @@ namespace Sudoku
 class DifficultyController;
 class MatchFoundController;
 class StatsController;
-
-// The on / off switch of a hint choice: a tap flips it and raises
-// OnToggleChanged; SetState changes it without raising anything.
-class MatchSwitch : public Platform::Component
-{
-  public:
-    void Toggle();
-    void SetState(bool on);
-    bool state() const { return m_On; }
-    std::function<void(bool)> OnToggleChanged;
-    Platform::Ref<Platform::GameObject> m_OnObject, m_OffObject;
-
-  private:
-    void Apply();
-    bool m_On = true;
-};
 
 // The prompts the screen asks other parts for: the game-setup lesson and
 // the rating prompt. The default answers as absent parts would: no lesson
@@ -162,7 +147,7 @@ class ResultsScreen : public BaseScreen
         m_WaitingGameStateElements, m_NewStateElements, m_PracticeResumeStateElements;
     Platform::Ref<Platform::GameObject> m_BlockPanel;
     Platform::Ref<Platform::GameObject> m_MainMenuButton, m_RematchButton; // optional
-    Platform::Ref<MatchSwitch> m_AutoNotesOn, m_SecondChangeToggle;
+    Platform::Ref<ToggleScript> m_AutoNotesOn, m_SecondChangeToggle;
     Platform::Ref<Platform::Text> m_DifficultyLabel, m_BestTimeLabel, m_BestScoreLabel; // optional
     Platform::Ref<Platform::GameObject> m_AutoNotesOffObj, m_2ndChanceOffObj;
 

@@ -3,6 +3,7 @@
 list(APPEND SHELL_SOURCES
   consent/GDPRController.cpp
   consent/GDPRPopupController.cpp
+  consent/SocialLogin.cpp
   consent/Popup.cpp
   consent/Popups.cpp
   consent/Keypad.cpp

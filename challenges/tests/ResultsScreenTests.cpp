@@ -34,6 +34,7 @@
 #include "shell/navigation/MenuController.h"
 #include "shell/popups/Popups.h"
 #include "shell/seams/IGameController.h"
+#include "shell/settings/ToggleScript.h"
 #include "sudoku/Data/Puzzle.h"
 #include "sudoku/PuzzleGenerator.h"
 
@@ -356,7 +357,7 @@ TEST_F(ResultsScreenTest, PracticeStartsAGameWithTheChosenDifficultyAndHints)
     EXPECT_TRUE(screen->hints()[1].IsType(Data::Hint::EHintType::SecondChance));
 
     picker->DecrementDifficulty();
-    Find(root, "Body/AutoNotesSwitch")->GetComponent<MatchSwitch>()->Toggle();
+    Find(root, "Body/AutoNotesSwitch")->GetComponent<ToggleScript>()->Toggle();
     EXPECT_EQ(TextAt(root, "Body/PracticeStartPanel/Name"), "Ann"); // decoded "Ann Lee", first name shown
     events.clear();
     screen->OnClickPracticeButton();
@@ -804,7 +805,7 @@ TEST_F(MatchCreationTest, FindMatchCreatesARandomMatchAndTurnsToChallengeWithThe
     EXPECT_TRUE(matches.random.empty());
     backend.SetConnected(true);
     Go(ResultsState::FINDMATCH);
-    Find(root, "Body/AutoNotesSwitch")->GetComponent<MatchSwitch>()->Toggle(); // auto-notes off
+    Find(root, "Body/AutoNotesSwitch")->GetComponent<ToggleScript>()->Toggle(); // auto-notes off
     auto* picker = Find(root, "Body/Picker")->GetComponent<DifficultyController>();
     picker->SetDifficulty(4);
     screen->OnClickFindMatchButton();

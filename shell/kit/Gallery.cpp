@@ -222,6 +222,19 @@ void BuildSheet(const std::vector<Shot>& shots, size_t first, const std::string&
         cell.Find("Name").label()->SetResizeTextMinSize(14);
     }
 }
+// Term keys name their kind of text as the second or a later segment
+// ("Popups/Text/InternetRequired", "In Game/Button/Resume"); no sentence a
+// player reads has that shape.
+bool LooksLikeTermKey(const std::string& text)
+{
+    if (text.find('\n') != std::string::npos)
+        return false;
+    for (const char* kind : {"/Text/", "/Button/", "/Title/", "/Label/"})
+        if (text.find(kind) != std::string::npos)
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::vector<GalleryFault> CheckTemplate(GameObject& root, const std::string& language,
@@ -241,12 +254,20 @@ std::vector<GalleryFault> CheckTemplate(GameObject& root, const std::string& lan
         if (auto* img = g->GetComponent<Image>(); img && img->enabled())
             if (!img->requestedSpritePath().empty() && !img->sprite())
                 add("missing sprite " + img->requestedSpritePath() + " at " + PathOf(g));
+        bool termMissing = false;
         if (auto* loc = g->GetComponent<LocalisedText>(); loc && loc->enabled() && !loc->term().empty())
             if (!Localisation::Find(loc->term(), language))
+            {
                 add("missing term " + loc->term() + " at " + PathOf(g));
+                termMissing = true;
+            }
         auto* text = g->GetComponent<Text>();
         if (!text || !text->enabled() || text->plainText().empty())
             continue;
+        // A text filled by code from a term that has no text comes back as
+        // the term's own key ("Area/Text/Name"): the player would read it.
+        if (!termMissing && LooksLikeTermKey(text->plainText()))
+            add("untranslated text \"" + text->plainText() + "\" at " + PathOf(g));
         RectTransform* rt = text->rectTransform();
         if (!rt)
             continue;

@@ -9,6 +9,8 @@
 // DIR/report.txt, and lists on the log every fault it finds:
 //   * a missing sprite (an image asked for art by path and got none),
 //   * a missing term (a label's term has no text in that language),
+//   * an untranslated text (code filled a label from a term with no text,
+//     so the label shows the term's key),
 //   * a text that does not fit its box: wider or taller than its rectangle
 //     as it is set (wrapping measured at the rectangle's width; best-fit
 //     labels measured at their smallest size).

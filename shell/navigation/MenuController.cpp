@@ -5,6 +5,7 @@
 #include "foundation/M.h"
 #include "foundation/MessageBox.h"
 #include "foundation/PushNotificationController.h"
+#include "foundation/SudokuUtils.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
@@ -351,7 +352,8 @@ void MenuController::OnConnectionDown(const std::any&)
         return;
     ResetToMainMenu();
     if (auto* boxes = Zel::UI::MessageBoxController::Instance())
-        boxes->ShowMessageBox("Generic", kNoInternetText, kNoInternetTitle, true);
+        boxes->ShowMessageBox("Generic", SudokuUtils::GetLocalization(kNoInternetTextTerm),
+                              SudokuUtils::GetLocalization(kNoInternetTitleTerm), true);
 }
 
 void MenuController::OnConnectionUp(const std::any&) {}

@@ -62,8 +62,9 @@ class MenuController : public Platform::Component
 
     static constexpr std::int32_t kResultsFindMatch = 11;
     static constexpr std::int32_t kResultsCreateFriendMatch = 12;
-    static constexpr const char* kNoInternetText = "An active internet connection is required.";
-    static constexpr const char* kNoInternetTitle = "No Internet Connection";
+    // The lost-connection box's text and title.
+    static constexpr const char* kNoInternetTextTerm = "Navigation/Text/ConnectionRequired";
+    static constexpr const char* kNoInternetTitleTerm = "Navigation/Text/NoInternetConnection";
 
     static MenuController* Instance() { return s_Instance.get(); }
     static bool IsTab(GameScreenID id);

@@ -25,6 +25,7 @@
 #include "shell/audio/EAudioFile.h"
 #include "shell/consent/GDPRController.h"
 #include "shell/consent/GDPRPopupController.h"
+#include "shell/consent/SocialLogin.h"
 #include "shell/kit/LocalisedText.h"
 #include "shell/navigation/LeaderboardArgs.h"
 #include "shell/navigation/MenuController.h"
@@ -446,39 +447,12 @@ void ProfileScreen::OnClickFb()
 
 void ProfileScreen::FBLogin()
 {
-    if (!ConnectionManager::IsConnected())
-    {
-        ConnectionManager::ShowLostConnection();
-        return;
-    }
-    if (Consent())
-    {
-        if (Sudoku::FacebookController* social = Social())
-            social->Login();
-        return;
-    }
-    if (auto* review = Zel::GDPR::GDPRPopupController::Instance())
-    {
-        Ref<ProfileScreen> self(this);
-        review->StartReviewProcedure(true,
-                                     [self]
-                                     {
-                                         if (ProfileScreen* s = self.get())
-                                             s->FBLogin();
-                                     },
-                                     {});
-    }
+    SocialLogin::Login(this);
 }
 
 void ProfileScreen::FBLogout()
 {
-    if (!ConnectionManager::IsConnected())
-    {
-        ConnectionManager::ShowLostConnection();
-        return;
-    }
-    if (Sudoku::FacebookController* social = Social())
-        social->Logout();
+    SocialLogin::Logout();
 }
 
 // ---- buttons ----

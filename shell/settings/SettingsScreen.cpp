@@ -19,9 +19,9 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "shell/AppController.h"
-#include "shell/ConnectionManager.h"
 #include "shell/consent/GDPRController.h"
 #include "shell/consent/GDPRPopupController.h"
+#include "shell/consent/SocialLogin.h"
 #include "shell/info/AnalyticsUtils.h"
 #include "shell/kit/LocalisedText.h"
 #include "shell/navigation/MenuController.h"
@@ -521,40 +521,13 @@ void SettingsScreen::OnClickFb()
 
 void SettingsScreen::FBLogin()
 {
-    if (!ConnectionManager::IsConnected())
-    {
-        ConnectionManager::ShowLostConnection();
-        return;
-    }
-    if (Consent())
-    {
-        if (Sudoku::FacebookController* social = Social())
-            social->Login();
-        return;
-    }
-    if (auto* review = Zel::GDPR::GDPRPopupController::Instance())
-    {
-        Ref<SettingsScreen> self(this);
-        review->StartReviewProcedure(true,
-                                     [self]
-                                     {
-                                         if (SettingsScreen* s = self.get())
-                                             s->FBLogin();
-                                     },
-                                     {});
-    }
+    SocialLogin::Login(this);
 }
 
 void SettingsScreen::FBLogout()
 {
-    if (!ConnectionManager::IsConnected())
-    {
-        ConnectionManager::ShowLostConnection();
-        return;
-    }
-    if (Sudoku::FacebookController* social = Social())
-        social->Logout();
-    SetFBLabel(false);
+    if (SocialLogin::Logout())
+        SetFBLabel(false);
 }
 
 void SettingsScreen::OnFBConnected(const std::any& arg)

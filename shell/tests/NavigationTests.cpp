@@ -1,4 +1,6 @@
 #include "data/Game.h"
+#include "foundation/UILabels.h"
+#include "platform/services/Localisation.h"
 #include "platform/ui/InputField.h"
 #include "shell/tests/NavigationTestSupport.h"
 
@@ -310,6 +312,9 @@ TEST_F(Navigation, ALostConnectionReturnsHomeFromScreensThatNeedTheNetwork)
         {
             EXPECT_EQ(Stack(), (std::vector<ID>{ID::MAIN_MENU}));
             EXPECT_EQ(box->GetName(), "Generic");
+            EXPECT_EQ(Zel::UI::Labels::GetText(box->titleLabel()), "No Internet Connection");
+            EXPECT_EQ(Zel::UI::Labels::GetText(box->textLabel()),
+                      "An active internet connection is required.");
         }
         else if (row.screen != ID::MAIN_MENU)
         {
@@ -318,6 +323,19 @@ TEST_F(Navigation, ALostConnectionReturnsHomeFromScreensThatNeedTheNetwork)
     }
     m_Bus->SendEvent(EventNames::GameScreenStateChanged, std::string("bad"));
     EXPECT_TRUE(m_Log.Contains("GameScreenStateChanged with an argument that is not a state"));
+
+    // The box speaks the player's language.
+    Platform::Localisation::SetCurrentLanguage("de", false);
+    m_Game.state = GameState::CHALLENGES_MENU;
+    for (auto* b : boxes->OpenMessageBoxes())
+        boxes->DestroyMessageBox(b);
+    m_Menus->GoToGameScreen(ID::PROFILE, nullptr, true);
+    m_Bus->SendEvent(EventNames::ConnectionUpdateDown);
+    Zel::UI::MessageBox* box = boxes->GetActiveMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Zel::UI::Labels::GetText(box->titleLabel()), "Keine Internetverbindung");
+    EXPECT_EQ(Zel::UI::Labels::GetText(box->textLabel()), "Eine aktive Internetverbindung ist erforderlich.");
+    Platform::Localisation::SetCurrentLanguage("en-GB", false);
 }
 
 TEST_F(Navigation, ResumingReturnsHomeOrChecksTheLaunchNotification)

@@ -56,6 +56,18 @@ TEST_F(GalleryCheck, NamesMissingArtAndTermsWithTheirPaths)
                                                   "missing term Kit/Text/NoSuchTerm at Root/Title"}));
 }
 
+TEST_F(GalleryCheck, ATextFilledFromATermWithoutTextIsUntranslated)
+{
+    // Code that fills a label through the localisation gets the key back for
+    // a term that has no text; a plain sentence with a slash is fine.
+    Label("Missing", "Popups/Text/NoSuchTerm", {900, 100}, false);
+    Label("Menu", "In Game/Button/NoSuchButton", {900, 100}, false);
+    Label("Fine", "1/2 done", {900, 100}, false);
+    EXPECT_EQ(Faults(),
+              (std::vector<std::string>{"untranslated text \"Popups/Text/NoSuchTerm\" at Root/Missing",
+                                        "untranslated text \"In Game/Button/NoSuchButton\" at Root/Menu"}));
+}
+
 TEST_F(GalleryCheck, ATextThatDoesNotFitItsBoxIsAnOverflow)
 {
     struct Case
