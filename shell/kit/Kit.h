@@ -159,6 +159,23 @@ class Node
     Platform::GameObject* m_Object;
 };
 
+// A vertical scroll list over the view node's rectangle: a clamped,
+// vertical-only ScrollRect on the view; its child "Viewport" filling it,
+// clipped by a RectMask2D, with a clear graphic that takes the drags; and
+// under that the list itself (named contentName), stretched across the top,
+// a Column(spacing) that grows to its children's preferred height. The
+// caller places the view first and adjusts the column (padding, which sizes
+// the children) on the returned content.
+//
+//   auto [scroll, content] = Kit::VerticalScrollList(view, Theme::Space::L);
+//   content.Get<VerticalLayoutGroup>()->SetChildControlHeight(true);
+struct ScrollList
+{
+    Platform::ScrollRect* scroll;
+    Node content;
+};
+ScrollList VerticalScrollList(Node& view, float spacing, std::string contentName = "Content");
+
 // Applies a text style to a label (size, face, weight, colour).
 void ApplyStyle(Platform::Text& text, const Theme::TextStyle& style);
 

@@ -358,25 +358,11 @@ void BuildProfileScreen(GameObject& root)
 
     Node view = panel.Child("Scroll");
     view.Fill(0, 0, 0, kHeaderHeight + 170);
-    auto* scroll = view.GetOrAdd<ScrollRect>();
-    scroll->SetHorizontal(false);
-    scroll->SetMovementType(ScrollRect::MovementType::Clamped);
-    Node viewport = view.Child("Viewport");
-    viewport.Fill();
-    viewport.GetOrAdd<RectMask2D>();
-    viewport.Block(Color(1, 1, 1, 0));
-    Node content = viewport.Child("Content");
-    content.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
-    content.rect()->SetSizeDelta({0, 0});
-    content.rect()->SetAnchoredPosition({0, 0});
-    content.Column(Theme::Space::L, 0);
+    auto [scroll, content] = Kit::VerticalScrollList(view, Theme::Space::L);
     auto* column = content.Get<VerticalLayoutGroup>();
     column->SetPadding(RectOffset{0, 0, static_cast<int>(Theme::Space::L),
                                   static_cast<int>(kFooterHeight + Theme::Space::XL)});
     column->SetChildControlHeight(true);
-    content.GetOrAdd<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
-    scroll->SetViewport(viewport.rect());
-    scroll->SetContent(content.rect());
     scroll->onValueChanged().AddListener(
         [](Vec2 v)
         {

@@ -290,26 +290,12 @@ void BuildSettingsScreen(GameObject& root)
     area.Fill(0, 0, 0, kHeaderHeight);
     Node view = area.Child("Scroll View");
     view.Fill();
-    auto* scroll = view.GetOrAdd<ScrollRect>();
-    scroll->SetHorizontal(false);
-    scroll->SetMovementType(ScrollRect::MovementType::Clamped);
-    Node viewport = view.Child("Viewport");
-    viewport.Fill();
-    viewport.GetOrAdd<RectMask2D>();
-    viewport.Block(Color(1, 1, 1, 0));
-    Node content = viewport.Child("Content");
-    content.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
-    content.rect()->SetSizeDelta({0, 0});
-    content.rect()->SetAnchoredPosition({0, 0});
-    content.Column(Theme::Space::L, 0);
+    auto [scroll, content] = Kit::VerticalScrollList(view, Theme::Space::L);
     auto* column = content.Get<VerticalLayoutGroup>();
     column->SetPadding(
         RectOffset{0, 0, static_cast<int>(Theme::Space::M), static_cast<int>(Theme::Space::XXL)});
     column->SetChildControlWidth(false);
     column->SetChildControlHeight(true);
-    content.GetOrAdd<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
-    scroll->SetViewport(viewport.rect());
-    scroll->SetContent(content.rect());
 
     Node sound = Card(content, "Sound", 380);
     CardTitle(sound, "Settings/Text/Sound");
@@ -454,21 +440,7 @@ void BuildLanguageSelectPopup(GameObject& root)
     // The rows scroll when there are more languages than fit.
     Node view = panel.Child("LanguageList");
     view.Place(Kit::Place::Top, {760, 800}, {0, -200});
-    auto* scroll = view.GetOrAdd<ScrollRect>();
-    scroll->SetHorizontal(false);
-    scroll->SetMovementType(ScrollRect::MovementType::Clamped);
-    Node viewport = view.Child("Viewport");
-    viewport.Fill();
-    viewport.GetOrAdd<RectMask2D>();
-    viewport.Block(Color(1, 1, 1, 0));
-    Node list = viewport.Child("Languages");
-    list.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
-    list.rect()->SetSizeDelta({0, 0});
-    list.rect()->SetAnchoredPosition({0, 0});
-    list.Column(Theme::Space::M, 0);
-    list.GetOrAdd<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
-    scroll->SetViewport(viewport.rect());
-    scroll->SetContent(list.rect());
+    Node list = Kit::VerticalScrollList(view, Theme::Space::M, "Languages").content;
     auto* group = list.object()->AddComponent<ToggleGroup>();
     group->SetAllowSwitchOff(false);
     auto* p = root.AddComponent<LanguageSelectPopup>();
