@@ -399,6 +399,18 @@ Node& Node::With(const std::function<void(Node&)>& fn)
     return *this;
 }
 
+Node WideButton(Node& parent, std::string name, Theme::ButtonColour colour, std::string term,
+                std::function<void()> tap)
+{
+    Node b = parent.Child(std::move(name));
+    b.Size({720, 130}).ColourButton(colour, std::move(term), std::move(tap));
+    b.Find("Label").BestFit();
+    auto* e = b.GetOrAdd<LayoutElement>();
+    e->SetPreferredHeight(130);
+    e->SetPreferredWidth(720);
+    return b;
+}
+
 ScrollList VerticalScrollList(Node& view, float spacing, std::string contentName)
 {
     auto* scroll = view.GetOrAdd<ScrollRect>();
