@@ -221,26 +221,12 @@ void BuildTopRightScreen(GameObject& root)
 
     Node view = panel.Child("Scroll");
     view.Fill(40, kFooterHeight + 20, 40, kHeaderHeight);
-    auto* scroll = view.GetOrAdd<ScrollRect>();
-    scroll->SetHorizontal(false);
-    scroll->SetMovementType(ScrollRect::MovementType::Clamped);
-    Node viewport = view.Child("Viewport");
-    viewport.Fill();
-    viewport.GetOrAdd<RectMask2D>();
-    viewport.Block(Color(1, 1, 1, 0));
-    Node content = viewport.Child("Content");
-    content.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
-    content.rect()->SetSizeDelta({0, 0});
-    content.rect()->SetAnchoredPosition({0, 0});
-    content.Column(Theme::Space::M, 0);
+    auto [scroll, content] = Kit::VerticalScrollList(view, Theme::Space::M);
     auto* column = content.Get<VerticalLayoutGroup>();
     column->SetChildControlWidth(true);
     column->SetChildControlHeight(true);
     column->SetChildForceExpandWidth(true);
     column->SetChildForceExpandHeight(false);
-    content.GetOrAdd<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
-    scroll->SetViewport(viewport.rect());
-    scroll->SetContent(content.rect());
     hub->m_ScrollRect = scroll;
 
     GameObject* label = nullptr;

@@ -67,6 +67,19 @@ void StoreDifficulty(int d)
     if (GamePlayerProfile::HasInstance())
         GamePlayerProfile::Instance()->SetInt("DefaultDifficulty", d);
 }
+
+// A reply handler that hands the reply to the screen's member fn while the
+// screen exists; a reply that arrives after the screen was destroyed is
+// dropped.
+template <class... Args> auto WhileAlive(ResultsScreen* screen, void (ResultsScreen::*fn)(Args...))
+{
+    Ref<ResultsScreen> self(screen);
+    return [self, fn](Args... args)
+    {
+        if (ResultsScreen* s = self.get())
+            (s->*fn)(args...);
+    };
+}
 } // namespace
 
 std::vector<Data::Hint::EHintType> ResultsScreen::MatchHints() const
@@ -91,13 +104,7 @@ void ResultsScreen::OnClickFindMatchButton()
         StoreDifficulty(d);
     if (m_OpponentResults)
         m_OpponentResults->ToggleUI(false, true, false);
-    Ref<ResultsScreen> self(this);
-    PuzzleGenerator::Generate(d,
-                              [self](int code, const PuzzleGenerator::PuzzlePtr& puzzle)
-                              {
-                                  if (self)
-                                      self->OnPuzzleGenerated(code, puzzle);
-                              });
+    PuzzleGenerator::Generate(d, WhileAlive(this, &ResultsScreen::OnPuzzleGenerated));
 }
 
 void ResultsScreen::OnPuzzleGenerated(int code, const std::shared_ptr<PuzzleData>& puzzle)
@@ -114,13 +121,7 @@ void ResultsScreen::OnPuzzleGenerated(int code, const std::shared_ptr<PuzzleData
     MatchmakingParams params;
     params.ELO = 0;
     params.EnabledHints = MatchHints();
-    Ref<ResultsScreen> self(this);
-    matches->CreateRandomMatch(*puzzle, params,
-                               [self](int c, const ChallengePtr& match)
-                               {
-                                   if (self)
-                                       self->ChallengeCreated(c, match);
-                               });
+    matches->CreateRandomMatch(*puzzle, params, WhileAlive(this, &ResultsScreen::ChallengeCreated));
 }
 
 void ResultsScreen::ChallengeCreated(int code, const ChallengePtr& match)
@@ -149,13 +150,7 @@ void ResultsScreen::ChallengeCreated(int code, const ChallengePtr& match)
         OnOpponentFetched(-1, nullptr);
         return;
     }
-    Ref<ResultsScreen> self(this);
-    accounts->PlayerProfileByIDRequest(m_Opponent->id(),
-                                       [self](int c, const UserPtr& user)
-                                       {
-                                           if (self)
-                                               self->OnOpponentFetched(c, user);
-                                       });
+    accounts->PlayerProfileByIDRequest(m_Opponent->id(), WhileAlive(this, &ResultsScreen::OnOpponentFetched));
 }
 
 void ResultsScreen::OnOpponentFetched(int code, const UserPtr& user)
@@ -196,13 +191,7 @@ void ResultsScreen::OnClickFriendMatchButton()
     const int d = m_BottomDiffCtrl ? m_BottomDiffCtrl->GetDifficulty() : 0;
     if (m_ShouldStoreDifficulty)
         StoreDifficulty(d);
-    Ref<ResultsScreen> self(this);
-    PuzzleGenerator::Generate(d,
-                              [self](int code, const PuzzleGenerator::PuzzlePtr& puzzle)
-                              {
-                                  if (self)
-                                      self->OnFriendPuzzleGenerated(code, puzzle);
-                              });
+    PuzzleGenerator::Generate(d, WhileAlive(this, &ResultsScreen::OnFriendPuzzleGenerated));
     if (m_Args && m_Args->isDailyChallenge && m_OpponentResults)
         m_OpponentResults->ToggleUI(false, true, false);
 }
@@ -221,13 +210,7 @@ void ResultsScreen::OnFriendPuzzleGenerated(int code, const std::shared_ptr<Puzz
     PrivateMatchParams params;
     params.OpponentId = m_Args ? m_Args->opponentId : std::string();
     params.EnabledHints = MatchHints();
-    Ref<ResultsScreen> self(this);
-    matches->CreatePrivateMatch(*puzzle, params,
-                                [self](int c, const ChallengePtr& match)
-                                {
-                                    if (self)
-                                        self->ChallengeCreatedEnterGame(c, match);
-                                });
+    matches->CreatePrivateMatch(*puzzle, params, WhileAlive(this, &ResultsScreen::ChallengeCreatedEnterGame));
 }
 
 void ResultsScreen::ChallengeCreatedEnterGame(int code, const ChallengePtr& match)

@@ -399,4 +399,36 @@ Node& Node::With(const std::function<void(Node&)>& fn)
     return *this;
 }
 
+Node WideButton(Node& parent, std::string name, Theme::ButtonColour colour, std::string term,
+                std::function<void()> tap)
+{
+    Node b = parent.Child(std::move(name));
+    b.Size({720, 130}).ColourButton(colour, std::move(term), std::move(tap));
+    b.Find("Label").BestFit();
+    auto* e = b.GetOrAdd<LayoutElement>();
+    e->SetPreferredHeight(130);
+    e->SetPreferredWidth(720);
+    return b;
+}
+
+ScrollList VerticalScrollList(Node& view, float spacing, std::string contentName)
+{
+    auto* scroll = view.GetOrAdd<ScrollRect>();
+    scroll->SetHorizontal(false);
+    scroll->SetMovementType(ScrollRect::MovementType::Clamped);
+    Node viewport = view.Child("Viewport");
+    viewport.Fill();
+    viewport.GetOrAdd<RectMask2D>();
+    viewport.Block(Color(1, 1, 1, 0));
+    Node content = viewport.Child(std::move(contentName));
+    content.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
+    content.rect()->SetSizeDelta({0, 0});
+    content.rect()->SetAnchoredPosition({0, 0});
+    content.Column(spacing, 0);
+    content.GetOrAdd<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    scroll->SetViewport(viewport.rect());
+    scroll->SetContent(content.rect());
+    return {scroll, content};
+}
+
 } // namespace Sudoku::Kit

@@ -159,6 +159,41 @@ class Node
     Platform::GameObject* m_Object;
 };
 
+// The wide themed text button of a column of buttons: 720 x 130, that size
+// also preferred by the column's layout group, the label fitted to it.
+Node WideButton(Node& parent, std::string name, Theme::ButtonColour colour, std::string term,
+                std::function<void()> tap);
+
+// A tap handler that calls the screen's member fn while the screen exists
+// (nothing once it has been destroyed).
+//   .OnTap(Kit::Call(settings, &SettingsScreen::OnClickBack))
+template <class Screen, class Fn> std::function<void()> Call(Screen* screen, Fn fn)
+{
+    Platform::Ref<Screen> self(screen);
+    return [self, fn]
+    {
+        if (Screen* s = self.get())
+            (s->*fn)();
+    };
+}
+
+// A vertical scroll list over the view node's rectangle: a clamped,
+// vertical-only ScrollRect on the view; its child "Viewport" filling it,
+// clipped by a RectMask2D, with a clear graphic that takes the drags; and
+// under that the list itself (named contentName), stretched across the top,
+// a Column(spacing) that grows to its children's preferred height. The
+// caller places the view first and adjusts the column (padding, which sizes
+// the children) on the returned content.
+//
+//   auto [scroll, content] = Kit::VerticalScrollList(view, Theme::Space::L);
+//   content.Get<VerticalLayoutGroup>()->SetChildControlHeight(true);
+struct ScrollList
+{
+    Platform::ScrollRect* scroll;
+    Node content;
+};
+ScrollList VerticalScrollList(Node& view, float spacing, std::string contentName = "Content");
+
 // Applies a text style to a label (size, face, weight, colour).
 void ApplyStyle(Platform::Text& text, const Theme::TextStyle& style);
 

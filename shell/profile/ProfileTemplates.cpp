@@ -307,28 +307,6 @@ Node StatRow(Node& card, const char* name, const char* term, float y)
     return row;
 }
 
-Node ContentButton(Node& parent, const char* name, Theme::ButtonColour colour, const char* term,
-                   std::function<void()> tap)
-{
-    Node b = parent.Child(name);
-    b.Size({720, 130}).ColourButton(colour, term, std::move(tap));
-    b.Find("Label").BestFit();
-    auto* e = b.GetOrAdd<LayoutElement>();
-    e->SetPreferredHeight(130);
-    e->SetPreferredWidth(720);
-    return b;
-}
-
-template <class Screen> std::function<void()> Call(Screen* screen, void (Screen::*fn)())
-{
-    Ref<Screen> self(screen);
-    return [self, fn]
-    {
-        if (Screen* s = self.get())
-            (s->*fn)();
-    };
-}
-
 void BuildProfileScreen(GameObject& root)
 {
     Node screen = Node::Of(root);
@@ -358,25 +336,11 @@ void BuildProfileScreen(GameObject& root)
 
     Node view = panel.Child("Scroll");
     view.Fill(0, 0, 0, kHeaderHeight + 170);
-    auto* scroll = view.GetOrAdd<ScrollRect>();
-    scroll->SetHorizontal(false);
-    scroll->SetMovementType(ScrollRect::MovementType::Clamped);
-    Node viewport = view.Child("Viewport");
-    viewport.Fill();
-    viewport.GetOrAdd<RectMask2D>();
-    viewport.Block(Color(1, 1, 1, 0));
-    Node content = viewport.Child("Content");
-    content.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
-    content.rect()->SetSizeDelta({0, 0});
-    content.rect()->SetAnchoredPosition({0, 0});
-    content.Column(Theme::Space::L, 0);
+    auto [scroll, content] = Kit::VerticalScrollList(view, Theme::Space::L);
     auto* column = content.Get<VerticalLayoutGroup>();
     column->SetPadding(RectOffset{0, 0, static_cast<int>(Theme::Space::L),
                                   static_cast<int>(kFooterHeight + Theme::Space::XL)});
     column->SetChildControlHeight(true);
-    content.GetOrAdd<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
-    scroll->SetViewport(viewport.rect());
-    scroll->SetContent(content.rect());
     scroll->onValueChanged().AddListener(
         [](Vec2 v)
         {
@@ -394,12 +358,12 @@ void BuildProfileScreen(GameObject& root)
     buttons.Size({kCardWidth, 130}).Row(Theme::Space::L, 0);
     buttons.GetOrAdd<LayoutElement>()->SetPreferredHeight(130);
     buttons.GetOrAdd<LayoutElement>()->SetPreferredWidth(kCardWidth);
-    parts.leaderboardsBtn = ContentButton(buttons, "LeaderboardsButton", Theme::ButtonColour::Yellow,
-                                          "Profile/Button/Leaderboards", {})
+    parts.leaderboardsBtn = Kit::WideButton(buttons, "LeaderboardsButton", Theme::ButtonColour::Yellow,
+                                            "Profile/Button/Leaderboards", {})
                                 .Size({460, 130})
                                 .Get<Button>();
-    ContentButton(buttons, "SettingsButton", Theme::ButtonColour::Black, "Profile/Button/Settings",
-                  Call(profile, &ProfileScreen::OnClickSettings))
+    Kit::WideButton(buttons, "SettingsButton", Theme::ButtonColour::Black, "Profile/Button/Settings",
+                    Kit::Call(profile, &ProfileScreen::OnClickSettings))
         .Size({460, 130});
     for (const char* name : {"LeaderboardsButton", "SettingsButton"})
         buttons.Find(name).Get<LayoutElement>()->SetPreferredWidth(460);
@@ -427,8 +391,8 @@ void BuildProfileScreen(GameObject& root)
     social.Size({kCardWidth, 130});
     social.GetOrAdd<LayoutElement>()->SetPreferredHeight(130);
     parts.fbLoginButton =
-        ContentButton(social, "FacebookButton", Theme::ButtonColour::Blue, SettingsScreen::kConnectTerm,
-                      Call(profile, &ProfileScreen::OnClickFb))
+        Kit::WideButton(social, "FacebookButton", Theme::ButtonColour::Blue, SettingsScreen::kConnectTerm,
+                        Kit::Call(profile, &ProfileScreen::OnClickFb))
             .object();
 
     Node championships = content.Child("Championships");
@@ -490,7 +454,7 @@ void BuildEditProfileScreen(GameObject& root)
     panel.Child("Back")
         .Place(Kit::Place::TopLeft, Theme::Size::IconButton, {Theme::Space::L, -30})
         .Icon("Back")
-        .OnTap(Call(edit, &EditProfileScreen::OnClickBack));
+        .OnTap(Kit::Call(edit, &EditProfileScreen::OnClickBack));
     panel.Child("Title")
         .Place(Kit::Place::Top, {700, 130}, {0, -35})
         .Term("Profile/Text/EditProfile", Theme::Type::Title)

@@ -242,28 +242,6 @@ Node SwitchRow(Node& card, const char* name, const char* term, float y)
     return sw;
 }
 
-Node WideButton(Node& parent, const char* name, Theme::ButtonColour colour, const char* term,
-                std::function<void()> tap)
-{
-    Node b = parent.Child(name);
-    b.Size({720, 130}).ColourButton(colour, term, std::move(tap));
-    b.Find("Label").BestFit();
-    auto* e = b.GetOrAdd<LayoutElement>();
-    e->SetPreferredHeight(130);
-    e->SetPreferredWidth(720);
-    return b;
-}
-
-template <class F> std::function<void()> Call(SettingsScreen* screen, F fn)
-{
-    Ref<SettingsScreen> self(screen);
-    return [self, fn]
-    {
-        if (SettingsScreen* s = self.get())
-            (s->*fn)();
-    };
-}
-
 void BuildSettingsScreen(GameObject& root)
 {
     // The root stays clear: only the panel paints, so the hidden screen
@@ -280,7 +258,7 @@ void BuildSettingsScreen(GameObject& root)
     header.Child("Back")
         .Place(Kit::Place::Left, Theme::Size::IconButton, {Theme::Space::L, 0})
         .Icon("Back")
-        .OnTap(Call(settings, &SettingsScreen::OnClickBack));
+        .OnTap(Kit::Call(settings, &SettingsScreen::OnClickBack));
     header.Child("Title")
         .Place(Kit::Place::Centre, {700, 130})
         .Term("Settings/Text/Title", Theme::Type::Title)
@@ -290,26 +268,12 @@ void BuildSettingsScreen(GameObject& root)
     area.Fill(0, 0, 0, kHeaderHeight);
     Node view = area.Child("Scroll View");
     view.Fill();
-    auto* scroll = view.GetOrAdd<ScrollRect>();
-    scroll->SetHorizontal(false);
-    scroll->SetMovementType(ScrollRect::MovementType::Clamped);
-    Node viewport = view.Child("Viewport");
-    viewport.Fill();
-    viewport.GetOrAdd<RectMask2D>();
-    viewport.Block(Color(1, 1, 1, 0));
-    Node content = viewport.Child("Content");
-    content.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
-    content.rect()->SetSizeDelta({0, 0});
-    content.rect()->SetAnchoredPosition({0, 0});
-    content.Column(Theme::Space::L, 0);
+    auto [scroll, content] = Kit::VerticalScrollList(view, Theme::Space::L);
     auto* column = content.Get<VerticalLayoutGroup>();
     column->SetPadding(
         RectOffset{0, 0, static_cast<int>(Theme::Space::M), static_cast<int>(Theme::Space::XXL)});
     column->SetChildControlWidth(false);
     column->SetChildControlHeight(true);
-    content.GetOrAdd<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
-    scroll->SetViewport(viewport.rect());
-    scroll->SetContent(content.rect());
 
     Node sound = Card(content, "Sound", 380);
     CardTitle(sound, "Settings/Text/Sound");
@@ -361,40 +325,43 @@ void BuildSettingsScreen(GameObject& root)
     Node langButton = language.Child("Button");
     langButton.Place(Kit::Place::Right, {400, 130}, {-Theme::Space::CardPadding, 0})
         .ColourButton(Theme::ButtonColour::Yellow, "Settings/Button/English",
-                      Call(settings, &SettingsScreen::OnClickLanguage));
+                      Kit::Call(settings, &SettingsScreen::OnClickLanguage));
     langButton.Find("Label").BestFit();
 
     Node account = content.Child("Account");
     account.Size({kCardWidth, 100}).Column(Theme::Space::M, 0);
     account.Get<VerticalLayoutGroup>()->SetChildControlHeight(true);
-    parts.fbLoginButton = WideButton(account, "FacebookButton", Theme::ButtonColour::Blue,
-                                     SettingsScreen::kConnectTerm, Call(settings, &SettingsScreen::OnClickFb))
-                              .object();
+    parts.fbLoginButton =
+        Kit::WideButton(account, "FacebookButton", Theme::ButtonColour::Blue, SettingsScreen::kConnectTerm,
+                        Kit::Call(settings, &SettingsScreen::OnClickFb))
+            .object();
     parts.appleSignInButton =
-        WideButton(account, "AppleSignIn", Theme::ButtonColour::Black, "Settings/Button/AppleSignIn",
-                   Call(settings, &SettingsScreen::OnClickAppleSignIn))
+        Kit::WideButton(account, "AppleSignIn", Theme::ButtonColour::Black, "Settings/Button/AppleSignIn",
+                        Kit::Call(settings, &SettingsScreen::OnClickAppleSignIn))
             .Active(false)
             .object();
     parts.reviewBtn =
-        WideButton(account, "ReviewButton", Theme::ButtonColour::Yellow, "Settings/Button/ReviewConsent",
-                   Call(settings, &SettingsScreen::OnReviewDataConsent))
+        Kit::WideButton(account, "ReviewButton", Theme::ButtonColour::Yellow, "Settings/Button/ReviewConsent",
+                        Kit::Call(settings, &SettingsScreen::OnReviewDataConsent))
             .object();
-    parts.privacyPolicyBtn =
-        WideButton(account, "PrivacyPolicyButton", Theme::ButtonColour::Black,
-                   "Settings/Button/PrivacyPolicy", Call(settings, &SettingsScreen::OnClickPrivacyPolicy))
+    parts.privacyPolicyBtn = Kit::WideButton(account, "PrivacyPolicyButton", Theme::ButtonColour::Black,
+                                             "Settings/Button/PrivacyPolicy",
+                                             Kit::Call(settings, &SettingsScreen::OnClickPrivacyPolicy))
+                                 .object();
+    parts.enginePrivacyBtn = Kit::WideButton(account, "EnginePrivacyButton", Theme::ButtonColour::Black,
+                                             "Settings/Button/DataPrivacy",
+                                             Kit::Call(settings, &SettingsScreen::OnClickDataPrivacyPolicy))
+                                 .Active(false)
+                                 .object();
+    parts.eulaBtn =
+        Kit::WideButton(account, "EULAButton", Theme::ButtonColour::Black, "Settings/Button/LicenceTerms",
+                        Kit::Call(settings, &SettingsScreen::OnClickEULA))
             .object();
-    parts.enginePrivacyBtn =
-        WideButton(account, "EnginePrivacyButton", Theme::ButtonColour::Black, "Settings/Button/DataPrivacy",
-                   Call(settings, &SettingsScreen::OnClickDataPrivacyPolicy))
-            .Active(false)
-            .object();
-    parts.eulaBtn = WideButton(account, "EULAButton", Theme::ButtonColour::Black,
-                               "Settings/Button/LicenceTerms", Call(settings, &SettingsScreen::OnClickEULA))
-                        .object();
     Ref<SettingsScreen> self(settings);
-    parts.resetBtn = WideButton(content, "ResetButton", Theme::ButtonColour::Red, "Settings/Button/Reset",
-                                Call(settings, &SettingsScreen::ResetSettings))
-                         .object();
+    parts.resetBtn =
+        Kit::WideButton(content, "ResetButton", Theme::ButtonColour::Red, "Settings/Button/Reset",
+                        Kit::Call(settings, &SettingsScreen::ResetSettings))
+            .object();
     Node version = content.Child("Version");
     version.Size({kCardWidth, 60}).Literal("", Theme::Type::Caption);
     version.GetOrAdd<LayoutElement>()->SetPreferredHeight(60);
@@ -454,21 +421,7 @@ void BuildLanguageSelectPopup(GameObject& root)
     // The rows scroll when there are more languages than fit.
     Node view = panel.Child("LanguageList");
     view.Place(Kit::Place::Top, {760, 800}, {0, -200});
-    auto* scroll = view.GetOrAdd<ScrollRect>();
-    scroll->SetHorizontal(false);
-    scroll->SetMovementType(ScrollRect::MovementType::Clamped);
-    Node viewport = view.Child("Viewport");
-    viewport.Fill();
-    viewport.GetOrAdd<RectMask2D>();
-    viewport.Block(Color(1, 1, 1, 0));
-    Node list = viewport.Child("Languages");
-    list.Anchors({0, 1}, {1, 1}).Pivot({0.5f, 1});
-    list.rect()->SetSizeDelta({0, 0});
-    list.rect()->SetAnchoredPosition({0, 0});
-    list.Column(Theme::Space::M, 0);
-    list.GetOrAdd<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
-    scroll->SetViewport(viewport.rect());
-    scroll->SetContent(list.rect());
+    Node list = Kit::VerticalScrollList(view, Theme::Space::M, "Languages").content;
     auto* group = list.object()->AddComponent<ToggleGroup>();
     group->SetAllowSwitchOff(false);
     auto* p = root.AddComponent<LanguageSelectPopup>();
