@@ -87,24 +87,35 @@ std::vector<Data::Hint::EHintType> ResultsScreen::MatchHints() const
     return Data::Hint::BuildEnabledHintsList(true, m_IsAutoNotesOn, m_SecondChanceOn);
 }
 
-// ---- random match ----
-
-void ResultsScreen::OnClickFindMatchButton()
+// Offline: the lost-connection box and no difficulty; while the input is
+// blocked: no difficulty. Otherwise it blocks further taps and returns the
+// picked difficulty (stored when the screen keeps it).
+std::optional<int> ResultsScreen::TakeMatchDifficulty()
 {
     if (!ConnectionManager::IsConnected())
     {
         ConnectionManager::ShowLostConnection();
-        return;
+        return std::nullopt;
     }
     if (m_BlockInput)
-        return;
+        return std::nullopt;
     m_BlockInput = true;
     const int d = m_BottomDiffCtrl ? m_BottomDiffCtrl->GetDifficulty() : 0;
     if (m_ShouldStoreDifficulty)
         StoreDifficulty(d);
+    return d;
+}
+
+// ---- random match ----
+
+void ResultsScreen::OnClickFindMatchButton()
+{
+    const std::optional<int> d = TakeMatchDifficulty();
+    if (!d)
+        return;
     if (m_OpponentResults)
         m_OpponentResults->ToggleUI(false, true, false);
-    PuzzleGenerator::Generate(d, WhileAlive(this, &ResultsScreen::OnPuzzleGenerated));
+    PuzzleGenerator::Generate(*d, WhileAlive(this, &ResultsScreen::OnPuzzleGenerated));
 }
 
 void ResultsScreen::OnPuzzleGenerated(int code, const std::shared_ptr<PuzzleData>& puzzle)
@@ -180,18 +191,10 @@ void ResultsScreen::OnOpponentFetched(int code, const UserPtr& user)
 
 void ResultsScreen::OnClickFriendMatchButton()
 {
-    if (!ConnectionManager::IsConnected())
-    {
-        ConnectionManager::ShowLostConnection();
+    const std::optional<int> d = TakeMatchDifficulty();
+    if (!d)
         return;
-    }
-    if (m_BlockInput)
-        return;
-    m_BlockInput = true;
-    const int d = m_BottomDiffCtrl ? m_BottomDiffCtrl->GetDifficulty() : 0;
-    if (m_ShouldStoreDifficulty)
-        StoreDifficulty(d);
-    PuzzleGenerator::Generate(d, WhileAlive(this, &ResultsScreen::OnFriendPuzzleGenerated));
+    PuzzleGenerator::Generate(*d, WhileAlive(this, &ResultsScreen::OnFriendPuzzleGenerated));
     if (m_Args && m_Args->isDailyChallenge && m_OpponentResults)
         m_OpponentResults->ToggleUI(false, true, false);
 }

@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -191,6 +192,8 @@ class ResultsScreen : public BaseScreen
     bool IsOnTop() const;
     bool Online() const;
     void Listen(bool on);
+    // The first step of a match request from the difficulty picker.
+    std::optional<int> TakeMatchDifficulty();
 
     ResultsState m_State = ResultsState::COUNT;
     Platform::Ref<Results> m_PlayerResults, m_OpponentResults;

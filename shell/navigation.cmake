@@ -5,4 +5,5 @@ list(APPEND SHELL_SOURCES
   navigation/MenuController.cpp
   navigation/NewNavBar.cpp
   popups/Popups.cpp
-  navigation/NavigationTemplates.cpp)
+  navigation/NavigationTemplates.cpp
+  navigation/SampleScene.cpp)

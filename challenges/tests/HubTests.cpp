@@ -2,6 +2,7 @@
 // on the virtual clock.
 
 #include "FakeBackend.h"
+#include "RecordingAnalytics.h"
 
 #include "challenges/ChallengeEntry.h"
 #include "challenges/HubTemplates.h"
@@ -52,24 +53,7 @@ class RecordingPopup : public BasePopup
     void Show(std::vector<std::any>) override { ++shows; }
 };
 
-class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
-{
-  public:
-    void Initialize(const Zel::Analytics::HandlerOptions*) override {}
-    void AddCustomEventHandler(const std::type_info&, Zel::Analytics::EventHandlerFunction) override {}
-    void LogEvent(const Zel::Analytics::AnalyticsEvent& e) override
-    {
-        std::string line = e.Name;
-        for (const auto& [name, value] : e.Parameters)
-            if (const auto* text = std::get_if<std::string>(&value))
-                line += " " + name + "=" + *text;
-        events.push_back(line);
-    }
-    void ConsentGiven() override {}
-    void ConsentDenied() override {}
-    void Destroy() override {}
-    std::vector<std::string> events;
-};
+using Tests::RecordingAnalytics;
 
 class HubTest : public StoreTest
 {

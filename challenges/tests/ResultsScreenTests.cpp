@@ -4,6 +4,7 @@
 
 #include "ChallengesTestKit.h"
 #include "FakeBackend.h"
+#include "RecordingAnalytics.h"
 
 #include "board/OfflineBoardServices.h"
 #include "challenges/DifficultyPickers.h"
@@ -207,26 +208,6 @@ class ResultsScreenTest : public ChallengesTest
     GameObject* root = nullptr;
     ResultsScreen* screen = nullptr;
     std::vector<std::pair<std::string, std::any>> events;
-};
-
-// Records the analytics events as "Name key=value ...".
-class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
-{
-  public:
-    void Initialize(const Zel::Analytics::HandlerOptions*) override {}
-    void AddCustomEventHandler(const std::type_info&, Zel::Analytics::EventHandlerFunction) override {}
-    void LogEvent(const Zel::Analytics::AnalyticsEvent& e) override
-    {
-        std::string line = e.Name;
-        for (const auto& [name, value] : e.Parameters)
-            if (const auto* text = std::get_if<std::string>(&value))
-                line += " " + name + "=" + *text;
-        events.push_back(line);
-    }
-    void ConsentGiven() override {}
-    void ConsentDenied() override {}
-    void Destroy() override {}
-    std::vector<std::string> events;
 };
 
 // The visible parts of each state, by object path.

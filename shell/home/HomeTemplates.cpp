@@ -20,6 +20,7 @@
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/navigation/NewNavBar.h"
+#include "shell/navigation/SampleScene.h"
 #include "shell/popups/Popups.h"
 #include "shell/widgets/WidgetTemplates.h"
 
@@ -204,48 +205,10 @@ class StandInHub : public BaseScreen
     }
 };
 
-// Owns the store while the scene lives, when nothing else made one.
-class SceneStore : public Component
-{
-  public:
-    void Awake() override
-    {
-        m_Db = std::make_unique<Database>();
-        m_Db->Init();
-    }
-
-  private:
-    std::unique_ptr<Database> m_Db;
-};
-
-class StartHome : public Component
-{
-  public:
-    void Start() override
-    {
-        if (auto* m = GetComponent<MenuController>())
-        {
-            m->Init();
-            m->GoToGameScreen(GameScreenID::MAIN_MENU, nullptr, true);
-        }
-    }
-};
-
 void BuildHomeScene(GameObject& root)
 {
     Kit::Node scene = Kit::Node::Screen(root);
-    if (!Zel::Core::EventManager::HasInstance())
-        scene.Child("EventManager").object()->AddComponent<Zel::Core::EventManager>()->Init();
-    if (!Database::Instance())
-        scene.Child("Store").object()->AddComponent<SceneStore>();
-    if (!AppController::Instance())
-        scene.Child("AppController").object()->AddComponent<AppController>();
-    if (!GDPRController::Instance())
-    {
-        if (Settings::GetString("home.sample.consent") == "1")
-            Prefs::SetInt(GDPRController::kUserConsentKey, 1);
-        scene.Child("GDPR").object()->AddComponent<GDPRController>()->Init();
-    }
+    AddSampleServices(scene, "home.sample.consent");
 
     Engine& engine = Engine::Current();
     auto* menus = root.AddComponent<MenuController>();
@@ -282,7 +245,7 @@ void BuildHomeScene(GameObject& root)
     // The message boxes open over the scene, on its canvas.
     scene.Child("MessageBoxController").Fill().object()->AddComponent<Zel::UI::MessageBoxController>();
     menus->SetCanvas(root.parent());
-    root.AddComponent<StartHome>();
+    StartAtScreen(root, GameScreenID::MAIN_MENU);
 }
 } // namespace
 

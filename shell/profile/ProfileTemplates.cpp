@@ -22,6 +22,7 @@
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/navigation/NewNavBar.h"
+#include "shell/navigation/SampleScene.h"
 #include "shell/popups/Popups.h"
 #include "shell/profile/BadWordFilterComponent.h"
 #include "shell/profile/EditProfileScreen.h"
@@ -505,47 +506,10 @@ class StandInHome : public BaseScreen
     void BackButtonCallback(const std::any&) override {}
 };
 
-class SceneStore : public Component
-{
-  public:
-    void Awake() override
-    {
-        m_Db = std::make_unique<Database>();
-        m_Db->Init();
-    }
-
-  private:
-    std::unique_ptr<Database> m_Db;
-};
-
-class StartProfile : public Component
-{
-  public:
-    void Start() override
-    {
-        if (auto* m = GetComponent<MenuController>())
-        {
-            m->Init();
-            m->GoToGameScreen(GameScreenID::PROFILE, nullptr, true);
-        }
-    }
-};
-
 void BuildProfileScene(GameObject& root)
 {
     Node scene = Node::Screen(root);
-    if (!Zel::Core::EventManager::HasInstance())
-        scene.Child("EventManager").object()->AddComponent<Zel::Core::EventManager>()->Init();
-    if (!Database::Instance())
-        scene.Child("Store").object()->AddComponent<SceneStore>();
-    if (!AppController::Instance())
-        scene.Child("AppController").object()->AddComponent<AppController>();
-    if (!GDPRController::Instance())
-    {
-        if (Settings::GetString("profile.sample.consent") == "1")
-            Prefs::SetInt(GDPRController::kUserConsentKey, 1);
-        scene.Child("GDPR").object()->AddComponent<GDPRController>()->Init();
-    }
+    AddSampleServices(scene, "profile.sample.consent");
     Engine& engine = Engine::Current();
     auto* menus = root.AddComponent<MenuController>();
 
@@ -611,7 +575,7 @@ void BuildProfileScene(GameObject& root)
         bwf->SetName(BadWordFilterComponent::kObjectName);
     scene.Child("MessageBoxController").Fill().object()->AddComponent<Zel::UI::MessageBoxController>();
     menus->SetCanvas(root.parent());
-    root.AddComponent<StartProfile>();
+    StartAtScreen(root, GameScreenID::PROFILE);
 }
 
 } // namespace
