@@ -183,7 +183,7 @@ void ChallengeEntry::ResetState()
     m_AutoHideRoutine.Stop();
     Tween::Cancel(m_SlideTween);
     if (m_Entry)
-        m_Entry->transform()->SetLocalPosition({X_CLOSE, m_Entry->transform()->localPosition().y, 0});
+        m_Entry->transform()->SetLocalPosition({kXClose, m_Entry->transform()->localPosition().y, 0});
     SetAvatar({});
     if (m_BGImage && m_OpponentName && m_DifficultyLabel)
         SetColorScheme(ECOLORSCHEME::DEFAULT);
@@ -453,8 +453,8 @@ void ChallengeEntry::UpdateDeletable()
     if (!rt)
         return;
     const bool on = IsDeletable();
-    rt->SetSizeDelta({on ? X_DELETE_MARGIN : 0, 0});
-    rt->SetAnchoredPosition({on ? X_DELETE_MARGIN / 2 : 0, 0});
+    rt->SetSizeDelta({on ? kXDeleteMargin : 0, 0});
+    rt->SetAnchoredPosition({on ? kXDeleteMargin / 2 : 0, 0});
 }
 
 void ChallengeEntry::UpdateTimer(bool force)
@@ -744,9 +744,9 @@ void ChallengeEntry::OnClickDelete()
         const VS s = visualStatus();
         GamePlayerProfile* p = GamePlayerProfile::Instance();
         auto ask = [p](const char* key) { return !p || p->GetBool(key, true); };
-        const bool confirm = (s == VS::WAITING && ask(GamePlayerProfile::SHOW_POPUP_DELETE_WAITING)) ||
-                             (s == VS::NEW && ask(GamePlayerProfile::SHOW_POPUP_DELETE_NEW)) ||
-                             (s == VS::RESUME && ask(GamePlayerProfile::SHOW_POPUP_DELETE_PAUSED)) ||
+        const bool confirm = (s == VS::WAITING && ask(GamePlayerProfile::kShowPopupDeleteWaiting)) ||
+                             (s == VS::NEW && ask(GamePlayerProfile::kShowPopupDeleteNew)) ||
+                             (s == VS::RESUME && ask(GamePlayerProfile::kShowPopupDeletePaused)) ||
                              s == VS::COMPLETE_UNSEEN;
         if (confirm)
         {
@@ -924,12 +924,12 @@ void ChallengeEntry::OnEndDrag(PointerEventData& e)
 
 void ChallengeEntry::DoEntryDeleteAnimation(const PointerEventData& e)
 {
-    DoEntryDeleteAnimation(e.delta.x < 0 ? X_OPEN : X_CLOSE);
+    DoEntryDeleteAnimation(e.delta.x < 0 ? kXOpen : kXClose);
 }
 
 void ChallengeEntry::DoEntryDeleteAnimation(float x)
 {
-    if (x == X_CLOSE && m_DeleteIsShowing)
+    if (x == kXClose && m_DeleteIsShowing)
         m_AutoHideRoutine.Stop();
     if (!m_Entry)
         return;
@@ -948,7 +948,7 @@ void ChallengeEntry::DoEntryDeleteAnimation(float x)
 void ChallengeEntry::OnEntryAnimComplete(float x)
 {
     m_IsHorizontalDrag = false;
-    m_DeleteIsShowing = x == X_OPEN;
+    m_DeleteIsShowing = x == kXOpen;
     if (m_DeleteIsShowing && !m_AutoHideRoutine.IsRunning())
         m_AutoHideRoutine = StartRoutine(AutoHideEntry());
 }
@@ -959,7 +959,7 @@ Routine ChallengeEntry::AutoHideEntry()
     if (m_DeleteIsShowing)
     {
         m_IsHorizontalDrag = true;
-        DoEntryDeleteAnimation(X_CLOSE);
+        DoEntryDeleteAnimation(kXClose);
     }
 }
 
@@ -1064,13 +1064,13 @@ void DeleteChallengePopup::DeleteChallenge()
         switch (game->visualStatus())
         {
         case VS::WAITING:
-            p->SetBool(GamePlayerProfile::SHOW_POPUP_DELETE_WAITING, false);
+            p->SetBool(GamePlayerProfile::kShowPopupDeleteWaiting, false);
             break;
         case VS::RESUME:
-            p->SetBool(GamePlayerProfile::SHOW_POPUP_DELETE_PAUSED, false);
+            p->SetBool(GamePlayerProfile::kShowPopupDeletePaused, false);
             break;
         case VS::NEW:
-            p->SetBool(GamePlayerProfile::SHOW_POPUP_DELETE_NEW, false);
+            p->SetBool(GamePlayerProfile::kShowPopupDeleteNew, false);
             break;
         default:
             break;

@@ -65,9 +65,9 @@ class ChallengeEntry : public Platform::Component,
 {
   public:
     static constexpr const char* kLogChannel = "ChallengeEntry";
-    static constexpr float X_OPEN = -142.0f;
-    static constexpr float X_CLOSE = -5.0f;
-    static constexpr float X_DELETE_MARGIN = -12.0f;
+    static constexpr float kXOpen = -142.0f;
+    static constexpr float kXClose = -5.0f;
+    static constexpr float kXDeleteMargin = -12.0f;
     static constexpr float kSlideSeconds = 0.1f;
     static constexpr float kAutoHideSeconds = 5.0f;
     static constexpr const char* kPracticeTerm = "Main MenuProfile/Button/GameMode/Practice";

@@ -317,8 +317,7 @@ void ResultsScreen::SetWinStatus()
     else
     {
         auto puzzle = m_Challenge->puzzle();
-        const PlayerPlaceSorter sorter(puzzle ? puzzle->emptyCells()
-                                              : PlayerPlaceSorter::DEFAULT_EMPTY_CELLS);
+        const PlayerPlaceSorter sorter(puzzle ? puzzle->emptyCells() : PlayerPlaceSorter::kDefaultEmptyCells);
         outcome = sorter.Compare(theirs.get(), mine.get());
     }
     auto args = std::make_shared<ResultsArgs>(ResultsState::WAITINGFROMGAME);

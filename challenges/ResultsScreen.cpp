@@ -877,7 +877,7 @@ void ResultsScreen::FillPracticeRanking()
     Database* db = Database::Instance();
     if (!db || !m_Game)
         return;
-    const auto rows = db->PracticeGameTableForGame(m_Game);
+    const auto rows = db->menus().PracticeGameTableForGame(m_Game);
     for (const auto& row : rows)
     {
         GameObject* o = Engine::Current().Instantiate(m_PracticeScoreTableEntryTemplate, container);
@@ -924,10 +924,10 @@ void ResultsScreen::FillStatsScreen()
     }
     m_StatsController->SetAvatars(LoadAvatar(me, true), LoadAvatar(opponent, false));
     m_StatsController->SetLabels(DecodedName(me->displayName()), DecodedName(opponent->displayName()));
-    if (auto best = db->BestScoresTableWithOpponent(opponent, 5))
+    if (auto best = db->menus().BestScoresTableWithOpponent(opponent, 5))
         for (const auto& row : *best)
             m_StatsController->AddScoreTableEntry(std::make_shared<BestScoresTableEntry>(row));
-    if (auto latest = db->LatestScoresTableWithOpponent(opponent, 5))
+    if (auto latest = db->menus().LatestScoresTableWithOpponent(opponent, 5))
         for (const auto& row : *latest)
             m_StatsController->AddResultsTableEntry(std::make_shared<LastestScoresTableEntry>(row));
 }

@@ -518,7 +518,7 @@ Routine TopRightScreen::UpdateChallengesListLocalRoutine()
     if (db)
     {
         std::optional<std::vector<GamePtr>> daily;
-        games = db->FindAvailableGames(daily);
+        games = db->menus().FindAvailableGames(daily);
     }
     DeleteHiddenGames(games);
     for (const GamePtr& g : games)

@@ -265,7 +265,7 @@ std::optional<std::string> Challenge::winningPlayerId()
         return std::nullopt;
     std::vector<std::shared_ptr<ChallengePlayerData>> sorted = m_PlayerData;
     const auto p = puzzle();
-    const PlayerPlaceSorter sorter(p ? p->emptyCells() : PlayerPlaceSorter::DEFAULT_EMPTY_CELLS);
+    const PlayerPlaceSorter sorter(p ? p->emptyCells() : PlayerPlaceSorter::kDefaultEmptyCells);
     std::sort(sorted.begin(), sorted.end(), sorter);
     if (sorter.Compare(sorted[0].get(), sorted[1].get()) == 0)
         return std::nullopt;

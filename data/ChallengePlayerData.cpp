@@ -100,7 +100,7 @@ std::optional<Game::Status> ChallengePlayerData::GetGameStatus() const
 
 std::optional<Game::Status> ChallengePlayerData::FindGameStatus(std::int64_t timeStamp) const
 {
-    if (timeStamp != NO_TIME_STAMP && timeStamp < m_Time)
+    if (timeStamp != kNoTimeStamp && timeStamp < m_Time)
         return Game::Status::PLAYING;
     return GetGameStatus();
 }
@@ -186,7 +186,7 @@ std::optional<ChallengePlayerDataEntry> ChallengePlayerData::FindEntry(std::int6
     if (!m_History || m_History->empty())
         return std::nullopt;
     std::sort(m_History->begin(), m_History->end(), ChallengePlayerDataEntryComparer{});
-    if (timeStamp == NO_TIME_STAMP)
+    if (timeStamp == kNoTimeStamp)
         return m_History->back();
     std::optional<ChallengePlayerDataEntry> found;
     for (const auto& entry : *m_History)

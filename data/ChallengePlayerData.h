@@ -92,7 +92,7 @@ class ChallengePlayerData : public std::enable_shared_from_this<ChallengePlayerD
 {
   public:
     static constexpr const char* kLogChannel = "GameData";
-    static constexpr std::int64_t NO_TIME_STAMP = std::numeric_limits<std::int64_t>::min();
+    static constexpr std::int64_t kNoTimeStamp = std::numeric_limits<std::int64_t>::min();
 
     ChallengePlayerData() = default;
     ChallengePlayerData(const ChallengePlayerData&) = delete;
@@ -118,7 +118,7 @@ class ChallengePlayerData : public std::enable_shared_from_this<ChallengePlayerD
     // The status text read as a Game::Status name, ignoring case; std::nullopt
     // for a text that names none (never FINISHED).
     std::optional<Game::Status> GetGameStatus() const;
-    // PLAYING when the stamp is not NO_TIME_STAMP and is smaller than the
+    // PLAYING when the stamp is not kNoTimeStamp and is smaller than the
     // player's time; else GetGameStatus().
     std::optional<Game::Status> FindGameStatus(std::int64_t timeStamp) const;
 
@@ -169,7 +169,7 @@ class ChallengePlayerData : public std::enable_shared_from_this<ChallengePlayerD
     // Sets the cells of the history entry with exactly this stamp (saves with
     // NONE), else appends a new entry (saves with DATA).
     void InsertOrUpdateEntry(std::int64_t timeStamp, std::int32_t cellsFilled);
-    // Sorts the history by stamp, then: for NO_TIME_STAMP the last entry;
+    // Sorts the history by stamp, then: for kNoTimeStamp the last entry;
     // else the last entry whose stamp is not greater than the given one.
     // std::nullopt when there is no such entry.
     std::optional<ChallengePlayerDataEntry> FindEntry(std::int64_t timeStamp);

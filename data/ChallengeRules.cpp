@@ -233,7 +233,7 @@ std::shared_ptr<User> ShortProfileData::Commit(const Challenge* match) const
     const Platform::DateTime now = Platform::Clock::UtcNow();
     const Platform::TimeSpan sinceLast = now - user->lastProfileDataUpdate();
     const bool refresh = Experience > user->experience() &&
-                         sinceLast.ticks > PROFILE_DATA_UPDATE_WINDOW * Platform::kTicksPerSecond;
+                         sinceLast.ticks > kProfileDataUpdateWindow * Platform::kTicksPerSecond;
     if (!refresh)
     {
         user->SetOriginal(true);

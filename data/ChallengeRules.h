@@ -119,7 +119,7 @@ struct ShortProfileData
 {
     // Seconds: a player's record is refreshed from short profiles at most
     // once in this window.
-    static constexpr std::int64_t PROFILE_DATA_UPDATE_WINDOW = 86400;
+    static constexpr std::int64_t kProfileDataUpdateWindow = 86400;
 
     std::string Id;              // player id; none on creation
     std::string Avatar;          // id of the equipped avatar

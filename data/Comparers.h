@@ -115,9 +115,9 @@ struct ChampionshipLeaderboardEntryComparer
 // helps, higher score, then one who filled every empty cell.
 struct PlayerPlaceSorter : PointerComparer<PlayerPlaceSorter, ChallengePlayerData>
 {
-    static constexpr int DEFAULT_EMPTY_CELLS = 81;
+    static constexpr int kDefaultEmptyCells = 81;
 
-    explicit PlayerPlaceSorter(int emptyCells = DEFAULT_EMPTY_CELLS) : m_EmptyCells(emptyCells) {}
+    explicit PlayerPlaceSorter(int emptyCells = kDefaultEmptyCells) : m_EmptyCells(emptyCells) {}
     int Compare(const ChallengePlayerData* x, const ChallengePlayerData* y) const;
     int emptyCells() const { return m_EmptyCells; }
     void SetEmptyCells(int value) { m_EmptyCells = value; }

@@ -182,7 +182,7 @@ int DBIndex::AddUniqueGame(GameList& list, const std::shared_ptr<Game>& game)
         list, game->id(), [this](std::int64_t x, std::int64_t y) { return m_Store.CompareGameIds(x, y); });
     if (wasListed)
         Send(EventNames::ModifyGame, game);
-    else if (&list == &m_GamesArchived && index >= Global::MaxArchivedGames)
+    else if (&list == &m_GamesArchived && index >= Global::kMaxArchivedGames)
         ; // below the visible archived rows: listed, not announced
     else
         Send(EventNames::AddGame, game);
@@ -295,7 +295,7 @@ std::vector<std::int64_t> DBIndex::GetVisibleArchivedGames()
     const GameList ids = m_GamesArchived;
     for (const auto id : ids)
     {
-        if (static_cast<int>(taken.size()) >= Global::MaxArchivedGames)
+        if (static_cast<int>(taken.size()) >= Global::kMaxArchivedGames)
             break;
         const auto game = m_Store.FindGame(id);
         if (!game)

@@ -108,7 +108,7 @@ class DBIndex : public ICachable
     // Drops from the four status lists every id the store cannot find.
     void Sanitize();
     // Archived ids in list order, one per opponent, at most
-    // Global::MaxArchivedGames; ids the store cannot find are skipped.
+    // Global::kMaxArchivedGames; ids the store cannot find are skipped.
     std::vector<std::int64_t> GetVisibleArchivedGames();
     void Print() const {}
 

@@ -43,25 +43,25 @@ std::int32_t GetInt32(const std::uint8_t* p)
 
 bool StartsWithSignature(const Platform::Bytes& bytes)
 {
-    return bytes.size() >= Fmt::SIGNATURE.size() &&
-           std::equal(Fmt::SIGNATURE.begin(), Fmt::SIGNATURE.end(), bytes.begin());
+    return bytes.size() >= Fmt::kSignature.size() &&
+           std::equal(Fmt::kSignature.begin(), Fmt::kSignature.end(), bytes.begin());
 }
 
 // Whole blocks after the header, at least one of them.
 bool HasContainerShape(const Platform::Bytes& bytes)
 {
-    return bytes.size() >= Fmt::HEADER_SIZE + Fmt::AES_BLOCK_SIZE &&
-           (bytes.size() - Fmt::HEADER_SIZE) % Fmt::AES_BLOCK_SIZE == 0;
+    return bytes.size() >= Fmt::kHeaderSize + Fmt::kAesBlockSize &&
+           (bytes.size() - Fmt::kHeaderSize) % Fmt::kAesBlockSize == 0;
 }
 
 Platform::ByteView IvOf(const Platform::Bytes& bytes)
 {
-    return Platform::ByteView(bytes.data() + 8, Fmt::AES_IV_SIZE);
+    return Platform::ByteView(bytes.data() + 8, Fmt::kAesIvSize);
 }
 
 Platform::ByteView CipherOf(const Platform::Bytes& bytes)
 {
-    return Platform::ByteView(bytes.data() + Fmt::HEADER_SIZE, bytes.size() - Fmt::HEADER_SIZE);
+    return Platform::ByteView(bytes.data() + Fmt::kHeaderSize, bytes.size() - Fmt::kHeaderSize);
 }
 
 // The first deciphered block, when the file has the container's shape.
@@ -70,15 +70,15 @@ std::optional<Platform::Bytes> FirstBlock(const Platform::Bytes& bytes, const Da
     if (!HasContainerShape(bytes))
         return std::nullopt;
     return Crypto::AesCbcDecrypt(key, IvOf(bytes),
-                                 Platform::ByteView(bytes.data() + Fmt::HEADER_SIZE, Fmt::AES_BLOCK_SIZE),
+                                 Platform::ByteView(bytes.data() + Fmt::kHeaderSize, Fmt::kAesBlockSize),
                                  Crypto::Padding::None);
 }
 
 // Index of the first byte of `block` that differs from the signature, or -1.
 int SignatureMismatchAt(const Platform::Bytes& block)
 {
-    for (std::size_t i = 0; i < Fmt::SIGNATURE.size(); ++i)
-        if (i >= block.size() || block[i] != Fmt::SIGNATURE[i])
+    for (std::size_t i = 0; i < Fmt::kSignature.size(); ++i)
+        if (i >= block.size() || block[i] != Fmt::kSignature[i])
             return static_cast<int>(i);
     return -1;
 }
@@ -199,7 +199,7 @@ DataCache::KeyProbe DataCache::ProbeKey(const Path& path, const KeyBytes& key, i
     if (foundByte)
         *foundByte = (*block)[static_cast<std::size_t>(at)];
     if (expectedByte)
-        *expectedByte = Fmt::SIGNATURE[static_cast<std::size_t>(at)];
+        *expectedByte = Fmt::kSignature[static_cast<std::size_t>(at)];
     return KeyProbe::Mismatch;
 }
 
@@ -501,8 +501,8 @@ DataCache::EncryptOutcome DataCache::EncryptString(const Path& path, std::string
         return EncryptOutcome::NotEnciphered;
 
     Platform::Bytes inner;
-    inner.reserve(Fmt::INNER_HEADER_SIZE + contents.size());
-    inner.insert(inner.end(), Fmt::SIGNATURE.begin(), Fmt::SIGNATURE.end());
+    inner.reserve(Fmt::kInnerHeaderSize + contents.size());
+    inner.insert(inner.end(), Fmt::kSignature.begin(), Fmt::kSignature.end());
     PutInt32(inner, static_cast<std::int32_t>(contents.size()));
     inner.insert(inner.end(), contents.begin(), contents.end());
 
@@ -512,8 +512,8 @@ DataCache::EncryptOutcome DataCache::EncryptString(const Path& path, std::string
         return EncryptOutcome::NotEnciphered;
 
     Platform::Bytes file;
-    file.reserve(Fmt::HEADER_SIZE + cipher->size());
-    file.insert(file.end(), Fmt::SIGNATURE.begin(), Fmt::SIGNATURE.end());
+    file.reserve(Fmt::kHeaderSize + cipher->size());
+    file.insert(file.end(), Fmt::kSignature.begin(), Fmt::kSignature.end());
     PutInt32(file, 0);
     file.insert(file.end(), iv.begin(), iv.end());
     file.insert(file.end(), cipher->begin(), cipher->end());
@@ -572,11 +572,11 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
     if (!StartsWithSignature(bytes))
     {
         std::size_t at = 0;
-        while (at < Fmt::SIGNATURE.size() && at < bytes.size() && bytes[at] == Fmt::SIGNATURE[at])
+        while (at < Fmt::kSignature.size() && at < bytes.size() && bytes[at] == Fmt::kSignature[at])
             ++at;
         const int fileByte = at < bytes.size() ? bytes[at] : -1;
         M::LogError(kLogChannel, "Invalid file signature: " + std::to_string(fileByte) + " vs " +
-                                     std::to_string(static_cast<int>(Fmt::SIGNATURE[at])) +
+                                     std::to_string(static_cast<int>(Fmt::kSignature[at])) +
                                      ", ignoring file: " + where);
         // A container whose leading magic alone was damaged still carries a
         // readable block: recover it rather than lose the record.
@@ -586,7 +586,7 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
             if (block && SignatureMismatchAt(*block) < 0)
             {
                 Platform::Bytes repaired = bytes;
-                std::copy(Fmt::SIGNATURE.begin(), Fmt::SIGNATURE.end(), repaired.begin());
+                std::copy(Fmt::kSignature.begin(), Fmt::kSignature.end(), repaired.begin());
                 const auto outcome = DecryptBytes(repaired, path, contents, logMismatch);
                 if (outcome == DecryptOutcome::Read)
                 {
@@ -620,7 +620,7 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
             M::Log(kLogChannel,
                    "Decrypt failed - signature mismatch 2: " +
                        std::to_string(static_cast<int>((*block)[static_cast<std::size_t>(at)])) + " vs " +
-                       std::to_string(static_cast<int>(Fmt::SIGNATURE[static_cast<std::size_t>(at)])));
+                       std::to_string(static_cast<int>(Fmt::kSignature[static_cast<std::size_t>(at)])));
         M::LogError(kLogChannel,
                     "Decrypt failed - the file does not decipher with the store key, treating it as "
                     "absent: " +
@@ -629,21 +629,21 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
         return DecryptOutcome::Damaged;
     }
     const auto plain = Crypto::AesCbcDecrypt(*m_MasterKey, IvOf(bytes), CipherOf(bytes));
-    if (!plain || plain->size() < Fmt::INNER_HEADER_SIZE)
+    if (!plain || plain->size() < Fmt::kInnerHeaderSize)
     {
         M::LogError(kLogChannel, "Decrypt failed - damaged padding, treating the file as absent: " + where);
         m_LastDamage = "damaged padding";
         return DecryptOutcome::Damaged;
     }
     const std::int32_t n = GetInt32(plain->data() + 4);
-    if (n < 0 || static_cast<std::size_t>(n) > plain->size() - Fmt::INNER_HEADER_SIZE)
+    if (n < 0 || static_cast<std::size_t>(n) > plain->size() - Fmt::kInnerHeaderSize)
     {
         M::LogError(kLogChannel, "Decrypt failed - payload length " + std::to_string(n) +
                                      " out of range, treating the file as absent: " + where);
         m_LastDamage = "payload length out of range";
         return DecryptOutcome::Damaged;
     }
-    std::string text(reinterpret_cast<const char*>(plain->data()) + Fmt::INNER_HEADER_SIZE,
+    std::string text(reinterpret_cast<const char*>(plain->data()) + Fmt::kInnerHeaderSize,
                      static_cast<std::size_t>(n));
     if (!Platform::Strings::IsValidUtf8(text))
     {

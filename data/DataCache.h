@@ -63,8 +63,8 @@ class DataCache
 {
   public:
     using Path = Platform::Files::Path;
-    using KeyBytes = std::array<std::uint8_t, DataCacheFormat::KEY_SIZE>;
-    using SaltBytes = std::array<std::uint8_t, DataCacheFormat::SALT_SIZE>;
+    using KeyBytes = std::array<std::uint8_t, DataCacheFormat::kKeySize>;
+    using SaltBytes = std::array<std::uint8_t, DataCacheFormat::kSaltSize>;
 
     static constexpr std::string_view kLogChannel = "Database";
 

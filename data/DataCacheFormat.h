@@ -20,22 +20,22 @@ namespace Sudoku::DataCacheFormat
 // the enciphered block (which is what proves the key deciphers the file).
 // 0x89 can never start UTF-8 text, so a plain JSON file is never mistaken for
 // an enciphered one.
-inline constexpr std::array<std::uint8_t, 4> SIGNATURE = {0x89, 'L', 'D', 'C'};
+inline constexpr std::array<std::uint8_t, 4> kSignature = {0x89, 'L', 'D', 'C'};
 
-inline constexpr std::size_t AES_IV_SIZE = 16;
-inline constexpr std::size_t AES_BLOCK_SIZE = 16;
-inline constexpr std::size_t SALT_SIZE = 32;
-inline constexpr std::size_t KEY_SIZE = 32;
+inline constexpr std::size_t kAesIvSize = 16;
+inline constexpr std::size_t kAesBlockSize = 16;
+inline constexpr std::size_t kSaltSize = 32;
+inline constexpr std::size_t kKeySize = 32;
 
 // [0] signature, [4] int32 0, [8] vector, [24] enciphered block.
-inline constexpr std::size_t HEADER_SIZE = 4 + 4 + AES_IV_SIZE;
+inline constexpr std::size_t kHeaderSize = 4 + 4 + kAesIvSize;
 // Inner block: signature, int32 payload length, payload.
-inline constexpr std::size_t INNER_HEADER_SIZE = 8;
+inline constexpr std::size_t kInnerHeaderSize = 8;
 
 // Size of the file holding a payload of n bytes.
 constexpr std::size_t FileSizeForPayload(std::size_t n)
 {
-    return HEADER_SIZE + AES_BLOCK_SIZE * ((n + INNER_HEADER_SIZE) / AES_BLOCK_SIZE + 1);
+    return kHeaderSize + kAesBlockSize * ((n + kInnerHeaderSize) / kAesBlockSize + 1);
 }
 
 // The setting holding the 32-byte salt as 64 hexadecimal digits. Its value

@@ -101,8 +101,7 @@ void Database::ClearCaches()
 {
     m_Users.clear();
     m_GameCache.Clear();
-    m_StoredPracticeResults.clear();
-    m_StoredPracticeResultsLoaded = false;
+    m_Menus.ForgetStoredResults();
     m_ChallengeCache.Clear();
     m_Puzzles.clear();
 }
@@ -269,8 +268,8 @@ void Database::EnsureFallbackUser(const std::string& id)
         return;
     auto user = std::make_shared<User>();
     user->SetId(id);
-    user->SetUserName(GamePlayerProfile::FALLBACK_USER_NAME);
-    user->SetDisplayName(GamePlayerProfile::FALLBACK_USER_NAME);
+    user->SetUserName(GamePlayerProfile::kFallbackUserName);
+    user->SetDisplayName(GamePlayerProfile::kFallbackUserName);
     user->SetUnlockedTokens({});
     user->SetLandoraBoardData(User::LandoraBoardData{});
     UpdateUser(user);
@@ -551,7 +550,7 @@ void Database::CreateDBIndex()
         {
             if (game->isDailyChallengeGame())
                 if (auto match = game->challenge();
-                    !match || !IsValidDailyChallengeDate(match->dateCreated()))
+                    !match || !MenuQueries::IsValidDailyChallengeDate(match->dateCreated()))
                     continue;
             games.push_back(game);
         }

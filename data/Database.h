@@ -5,7 +5,7 @@
 // caches every record it has read or created for the app's life and hands
 // out that one shared instance per id, keeps the two sorted lists the menus
 // show, raises typed change callbacks, owns the game index ("index.dat"),
-// answers the menu queries and loads the settings profile. It also keeps the
+// owns the menu queries (MenuQueries.h) and loads the settings profile. It also keeps the
 // "new items" list of unlockables in the preference store.
 //
 // A component of the main scene; Init makes it the one instance (Instance(),
@@ -43,7 +43,7 @@
 #include "data/DataCache.h"
 #include "data/Game.h"
 #include "data/MatchStore.h"
-#include "data/MenuRows.h"
+#include "data/MenuQueries.h"
 #include "data/RecordCache.h"
 #include "data/RecordEvent.h"
 #include "data/RecordStore.h"
@@ -185,74 +185,10 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     GamePlayerProfile* LoadGamePlayerProfile();
     bool SaveGamePlayerProfile(const GamePlayerProfile& profile);
 
-    // ---- menu queries, orders and tables ----
-    using BestScoresTableEntry = Sudoku::BestScoresTableEntry;
-    using LastestScoresTableEntry = Sudoku::LastestScoresTableEntry;
-    using PracticeResultsTableEntry = Sudoku::PracticeResultsTableEntry;
-    using H2HStats = Sudoku::H2HStats;
-    using ChampionshipLeaderboardEntry = Sudoku::ChampionshipLeaderboardEntry;
-
-    // The games the challenge hub lists: new, ongoing, see-results and the
-    // visible archived games, each in its list's order. The valid daily
-    // games go to `daily` (std::nullopt without an index).
-    std::vector<GamePtr> FindAvailableGames(std::optional<std::vector<GamePtr>>& daily);
-    std::vector<GamePtr> FindSeeResultsGames();
-    // The daily games of the ids whose match was created less than a day
-    // from the last server time; the others (and missing ones) go to
-    // expiredOrMissing.
-    std::vector<GamePtr> FindDailyChallengeGames(const std::vector<std::int64_t>& ids,
-                                                 std::vector<std::int64_t>& expiredOrMissing);
-    // |last server time - created| is less than 24 hours.
-    static bool IsValidDailyChallengeDate(std::int64_t millisSince1970);
-    // Drops expired or missing ids from the daily list and removes the
-    // games whose match has expired; saves the index when anything changed.
-    void CleanupExpiredDailyChallengeGames();
-    // The games of the first `count` ids, each once; a missing or repeated
-    // one sets shouldSanitise.
-    std::vector<GamePtr> GetElemsFromGameList(const std::vector<std::int64_t>& ids, std::size_t count,
-                                              bool& shouldSanitise);
-    void AddGamesToList(std::vector<GamePtr>& list, const std::vector<std::int64_t>& ids, std::size_t count);
-
-    // Championship slots.
-    GamePtr FindChampionshipGame(std::int64_t rulesId);
-    GamePtr FindChampionshipGame(const ChampionshipTypeRules* rules);
-    std::vector<GamePtr> GetChampionshipGames();
-    bool ChampionshipGameUnseen(std::int64_t gameId);
-    int GetChampionshipUnseenCount();
-
-    // Head-to-head tables with an opponent (std::nullopt for none), and the
-    // local player's tables over every cached match except daily ones. A
-    // count above 0 keeps that many rows.
-    std::optional<std::vector<BestScoresTableEntry>> BestScoresTableWithOpponent(const UserPtr& opponent,
-                                                                                 int count);
-    std::optional<std::vector<LastestScoresTableEntry>> LatestScoresTableWithOpponent(const UserPtr& opponent,
-                                                                                      int count);
-    std::vector<BestScoresTableEntry> ProfileBestScoreTableEntries(int count);
-    std::vector<LastestScoresTableEntry> ProfileLatestScoresTableEntries(int count);
-    // The finished practice games by score around the given game: the top
-    // three, then the next three when the game ranks fourth or better, else
-    // the rows leading to it.
-    std::vector<PracticeResultsTableEntry> PracticeGameTableForGame(const GamePtr& game);
-    H2HStats RetrieveH2HStats(const UserPtr& opponent);
-    // The rows of a championship round, sorted, then blank rows up to the
-    // rules' seats; std::nullopt unless the match is a championship round
-    // with its puzzle.
-    static std::optional<std::vector<ChampionshipLeaderboardEntry>>
-    GetChampionshipLeaderboard(const ChallengePtr& match);
-    // Cached practice games that are "PAUSED", older first.
-    std::vector<GamePtr> FindPracticeGames();
-    bool IsRepeatedOpp(const GamePtr& game, const std::vector<std::string>& opponentIds);
-
-    // The backend's last received server time (UTC), for the daily games'
-    // validity; the device's UTC clock while none is installed or it has
-    // none. nullptr removes it.
-    using ServerTimeProvider = std::function<std::optional<Platform::DateTime>()>;
-    static void SetLastServerTimeProvider(ServerTimeProvider provider);
-    static Platform::DateTime LastServerTimeUTC();
-    // How display names are decoded for the leaderboard (as the backend
-    // client stores them); the text as it is while none is installed.
-    using DisplayNameDecoder = std::function<std::string(const std::string&)>;
-    static void SetDisplayNameDecoder(DisplayNameDecoder decoder);
+    // ---- menu queries ----
+    // The hub's games, daily games, championship slots and score tables
+    // (MenuQueries.h), answered from this store.
+    MenuQueries& menus() { return m_Menus; }
 
     // ---- orders and visual status ----
     Game::VisualStatus GetVisualStatusForGame(Game& game) override;
@@ -261,6 +197,8 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     int CompareGameIds(std::int64_t x, std::int64_t y);
     // The rules id of a championship game's match, when it has one.
     std::optional<std::int64_t> ChampionshipRulesIdOf(Game& game);
+    // True when the game is cached (no file read).
+    bool IsGameCached(std::int64_t id) const { return m_GameCache.Contains(id); }
 
     // ---- walks ----
     // While a guard lives, clean-ups of damaged files wait; the last guard
@@ -310,12 +248,6 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     static inline Database* s_Instance = nullptr;
 
     std::unordered_map<std::string, UserPtr> m_Users;
-    // Finished practice games read from the games folder once per run for
-    // the practice table (they are no longer in the index, so the cache may
-    // not hold them); kept apart from the cache so no list changes.
-    std::vector<GamePtr> m_StoredPracticeResults;
-    bool m_StoredPracticeResultsLoaded = false;
-    void LoadStoredPracticeResults();
     int m_WalkDepth = 0;
     // Games and matches: cache, sorted list, damaged ids and their deferred
     // clean-ups (see RecordCache.h).
@@ -323,6 +255,7 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     RecordCache<std::string, Challenge> m_ChallengeCache;
     std::unordered_map<std::int64_t, PuzzlePtr> m_Puzzles;
     std::unique_ptr<DBIndex> m_DBIndex;
+    MenuQueries m_Menus{*this};
 };
 
 } // namespace Sudoku

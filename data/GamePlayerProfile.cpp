@@ -296,11 +296,11 @@ void GamePlayerProfile::SetUserId(std::string_view value)
     // The id a wipe is decided on is the one on file: the in-memory
     // fallback "1" of offline play is not an account, so the first login
     // keeps the offline records.
-    const Entry* stored = Find(USER_ID);
+    const Entry* stored = Find(kUserId);
     const std::string previous = stored ? stored->value : std::string();
 
     m_UserId = std::string(value);
-    SetString(USER_ID, value);
+    SetString(kUserId, value);
 
     if (!previous.empty() && previous != value)
     {
@@ -319,37 +319,37 @@ void GamePlayerProfile::SetUserId(std::string_view value)
 void GamePlayerProfile::SetGamePlayModifiers(std::int64_t value)
 {
     m_GamePlayModifiers = value;
-    SetLong(GAMEPLAY_MODIFIERS, value);
+    SetLong(kGameplayModifiers, value);
 }
 
 void GamePlayerProfile::SetInputMode(Sudoku::InputMode value)
 {
     m_InputMode = value;
-    SetLong(INPUT_MODE, static_cast<std::int64_t>(value));
+    SetLong(kInputMode, static_cast<std::int64_t>(value));
 }
 
 void GamePlayerProfile::SetMusicVolume(float value)
 {
     m_MusicVolume = value;
-    SetFloat(MUSIC_VOLUME, value);
+    SetFloat(kMusicVolume, value);
 }
 
 void GamePlayerProfile::SetEffectsVolume(float value)
 {
     m_EffectsVolume = value;
-    SetFloat(EFFECTS_VOLUME, value);
+    SetFloat(kEffectsVolume, value);
 }
 
 void GamePlayerProfile::SetPushNotificationsEnabled(bool value)
 {
     m_PushNotificationsEnabled = value;
-    SetBool(PUSH_NOTIFICATIONS, value);
+    SetBool(kPushNotifications, value);
 }
 
 void GamePlayerProfile::SetLastChampionshipEnteredTime(std::int64_t value)
 {
     m_LastChampionshipEnteredTime = value;
-    SetLong(LAST_CHAMPIONSHIP_ENTERED_TIME, value);
+    SetLong(kLastChampionshipEnteredTime, value);
 }
 
 // ---- load and reset ---------------------------------------------------------
@@ -362,37 +362,37 @@ void GamePlayerProfile::WriteMissingSwitch(const char* key, bool value)
 
 void GamePlayerProfile::Load()
 {
-    const std::int64_t mode = GetLong(INPUT_MODE, static_cast<std::int64_t>(Sudoku::InputMode::NUMBER_FIRST));
+    const std::int64_t mode = GetLong(kInputMode, static_cast<std::int64_t>(Sudoku::InputMode::NUMBER_FIRST));
     m_InputMode = static_cast<Sudoku::InputMode>(static_cast<std::int32_t>(mode));
-    m_GamePlayModifiers = GetLong(GAMEPLAY_MODIFIERS, GamePlayModifiers::DEFAULTS);
-    m_MusicVolume = GetFloat(MUSIC_VOLUME, 1.0f);
-    m_EffectsVolume = GetFloat(EFFECTS_VOLUME, 1.0f);
-    m_PushNotificationsEnabled = GetBool(PUSH_NOTIFICATIONS, true);
-    m_UserId = GetString(USER_ID, "");
-    m_LastChampionshipEnteredTime = GetLong(LAST_CHAMPIONSHIP_ENTERED_TIME, 0);
+    m_GamePlayModifiers = GetLong(kGameplayModifiers, GamePlayModifiers::DEFAULTS);
+    m_MusicVolume = GetFloat(kMusicVolume, 1.0f);
+    m_EffectsVolume = GetFloat(kEffectsVolume, 1.0f);
+    m_PushNotificationsEnabled = GetBool(kPushNotifications, true);
+    m_UserId = GetString(kUserId, "");
+    m_LastChampionshipEnteredTime = GetLong(kLastChampionshipEnteredTime, 0);
 
     if (m_UserId.empty())
     {
         // Offline play until a real id is stored: player "1", in memory only.
-        m_UserId = FALLBACK_USER_ID;
+        m_UserId = kFallbackUserId;
         if (Database* store = Database::Instance())
             store->EnsureFallbackUser(m_UserId);
     }
 
     const auto mask = m_GamePlayModifiers & GamePlayModifiers::HIGHLIGHT_NOTES_MASK;
-    WriteMissingSwitch(SETTING_INPUT_DIGIT_FIRST, m_InputMode == Sudoku::InputMode::NUMBER_FIRST);
-    WriteMissingSwitch(SETTING_INPUT_CELL_FIRST, m_InputMode == Sudoku::InputMode::CELL_FIRST);
-    WriteMissingSwitch(SETTING_INPUT_DYNAMIC, m_InputMode == Sudoku::InputMode::AUTO_SWITCH ||
-                                                  m_InputMode == Sudoku::InputMode::AUTO_DESELECT);
-    WriteMissingSwitch(SETTING_SELECTION_KEEP, m_InputMode != Sudoku::InputMode::AUTO_DESELECT);
-    WriteMissingSwitch(SETTING_SELECTION_AUTO_DESELECT, m_InputMode == Sudoku::InputMode::AUTO_DESELECT);
-    WriteMissingSwitch(SETTING_NOTES_HIGHLIGHT_CELL, mask == GamePlayModifiers::HIGHLIGHT_NOTES_MASK);
-    WriteMissingSwitch(SETTING_NOTES_HIGHLIGHT_NUMBER, mask == GamePlayModifiers::HIGHLIGHT_NOTES);
-    WriteMissingSwitch(SETTING_NOTES_HIGHLIGHT_NONE,
+    WriteMissingSwitch(kSettingInputDigitFirst, m_InputMode == Sudoku::InputMode::NUMBER_FIRST);
+    WriteMissingSwitch(kSettingInputCellFirst, m_InputMode == Sudoku::InputMode::CELL_FIRST);
+    WriteMissingSwitch(kSettingInputDynamic, m_InputMode == Sudoku::InputMode::AUTO_SWITCH ||
+                                                 m_InputMode == Sudoku::InputMode::AUTO_DESELECT);
+    WriteMissingSwitch(kSettingSelectionKeep, m_InputMode != Sudoku::InputMode::AUTO_DESELECT);
+    WriteMissingSwitch(kSettingSelectionAutoDeselect, m_InputMode == Sudoku::InputMode::AUTO_DESELECT);
+    WriteMissingSwitch(kSettingNotesHighlightCell, mask == GamePlayModifiers::HIGHLIGHT_NOTES_MASK);
+    WriteMissingSwitch(kSettingNotesHighlightNumber, mask == GamePlayModifiers::HIGHLIGHT_NOTES);
+    WriteMissingSwitch(kSettingNotesHighlightNone,
                        (m_GamePlayModifiers & GamePlayModifiers::HIGHLIGHT_NOTES) == 0);
-    WriteMissingSwitch(SETTING_AUTO_REMOVE_NOTES,
+    WriteMissingSwitch(kSettingAutoRemoveNotes,
                        (m_GamePlayModifiers & GamePlayModifiers::AUTO_CLEAR_INVALIDATED_NOTES) != 0);
-    WriteMissingSwitch(SETTING_NOTIFICATIONS, m_PushNotificationsEnabled);
+    WriteMissingSwitch(kSettingNotifications, m_PushNotificationsEnabled);
 }
 
 void GamePlayerProfile::ResetSettings()
@@ -403,16 +403,16 @@ void GamePlayerProfile::ResetSettings()
     m_PushNotificationsEnabled = true;
     m_GamePlayModifiers = GamePlayModifiers::DEFAULTS;
 
-    SetBool(SETTING_INPUT_DIGIT_FIRST, true);
-    SetBool(SETTING_INPUT_CELL_FIRST, false);
-    SetBool(SETTING_INPUT_DYNAMIC, false);
-    SetBool(SETTING_SELECTION_KEEP, true);
-    SetBool(SETTING_SELECTION_AUTO_DESELECT, false);
-    SetBool(SETTING_NOTES_HIGHLIGHT_CELL, true);
-    SetBool(SETTING_NOTES_HIGHLIGHT_NUMBER, false);
-    SetBool(SETTING_NOTES_HIGHLIGHT_NONE, false);
-    SetBool(SETTING_AUTO_REMOVE_NOTES, true);
-    SetBool(SETTING_NOTIFICATIONS, true);
+    SetBool(kSettingInputDigitFirst, true);
+    SetBool(kSettingInputCellFirst, false);
+    SetBool(kSettingInputDynamic, false);
+    SetBool(kSettingSelectionKeep, true);
+    SetBool(kSettingSelectionAutoDeselect, false);
+    SetBool(kSettingNotesHighlightCell, true);
+    SetBool(kSettingNotesHighlightNumber, false);
+    SetBool(kSettingNotesHighlightNone, false);
+    SetBool(kSettingAutoRemoveNotes, true);
+    SetBool(kSettingNotifications, true);
 }
 
 // ---- stored form ------------------------------------------------------------

@@ -69,46 +69,46 @@ class GamePlayerProfile
     };
 
     // ---- keys ----
-    static constexpr const char* USER_ID = "UserId";
-    static constexpr const char* GAMEPLAY_MODIFIERS = "GamePlayerModifiers";
-    static constexpr const char* INPUT_MODE = "InputMode";
-    static constexpr const char* PUSH_NOTIFICATIONS = "Setting_Notifications";
-    static constexpr const char* MUSIC_VOLUME = "SettingsMusicValue";
-    static constexpr const char* EFFECTS_VOLUME = "SettingsSFXValue";
-    static constexpr const char* DEFAULT_DIFFICULTY = "DefaultDifficulty";
-    static constexpr const char* WELCOME_MESSAGE_SHOWN = "FirstLauchMessageShown";
-    static constexpr const char* FEEDBACK_POPUP_ENABLED = "AppFeedbackPopupEnabled";
-    static constexpr const char* RATING_POPUP_COUNTER = "RatingPopupCounter";
-    static constexpr const char* RATING_POPUP_FIRST_MATCH = "RatingPopupFirstMatch";
-    static constexpr const char* SHOW_POPUP_DELETE_NEW = "ShowPopupDeletePlay";
-    static constexpr const char* SHOW_POPUP_DELETE_PAUSED = "ShowPopupDeleteResume";
-    static constexpr const char* SHOW_POPUP_DELETE_WAITING = "ShowPopupDeleteNudge";
-    static constexpr const char* IS_FB_LOGIN = "is_fb_login";
-    static constexpr const char* IS_FIRST_FB_PICTURE = "if_first_fb_picture";
-    static constexpr const char* STORED_TAVELO_AVATAR = "stored_tavelo_avatar";
-    static constexpr const char* NEED_CHALLENGE_REFRESH = "need_challenge_refresh";
-    static constexpr const char* LAST_REWARD_SYNC_KEY = "last_reward_sync";
-    static constexpr const char* LAST_REWARD_UNLOCK_KEY = "last_reward_unlock";
-    static constexpr const char* LAST_CHAMPIONSHIP_ENTERED_TIME = "last_championship_entered_time";
-    // Lesson keys are FTUE_ENTRY + "_" + the lesson's name.
-    static constexpr const char* FTUE_ENTRY = "FTUE";
+    static constexpr const char* kUserId = "UserId";
+    static constexpr const char* kGameplayModifiers = "GamePlayerModifiers";
+    static constexpr const char* kInputMode = "InputMode";
+    static constexpr const char* kPushNotifications = "Setting_Notifications";
+    static constexpr const char* kMusicVolume = "SettingsMusicValue";
+    static constexpr const char* kEffectsVolume = "SettingsSFXValue";
+    static constexpr const char* kDefaultDifficulty = "DefaultDifficulty";
+    static constexpr const char* kWelcomeMessageShown = "FirstLauchMessageShown";
+    static constexpr const char* kFeedbackPopupEnabled = "AppFeedbackPopupEnabled";
+    static constexpr const char* kRatingPopupCounter = "RatingPopupCounter";
+    static constexpr const char* kRatingPopupFirstMatch = "RatingPopupFirstMatch";
+    static constexpr const char* kShowPopupDeleteNew = "ShowPopupDeletePlay";
+    static constexpr const char* kShowPopupDeletePaused = "ShowPopupDeleteResume";
+    static constexpr const char* kShowPopupDeleteWaiting = "ShowPopupDeleteNudge";
+    static constexpr const char* kIsFbLogin = "is_fb_login";
+    static constexpr const char* kIsFirstFbPicture = "if_first_fb_picture";
+    static constexpr const char* kStoredTaveloAvatar = "stored_tavelo_avatar";
+    static constexpr const char* kNeedChallengeRefresh = "need_challenge_refresh";
+    static constexpr const char* kLastRewardSyncKey = "last_reward_sync";
+    static constexpr const char* kLastRewardUnlockKey = "last_reward_unlock";
+    static constexpr const char* kLastChampionshipEnteredTime = "last_championship_entered_time";
+    // Lesson keys are kFtueEntry + "_" + the lesson's name.
+    static constexpr const char* kFtueEntry = "FTUE";
 
     // The settings screen's switches, written by Load (when missing) and by
     // ResetSettings.
-    static constexpr const char* SETTING_INPUT_DIGIT_FIRST = "Setting_InputModeDigitFirst";
-    static constexpr const char* SETTING_INPUT_CELL_FIRST = "Setting_InputModeCellFirst";
-    static constexpr const char* SETTING_INPUT_DYNAMIC = "Setting_InputModeDynamic";
-    static constexpr const char* SETTING_SELECTION_KEEP = "Setting_SelectionModeKeepSelected";
-    static constexpr const char* SETTING_SELECTION_AUTO_DESELECT = "Setting_SelectionModeAutoDeselect";
-    static constexpr const char* SETTING_NOTES_HIGHLIGHT_CELL = "Setting_NotesHighlightCell";
-    static constexpr const char* SETTING_NOTES_HIGHLIGHT_NUMBER = "Setting_NotesHighlightNumber";
-    static constexpr const char* SETTING_NOTES_HIGHLIGHT_NONE = "Setting_NotesHighlightNone";
-    static constexpr const char* SETTING_AUTO_REMOVE_NOTES = "Setting_AutoRemoveNotes";
-    static constexpr const char* SETTING_NOTIFICATIONS = "Setting_Notifications";
+    static constexpr const char* kSettingInputDigitFirst = "Setting_InputModeDigitFirst";
+    static constexpr const char* kSettingInputCellFirst = "Setting_InputModeCellFirst";
+    static constexpr const char* kSettingInputDynamic = "Setting_InputModeDynamic";
+    static constexpr const char* kSettingSelectionKeep = "Setting_SelectionModeKeepSelected";
+    static constexpr const char* kSettingSelectionAutoDeselect = "Setting_SelectionModeAutoDeselect";
+    static constexpr const char* kSettingNotesHighlightCell = "Setting_NotesHighlightCell";
+    static constexpr const char* kSettingNotesHighlightNumber = "Setting_NotesHighlightNumber";
+    static constexpr const char* kSettingNotesHighlightNone = "Setting_NotesHighlightNone";
+    static constexpr const char* kSettingAutoRemoveNotes = "Setting_AutoRemoveNotes";
+    static constexpr const char* kSettingNotifications = "Setting_Notifications";
 
     // The player id used until a real one is stored.
-    static constexpr const char* FALLBACK_USER_ID = "1";
-    static constexpr const char* FALLBACK_USER_NAME = "Player1";
+    static constexpr const char* kFallbackUserId = "1";
+    static constexpr const char* kFallbackUserName = "Player1";
 
     GamePlayerProfile() = default;
     GamePlayerProfile(const GamePlayerProfile&) = delete;

@@ -9,6 +9,7 @@
 #include "data/Challenge.h"
 #include "data/Comparers.h"
 #include "data/Database.h"
+#include "data/MenuQueries.h"
 #include "data/ServerTime.h"
 #include "data/StoreOrders.h"
 #include "data/SudokuUtilsPlayer.h"
@@ -25,15 +26,15 @@ namespace
 constexpr std::string_view kChannel = DataCache::kLogChannel;
 constexpr const char* kFinished = "FINISHED";
 
-Database::ServerTimeProvider& LastServerTime()
+MenuQueries::ServerTimeProvider& LastServerTime()
 {
-    static Database::ServerTimeProvider provider;
+    static MenuQueries::ServerTimeProvider provider;
     return provider;
 }
 
-Database::DisplayNameDecoder& NameDecoder()
+MenuQueries::DisplayNameDecoder& NameDecoder()
 {
-    static Database::DisplayNameDecoder decoder;
+    static MenuQueries::DisplayNameDecoder decoder;
     return decoder;
 }
 
@@ -128,12 +129,12 @@ std::optional<std::vector<Row>> OpponentTable(Database& db, const std::shared_pt
 
 // ---- seams ----------------------------------------------------------------------------
 
-void Database::SetLastServerTimeProvider(ServerTimeProvider provider)
+void MenuQueries::SetLastServerTimeProvider(ServerTimeProvider provider)
 {
     LastServerTime() = std::move(provider);
 }
 
-Platform::DateTime Database::LastServerTimeUTC()
+Platform::DateTime MenuQueries::LastServerTimeUTC()
 {
     if (const auto& provider = LastServerTime())
         if (auto time = provider())
@@ -141,23 +142,23 @@ Platform::DateTime Database::LastServerTimeUTC()
     return Platform::Clock::UtcNow();
 }
 
-void Database::SetDisplayNameDecoder(DisplayNameDecoder decoder)
+void MenuQueries::SetDisplayNameDecoder(DisplayNameDecoder decoder)
 {
     NameDecoder() = std::move(decoder);
 }
 
 // ---- the hub's games ----------------------------------------------------------------------
 
-std::vector<Database::GamePtr> Database::GetElemsFromGameList(const std::vector<std::int64_t>& ids,
-                                                              std::size_t count, bool& shouldSanitise)
+std::vector<MenuQueries::GamePtr> MenuQueries::GetElemsFromGameList(const std::vector<std::int64_t>& ids,
+                                                                    std::size_t count, bool& shouldSanitise)
 {
-    WalkGuard guard(*this);
+    Database::WalkGuard guard(m_Store);
     std::vector<GamePtr> out;
     const std::vector<std::int64_t> walk(
         ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(std::min(count, ids.size())));
     for (const auto id : walk)
     {
-        auto game = FindGame(id);
+        auto game = m_Store.FindGame(id);
         if (!game || std::find(out.begin(), out.end(), game) != out.end())
         {
             shouldSanitise = true;
@@ -168,47 +169,47 @@ std::vector<Database::GamePtr> Database::GetElemsFromGameList(const std::vector<
     return out;
 }
 
-void Database::AddGamesToList(std::vector<GamePtr>& list, const std::vector<std::int64_t>& ids,
-                              std::size_t count)
+void MenuQueries::AddGamesToList(std::vector<GamePtr>& list, const std::vector<std::int64_t>& ids,
+                                 std::size_t count)
 {
     bool shouldSanitise = false;
     auto games = GetElemsFromGameList(ids, count, shouldSanitise);
     list.insert(list.end(), games.begin(), games.end());
 }
 
-std::vector<Database::GamePtr> Database::FindAvailableGames(std::optional<std::vector<GamePtr>>& daily)
+std::vector<MenuQueries::GamePtr> MenuQueries::FindAvailableGames(std::optional<std::vector<GamePtr>>& daily)
 {
     std::vector<GamePtr> out;
     daily.reset();
-    if (!m_DBIndex)
+    if (!m_Store.dBIndex())
         return out;
-    WalkGuard guard(*this);
+    Database::WalkGuard guard(m_Store);
     std::vector<std::int64_t> expiredOrMissing;
-    daily = FindDailyChallengeGames(m_DBIndex->dailyChallengeGames(), expiredOrMissing);
+    daily = FindDailyChallengeGames(m_Store.dBIndex()->dailyChallengeGames(), expiredOrMissing);
 
     // Copies: the lookups may clean damaged games out of the lists.
-    const auto newIds = m_DBIndex->gamesNew();
+    const auto newIds = m_Store.dBIndex()->gamesNew();
     AddGamesToList(out, newIds, newIds.size());
     M::Log(kChannel, "num games in newgames: " + std::to_string(newIds.size()));
-    const auto ongoingIds = m_DBIndex->gamesOnGoing();
+    const auto ongoingIds = m_Store.dBIndex()->gamesOnGoing();
     AddGamesToList(out, ongoingIds, ongoingIds.size());
     M::Log(kChannel, "num games in ongoing: " + std::to_string(ongoingIds.size()));
-    const auto seeResultsIds = m_DBIndex->gamesSeeResults();
+    const auto seeResultsIds = m_Store.dBIndex()->gamesSeeResults();
     AddGamesToList(out, seeResultsIds, seeResultsIds.size());
     M::Log(kChannel, "num games in seeresults: " + std::to_string(seeResultsIds.size()));
-    const auto archivedCount = m_DBIndex->gamesArchived().size();
-    const auto visibleArchived = m_DBIndex->GetVisibleArchivedGames();
+    const auto archivedCount = m_Store.dBIndex()->gamesArchived().size();
+    const auto visibleArchived = m_Store.dBIndex()->GetVisibleArchivedGames();
     AddGamesToList(out, visibleArchived, visibleArchived.size());
     M::Log(kChannel, "num games in archived: " + std::to_string(archivedCount));
     return out;
 }
 
-std::vector<Database::GamePtr> Database::FindSeeResultsGames()
+std::vector<MenuQueries::GamePtr> MenuQueries::FindSeeResultsGames()
 {
     std::vector<GamePtr> out;
-    if (!m_DBIndex)
+    if (!m_Store.dBIndex())
         return out;
-    const auto ids = m_DBIndex->gamesSeeResults();
+    const auto ids = m_Store.dBIndex()->gamesSeeResults();
     M::Log(kChannel, "num games in seeresults: " + std::to_string(ids.size()));
     AddGamesToList(out, ids, ids.size());
     return out;
@@ -216,7 +217,7 @@ std::vector<Database::GamePtr> Database::FindSeeResultsGames()
 
 // ---- daily games -------------------------------------------------------------------------
 
-bool Database::IsValidDailyChallengeDate(std::int64_t millisSince1970)
+bool MenuQueries::IsValidDailyChallengeDate(std::int64_t millisSince1970)
 {
     if (!InDateRange(millisSince1970))
         return false;
@@ -225,15 +226,16 @@ bool Database::IsValidDailyChallengeDate(std::int64_t millisSince1970)
     return (now - created).Days() == 0;
 }
 
-std::vector<Database::GamePtr> Database::FindDailyChallengeGames(const std::vector<std::int64_t>& ids,
-                                                                 std::vector<std::int64_t>& expiredOrMissing)
+std::vector<MenuQueries::GamePtr>
+MenuQueries::FindDailyChallengeGames(const std::vector<std::int64_t>& ids,
+                                     std::vector<std::int64_t>& expiredOrMissing)
 {
-    WalkGuard guard(*this);
+    Database::WalkGuard guard(m_Store);
     std::vector<GamePtr> out;
     const std::vector<std::int64_t> walk = ids;
     for (const auto id : walk)
     {
-        auto game = FindGame(id);
+        auto game = m_Store.FindGame(id);
         auto match = game && !game->isPracticeGame() ? game->challenge() : nullptr;
         if (!game || !match)
         {
@@ -254,13 +256,13 @@ std::vector<Database::GamePtr> Database::FindDailyChallengeGames(const std::vect
     return out;
 }
 
-void Database::CleanupExpiredDailyChallengeGames()
+void MenuQueries::CleanupExpiredDailyChallengeGames()
 {
-    if (!m_DBIndex)
+    if (!m_Store.dBIndex())
         return;
-    WalkGuard guard(*this);
+    Database::WalkGuard guard(m_Store);
     std::vector<std::int64_t> expiredOrMissing;
-    const auto games = FindDailyChallengeGames(m_DBIndex->dailyChallengeGames(), expiredOrMissing);
+    const auto games = FindDailyChallengeGames(m_Store.dBIndex()->dailyChallengeGames(), expiredOrMissing);
     std::vector<GamePtr> expiredGames;
     for (const auto& game : games)
         if (auto match = game->challenge(); match && match->expired())
@@ -270,74 +272,74 @@ void Database::CleanupExpiredDailyChallengeGames()
     for (const auto id : expiredOrMissing)
     {
         M::LogF(kChannel, "Removing expired daily challenge game {0} from DBIndex", id);
-        m_DBIndex->RemoveDailyChallengeGame(id, false);
+        m_Store.dBIndex()->RemoveDailyChallengeGame(id, false);
         removed = true;
     }
     for (const auto& game : expiredGames)
     {
         M::LogF(kChannel, "Removing expired daily challenge game {0} from cache", game->id());
-        RemoveGame(game);
-        m_DBIndex->RemoveDailyChallengeGame(game->id(), false);
+        m_Store.RemoveGame(game);
+        m_Store.dBIndex()->RemoveDailyChallengeGame(game->id(), false);
         removed = true;
     }
     if (removed)
     {
         M::Log(kChannel, "Commiting remove for daily challenges");
-        SaveIndex();
+        m_Store.SaveIndex();
     }
 }
 
 // ---- championship slots ---------------------------------------------------------------------
 
-Database::GamePtr Database::FindChampionshipGame(std::int64_t rulesId)
+MenuQueries::GamePtr MenuQueries::FindChampionshipGame(std::int64_t rulesId)
 {
-    if (!m_DBIndex)
+    if (!m_Store.dBIndex())
         return nullptr;
     const std::string key = std::to_string(rulesId);
-    for (const auto& slot : m_DBIndex->championshipGames())
+    for (const auto& slot : m_Store.dBIndex()->championshipGames())
         if (slot.Key == key)
-            return slot.Value > 0 ? FindGame(slot.Value) : nullptr;
+            return slot.Value > 0 ? m_Store.FindGame(slot.Value) : nullptr;
     return nullptr;
 }
 
-Database::GamePtr Database::FindChampionshipGame(const ChampionshipTypeRules* rules)
+MenuQueries::GamePtr MenuQueries::FindChampionshipGame(const ChampionshipTypeRules* rules)
 {
     return rules ? FindChampionshipGame(rules->Id) : nullptr;
 }
 
-std::vector<Database::GamePtr> Database::GetChampionshipGames()
+std::vector<MenuQueries::GamePtr> MenuQueries::GetChampionshipGames()
 {
     std::vector<GamePtr> out;
-    if (!m_DBIndex)
+    if (!m_Store.dBIndex())
         return out;
-    WalkGuard guard(*this);
-    const auto slots = m_DBIndex->championshipGames();
+    Database::WalkGuard guard(m_Store);
+    const auto slots = m_Store.dBIndex()->championshipGames();
     for (const auto& slot : slots)
         if (slot.Value != 0)
-            if (auto game = FindGame(slot.Value))
+            if (auto game = m_Store.FindGame(slot.Value))
                 out.push_back(std::move(game));
     return out;
 }
 
-bool Database::ChampionshipGameUnseen(std::int64_t gameId)
+bool MenuQueries::ChampionshipGameUnseen(std::int64_t gameId)
 {
     if (gameId == 0)
         return false;
-    auto game = FindGame(gameId);
+    auto game = m_Store.FindGame(gameId);
     if (!game)
         return false;
     auto match = game->isPracticeGame() ? nullptr : game->challenge();
     return match && match->isCompleted() &&
-           GetVisualStatusForGame(*game) == Game::VisualStatus::COMPLETE_UNSEEN;
+           m_Store.GetVisualStatusForGame(*game) == Game::VisualStatus::COMPLETE_UNSEEN;
 }
 
-int Database::GetChampionshipUnseenCount()
+int MenuQueries::GetChampionshipUnseenCount()
 {
-    if (!m_DBIndex)
+    if (!m_Store.dBIndex())
         return 0;
-    WalkGuard guard(*this);
+    Database::WalkGuard guard(m_Store);
     int count = 0;
-    const auto slots = m_DBIndex->championshipGames();
+    const auto slots = m_Store.dBIndex()->championshipGames();
     for (const auto& slot : slots)
         if (ChampionshipGameUnseen(slot.Value))
             ++count;
@@ -346,24 +348,24 @@ int Database::GetChampionshipUnseenCount()
 
 // ---- score tables ------------------------------------------------------------------------
 
-std::optional<std::vector<Database::BestScoresTableEntry>>
-Database::BestScoresTableWithOpponent(const UserPtr& opponent, int count)
+std::optional<std::vector<BestScoresTableEntry>>
+MenuQueries::BestScoresTableWithOpponent(const UserPtr& opponent, int count)
 {
-    return OpponentTable<BestScoresTableEntry>(*this, opponent, count, BestScoresTableEntrySortByScore{});
+    return OpponentTable<BestScoresTableEntry>(m_Store, opponent, count, BestScoresTableEntrySortByScore{});
 }
 
-std::optional<std::vector<Database::LastestScoresTableEntry>>
-Database::LatestScoresTableWithOpponent(const UserPtr& opponent, int count)
+std::optional<std::vector<LastestScoresTableEntry>>
+MenuQueries::LatestScoresTableWithOpponent(const UserPtr& opponent, int count)
 {
-    return OpponentTable<LastestScoresTableEntry>(*this, opponent, count,
+    return OpponentTable<LastestScoresTableEntry>(m_Store, opponent, count,
                                                   LastestScoresTableEntrySortByDate{});
 }
 
-std::vector<Database::BestScoresTableEntry> Database::ProfileBestScoreTableEntries(int count)
+std::vector<BestScoresTableEntry> MenuQueries::ProfileBestScoreTableEntries(int count)
 {
     std::vector<BestScoresTableEntry> rows;
-    auto local = GetUser();
-    ForEachChallenge(
+    auto local = m_Store.GetUser();
+    m_Store.ForEachChallenge(
         [&](const ChallengePtr& match)
         {
             if (!match || match->isDailyChallenge())
@@ -376,11 +378,11 @@ std::vector<Database::BestScoresTableEntry> Database::ProfileBestScoreTableEntri
     return rows;
 }
 
-std::vector<Database::LastestScoresTableEntry> Database::ProfileLatestScoresTableEntries(int count)
+std::vector<LastestScoresTableEntry> MenuQueries::ProfileLatestScoresTableEntries(int count)
 {
     std::vector<LastestScoresTableEntry> rows;
-    auto local = GetUser();
-    ForEachChallenge(
+    auto local = m_Store.GetUser();
+    m_Store.ForEachChallenge(
         [&](const ChallengePtr& match)
         {
             if (!match || match->isDailyChallenge())
@@ -393,17 +395,23 @@ std::vector<Database::LastestScoresTableEntry> Database::ProfileLatestScoresTabl
     return rows;
 }
 
-void Database::LoadStoredPracticeResults()
+void MenuQueries::ForgetStoredResults()
+{
+    m_StoredPracticeResults.clear();
+    m_StoredPracticeResultsLoaded = false;
+}
+
+void MenuQueries::LoadStoredPracticeResults()
 {
     if (m_StoredPracticeResultsLoaded)
         return;
     m_StoredPracticeResultsLoaded = true;
-    for (const std::int64_t id : ListGameIds())
+    for (const std::int64_t id : m_Store.ListGameIds())
     {
-        if (m_GameCache.Contains(id))
+        if (m_Store.IsGameCached(id))
             continue;
         std::optional<std::string> contents;
-        if (!LoadFile(GetGamePath(id), contents) || !contents)
+        if (!m_Store.LoadFile(m_Store.GetGamePath(id), contents) || !contents)
             continue;
         // A damaged file is left for the game loader to set aside.
         auto game = Game::FromJsonText(*contents);
@@ -414,7 +422,7 @@ void Database::LoadStoredPracticeResults()
     }
 }
 
-std::vector<Database::PracticeResultsTableEntry> Database::PracticeGameTableForGame(const GamePtr& game)
+std::vector<PracticeResultsTableEntry> MenuQueries::PracticeGameTableForGame(const GamePtr& game)
 {
     std::vector<PracticeResultsTableEntry> rows;
     LoadStoredPracticeResults();
@@ -431,11 +439,11 @@ std::vector<Database::PracticeResultsTableEntry> Database::PracticeGameTableForG
         row.date = Platform::DateTime{g->id(), Platform::DateKind::Local};
         rows.push_back(std::move(row));
     };
-    ForEachGame(add);
+    m_Store.ForEachGame(add);
     // Games of earlier runs the cache does not hold.
     for (const auto& g : m_StoredPracticeResults)
-        if (!m_GameCache.Contains(g->id()) &&
-            Platform::Files::Exists(GetGamePath(g->id()))) // not removed since
+        if (!m_Store.IsGameCached(g->id()) &&
+            Platform::Files::Exists(m_Store.GetGamePath(g->id()))) // not removed since
             add(g);
     // Equal scores keep the older game first.
     std::sort(rows.begin(), rows.end(),
@@ -483,42 +491,42 @@ std::vector<Database::PracticeResultsTableEntry> Database::PracticeGameTableForG
     return out;
 }
 
-Database::H2HStats Database::RetrieveH2HStats(const UserPtr& opponent)
+H2HStats MenuQueries::RetrieveH2HStats(const UserPtr& opponent)
 {
     H2HStats stats;
     stats.opponent = opponent;
     if (!opponent)
         return stats;
-    auto record = FindUser(opponent->id());
+    auto record = m_Store.FindUser(opponent->id());
     if (!record)
         return stats;
-    ForEachChallengeOf(record->challenges(),
-                       [&](const ChallengePtr& match)
-                       {
-                           if (!match || !match->completed())
-                               return;
-                           ++stats.gamesFinished;
-                           const auto winner = match->winningPlayerId();
-                           if (winner != opponent->id())
-                               ++stats.gamesWon; // a tie counts as won
-                       });
+    m_Store.ForEachChallengeOf(record->challenges(),
+                               [&](const ChallengePtr& match)
+                               {
+                                   if (!match || !match->completed())
+                                       return;
+                                   ++stats.gamesFinished;
+                                   const auto winner = match->winningPlayerId();
+                                   if (winner != opponent->id())
+                                       ++stats.gamesWon; // a tie counts as won
+                               });
     return stats;
 }
 
 // ---- championship leaderboard ----------------------------------------------------------------
 
-std::optional<std::vector<Database::ChampionshipLeaderboardEntry>>
-Database::GetChampionshipLeaderboard(const ChallengePtr& match)
+std::optional<std::vector<ChampionshipLeaderboardEntry>>
+MenuQueries::GetChampionshipLeaderboard(const ChallengePtr& match)
 {
     M::Log(kChannel, "GetChampionshipLeaderboard");
-    Database* store = Instance();
+    Database* store = Database::Instance();
     if (!store || !match || match->challengeType() != ChallengeType::CHAMPIONSHIP)
         return std::nullopt;
     const auto puzzle = match->puzzle();
     if (!puzzle)
         return std::nullopt;
 
-    WalkGuard guard(*store);
+    Database::WalkGuard guard(*store);
     const auto local = store->GetUser();
     const int localLevel = SudokuUtilsPlayer::GetLevelForUser(local.get());
     const int empty = puzzle->emptyCells();
@@ -622,10 +630,10 @@ Database::GetChampionshipLeaderboard(const ChallengePtr& match)
 
 // ---- practice games ------------------------------------------------------------------------
 
-std::vector<Database::GamePtr> Database::FindPracticeGames()
+std::vector<MenuQueries::GamePtr> MenuQueries::FindPracticeGames()
 {
     std::vector<GamePtr> out;
-    ForEachGame(
+    m_Store.ForEachGame(
         [&](const GamePtr& game)
         {
             if (game->isPracticeGame() && game->gameState() == Game::StatusName(Game::Status::PAUSED))
@@ -635,7 +643,7 @@ std::vector<Database::GamePtr> Database::FindPracticeGames()
     return out;
 }
 
-bool Database::IsRepeatedOpp(const GamePtr& game, const std::vector<std::string>& opponentIds)
+bool MenuQueries::IsRepeatedOpp(const GamePtr& game, const std::vector<std::string>& opponentIds)
 {
     if (!game || game->isPracticeGame())
         return false;

@@ -76,7 +76,7 @@ void SudokuUtilsPlayer::SetSocialPictures(std::shared_ptr<ISocialPictures> pictu
 
 std::string SudokuUtilsPlayer::Unavailable()
 {
-    return GetLocalization(UNAVAILABLE_TERM);
+    return GetLocalization(kUnavailableTerm);
 }
 
 // ---- names -----------------------------------------------------------------
@@ -183,7 +183,7 @@ void SudokuUtilsPlayer::RequestAvatarSpriteById(const std::string& avatarId, Spr
     const auto name = rewards ? rewards->GetUnlockableName(avatarId) : std::nullopt;
     if (!name)
         return;
-    auto picture = AvatarPictures::LoadResource(std::string(AVATAR_RESOURCE_FOLDER) + *name);
+    auto picture = AvatarPictures::LoadResource(std::string(kAvatarResourceFolder) + *name);
     if (picture && spriteCallback)
         spriteCallback(std::move(picture));
 }

@@ -75,8 +75,8 @@ class ISocialPictures
 class SudokuUtilsPlayer : public SudokuUtils
 {
   public:
-    static constexpr std::string_view UNAVAILABLE_TERM = "Championship Menu/Text/Unavailable";
-    static constexpr std::string_view AVATAR_RESOURCE_FOLDER = "UI/Avatars/";
+    static constexpr std::string_view kUnavailableTerm = "Championship Menu/Text/Unavailable";
+    static constexpr std::string_view kAvatarResourceFolder = "UI/Avatars/";
 
     // nullptr removes a service (back to the fallback).
     static void SetRegionalBoards(std::shared_ptr<IRegionalBoards> boards);

@@ -166,14 +166,14 @@ Stats ChampionshipStatsFromJson(const Json& j)
     if (RJ::Array(j, "SeasonBests"))
     {
         s.SeasonBests = RJ::OptionalRecordList<Stats::SeasonBest>(j, "SeasonBests", SeasonBestFromJson);
-        for (std::size_t i = s.SeasonBests.size(); i < Stats::NUM_CHAMPIONSHIPS; ++i)
+        for (std::size_t i = s.SeasonBests.size(); i < Stats::kNumChampionships; ++i)
             s.SeasonBests.emplace_back(Stats::SeasonBest(static_cast<ChampionshipType>(i), 0));
     }
     if (RJ::Array(j, "ChampionshipMedals"))
     {
         s.ChampionshipMedals =
             RJ::OptionalRecordList<Stats::ChampionshipBadge>(j, "ChampionshipMedals", BadgeFromJson);
-        for (std::size_t i = s.ChampionshipMedals.size(); i < Stats::NUM_MEDALS; ++i)
+        for (std::size_t i = s.ChampionshipMedals.size(); i < Stats::kNumMedals; ++i)
             s.ChampionshipMedals.emplace_back(
                 Stats::ChampionshipBadge(static_cast<Stats::ChampionshipBadge::EType>(i), {}));
     }
@@ -226,9 +226,9 @@ Json ToJson(const User::PracticeStats& s)
 User::PracticeStats PracticeFromJson(const Json& j)
 {
     User::PracticeStats s;
-    s.TotalGames = Padded(RJ::Int64List(j, "TotalGames"), User::NUM_DIFFICULTIES);
-    s.BestScore = Padded(RJ::Int64List(j, "BestScore"), User::NUM_DIFFICULTIES);
-    s.BestTime = Padded(RJ::Int64List(j, "BestTime"), User::NUM_DIFFICULTIES);
+    s.TotalGames = Padded(RJ::Int64List(j, "TotalGames"), User::kNumDifficulties);
+    s.BestScore = Padded(RJ::Int64List(j, "BestScore"), User::kNumDifficulties);
+    s.BestTime = Padded(RJ::Int64List(j, "BestTime"), User::kNumDifficulties);
     return s;
 }
 
@@ -274,9 +274,9 @@ User::LandoraBoardData BoardFromJson(const Json& j)
     using Board = User::LandoraBoardData;
     Board b;
     b.m_DiceRolls = RJ::Int32(j, "m_DiceRolls");
-    b.m_DailyMultipliers = Padded(RJ::Int32List(j, "m_DailyMultipliers"), Board::NUM_DAILY_MULTIPLIERS);
+    b.m_DailyMultipliers = Padded(RJ::Int32List(j, "m_DailyMultipliers"), Board::kNumDailyMultipliers);
     b.m_ChampionshipMultipliers =
-        Padded(RJ::Int32List(j, "m_ChampionshipMultipliers"), Board::NUM_CHAMPIONSHIP_MULTIPLIERS);
+        Padded(RJ::Int32List(j, "m_ChampionshipMultipliers"), Board::kNumChampionshipMultipliers);
     b.m_InJail = RJ::Bool(j, "m_InJail");
     b.m_CurrentTileIndex = RJ::Int32(j, "m_CurrentTileIndex");
     b.m_DoublesCounter = RJ::Int32(j, "m_DoublesCounter");
@@ -323,9 +323,9 @@ std::optional<Stats> Stats::FromCCData(const Json* document)
             M::LogWarning(kLogChannel, "BestPlace is not a list of integers");
         else
         {
-            for (std::size_t i = 0; i < NUM_CHAMPIONSHIPS && i < places->size(); ++i)
+            for (std::size_t i = 0; i < kNumChampionships && i < places->size(); ++i)
                 s.SeasonBests[i] = SeasonBest(static_cast<Sudoku::ChampionshipType>(i), (*places)[i]);
-            if (places->size() < NUM_CHAMPIONSHIPS)
+            if (places->size() < kNumChampionships)
                 M::LogWarning(kLogChannel, "BestPlace holds " + std::to_string(places->size()) +
                                                " of 8 places; the others stay absent");
         }
@@ -338,7 +338,7 @@ std::optional<Stats> Stats::FromCCData(const Json* document)
         else
         {
             bool missing = false;
-            for (std::size_t i = 0; i < NUM_MEDALS; ++i)
+            for (std::size_t i = 0; i < kNumMedals; ++i)
             {
                 std::optional<std::vector<int>> seasons;
                 if (i < badges->size())
@@ -445,7 +445,7 @@ std::int64_t User::H2HStats::GetBestScoreForDifficulty(int d) const
 
 std::int64_t User::H2HStats::GetBestTimeForDifficulty(int d) const
 {
-    std::int64_t best = NO_TIME;
+    std::int64_t best = kNoTime;
     if (!BestTime || d < 0)
         return best;
     for (const auto& list : *BestTime)
@@ -471,7 +471,7 @@ std::int64_t User::H2HStats::GetBestScore(int& difficulty) const
 
 std::int64_t User::H2HStats::GetBestTime(int& difficulty) const
 {
-    std::int64_t best = NO_TIME;
+    std::int64_t best = kNoTime;
     difficulty = 0;
     if (BestTime)
         for (const auto& list : *BestTime)
@@ -528,14 +528,14 @@ void User::PracticeStats::AddGameStats(Game* game)
     if (game && game->isPracticeGame() && game->gameState() == Game::StatusName(Game::Status::FINISHED))
         puzzle = game->puzzle();
     const int d = puzzle ? puzzle->difficulty() : -1;
-    if (!puzzle || d < 0 || d >= NUM_DIFFICULTIES)
+    if (!puzzle || d < 0 || d >= kNumDifficulties)
     {
         M::LogWarning(kLogChannel, "Add game stats failed, invalid game.");
         return;
     }
-    TotalGames = Padded(std::move(TotalGames), NUM_DIFFICULTIES);
-    BestScore = Padded(std::move(BestScore), NUM_DIFFICULTIES);
-    BestTime = Padded(std::move(BestTime), NUM_DIFFICULTIES);
+    TotalGames = Padded(std::move(TotalGames), kNumDifficulties);
+    BestScore = Padded(std::move(BestScore), kNumDifficulties);
+    BestTime = Padded(std::move(BestTime), kNumDifficulties);
     const auto i = static_cast<std::size_t>(d);
     TotalGames[i] += 1;
     BestScore[i] = std::max(BestScore[i], game->score());
@@ -610,13 +610,13 @@ User::LandoraBoardData User::LandoraBoardData::FromCCData(const Json* document)
     if (Platform::JsonFind(doc, "DailyMultipliers"))
     {
         const auto daily = SudokuUtils::GetIntList(doc, "DailyMultipliers");
-        if (daily && daily->size() == NUM_DAILY_MULTIPLIERS)
+        if (daily && daily->size() == kNumDailyMultipliers)
             b.m_DailyMultipliers.assign(daily->begin(), daily->end());
     }
     if (Platform::JsonFind(doc, "ChampionshipMultipliers"))
     {
         const auto champ = SudokuUtils::GetIntList(doc, "ChampionshipMultipliers");
-        if (champ && champ->size() == NUM_CHAMPIONSHIP_MULTIPLIERS)
+        if (champ && champ->size() == kNumChampionshipMultipliers)
             b.m_ChampionshipMultipliers.assign(champ->begin(), champ->end());
     }
     b.m_LastDailyRollClaimedTime = RJ::Int64(doc, "LastDailyRollClaimedTime");
@@ -824,16 +824,16 @@ std::int64_t User::GetBestScore(int difficulty) const
 std::int64_t User::GetBestTime(int difficulty, std::string& difficultyName) const
 {
     difficultyName = Global::GetDifficultyName(difficulty, true);
-    const std::int64_t t = m_H2HStats ? m_H2HStats->GetBestTimeForDifficulty(difficulty) : NO_TIME;
-    return t == NO_TIME ? 0 : t;
+    const std::int64_t t = m_H2HStats ? m_H2HStats->GetBestTimeForDifficulty(difficulty) : kNoTime;
+    return t == kNoTime ? 0 : t;
 }
 
 std::int64_t User::GetBestTime(std::string& difficultyName) const
 {
     int difficulty = 0;
-    const std::int64_t t = m_H2HStats ? m_H2HStats->GetBestTime(difficulty) : NO_TIME;
+    const std::int64_t t = m_H2HStats ? m_H2HStats->GetBestTime(difficulty) : kNoTime;
     difficultyName = Global::GetDifficultyName(difficulty, true);
-    return t == NO_TIME ? 0 : t;
+    return t == kNoTime ? 0 : t;
 }
 
 // ---- avatar -------------------------------------------------------------------

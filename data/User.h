@@ -42,15 +42,15 @@ class User : public ICachable, public std::enable_shared_from_this<User>
 {
   public:
     static constexpr const char* kLogChannel = "GameData";
-    static constexpr int NUM_DIFFICULTIES = 5;
-    static constexpr std::int64_t NO_TIME = std::numeric_limits<std::int64_t>::max();
+    static constexpr int kNumDifficulties = 5;
+    static constexpr std::int64_t kNoTime = std::numeric_limits<std::int64_t>::max();
 
     // ---- statistics blocks ----
 
     struct ChampionshipStats
     {
-        static constexpr int NUM_CHAMPIONSHIPS = 8;
-        static constexpr int NUM_MEDALS = 4;
+        static constexpr int kNumChampionships = 8;
+        static constexpr int kNumMedals = 4;
 
         struct SeasonBest
         {
@@ -112,10 +112,10 @@ class User : public ICachable, public std::enable_shared_from_this<User>
 
         // One per colour; absent entries until the backend reports them.
         std::vector<std::optional<SeasonBest>> SeasonBests =
-            std::vector<std::optional<SeasonBest>>(NUM_CHAMPIONSHIPS);
+            std::vector<std::optional<SeasonBest>>(kNumChampionships);
         // One per medal.
         std::vector<std::optional<ChampionshipBadge>> ChampionshipMedals =
-            std::vector<std::optional<ChampionshipBadge>>(NUM_MEDALS);
+            std::vector<std::optional<ChampionshipBadge>>(kNumMedals);
         std::vector<std::int64_t> GamesPlayed;
         std::vector<std::int64_t> GamesFinished;
         std::vector<ChampionshipSeasonHistoryEntry> Best;
@@ -142,7 +142,7 @@ class User : public ICachable, public std::enable_shared_from_this<User>
 
     struct H2HStats
     {
-        static constexpr int NUM_HINT_CONFIG = 4;
+        static constexpr int kNumHintConfig = 4;
 
         std::vector<std::int64_t> GamesPlayed;
         std::vector<std::int64_t> GamesFinished;
@@ -153,7 +153,7 @@ class User : public ICachable, public std::enable_shared_from_this<User>
 
         // The largest score at difficulty d over every configuration (0).
         std::int64_t GetBestScoreForDifficulty(int d) const;
-        // The smallest non-zero time at d; NO_TIME when there is none.
+        // The smallest non-zero time at d; kNoTime when there is none.
         std::int64_t GetBestTimeForDifficulty(int d) const;
         // Over every configuration and difficulty, with the difficulty.
         std::int64_t GetBestScore(int& difficulty) const;
@@ -172,9 +172,9 @@ class User : public ICachable, public std::enable_shared_from_this<User>
         static constexpr const char* kLogChannel = "PracticeStats";
 
         // One value per difficulty 0 (Mild) to 4 (Extreme).
-        std::vector<std::int64_t> TotalGames = std::vector<std::int64_t>(NUM_DIFFICULTIES, 0);
-        std::vector<std::int64_t> BestScore = std::vector<std::int64_t>(NUM_DIFFICULTIES, 0);
-        std::vector<std::int64_t> BestTime = std::vector<std::int64_t>(NUM_DIFFICULTIES, 0);
+        std::vector<std::int64_t> TotalGames = std::vector<std::int64_t>(kNumDifficulties, 0);
+        std::vector<std::int64_t> BestScore = std::vector<std::int64_t>(kNumDifficulties, 0);
+        std::vector<std::int64_t> BestTime = std::vector<std::int64_t>(kNumDifficulties, 0);
 
         // Counts a finished practice game and keeps the best score and time
         // of its difficulty. Does not save.
@@ -207,13 +207,13 @@ class User : public ICachable, public std::enable_shared_from_this<User>
 
     struct LandoraBoardData
     {
-        static constexpr int NUM_DAILY_MULTIPLIERS = 4;
-        static constexpr int NUM_CHAMPIONSHIP_MULTIPLIERS = 8;
+        static constexpr int kNumDailyMultipliers = 4;
+        static constexpr int kNumChampionshipMultipliers = 8;
 
         std::int32_t m_DiceRolls = 0;
-        std::vector<std::int32_t> m_DailyMultipliers = std::vector<std::int32_t>(NUM_DAILY_MULTIPLIERS, 0);
+        std::vector<std::int32_t> m_DailyMultipliers = std::vector<std::int32_t>(kNumDailyMultipliers, 0);
         std::vector<std::int32_t> m_ChampionshipMultipliers =
-            std::vector<std::int32_t>(NUM_CHAMPIONSHIP_MULTIPLIERS, 0);
+            std::vector<std::int32_t>(kNumChampionshipMultipliers, 0);
         bool m_InJail = false;
         std::int32_t m_CurrentTileIndex = 0;
         std::int32_t m_DoublesCounter = 0;

@@ -155,12 +155,12 @@ int Global::Championship::GetExceptionValue(int place, std::string_view type, st
 
 std::string Global::GetDifficultyName(int i, bool localize)
 {
-    if (i < 0 || i >= static_cast<int>(Difficulty::DIFFICULTY_LABELS.size()))
+    if (i < 0 || i >= static_cast<int>(Difficulty::kDifficultyLabels.size()))
     {
         Zel::Debugging::M::LogError("Global", "No difficulty with index " + std::to_string(i));
         return {};
     }
-    const std::string label = Difficulty::DIFFICULTY_LABELS[static_cast<size_t>(i)];
+    const std::string label = Difficulty::kDifficultyLabels[static_cast<size_t>(i)];
     if (localize)
         return SudokuUtils::GetLocalization("Main MenuProfile/Text/Difficulty/" + label);
     return label;
@@ -168,8 +168,8 @@ std::string Global::GetDifficultyName(int i, bool localize)
 
 int Global::GetDifficultyIdx(std::string_view diffName)
 {
-    for (size_t i = 0; i < Difficulty::DIFFICULTY_LABELS.size(); ++i)
-        if (diffName == Difficulty::DIFFICULTY_LABELS[i])
+    for (size_t i = 0; i < Difficulty::kDifficultyLabels.size(); ++i)
+        if (diffName == Difficulty::kDifficultyLabels[i])
             return static_cast<int>(i);
     return -1;
 }

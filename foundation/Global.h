@@ -15,41 +15,41 @@ namespace Sudoku
 class Global
 {
   public:
-    static constexpr float CHAMPIONSHIP_UPDATE_INTERVAL = 60.0f; // seconds
+    static constexpr float kChampionshipUpdateInterval = 60.0f; // seconds
 
-    static constexpr int HINT_COSTS[3][5] = {{2, 7, 12, 15, 20}, {8, 15, 25, 30, 40}, {5, 10, 15, 20, 30}};
-    static constexpr int SUPERHINT_COSTS[3][5] = {
+    static constexpr int kHintCosts[3][5] = {{2, 7, 12, 15, 20}, {8, 15, 25, 30, 40}, {5, 10, 15, 20, 30}};
+    static constexpr int kSuperhintCosts[3][5] = {
         {10, 25, 40, 50, 70}, {10, 25, 40, 50, 70}, {8, 20, 35, 45, 60}};
-    static constexpr int HINT_INCREMENT_COSTS[3] = {10, 20, 5};
+    static constexpr int kHintIncrementCosts[3] = {10, 20, 5};
 
-    static constexpr int RequestTimeoutSeconds = 10;
-    static constexpr int MaxArchivedGames = 5;
+    static constexpr int kRequestTimeoutSeconds = 10;
+    static constexpr int kMaxArchivedGames = 5;
     // An undo is allowed while the undo count is below this.
-    static constexpr int UndoCountLimit = 3;
+    static constexpr int kUndoCountLimit = 3;
 
     // Shared event names.
     struct Event
     {
-        static constexpr const char* GAME_STATE_CHANGED = "GameStateChanged";
-        static constexpr const char* REMOVE_CURRENCY = "CurrencyUsed";
-        static constexpr const char* ADD_CURRENCY = "CurrencyAdded";
-        static constexpr const char* HINT_PRESSED = "HintPressed";
-        static constexpr const char* GAME_SCREEN_TRANSITION = "GameScreenChanged";
-        static constexpr const char* GAME_SCREEN_STATE_CHANGE = "GameScreenStateChanged";
-        static constexpr const char* BACK_BUTTON = "BackButtonPressed";
-        static constexpr const char* SETTINGS_BUTTON = "SettingsButtonPressed";
-        static constexpr const char* SHOP = "ShopButtonPressed";
-        static constexpr const char* PROFILE = "ProfileButtonPressed";
-        static constexpr const char* NEW_GAME = "NewGameButtonPressed";
-        static constexpr const char* CONNECTION_UPDATE = "ConnectionUpdate";
-        static constexpr const char* CONNECTION_UPDATE_UP = "ConnectionUpdateUp";
-        static constexpr const char* CONNECTION_UPDATE_DOWN = "ConnectionUpdateDown";
+        static constexpr const char* kGameStateChanged = "GameStateChanged";
+        static constexpr const char* kRemoveCurrency = "CurrencyUsed";
+        static constexpr const char* kAddCurrency = "CurrencyAdded";
+        static constexpr const char* kHintPressed = "HintPressed";
+        static constexpr const char* kGameScreenTransition = "GameScreenChanged";
+        static constexpr const char* kGameScreenStateChange = "GameScreenStateChanged";
+        static constexpr const char* kBackButton = "BackButtonPressed";
+        static constexpr const char* kSettingsButton = "SettingsButtonPressed";
+        static constexpr const char* kShop = "ShopButtonPressed";
+        static constexpr const char* kProfile = "ProfileButtonPressed";
+        static constexpr const char* kNewGame = "NewGameButtonPressed";
+        static constexpr const char* kConnectionUpdate = "ConnectionUpdate";
+        static constexpr const char* kConnectionUpdateUp = "ConnectionUpdateUp";
+        static constexpr const char* kConnectionUpdateDown = "ConnectionUpdateDown";
     };
 
     struct Difficulty
     {
         // Index = difficulty 0 to 4.
-        static constexpr std::array<const char*, 5> DIFFICULTY_LABELS = {"Mild", "Moderate", "Advanced",
+        static constexpr std::array<const char*, 5> kDifficultyLabels = {"Mild", "Moderate", "Advanced",
                                                                          "Tough", "Extreme"};
     };
 
@@ -58,10 +58,10 @@ class Global
     // "GamePlayerModifiers"; this constant keeps its own spelling.
     struct Settings
     {
-        static constexpr const char* AUDIO_SFX_VALUE = "SettingsSFXValue";
-        static constexpr const char* AUDIO_MUSIC_VALUE = "SettingsMusicValue";
-        static constexpr const char* GAMEPLAY_MODIFIERS = "GamePlayModifiers";
-        static constexpr const char* INPUT_MODIFIERS = "InputModifiers";
+        static constexpr const char* kAudioSfxValue = "SettingsSFXValue";
+        static constexpr const char* kAudioMusicValue = "SettingsMusicValue";
+        static constexpr const char* kGameplayModifiers = "GamePlayModifiers";
+        static constexpr const char* kInputModifiers = "InputModifiers";
     };
 
     struct Economy
@@ -138,7 +138,7 @@ class Global
         }
     };
 
-    static constexpr int FBLoginReward = 300; // the economy value REWARD_FACEBOOK_SIGNIN
+    static constexpr int kFbLoginReward = 300; // the economy value REWARD_FACEBOOK_SIGNIN
 
     // Label i, or its localised text (term "Main MenuProfile/Text/Difficulty/"
     // + label). An index outside 0 to 4 is logged and answers "".

@@ -1115,10 +1115,10 @@ void GameController::OnNumPadButtonClicked(NumPadItem* item)
 {
     if (!AcceptsInput() || !Grid())
         return;
-    const bool erase = !item || item->number() == 0 || item->number() == ERASER_VALUE;
+    const bool erase = !item || item->number() == 0 || item->number() == kEraserValue;
     if (erase && m_FillMode != FillMode::INK)
         SwitchFillMode(FillMode::INK);
-    const int value = erase ? ERASER_VALUE : item->number();
+    const int value = erase ? kEraserValue : item->number();
 
     CellView* cell = m_SelectedCell.get();
     if (Mode() != InputMode::NUMBER_FIRST && cell)
@@ -1131,7 +1131,7 @@ void GameController::OnNumPadButtonClicked(NumPadItem* item)
         if (erase)
         {
             LogInteraction("Erase");
-            LaunchGridCellFillAction(cell, ERASER_VALUE);
+            LaunchGridCellFillAction(cell, kEraserValue);
         }
         else if (m_FillMode == FillMode::PENCIL)
         {
@@ -1165,8 +1165,8 @@ void GameController::OnGridCellClicked(CellView* cell)
             ShowGivenCellIssue(cell);
             return;
         }
-        const int value = item->number() == 0 ? ERASER_VALUE : item->number();
-        if (value != ERASER_VALUE && m_FillMode == FillMode::PENCIL)
+        const int value = item->number() == 0 ? kEraserValue : item->number();
+        if (value != kEraserValue && m_FillMode == FillMode::PENCIL)
         {
             if (cell->IsEmpty())
                 LaunchGridCellNoteToggleAction(cell, value);
@@ -1195,11 +1195,11 @@ void GameController::OnKeyboardInputModeToggleClicked()
         // The toggle stores the mode it shows, with the settings switches
         // that derive it.
         profile->SetInputMode(static_cast<InputMode>(next));
-        profile->SetBool(GamePlayerProfile::SETTING_INPUT_DIGIT_FIRST, next == 1);
-        profile->SetBool(GamePlayerProfile::SETTING_INPUT_CELL_FIRST, next == 0);
-        profile->SetBool(GamePlayerProfile::SETTING_INPUT_DYNAMIC, false);
-        profile->SetBool(GamePlayerProfile::SETTING_SELECTION_KEEP, true);
-        profile->SetBool(GamePlayerProfile::SETTING_SELECTION_AUTO_DESELECT, false);
+        profile->SetBool(GamePlayerProfile::kSettingInputDigitFirst, next == 1);
+        profile->SetBool(GamePlayerProfile::kSettingInputCellFirst, next == 0);
+        profile->SetBool(GamePlayerProfile::kSettingInputDynamic, false);
+        profile->SetBool(GamePlayerProfile::kSettingSelectionKeep, true);
+        profile->SetBool(GamePlayerProfile::kSettingSelectionAutoDeselect, false);
     }
     ApplyInputMode(static_cast<InputMode>(next));
 }
@@ -1221,7 +1221,7 @@ void GameController::LaunchGridCellFillAction(CellView* cell, int value)
     const int v = value < 0 ? 0 : value;
     if (cell->number() == v && value >= 0)
         return; // the same digit again
-    const bool erase = v == ERASER_VALUE || v == 0;
+    const bool erase = v == kEraserValue || v == 0;
     if (erase && cell->number() == 0 && cell->notes() == 0)
         return; // nothing to erase: keep the redo list
     // An erase is checked as the empty cell it leaves.
@@ -1302,7 +1302,7 @@ void GameController::PerformAction(const ActionPtr& action)
         m_ActionsStackIndex += 1;
         m_ActionsStackCount = m_ActionsStackIndex + 1;
         while (static_cast<int>(m_ActionsStack.size()) < m_ActionsStackCount)
-            for (int i = 0; i < SDKU_ACTION_STACK_INCREMENT; ++i)
+            for (int i = 0; i < kSdkuActionStackIncrement; ++i)
                 m_ActionsStack.push_back(std::make_shared<EmptyAction>());
         m_ActionsStack[static_cast<std::size_t>(m_ActionsStackIndex)] = keep;
         m_UndoCount = std::max(0, m_UndoCount - 1);
@@ -1313,7 +1313,7 @@ void GameController::PerformAction(const ActionPtr& action)
 bool GameController::CanUndo() const
 {
     return m_ActionsStackIndex >= 0 &&
-           (m_GameMode == GameMode::PRACTICE || m_UndoCount < Global::UndoCountLimit);
+           (m_GameMode == GameMode::PRACTICE || m_UndoCount < Global::kUndoCountLimit);
 }
 
 void GameController::Undo()
@@ -1375,7 +1375,7 @@ void GameController::SetCellValue(CellView* cell, int value)
 {
     if (!cell || !cell->cellData())
         return;
-    const bool erase = value == ERASER_VALUE;
+    const bool erase = value == kEraserValue;
     const int v = erase ? 0 : (IsGridDigit(value) ? value : 0);
     cell->SetNumber(v);
     if (erase)
@@ -1541,7 +1541,7 @@ void GameController::SetCellNotes(CellView* cell, std::uint32_t notes)
 {
     if (!cell || !cell->cellData())
         return;
-    cell->SetNotes(notes == ERASER_VALUE ? 0u : (notes & CellData::kAllDigits));
+    cell->SetNotes(notes == kEraserValue ? 0u : (notes & CellData::kAllDigits));
     EventManager::Instance().SendEvent(EventNames::GridCellNotesChanged, cell);
 
     CellView* selected = m_SelectedCell.get();

@@ -66,7 +66,7 @@ class GameController : public Platform::Component, public IGameController, publi
 {
   public:
     static constexpr const char* kLogChannel = "GameController";
-    static constexpr int SDKU_ACTION_STACK_INCREMENT = 25;
+    static constexpr int kSdkuActionStackIncrement = 25;
 
     using SavedState = GameControllerSavedState;
 

@@ -219,7 +219,7 @@ void GameScreen::Init()
 {
     if (m_Initialised)
     {
-        M::LogWarning(LOG_CHANNEL, "GameScreen.Init called again: ignored");
+        M::LogWarning(kLogChannel, "GameScreen.Init called again: ignored");
         return;
     }
     m_Initialised = true;
@@ -315,7 +315,7 @@ void GameScreen::SetGame(GamePtr game)
     m_Game = std::move(game);
     if (!m_Game)
     {
-        M::LogWarning(LOG_CHANNEL, "SetGame without a game: ignored");
+        M::LogWarning(kLogChannel, "SetGame without a game: ignored");
         return;
     }
     // A page left open in the last game (a time-out over it) goes with it.
@@ -386,7 +386,7 @@ void GameScreen::PlayGameStartAnimation(std::function<void()> done)
                            GameScreen* s = self.get();
                            if (!s || s->m_StartSerial != serial || !s->m_GameStartCallback)
                                return;
-                           M::LogWarning(LOG_CHANNEL, "the start animation did not end: finished by force");
+                           M::LogWarning(kLogChannel, "the start animation did not end: finished by force");
                            s->RunStartCallback(serial);
                        });
     if (m_Grid && m_Grid->gameObject()->activeInHierarchy())
@@ -480,7 +480,7 @@ void GameScreen::HandleGameStateChanged(const std::any& arg)
     auto* const* controller = std::any_cast<GameController*>(&arg);
     if (!controller || !*controller)
     {
-        M::LogWarning(LOG_CHANNEL, "\"GameStateChanged\" without the controller: ignored");
+        M::LogWarning(kLogChannel, "\"GameStateChanged\" without the controller: ignored");
         return;
     }
     std::shared_ptr<Challenge> match = m_Game ? m_Game->challenge() : nullptr;
@@ -530,7 +530,7 @@ void GameScreen::OnPauseClicked()
     if (m_PauseScreen)
         m_PauseScreen->Show(true);
     else
-        M::LogWarning(LOG_CHANNEL, "no pause screen to show");
+        M::LogWarning(kLogChannel, "no pause screen to show");
 }
 
 void GameScreen::OnHelpClicked()
@@ -615,7 +615,7 @@ std::string GameScreen::GetChallengeName(std::string_view index)
 {
     if (std::optional<int> i = ReadInt(index))
         return SudokuUtilsPlayer::GetChampionshipNameFromIndex(*i);
-    return Localisation::Translate(SudokuUtilsPlayer::UNAVAILABLE_TERM);
+    return Localisation::Translate(SudokuUtilsPlayer::kUnavailableTerm);
 }
 
 Color GameScreen::GetChallengeColor(std::string_view index)

@@ -133,7 +133,7 @@ class GameScreen : public Platform::Component,
                    public Platform::IAnimationEventReceiver
 {
   public:
-    static constexpr const char* LOG_CHANNEL = "GameScreen";
+    static constexpr const char* kLogChannel = "GameScreen";
     static constexpr const char* kTemplate = "GameScreen";
     static constexpr const char* kCountdownPlaceholder = "--:--";
     static constexpr const char* kStartEvent = "GameStartAnimationFinished";

@@ -214,7 +214,7 @@ ButtonWithIcon* ToolButton(Kit::Node tools, const char* name, const char* icon, 
     GameObject* g = Engine::Current().Instantiate("ButtonWithIcon", tools.object());
     if (!g)
     {
-        M::LogError(GameScreen::LOG_CHANNEL, "the icon button template is missing");
+        M::LogError(GameScreen::kLogChannel, "the icon button template is missing");
         return nullptr;
     }
     g->SetName(name);
@@ -716,7 +716,7 @@ GameScreen* BuildGameScreen(GameObject* mainCanvas, GameObject* gridCanvas)
     GameObject* screenObject = engine.Instantiate(GameScreen::kTemplate, mainCanvas);
     if (!screenObject)
     {
-        M::LogError(GameScreen::LOG_CHANNEL, "the game screen template is missing");
+        M::LogError(GameScreen::kLogChannel, "the game screen template is missing");
         return nullptr;
     }
     Kit::Node(screenObject).Fill();

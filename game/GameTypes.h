@@ -94,7 +94,7 @@ enum class FocusHintType : int
 
 // The digit value that stands for erasing (0xFFFF); the eraser button also
 // uses 0.
-inline constexpr int ERASER_VALUE = 65535;
+inline constexpr int kEraserValue = 65535;
 
 // A digit 1 to 9 (the eraser values and anything else are not digits).
 constexpr bool IsGridDigit(int value)

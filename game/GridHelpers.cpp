@@ -83,7 +83,7 @@ bool GridHelpers::StrategyWasSpotted(const std::vector<std::uint16_t>& notes, co
     }
     const int missing = b - c;
     return missing >= 0 &&
-           missing <= static_cast<int>(std::floor(static_cast<float>(b) * STRATEGY_SPOTTED_THRESHOLD));
+           missing <= static_cast<int>(std::floor(static_cast<float>(b) * kStrategySpottedThreshold));
 }
 
 GridHelpers::ResultPtr GridHelpers::GetNextStrategyResult(const GridData& grid, int maxSteps)

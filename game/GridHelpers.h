@@ -38,7 +38,7 @@ class GridHelpers
   public:
     using ResultPtr = libsud::PuzzleSolver::ResultPtr;
 
-    static constexpr float STRATEGY_SPOTTED_THRESHOLD = 0.5f;
+    static constexpr float kStrategySpottedThreshold = 0.5f;
     static constexpr int kMaxSearchSteps = 810;
     static constexpr const char* kLogChannel = "GridHelpers";
 

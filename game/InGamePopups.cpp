@@ -274,7 +274,7 @@ void DefaultDifficultyPopup::OnDifficultyClicked(const std::string& buttonName)
     }
     if (!ok)
     {
-        M::LogWarning(LOG_CHANNEL, "the button \"" + buttonName + "\" names no difficulty: ignored");
+        M::LogWarning(kLogChannel, "the button \"" + buttonName + "\" names no difficulty: ignored");
         return;
     }
     SetDefaultDifficulty(difficulty);
@@ -283,7 +283,7 @@ void DefaultDifficultyPopup::OnDifficultyClicked(const std::string& buttonName)
 void DefaultDifficultyPopup::SetDefaultDifficulty(int difficulty)
 {
     if (GamePlayerProfile* profile = GamePlayerProfile::Instance())
-        profile->SetInt(GamePlayerProfile::DEFAULT_DIFFICULTY, difficulty);
+        profile->SetInt(GamePlayerProfile::kDefaultDifficulty, difficulty);
     auto* gdpr = GDPRController::Instance();
     if (gdpr && gdpr->userConsent())
         if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())

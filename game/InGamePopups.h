@@ -137,7 +137,7 @@ class DefaultDifficultyPopup : public BasePopup
 {
   public:
     static constexpr const char* kTemplate = "DefaultDifficultyPopup";
-    static constexpr const char* LOG_CHANNEL = "DefaultDifficultyPopup";
+    static constexpr const char* kLogChannel = "DefaultDifficultyPopup";
 
     DefaultDifficultyPopup() { m_PopupType = PopupType::DEFAULT_DIFFICULTY; }
     void Show(std::vector<std::any> args) override;

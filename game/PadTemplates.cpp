@@ -107,7 +107,7 @@ void BuildEraser(Kit::Node key)
         .Term("In Game/Button/Erase", Theme::Type::Caption)
         .BestFit();
     auto* eraser = key.GetOrAdd<EraserToggle>();
-    eraser->SetNumber(ERASER_VALUE);
+    eraser->SetNumber(kEraserValue);
     const PadStyles& s = Styles();
     eraser->SetStyles(s.eraser, s.eraser, s.eraser, s.eraser);
 }

@@ -41,13 +41,13 @@ class Bezier
     using Vec3 = Platform::Vec3;
     using Rect = Platform::Rect;
 
-    static constexpr int MAX_LEVEL = 6;
-    static constexpr float DEFAULT_TOLERANCE = 0.0001f;
+    static constexpr int kMaxLevel = 6;
+    static constexpr float kDefaultTolerance = 0.0001f;
     static constexpr int NOT_DONE = 0;
     static constexpr int DONE = 1;
     static constexpr int END_OF_CURVE = 2;
-    static constexpr float INCREDIBLY_LOW_BUT_STILL_FUNCTIONABLE_TOLERANCE = 0.0001f;
-    static constexpr int ABSURDLY_HIGH = 4096;
+    static constexpr float kIncrediblyLowButStillFunctionableTolerance = 0.0001f;
+    static constexpr int kAbsurdlyHigh = 4096;
     // "Not found" distance of the searches.
     static constexpr float kNotFound = FLT_MAX;
 
@@ -151,25 +151,25 @@ class Bezier
     static Rect UpdateRect(Rect r, Vec2 p);
 
     // ---- length ----
-    static float GetLength(std::span<const Vec3> p, float tolerance = DEFAULT_TOLERANCE);
-    static float GetSegmentLength(std::span<const Vec3> p, int i, float tolerance = DEFAULT_TOLERANCE);
+    static float GetLength(std::span<const Vec3> p, float tolerance = kDefaultTolerance);
+    static float GetSegmentLength(std::span<const Vec3> p, int i, float tolerance = kDefaultTolerance);
     static float GetSegmentLength(int level, std::span<const Vec3> p, int i,
-                                  float tolerance = DEFAULT_TOLERANCE);
-    static std::vector<Cache> GenerateCache(std::span<const Vec3> p, float tolerance = DEFAULT_TOLERANCE);
+                                  float tolerance = kDefaultTolerance);
+    static std::vector<Cache> GenerateCache(std::span<const Vec3> p, float tolerance = kDefaultTolerance);
 
     // ---- walking ----
     // Walks distance along p from (i, t); DONE with the end position, or
     // END_OF_CURVE at (last segment, 1). End parameters lie on a grid of step
     // tolerance in parameter space.
     static int Travel(std::span<const Vec3> p, int i, float t, float distance, int& segment, float& endT,
-                      float tolerance = DEFAULT_TOLERANCE);
+                      float tolerance = kDefaultTolerance);
     static int TravelCache(std::span<const Vec3> p, int i, float t, float distance, int& segment, float& endT,
-                           float tolerance = DEFAULT_TOLERANCE)
+                           float tolerance = kDefaultTolerance)
     {
         return Travel(p, i, t, distance, segment, endT, tolerance);
     }
     static bool TravelSegment(int level, std::span<const Vec3> p, int i, float& distanceLeft, float& endT,
-                              float tolerance = DEFAULT_TOLERANCE);
+                              float tolerance = kDefaultTolerance);
 
     // ---- closest point ----
     // d is the squared distance (or the check measure); fewer than 4 points
@@ -204,7 +204,7 @@ class Bezier
     // The same in 2D (left normals); tolerance keeps cut parameters away from
     // the segment ends, and a piece whose midpoint strays is halved once.
     static std::vector<Vec2> OffsetCurve(std::span<const Vec2> controlPoints, float offset,
-                                         float tolerance = DEFAULT_TOLERANCE);
+                                         float tolerance = kDefaultTolerance);
     static std::vector<Vec3> InternalOffsetRecursive(int level, std::span<const Vec3> splittedCurve,
                                                      float offset, float tolerance);
     static std::vector<Vec2> InternalOffsetRecursive(int level, std::span<const Vec2> splittedCurve,
@@ -219,15 +219,15 @@ class Bezier
     // curvature met (|u1.x - u0.x| / |chord| of the flat pieces) with its
     // position; segment -1 and endT 0 when none above 0 was met.
     static int Curvature(std::span<const Vec3> p, int i, float t, float distance, int& segment, float& endT,
-                         float& curvature, float tolerance = DEFAULT_TOLERANCE);
+                         float& curvature, float tolerance = kDefaultTolerance);
     static bool CurvatureSegment(int level, std::span<const Vec3> p, int i, float& distanceLeft, float& endT,
-                                 float& curveT, float& curvature, float tolerance = DEFAULT_TOLERANCE);
+                                 float& curveT, float& curvature, float tolerance = kDefaultTolerance);
 
     // ---- intersections and roots ----
     // Crossings of two 2D curves by bounding-box halving, in the order found
     // (a crossing near a cut can appear more than once).
     static std::vector<Vec2> CurveCurveIntersection(std::span<const Vec2> c0, std::span<const Vec2> c1,
-                                                    float tolerance = DEFAULT_TOLERANCE);
+                                                    float tolerance = kDefaultTolerance);
     static void CurveCurveIntersection(std::span<const Vec2> c0, std::span<const Vec2> c1,
                                        std::vector<Vec2>& result, int level, float tolerance);
     // Roots in [0, 1] of the cubic component with control values pa..pd, in

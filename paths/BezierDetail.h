@@ -147,7 +147,7 @@ inline Platform::Rect BoundingBox(const Quad<Platform::Vec2>& q)
 }
 
 // Arc length by thirds: a piece counts as its chord when both handle points
-// lie within tolerance of the chord, or at depth MAX_LEVEL (6).
+// lie within tolerance of the chord, or at depth kMaxLevel (6).
 inline float SegmentLength(int level, const Quad<Platform::Vec3>& q, float tolerance)
 {
     float chord = (q[3] - q[0]).Length();

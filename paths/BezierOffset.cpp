@@ -274,7 +274,7 @@ void Intersect(const Quad<Vec2>& a, const Rect& ra, const Quad<Vec2>& b, const R
         return;
     if ((ra.width <= tolerance && ra.height <= tolerance && rb.width <= tolerance &&
          rb.height <= tolerance) ||
-        level > Bezier::ABSURDLY_HIGH)
+        level > Bezier::kAbsurdlyHigh)
     {
         result.push_back((ra.center() + rb.center()) / 2);
         return;

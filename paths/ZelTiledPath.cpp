@@ -165,7 +165,7 @@ void ZelTiledPath::AddSegment(int level, std::span<const Vec3> p, int i, std::ve
     auto q = Bezier::GetSegment(p, i);
     float d1 = Geom::DistancePointSegment(q[1], q[0], q[3]);
     float d2 = Geom::DistancePointSegment(q[2], q[0], q[3]);
-    if (level >= MAX_LEVEL || (d1 < tolerance && d2 < tolerance))
+    if (level >= kMaxLevel || (d1 < tolerance && d2 < tolerance))
     {
         Vec3 side = Side(q[3] - q[2]);
         vertices.push_back(q[3] + side * m_PathWidth);

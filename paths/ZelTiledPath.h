@@ -76,8 +76,8 @@ class ZelTiledPath : public ZelPath
     using Vec2 = Platform::Vec2;
     using Vec3 = Platform::Vec3;
 
-    static constexpr float DEFAULT_TOLERANCE = 0.01f;
-    static constexpr int MAX_LEVEL = 10;
+    static constexpr float kDefaultTolerance = 0.01f;
+    static constexpr int kMaxLevel = 10;
 
     std::string m_Material; // set by scene content; nothing here reads it
     std::vector<Road> roads;

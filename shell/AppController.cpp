@@ -354,7 +354,7 @@ void AppController::InitPushNotifications()
         return;
     }
     GamePlayerProfile* profile = Database::Instance() ? GamePlayerProfile::Instance() : nullptr;
-    if (profile && !profile->GetBool(GamePlayerProfile::SETTING_NOTIFICATIONS, true))
+    if (profile && !profile->GetBool(GamePlayerProfile::kSettingNotifications, true))
         return;
     auto* push = Zel::PushNotifications::PushNotificationController::Instance();
     // Once per run: a second handler would add a second login listener.
@@ -418,7 +418,7 @@ void AppController::InstallDataSeams()
                 return std::nullopt;
             return f->GetCorrectedServerTime();
         });
-    Database::SetLastServerTimeProvider(
+    MenuQueries::SetLastServerTimeProvider(
         [facade]() -> std::optional<Platform::DateTime>
         {
             auto f = facade.lock();
@@ -437,7 +437,7 @@ void AppController::RemoveDataSeams()
     if (!m_SeamsInstalled)
         return;
     ServerTime::SetProvider(nullptr);
-    Database::SetLastServerTimeProvider(nullptr);
+    MenuQueries::SetLastServerTimeProvider(nullptr);
     SudokuUtilsPlayer::SetProgression(nullptr);
     SudokuUtilsPlayer::SetRewardCatalog(nullptr);
     SudokuUtilsPlayer::SetSocialPictures(nullptr);

@@ -6,4 +6,4 @@ landora_test(shell_consent_tests
 # golden picture).
 landora_test(shell_consent_screen_tests
   SOURCES tests/ConsentScreenTests.cpp tests/BootScreenTests.cpp
-  DEPS shell platform_harness)
+  DEPS shell platform_harness platform_testing)

@@ -6,7 +6,7 @@ landora_test(shell_lessons_tests
 # picture of a lesson.
 landora_test(shell_lessons_screen_tests
   SOURCES tests/LessonScreenTests.cpp
-  DEPS shell platform_harness)
+  DEPS shell platform_harness platform_testing)
 
 if(LANDORA_BUILD_TESTS)
   add_test(NAME shell_lessons_sample_script

@@ -6,7 +6,7 @@ landora_test(shell_widget_tests
 # language, golden pictures), and the widget sample driven by a script.
 landora_test(shell_screen_tests
   SOURCES tests/ShellScreenTests.cpp
-  DEPS shell platform_harness)
+  DEPS shell platform_harness platform_testing)
 
 if(LANDORA_BUILD_TESTS)
   add_executable(shell-widget-sample tests/WidgetSampleRunner.cpp)

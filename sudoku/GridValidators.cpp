@@ -224,7 +224,7 @@ namespace
 template <typename Wrong> void ForEachWrongNote(const GridData& grid, Wrong wrong)
 {
     libsud::Puzzle puzzle = GridData::ToLibSudPuzzle(grid);
-    libsud::PuzzleSolver::FillPuzzleMask(puzzle, libsud::Puzzle::MASK);
+    libsud::PuzzleSolver::FillPuzzleMask(puzzle, libsud::Puzzle::kMask);
     for (int i = 0; i < GridValidators::kTot; ++i)
     {
         const CellData& cell = grid[i];

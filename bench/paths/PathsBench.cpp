@@ -242,7 +242,7 @@ void GridJunctionMesh(benchmark::State& state, float tolerance)
 }
 void BM_GridCreateJunctionMesh(benchmark::State& state)
 {
-    GridJunctionMesh(state, Zel::Path::ZelTiledPath::DEFAULT_TOLERANCE);
+    GridJunctionMesh(state, Zel::Path::ZelTiledPath::kDefaultTolerance);
 }
 void BM_GridCreateJunctionMeshFine(benchmark::State& state)
 {

@@ -124,7 +124,7 @@ void BM_OpenStore(benchmark::State& state)
         db.Init();
         GamePlayerProfile::Instance();
         std::optional<std::vector<std::shared_ptr<Game>>> daily;
-        listed = db.FindAvailableGames(daily).size();
+        listed = db.menus().FindAvailableGames(daily).size();
         benchmark::DoNotOptimize(listed);
     }
     state.counters["listed"] = static_cast<double>(listed);

@@ -387,7 +387,7 @@ TEST(HubFlow, AnOfflinePlayerFindsTheListsNudgesRemovesAndResumes)
     for (const auto& f : files)
         EXPECT_TRUE(std::filesystem::exists(f)) << f;
     ASSERT_TRUE(GamePlayerProfile::Instance());
-    EXPECT_FALSE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::SHOW_POPUP_DELETE_NEW, true));
+    EXPECT_FALSE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::kShowPopupDeleteNew, true));
     IGameController::SetInstance(nullptr);
 }
 

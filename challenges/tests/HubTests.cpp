@@ -322,10 +322,10 @@ TEST_F(ChallengeEntryTest, RowSwipeRevealsRemoveAndClosesItself)
     left.delta = {-40, 3};
     row->OnBeginDrag(left);
     Frames(8); // past 0.1 s
-    EXPECT_FLOAT_EQ(row->m_Entry->transform()->localPosition().x, ChallengeEntry::X_OPEN);
+    EXPECT_FLOAT_EQ(row->m_Entry->transform()->localPosition().x, ChallengeEntry::kXOpen);
     EXPECT_TRUE(row->deleteIsShowing());
     Frames(5 * 60 + 10);
-    EXPECT_FLOAT_EQ(row->m_Entry->transform()->localPosition().x, ChallengeEntry::X_CLOSE);
+    EXPECT_FLOAT_EQ(row->m_Entry->transform()->localPosition().x, ChallengeEntry::kXClose);
     EXPECT_FALSE(row->deleteIsShowing());
 }
 
@@ -342,7 +342,7 @@ TEST_F(ChallengeEntryTest, RemovingAsksOnceThenActsAtOnce)
 
     // Once confirmed for NEW games, removal is at once; the game is stored hidden
     // and the local player's status "FINISHED".
-    Profile().SetBool(GamePlayerProfile::SHOW_POPUP_DELETE_NEW, false);
+    Profile().SetBool(GamePlayerProfile::kShowPopupDeleteNew, false);
     row->OnClickDelete();
     EXPECT_EQ(hub->RowOf(invite), nullptr);
     auto stored = Db().FindChallenge("inv");
@@ -970,7 +970,7 @@ TEST_F(DeleteChallengePopupTest, AConfirmedRemovalStopsAskingForThatStatus)
     EXPECT_EQ(stored->currentPlayerData()->gameStatus(), "FINISHED");
     EXPECT_TRUE(Db().FindGame(first->id())->hidden());
     EXPECT_EQ(sync.uploads, std::vector<std::string>{"n1"});
-    EXPECT_FALSE(Profile().GetBool(GamePlayerProfile::SHOW_POPUP_DELETE_NEW, true));
+    EXPECT_FALSE(Profile().GetBool(GamePlayerProfile::kShowPopupDeleteNew, true));
     Frames(30);
     EXPECT_FALSE(popup->IsActive());
 

@@ -2,11 +2,12 @@
 // picture of the panels, tables, picker and match-found panel, and the
 // limit popup's confirm tapped during and after its reveal.
 
-#include "GoldenSupport.h"
 #include "WidgetSheet.h"
 
 #include "platform/core/Log.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
+#include "platform/testing/Golden.h"
 #include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,10 @@ using namespace Platform;
 
 namespace
 {
+// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
+const std::filesystem::path kGoldenDir =
+    std::filesystem::path(LANDORA_SOURCE_DIR) / "challenges" / "tests" / "golden";
+
 class WidgetSheet : public ::testing::Test
 {
   protected:
@@ -48,7 +53,7 @@ TEST_F(WidgetSheet, LooksAsBefore)
     app.Step(90); // the counts have ended
     auto frame = app.Capture();
     ASSERT_TRUE(frame);
-    Sudoku::Tests::ExpectMatchesGolden(*frame, "widget-sheet");
+    Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / "widget-sheet.png");
 }
 
 TEST_F(WidgetSheet, LimitPopupClosesOnlyAfterItsReveal)

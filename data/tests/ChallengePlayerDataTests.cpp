@@ -72,7 +72,7 @@ TEST_F(PlayerData, StatusTextsNeverThrowAndUnknownIsNotFinished)
     entry.SetTime(500);
     EXPECT_EQ(entry.FindGameStatus(499), Game::Status::PLAYING);
     EXPECT_EQ(entry.FindGameStatus(500), Game::Status::FINISHED);
-    EXPECT_EQ(entry.FindGameStatus(ChallengePlayerData::NO_TIME_STAMP), Game::Status::FINISHED);
+    EXPECT_EQ(entry.FindGameStatus(ChallengePlayerData::kNoTimeStamp), Game::Status::FINISHED);
 }
 
 // Which setter moves which stamp and writes how often, by the two flags.
@@ -204,7 +204,7 @@ TEST_F(PlayerData, HistoryEntries)
 {
     ChallengePlayerData entry;
     EXPECT_FALSE(entry.FindEntry(10));
-    EXPECT_FALSE(entry.FindEntry(ChallengePlayerData::NO_TIME_STAMP));
+    EXPECT_FALSE(entry.FindEntry(ChallengePlayerData::kNoTimeStamp));
 
     entry.SetHistory(std::vector<ChallengePlayerDataEntry>{{30, 3}, {10, 1}, {20, 2}});
     const struct
@@ -216,8 +216,8 @@ TEST_F(PlayerData, HistoryEntries)
                  {9, std::nullopt},
                  {10, 10},
                  {1000, 30},
-                 {ChallengePlayerData::NO_TIME_STAMP, 30},
-                 {ChallengePlayerData::NO_TIME_STAMP + 1, std::nullopt}};
+                 {ChallengePlayerData::kNoTimeStamp, 30},
+                 {ChallengePlayerData::kNoTimeStamp + 1, std::nullopt}};
     for (const auto& c : cases)
     {
         const auto found = entry.FindEntry(c.stamp);

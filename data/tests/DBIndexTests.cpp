@@ -128,11 +128,11 @@ TEST_F(IndexTest, ChampionshipSlots)
     auto game2 = Db().CreateChallengeGame(round2);
     ASSERT_EQ(Index().championshipGames().size(), 1u);
     EXPECT_EQ(Index().championshipGames()[0].Value, game2->id());
-    EXPECT_EQ(Db().FindChampionshipGame(3), game2);
+    EXPECT_EQ(Db().menus().FindChampionshipGame(3), game2);
 
     Index().RemoveChampionshipGame(game2->id());
     EXPECT_EQ(Index().championshipGames()[0], (DBIndex::SerializablePair{"3", 0}));
-    EXPECT_EQ(Db().FindChampionshipGame(3), nullptr);
+    EXPECT_EQ(Db().menus().FindChampionshipGame(3), nullptr);
     EXPECT_EQ(IndexFile(), Index().ToJsonText());
 }
 
@@ -237,7 +237,7 @@ TEST_F(IndexTest, DamagedGameFilesFoundWhileWalkingTheListsAreCleanedAfterTheWal
     // The hub's query walks every list and meets the other.
     m_Log.Clear();
     std::optional<std::vector<std::shared_ptr<Game>>> daily;
-    EXPECT_EQ(Db().FindAvailableGames(daily).size(), 5u);
+    EXPECT_EQ(Db().menus().FindAvailableGames(daily).size(), 5u);
     EXPECT_EQ(m_Log.Count("failed to parse JSON"), 1u);
     EXPECT_FALSE(Files::Exists(Db().GetGamePath(listed[4])));
     const Ids after = Index().gamesNew();
@@ -247,7 +247,7 @@ TEST_F(IndexTest, DamagedGameFilesFoundWhileWalkingTheListsAreCleanedAfterTheWal
 
     // From now on the walks are silent.
     m_Log.Clear();
-    EXPECT_EQ(Db().FindAvailableGames(daily).size(), 5u);
+    EXPECT_EQ(Db().menus().FindAvailableGames(daily).size(), 5u);
     Index().Sanitize();
     EXPECT_FALSE(m_Log.Contains("failed to parse JSON"));
     EXPECT_EQ(Index().gamesNew().size(), 5u);

@@ -30,7 +30,7 @@ void PutInt32(Bytes& out, std::int32_t v)
 Bytes Container(const DataCache::KeyBytes& key, const Bytes& inner)
 {
     const Bytes iv = Crypto::RandomIv();
-    Bytes file(DataCacheFormat::SIGNATURE.begin(), DataCacheFormat::SIGNATURE.end());
+    Bytes file(DataCacheFormat::kSignature.begin(), DataCacheFormat::kSignature.end());
     PutInt32(file, 0);
     file.insert(file.end(), iv.begin(), iv.end());
     const auto cipher = Crypto::AesCbcEncrypt(key, iv, inner);
@@ -40,7 +40,7 @@ Bytes Container(const DataCache::KeyBytes& key, const Bytes& inner)
 
 Bytes Inner(std::int32_t length, std::string_view payload)
 {
-    Bytes inner(DataCacheFormat::SIGNATURE.begin(), DataCacheFormat::SIGNATURE.end());
+    Bytes inner(DataCacheFormat::kSignature.begin(), DataCacheFormat::kSignature.end());
     PutInt32(inner, length);
     inner.insert(inner.end(), payload.begin(), payload.end());
     return inner;
@@ -130,7 +130,7 @@ TEST_F(DataCacheFile, KeyDerivationKnownAnswerAndFileLayout)
     const Bytes file = *Files::ReadBytes(path);
     ASSERT_EQ(file.size(), 40u);
     EXPECT_TRUE(
-        std::equal(DataCacheFormat::SIGNATURE.begin(), DataCacheFormat::SIGNATURE.end(), file.begin()));
+        std::equal(DataCacheFormat::kSignature.begin(), DataCacheFormat::kSignature.end(), file.begin()));
     EXPECT_EQ(Bytes(file.begin() + 4, file.begin() + 8), Bytes(4, 0));
     const auto inner = Crypto::AesCbcDecrypt(KeyFor("device-123"), Platform::ByteView(file.data() + 8, 16),
                                              Platform::ByteView(file.data() + 24, file.size() - 24));

@@ -320,7 +320,7 @@ TEST_F(StoreRecords, IntegrationAcrossRuns)
     // A new run on the same folder lists the game.
     Reopen();
     std::optional<std::vector<std::shared_ptr<Game>>> daily;
-    auto listed = Db().FindAvailableGames(daily);
+    auto listed = Db().menus().FindAvailableGames(daily);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed[1]->id(), game->id());
     EXPECT_EQ(listed[1]->score(), 10);
@@ -330,10 +330,10 @@ TEST_F(StoreRecords, IntegrationAcrossRuns)
     Reopen();
     Files::WriteText(Db().GetGamePath(broken->id()), "garbage");
     m_Log.Clear();
-    EXPECT_EQ(Db().FindAvailableGames(daily).size(), 1u);
+    EXPECT_EQ(Db().menus().FindAvailableGames(daily).size(), 1u);
     EXPECT_EQ(m_Log.Count("failed to parse JSON"), 1u);
     m_Log.Clear();
-    EXPECT_EQ(Db().FindAvailableGames(daily).size(), 1u);
+    EXPECT_EQ(Db().menus().FindAvailableGames(daily).size(), 1u);
     EXPECT_FALSE(m_Log.Contains("failed to parse JSON"));
 
     // A key change (another device id, nothing stored under "uid"): the next

@@ -38,10 +38,10 @@ class ProfileTest : public StoreTest
     {
         std::vector<std::pair<std::string, bool>> out;
         for (const char* key :
-             {GPP::SETTING_INPUT_DIGIT_FIRST, GPP::SETTING_INPUT_CELL_FIRST, GPP::SETTING_INPUT_DYNAMIC,
-              GPP::SETTING_SELECTION_KEEP, GPP::SETTING_SELECTION_AUTO_DESELECT,
-              GPP::SETTING_NOTES_HIGHLIGHT_CELL, GPP::SETTING_NOTES_HIGHLIGHT_NUMBER,
-              GPP::SETTING_NOTES_HIGHLIGHT_NONE, GPP::SETTING_AUTO_REMOVE_NOTES, GPP::SETTING_NOTIFICATIONS})
+             {GPP::kSettingInputDigitFirst, GPP::kSettingInputCellFirst, GPP::kSettingInputDynamic,
+              GPP::kSettingSelectionKeep, GPP::kSettingSelectionAutoDeselect, GPP::kSettingNotesHighlightCell,
+              GPP::kSettingNotesHighlightNumber, GPP::kSettingNotesHighlightNone,
+              GPP::kSettingAutoRemoveNotes, GPP::kSettingNotifications})
         {
             EXPECT_TRUE(p.HasKey(key)) << key;
             out.emplace_back(key, p.GetBool(key, false));
@@ -54,7 +54,7 @@ TEST_F(ProfileTest, FirstStartWritesTheSwitchKeysAndTheFallbackPlayer)
 {
     GPP& p = Profile();
     EXPECT_EQ(p.userId(), "1");
-    EXPECT_FALSE(p.HasKey(GPP::USER_ID)); // the fallback id lives in memory only
+    EXPECT_FALSE(p.HasKey(GPP::kUserId)); // the fallback id lives in memory only
     EXPECT_EQ(p.inputMode(), InputMode::NUMBER_FIRST);
     EXPECT_EQ(p.gamePlayModifiers(), 167);
     EXPECT_FLOAT_EQ(p.musicVolume(), 1.0f);

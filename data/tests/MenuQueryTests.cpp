@@ -77,7 +77,7 @@ TEST_F(MenuQueries, PracticeTableWindows)
         auto unfinished = Db().CreatePracticeGame(MakePuzzleData());
         const auto given = c.position >= 0 ? byRank[static_cast<std::size_t>(c.position)] : unfinished;
 
-        const auto table = Db().PracticeGameTableForGame(given);
+        const auto table = Db().menus().PracticeGameTableForGame(given);
         std::vector<int> positions;
         for (const auto& row : table)
         {
@@ -102,7 +102,7 @@ TEST_F(MenuQueries, PracticeTableKeepsTheFinishedGamesOfEarlierRuns)
     ASSERT_TRUE(Db().UpdateGame(paused));
     Reopen();
     auto latest = FinishedPractice(450);
-    auto table = Db().PracticeGameTableForGame(latest);
+    auto table = Db().menus().PracticeGameTableForGame(latest);
     std::vector<std::int64_t> scores;
     for (const auto& row : table)
         scores.push_back(row.score);
@@ -110,7 +110,7 @@ TEST_F(MenuQueries, PracticeTableKeepsTheFinishedGamesOfEarlierRuns)
 
     // A removed game leaves the table.
     Db().RemoveGame(Db().FindGame(ids[0]));
-    table = Db().PracticeGameTableForGame(latest);
+    table = Db().menus().PracticeGameTableForGame(latest);
     ASSERT_FALSE(table.empty());
     EXPECT_EQ(table.front().score, 450);
 
@@ -125,7 +125,7 @@ TEST_F(MenuQueries, PracticeTableKeepsTheFinishedGamesOfEarlierRuns)
     paused->Save(SyncType::NONE);
     for (int run = 0; run < 2; ++run)
     {
-        table = Db().PracticeGameTableForGame(latest);
+        table = Db().menus().PracticeGameTableForGame(latest);
         ASSERT_FALSE(table.empty());
         EXPECT_EQ(table.front().score, 450) << "run " << run;
         Reopen();
@@ -147,7 +147,7 @@ TEST_F(MenuQueries, DailyGamesAreValidForADayAroundTheirCreation)
     for (const Case c : {Case{23, true}, Case{-23, true}, Case{0, true}, Case{25, false}, Case{-25, false}})
     {
         SetServerTicks(kStoreBaseTicks + static_cast<std::int64_t>(c.hours * Platform::kTicksPerHour));
-        Db().FindAvailableGames(found);
+        Db().menus().FindAvailableGames(found);
         ASSERT_TRUE(found);
         EXPECT_EQ(found->size(), c.valid ? 1u : 0u) << c.hours;
     }
@@ -156,7 +156,7 @@ TEST_F(MenuQueries, DailyGamesAreValidForADayAroundTheirCreation)
     // not expired).
     SetServerTicks(kStoreBaseTicks + 25 * Platform::kTicksPerHour);
     m_Log.Clear();
-    Db().CleanupExpiredDailyChallengeGames();
+    Db().menus().CleanupExpiredDailyChallengeGames();
     EXPECT_TRUE(m_Log.Contains("Removing expired daily challenge game " + std::to_string(daily->id()) +
                                " from DBIndex"));
     EXPECT_TRUE(m_Log.Contains("Commiting remove for daily challenges"));
@@ -169,14 +169,14 @@ TEST_F(MenuQueries, DailyGamesAreValidForADayAroundTheirCreation)
     SetServerTicks(kStoreBaseTicks);
     auto old = StoreMatchGame("d2", "NEW", "NEW", TimeSpan::FromHours(20), "you", ChallengeType::DAILY);
     SetServerTicks(kStoreBaseTicks + 22 * Platform::kTicksPerHour);
-    Db().CleanupExpiredDailyChallengeGames();
+    Db().menus().CleanupExpiredDailyChallengeGames();
     EXPECT_TRUE(Db().dBIndex()->dailyChallengeGames().empty());
     EXPECT_FALSE(Files::Exists(Db().GetGamePath(old->id())));
     EXPECT_FALSE(Files::Exists(*Db().GetChallengeInfoPath("d2")));
 
     // Nothing to clean: no save, no log.
     m_Log.Clear();
-    Db().CleanupExpiredDailyChallengeGames();
+    Db().menus().CleanupExpiredDailyChallengeGames();
     EXPECT_FALSE(m_Log.Contains("Commiting remove"));
 }
 
@@ -187,7 +187,7 @@ TEST_F(MenuQueries, ChampionshipLeaderboard)
     StoreUser("rival", "", "Rival");
     StoreUser("bot1", "Botty");
     Profile().SetUserId("me");
-    Database::SetDisplayNameDecoder([](const std::string& name) { return "<" + name + ">"; });
+    Sudoku::MenuQueries::SetDisplayNameDecoder([](const std::string& name) { return "<" + name + ">"; });
 
     const std::int64_t past = Platform::EpochMillisFromTicks(kStoreBaseTicks) - 1000;
     auto match = StoreMatch("c1", ChallengeType::CHAMPIONSHIP,
@@ -197,7 +197,7 @@ TEST_F(MenuQueries, ChampionshipLeaderboard)
                             TimeSpan::FromDays(1), "IN_PROGRESS", 77);
     match->SetShortProfileData(std::vector<ShortProfileData>{ShortProfileData{"rival", "", -1}});
 
-    auto rows = Database::GetChampionshipLeaderboard(match);
+    auto rows = Sudoku::MenuQueries::GetChampionshipLeaderboard(match);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 4u);
     const auto& me = (*rows)[0];
@@ -240,7 +240,7 @@ TEST_F(MenuQueries, ChampionshipLeaderboard)
     result.SetHelpUsed(9);
     result.SetRoundPoints(12);
     match->GetPlayerData("rival")->SetResult(result);
-    rows = Database::GetChampionshipLeaderboard(match);
+    rows = Sudoku::MenuQueries::GetChampionshipLeaderboard(match);
     ASSERT_TRUE(rows);
     EXPECT_EQ((*rows)[1].playerLevel, botLevel);
     const auto it =
@@ -254,7 +254,7 @@ TEST_F(MenuQueries, ChampionshipLeaderboard)
     // A fresh result (what a file read gives for a player with none) is no
     // result: the counts stay the player's own.
     match->GetPlayerData("rival")->SetResult(ChallengePlayerResult{});
-    rows = Database::GetChampionshipLeaderboard(match);
+    rows = Sudoku::MenuQueries::GetChampionshipLeaderboard(match);
     ASSERT_TRUE(rows);
     const auto fresh =
         std::find_if(rows->begin(), rows->end(), [](const auto& r) { return r.playerId == "rival"; });
@@ -266,7 +266,7 @@ TEST_F(MenuQueries, ChampionshipLeaderboard)
     auto ghostMatch = StoreMatch("c2", ChallengeType::CHAMPIONSHIP, {{"me", "NEW"}, {"ghost", "NEW"}},
                                  TimeSpan::FromDays(1), "IN_PROGRESS", 77);
     m_Log.Clear();
-    rows = Database::GetChampionshipLeaderboard(ghostMatch);
+    rows = Sudoku::MenuQueries::GetChampionshipLeaderboard(ghostMatch);
     ASSERT_TRUE(rows);
     EXPECT_TRUE(m_Log.Contains(
         "[Database] Error getting player or data, creating dummy entry! PlayerData null: False "
@@ -280,10 +280,10 @@ TEST_F(MenuQueries, ChampionshipLeaderboard)
     EXPECT_EQ(rows->size(), 4u);
 
     // Not a championship round, or no puzzle: none.
-    EXPECT_FALSE(Database::GetChampionshipLeaderboard(nullptr));
-    EXPECT_FALSE(Database::GetChampionshipLeaderboard(StoreMatch(
+    EXPECT_FALSE(Sudoku::MenuQueries::GetChampionshipLeaderboard(nullptr));
+    EXPECT_FALSE(Sudoku::MenuQueries::GetChampionshipLeaderboard(StoreMatch(
         "r1", ChallengeType::REGULAR, {{"me", "NEW"}, {"you", "NEW"}}, TimeSpan::FromDays(1), "", 77)));
-    EXPECT_FALSE(Database::GetChampionshipLeaderboard(
+    EXPECT_FALSE(Sudoku::MenuQueries::GetChampionshipLeaderboard(
         StoreMatch("c3", ChallengeType::CHAMPIONSHIP, {{"me", "NEW"}}, TimeSpan::FromDays(1), "", 404)));
 }
 
@@ -322,7 +322,7 @@ TEST_F(MenuQueries, HeadToHeadTablesAndStatistics)
     }
     auto you = StoreUser("you", "you", "You", ids);
 
-    auto best = Db().BestScoresTableWithOpponent(you, 0);
+    auto best = Db().menus().BestScoresTableWithOpponent(you, 0);
     ASSERT_TRUE(best);
     std::vector<std::string> order;
     for (const auto& row : *best)
@@ -331,26 +331,26 @@ TEST_F(MenuQueries, HeadToHeadTablesAndStatistics)
     EXPECT_EQ((*best)[0].opponentScore, 900);
     EXPECT_EQ((*best)[0].difficulty, 3);
     EXPECT_EQ((*best)[0].opponent, you);
-    EXPECT_EQ(Db().BestScoresTableWithOpponent(you, 2)->size(), 2u);
+    EXPECT_EQ(Db().menus().BestScoresTableWithOpponent(you, 2)->size(), 2u);
 
-    auto latest = Db().LatestScoresTableWithOpponent(you, 5);
+    auto latest = Db().menus().LatestScoresTableWithOpponent(you, 5);
     ASSERT_TRUE(latest);
     order.clear();
     for (const auto& row : *latest)
         order.push_back(row.challenge->id());
     EXPECT_EQ(order, (std::vector<std::string>{"h2", "h3", "h1"}));
-    EXPECT_FALSE(Db().BestScoresTableWithOpponent(nullptr, 5));
+    EXPECT_FALSE(Db().menus().BestScoresTableWithOpponent(nullptr, 5));
 
     // The profile's tables over every cached match, without opponent fields.
-    const auto profileBest = Db().ProfileBestScoreTableEntries(0);
+    const auto profileBest = Db().menus().ProfileBestScoreTableEntries(0);
     ASSERT_EQ(profileBest.size(), 3u);
     EXPECT_EQ(profileBest[0].player, Db().FindUser("me"));
     EXPECT_EQ(profileBest[0].opponentScore, 0);
-    EXPECT_EQ(Db().ProfileLatestScoresTableEntries(1).size(), 1u);
+    EXPECT_EQ(Db().menus().ProfileLatestScoresTableEntries(1).size(), 1u);
 
     // Won: h1 and h3 (higher scores); h2 lost; h4 to h6 are not completed
     // (not every player finished) or count as finished: h5 and h6 are.
-    const auto stats = Db().RetrieveH2HStats(you);
+    const auto stats = Db().menus().RetrieveH2HStats(you);
     EXPECT_EQ(stats.gamesFinished, 5);
     EXPECT_EQ(stats.gamesWon, 4);
     EXPECT_EQ(stats.winPercent(), 80);
@@ -362,9 +362,9 @@ TEST_F(MenuQueries, HeadToHeadTablesAndStatistics)
                    {{"me", "FINISHED", 0, mine, 30}, {"tri", "FINISHED", 0, theirs, 30}},
                    TimeSpan::FromDays(3), "COMPLETED", 5);
     auto tri = StoreUser("tri", "", "", {"t1", "t2", "t3"});
-    EXPECT_EQ(Db().RetrieveH2HStats(tri).winPercent(), 66);
-    EXPECT_EQ(Db().RetrieveH2HStats(tri).opponentGamesWon(), 1);
-    EXPECT_EQ(Db().RetrieveH2HStats(StoreUser("none")).winPercent(), 50);
+    EXPECT_EQ(Db().menus().RetrieveH2HStats(tri).winPercent(), 66);
+    EXPECT_EQ(Db().menus().RetrieveH2HStats(tri).opponentGamesWon(), 1);
+    EXPECT_EQ(Db().menus().RetrieveH2HStats(StoreUser("none")).winPercent(), 50);
 }
 
 TEST_F(MenuQueries, ChampionshipSlotsAndUnseenResults)
@@ -373,15 +373,15 @@ TEST_F(MenuQueries, ChampionshipSlotsAndUnseenResults)
                             {{"me", "FINISHED"}, {"bot", "FINISHED", 0, 0, 0, true}}, TimeSpan::FromDays(1),
                             "IN_PROGRESS");
     auto game = Db().CreateChallengeGame(round);
-    EXPECT_EQ(Db().GetChampionshipGames(), std::vector<std::shared_ptr<Game>>{game});
-    EXPECT_EQ(Db().FindChampionshipGame(3), game);
-    EXPECT_EQ(Db().FindChampionshipGame(4), nullptr);
-    EXPECT_EQ(Db().GetChampionshipUnseenCount(), 0); // the backend has not completed it
+    EXPECT_EQ(Db().menus().GetChampionshipGames(), std::vector<std::shared_ptr<Game>>{game});
+    EXPECT_EQ(Db().menus().FindChampionshipGame(3), game);
+    EXPECT_EQ(Db().menus().FindChampionshipGame(4), nullptr);
+    EXPECT_EQ(Db().menus().GetChampionshipUnseenCount(), 0); // the backend has not completed it
 
     round->SetInternalStatus("COMPLETED");
-    EXPECT_EQ(Db().GetChampionshipUnseenCount(), 1);
+    EXPECT_EQ(Db().menus().GetChampionshipUnseenCount(), 1);
     game->SetSeenResults(true);
-    EXPECT_EQ(Db().GetChampionshipUnseenCount(), 0);
+    EXPECT_EQ(Db().menus().GetChampionshipUnseenCount(), 0);
 }
 
 TEST_F(MenuQueries, PracticeGamesToResume)
@@ -394,12 +394,12 @@ TEST_F(MenuQueries, PracticeGamesToResume)
         g->SetGameState("PAUSED");
     }
     Db().CreatePracticeGame(MakePuzzleData()); // still NEW
-    EXPECT_EQ(Db().FindPracticeGames(), (std::vector<std::shared_ptr<Game>>{older, newer}));
+    EXPECT_EQ(Db().menus().FindPracticeGames(), (std::vector<std::shared_ptr<Game>>{older, newer}));
 
     auto h2h = StoreMatchGame("m1", "NEW", "NEW", TimeSpan::FromDays(1), "you");
-    EXPECT_TRUE(Db().IsRepeatedOpp(h2h, {"x", "you"}));
-    EXPECT_FALSE(Db().IsRepeatedOpp(h2h, {"x"}));
-    EXPECT_FALSE(Db().IsRepeatedOpp(older, {"you"}));
+    EXPECT_TRUE(Db().menus().IsRepeatedOpp(h2h, {"x", "you"}));
+    EXPECT_FALSE(Db().menus().IsRepeatedOpp(h2h, {"x"}));
+    EXPECT_FALSE(Db().menus().IsRepeatedOpp(older, {"you"}));
 }
 
 } // namespace

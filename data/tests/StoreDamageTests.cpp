@@ -26,21 +26,21 @@ using Path = DataCache::Path;
 std::optional<std::string> Decipher(const Bytes& file)
 {
     namespace Fmt = DataCacheFormat;
-    if (file.size() < Fmt::HEADER_SIZE + Fmt::AES_BLOCK_SIZE)
+    if (file.size() < Fmt::kHeaderSize + Fmt::kAesBlockSize)
         return std::nullopt;
     const auto key = DataCache::DeriveKey("device-123", *DataCache::ReadSaltSetting());
     const auto inner = Crypto::AesCbcDecrypt(
-        key, Platform::ByteView(file.data() + 8, Fmt::AES_IV_SIZE),
-        Platform::ByteView(file.data() + Fmt::HEADER_SIZE, file.size() - Fmt::HEADER_SIZE));
-    if (!inner || inner->size() < Fmt::INNER_HEADER_SIZE ||
-        !std::equal(Fmt::SIGNATURE.begin(), Fmt::SIGNATURE.end(), inner->begin()))
+        key, Platform::ByteView(file.data() + 8, Fmt::kAesIvSize),
+        Platform::ByteView(file.data() + Fmt::kHeaderSize, file.size() - Fmt::kHeaderSize));
+    if (!inner || inner->size() < Fmt::kInnerHeaderSize ||
+        !std::equal(Fmt::kSignature.begin(), Fmt::kSignature.end(), inner->begin()))
         return std::nullopt;
     std::uint32_t n = 0;
     for (int i = 3; i >= 0; --i)
         n = (n << 8) | (*inner)[4 + static_cast<std::size_t>(i)];
-    if (n > inner->size() - Fmt::INNER_HEADER_SIZE)
+    if (n > inner->size() - Fmt::kInnerHeaderSize)
         return std::nullopt;
-    return std::string(inner->begin() + Fmt::INNER_HEADER_SIZE, inner->begin() + Fmt::INNER_HEADER_SIZE + n);
+    return std::string(inner->begin() + Fmt::kInnerHeaderSize, inner->begin() + Fmt::kInnerHeaderSize + n);
 }
 
 Bytes TextBytes(std::string_view text)

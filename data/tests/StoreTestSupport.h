@@ -65,7 +65,7 @@ class StoreTest : public DataTest
         m_Clock.emplace(kStoreBaseTicks);
         (*m_Clock)->SetLocalOffset(0);
         ServerTime::SetProvider(nullptr);
-        Database::SetLastServerTimeProvider(nullptr);
+        MenuQueries::SetLastServerTimeProvider(nullptr);
         m_Bus = Platform::GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>();
         m_Bus->Init();
         for (auto name : {EventNames::AddGame, EventNames::ModifyGame, EventNames::RemoveGame})
@@ -78,8 +78,8 @@ class StoreTest : public DataTest
     void TearDown() override
     {
         m_Db.reset();
-        Database::SetLastServerTimeProvider(nullptr);
-        Database::SetDisplayNameDecoder(nullptr);
+        MenuQueries::SetLastServerTimeProvider(nullptr);
+        MenuQueries::SetDisplayNameDecoder(nullptr);
         ServerTime::SetProvider(nullptr);
         m_Clock.reset();
         DataTest::TearDown();
@@ -115,7 +115,7 @@ class StoreTest : public DataTest
     {
         const Platform::DateTime now{ticks, Platform::DateKind::Utc};
         ServerTime::SetProvider([now]() -> std::optional<Platform::DateTime> { return now; });
-        Database::SetLastServerTimeProvider([now]() -> std::optional<Platform::DateTime> { return now; });
+        MenuQueries::SetLastServerTimeProvider([now]() -> std::optional<Platform::DateTime> { return now; });
     }
 
     static PuzzleData MakePuzzleData(int emptyCells = 40, int difficulty = 1)

@@ -258,8 +258,8 @@ TEST_F(UserRecord, HeadToHeadBestsOverHintConfigurations)
 {
     User::H2HStats h2h;
     EXPECT_EQ(h2h.GetBestScoreForDifficulty(0), 0);
-    EXPECT_EQ(h2h.GetBestTimeForDifficulty(0), User::NO_TIME);
-    EXPECT_EQ(User::NO_TIME, 9223372036854775807LL);
+    EXPECT_EQ(h2h.GetBestTimeForDifficulty(0), User::kNoTime);
+    EXPECT_EQ(User::kNoTime, 9223372036854775807LL);
 
     h2h.BestScore = std::vector<std::vector<std::int64_t>>{{10, 20}, {30}, {}, {5, 50, 7}};
     h2h.BestTime = std::vector<std::vector<std::int64_t>>{{0, 0, 0, 0, 0}, {120, 0}, {90, 300}};
@@ -268,7 +268,7 @@ TEST_F(UserRecord, HeadToHeadBestsOverHintConfigurations)
         int d;
         std::int64_t score, time;
     } cases[] = {
-        {0, 30, 90}, {1, 50, 300}, {2, 7, User::NO_TIME}, {4, 0, User::NO_TIME}, {-1, 0, User::NO_TIME}};
+        {0, 30, 90}, {1, 50, 300}, {2, 7, User::kNoTime}, {4, 0, User::kNoTime}, {-1, 0, User::kNoTime}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(h2h.GetBestScoreForDifficulty(c.d), c.score) << c.d;

@@ -50,7 +50,7 @@ TEST_F(GlobalTest, RewardsFallBackToFiveTimesDifficultyPlusTen)
     EXPECT_EQ(Global::GetEnergyRefillKoinCost(), 200);
     EXPECT_EQ(Global::GetMOTDReward(), 35);
     EXPECT_EQ(Global::Economy::GetValue(Global::Economy::KOINS_INITIAL_VALUE), 300);
-    EXPECT_EQ(Global::Economy::GetValue(Global::Economy::REWARD_FACEBOOK_SIGNIN), Global::FBLoginReward);
+    EXPECT_EQ(Global::Economy::GetValue(Global::Economy::REWARD_FACEBOOK_SIGNIN), Global::kFbLoginReward);
     EXPECT_EQ(Global::Economy::defaultValues().size(), static_cast<size_t>(Global::Economy::COUNT));
 }
 

@@ -1,4 +1,3 @@
-#include "foundation/Exceptions.h"
 #include "foundation/Extensions.h"
 #include "foundation/FacebookUtils.h"
 #include "foundation/FileSystem.h"
@@ -139,28 +138,6 @@ TEST_F(Utilities, ProfileQueryFields)
     EXPECT_EQ(data->id, "42");
     EXPECT_EQ(data->picture, "https://x/p.png");
     EXPECT_FALSE(FacebookUtils::ReadFromGraphResult<SUserFacebookData>("{broken"));
-}
-
-TEST_F(Utilities, Exceptions)
-{
-    try
-    {
-        try
-        {
-            throw std::runtime_error("inner");
-        }
-        catch (...)
-        {
-            throw Zel::InvalidSceneObjectException("outer", std::current_exception());
-        }
-    }
-    catch (const Zel::InvalidSceneObjectException& e)
-    {
-        EXPECT_STREQ(e.what(), "outer");
-        EXPECT_THROW(std::rethrow_exception(e.InnerException()), std::runtime_error);
-    }
-    EXPECT_STREQ(Zel::InvalidAnimationException().what(), "");
-    EXPECT_STREQ(Zel::InvalidScriptException("s").what(), "s");
 }
 
 TEST_F(Utilities, RandomNames)

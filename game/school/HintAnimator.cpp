@@ -734,7 +734,7 @@ bool HintAnimator::PlayRevealAnimation(CellView* cell, std::function<void()> cb)
     GameObject* reveal = Engine::Current().Instantiate(m_RevealTemplate, view->gameObject());
     if (!reveal)
     {
-        M::LogWarningF(LOG_CHANNEL, "no reveal template \"{0}\"", m_RevealTemplate);
+        M::LogWarningF(kLogChannel, "no reveal template \"{0}\"", m_RevealTemplate);
         return false;
     }
     // Over the cell's centre.
@@ -780,12 +780,12 @@ bool HintAnimator::PlayIntro(int slot, std::function<void()> cb)
         colour = m_HintStyle.styles[static_cast<size_t>(slot)].m_HintIntroColor;
     }
     else if (slot == 0)
-        M::LogWarning(LOG_CHANNEL, "Invalid hint type!");
+        M::LogWarning(kLogChannel, "Invalid hint type!");
     GameObject* object = Engine::Current().Instantiate(m_IntroTemplate, gameObject());
     HintIntro* intro = object ? object->GetComponent<HintIntro>() : nullptr;
     if (!intro)
     {
-        M::LogWarningF(LOG_CHANNEL, "no intro template \"{0}\"", m_IntroTemplate);
+        M::LogWarningF(kLogChannel, "no intro template \"{0}\"", m_IntroTemplate);
         if (object)
             Platform::Destroy(object);
         return false;

@@ -264,7 +264,7 @@ class SaveMeAnimation : public Platform::Component
 class HintAnimator : public Platform::Component
 {
   public:
-    static constexpr const char* LOG_CHANNEL = "HintAnimator";
+    static constexpr const char* kLogChannel = "HintAnimator";
     static constexpr const char* kRevealTemplate = "HintReveal";
     static constexpr float kFocusSeconds = 0.75f;
     static constexpr float kFlashBoost = 1.75f;

@@ -747,7 +747,7 @@ TEST_F(ControllerTest, InitOnceWrongArgumentsAndNoScreen)
     // The input toggle stores the other mode.
     EventManager::Instance().SendEvent(EventNames::KeyboardInputModeToggleClicked);
     EXPECT_EQ(PlayerSettings::CurrentInputMode(), InputMode::CELL_FIRST);
-    EXPECT_TRUE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::SETTING_INPUT_CELL_FIRST, false));
+    EXPECT_TRUE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::kSettingInputCellFirst, false));
 
     // Without a screen the taps do nothing.
     IInGameScreen::SetCurrent(nullptr);

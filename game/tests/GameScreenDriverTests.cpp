@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "GameTestKit.h"
-#include "GoldenSupport.h"
 #include "ScreenScene.h"
 #include "data/Challenge.h"
 #include "data/GamePlayerProfile.h"
@@ -27,6 +26,7 @@
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "game/school/SchoolTemplates.h"
+#include "platform/testing/Golden.h"
 #include "platform/testing/HarnessFixture.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
@@ -43,6 +43,10 @@ using Platform::Testing::HeadlessApp;
 
 namespace
 {
+// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
+const std::filesystem::path kGoldenDir =
+    std::filesystem::path(LANDORA_SOURCE_DIR) / "game" / "tests" / "golden";
+
 constexpr std::int64_t kNow = 1'800'000'000'000;
 const char* const kScreen = "MainCanvas/GameScreen";
 const char* const kHeaders = "MainCanvas/GameScreen/Content/Header/";
@@ -172,7 +176,7 @@ TEST(GameScreenDriver, PracticeScreenLooksAsItShould)
     d.app().StepSeconds(1.5);
     auto frame = d.app().Capture();
     ASSERT_TRUE(frame);
-    Tests::ExpectMatchesGolden(*frame, "game-screen-practice");
+    Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / "game-screen-practice.png");
 }
 
 TEST(GameScreenDriver, TallNarrowScreenShowsTheSpacer)

@@ -3,11 +3,12 @@
 // Paths: MainCanvas/GridView/Cells/Cell[r][c].
 
 #include "GameTestKit.h"
-#include "GoldenSupport.h"
 
 #include "foundation/EventNames.h"
 #include "game/GridTemplates.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
+#include "platform/testing/Golden.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
@@ -20,6 +21,10 @@ using namespace Platform;
 
 namespace
 {
+// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
+const std::filesystem::path kGoldenDir =
+    std::filesystem::path(LANDORA_SOURCE_DIR) / "game" / "tests" / "golden";
+
 // The first Mild puzzle of the packaged database as a practice game.
 std::shared_ptr<Game> DatabaseGame()
 {
@@ -125,5 +130,5 @@ TEST_F(GridScreen, TheBoardLooksAsItShould)
     app.Step(20);
     auto frame = app.Capture();
     ASSERT_TRUE(frame);
-    ExpectMatchesGolden(*frame, "grid-board");
+    Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / "grid-board.png");
 }

@@ -153,7 +153,7 @@ TEST_F(PopupTest, DefaultDifficultyHooksItsButtonsOnce)
     GameObject* tough = popup->gameObject()->FindDeep("Difficulty_3");
     ASSERT_TRUE(tough);
     tough->GetComponent<Platform::Button>()->onClick().Invoke();
-    EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(GamePlayerProfile::DEFAULT_DIFFICULTY, -1), 3);
+    EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(GamePlayerProfile::kDefaultDifficulty, -1), 3);
     EXPECT_EQ(handler->events, (std::vector<std::string>{"DefaultDifficultySet Difficulty=Tough"}));
     EXPECT_EQ(popup->dismissals(), dismissals + 1);
     Zel::Analytics::AnalyticsSystem::ResetForTests();
@@ -170,7 +170,7 @@ TEST_F(PopupTest, DefaultDifficultyIgnoresAButtonWithoutANumber)
     b->GetComponent<Platform::Button>()->onClick().Invoke();
     EXPECT_TRUE(log.Contains("names no difficulty"));
     EXPECT_TRUE(popup->IsActive());
-    EXPECT_FALSE(GamePlayerProfile::Instance()->HasKey(GamePlayerProfile::DEFAULT_DIFFICULTY));
+    EXPECT_FALSE(GamePlayerProfile::Instance()->HasKey(GamePlayerProfile::kDefaultDifficulty));
 }
 
 TEST_F(PopupTest, ForfeitFinishesTheGameAndHidesThePauseScreen)

@@ -63,7 +63,7 @@ class PadTest : public GridTest
         UiChild(e, "On")->AddComponent<Image>();
         UiChild(e, "Off")->AddComponent<Image>();
         eraser = e->AddComponent<EraserToggle>();
-        eraser->SetNumber(ERASER_VALUE);
+        eraser->SetNumber(kEraserValue);
         eraser->SetStyles(ink, ink, ink, ink);
         pad = padObject->AddComponent<NumPadKeyboard>();
         pad->Init();

@@ -4,13 +4,14 @@
 // .../FillMode, .../InputMode.
 
 #include "GameTestKit.h"
-#include "GoldenSupport.h"
 
 #include "foundation/EventNames.h"
 #include "game/GridTemplates.h"
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
+#include "platform/testing/Golden.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
@@ -19,6 +20,13 @@
 using namespace Sudoku;
 using namespace Sudoku::Tests;
 using namespace Platform;
+
+namespace
+{
+// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
+const std::filesystem::path kGoldenDir =
+    std::filesystem::path(LANDORA_SOURCE_DIR) / "game" / "tests" / "golden";
+} // namespace
 using Zel::Core::EventManager;
 
 namespace
@@ -128,11 +136,11 @@ TEST_F(PadScreen, ThePadLooksAsItShouldInInkAndPencil)
     app.Step(20);
     auto ink = app.Capture();
     ASSERT_TRUE(ink);
-    ExpectMatchesGolden(*ink, "pad-ink");
+    Platform::Testing::ExpectMatchesGolden(*ink, kGoldenDir / "pad-ink.png");
     controller.mode = FillMode::PENCIL;
     Send(EventNames::FillModeChanged);
     app.Step(20);
     auto pencil = app.Capture();
     ASSERT_TRUE(pencil);
-    ExpectMatchesGolden(*pencil, "pad-pencil");
+    Platform::Testing::ExpectMatchesGolden(*pencil, kGoldenDir / "pad-pencil.png");
 }

@@ -2,12 +2,13 @@
 // hidden), a tolerant golden at 540 x 960; its buttons by path.
 
 #include "GameTestKit.h"
-#include "GoldenSupport.h"
 
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
 #include "game/PauseScreen.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
+#include "platform/testing/Golden.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
@@ -19,6 +20,10 @@ using namespace Platform;
 
 namespace
 {
+// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
+const std::filesystem::path kGoldenDir =
+    std::filesystem::path(LANDORA_SOURCE_DIR) / "game" / "tests" / "golden";
+
 TEST(PauseScreenLook, OverAPracticeBoard)
 {
     LogCapture log;
@@ -69,7 +74,7 @@ TEST(PauseScreenLook, OverAPracticeBoard)
     EXPECT_EQ(app.Label("MainCanvas/PauseScreen/Panel/Frame/Title").value_or(""), "Paused");
     auto frame = app.Capture();
     ASSERT_TRUE(frame);
-    ExpectMatchesGolden(*frame, "pause-screen");
+    Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / "pause-screen.png");
     // Resume by path closes the panel.
     ASSERT_TRUE(app.Tap("MainCanvas/PauseScreen/Panel/Frame/Buttons/Resume"));
     app.Step(2);

@@ -80,9 +80,9 @@ void AudioController::PlayAudioFile(EAudioFile id)
 void AudioController::OnVolumeChanged()
 {
     if (m_MusicSource)
-        m_MusicSource->SetVolume(StoredVolume(GamePlayerProfile::MUSIC_VOLUME, 100));
+        m_MusicSource->SetVolume(StoredVolume(GamePlayerProfile::kMusicVolume, 100));
     if (m_SoundEffectSource)
-        m_SoundEffectSource->SetVolume(StoredVolume(GamePlayerProfile::EFFECTS_VOLUME, 50));
+        m_SoundEffectSource->SetVolume(StoredVolume(GamePlayerProfile::kEffectsVolume, 50));
 }
 
 void AudioController::SetMusicVolume(float value)

@@ -62,7 +62,7 @@ void AppFeedbackManager::Start()
 {
     s_Instance = this;
     GamePlayerProfile* p = Profile();
-    m_EnablePopup = p ? p->GetBool(GamePlayerProfile::FEEDBACK_POPUP_ENABLED, true) : true;
+    m_EnablePopup = p ? p->GetBool(GamePlayerProfile::kFeedbackPopupEnabled, true) : true;
 }
 
 void AppFeedbackManager::OnDestroy()
@@ -79,7 +79,7 @@ int AppFeedbackManager::popupShowTrigger() const
         return 0;
     }
     GamePlayerProfile* p = Profile();
-    const int stored = p ? p->GetInt(FEEDBACK_FREQUENCY, 0) : 0;
+    const int stored = p ? p->GetInt(kFeedbackFrequency, 0) : 0;
     const int last = static_cast<int>(m_PopupShowTrigger.size()) - 1;
     return m_PopupShowTrigger[static_cast<size_t>(std::clamp(stored, 0, last))];
 }
@@ -92,14 +92,14 @@ bool AppFeedbackManager::CheckPopupShow(std::function<void()> callback, bool for
     {
         if (!m_EnablePopup || !m_Connected || !m_Connected() || !p)
             return false;
-        if (p->GetBool(GamePlayerProfile::RATING_POPUP_FIRST_MATCH, true))
-            p->SetBool(GamePlayerProfile::RATING_POPUP_FIRST_MATCH, false);
+        if (p->GetBool(GamePlayerProfile::kRatingPopupFirstMatch, true))
+            p->SetBool(GamePlayerProfile::kRatingPopupFirstMatch, false);
         else
         {
-            const int c = p->GetInt(GamePlayerProfile::RATING_POPUP_COUNTER, 0);
+            const int c = p->GetInt(GamePlayerProfile::kRatingPopupCounter, 0);
             if (popupShowTrigger() != c + 1)
             {
-                p->SetInt(GamePlayerProfile::RATING_POPUP_COUNTER, c + 1);
+                p->SetInt(GamePlayerProfile::kRatingPopupCounter, c + 1);
                 return false;
             }
         }
@@ -144,13 +144,13 @@ Routine AppFeedbackManager::ReviewRoutine()
     else
         m_PlayReviewInfo = info;
     if (GamePlayerProfile* p = Profile())
-        p->SetInt(GamePlayerProfile::RATING_POPUP_COUNTER, 0);
+        p->SetInt(GamePlayerProfile::kRatingPopupCounter, 0);
 }
 
 void AppFeedbackManager::Disable()
 {
     if (GamePlayerProfile* p = Profile())
-        p->SetBool(GamePlayerProfile::FEEDBACK_POPUP_ENABLED, false);
+        p->SetBool(GamePlayerProfile::kFeedbackPopupEnabled, false);
     m_EnablePopup = false;
 }
 
@@ -159,9 +159,9 @@ void AppFeedbackManager::OnRatePopupClosed()
     GamePlayerProfile* p = Profile();
     if (!p)
         return;
-    const int step = p->GetInt(FEEDBACK_FREQUENCY, 0);
+    const int step = p->GetInt(kFeedbackFrequency, 0);
     if (step < static_cast<int>(m_PopupShowTrigger.size()) - 1)
-        p->SetInt(FEEDBACK_FREQUENCY, step + 1);
+        p->SetInt(kFeedbackFrequency, step + 1);
 }
 
 void AppFeedbackManager::ShowAndroidReviewPrompt()

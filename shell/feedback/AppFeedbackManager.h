@@ -30,7 +30,7 @@ class AppFeedbackManager : public Platform::Component
 {
   public:
     static constexpr const char* kLogChannel = "AppFeedbackManager";
-    static constexpr const char* FEEDBACK_FREQUENCY = "AppFeedbackFrequency";
+    static constexpr const char* kFeedbackFrequency = "AppFeedbackFrequency";
     static constexpr const char* kTriggersSetting = "appFeedback.triggers";
     static constexpr const char* kStorePageSetting = "links.storePage";
     static constexpr const char* kSocialPageSetting = "links.socialPage";

@@ -196,7 +196,7 @@ void RateThisAppPopup::OnRate()
     if (m)
         m->Disable();
     else if (GamePlayerProfile* p = GamePlayerProfile::Instance())
-        p->SetBool(GamePlayerProfile::FEEDBACK_POPUP_ENABLED, false);
+        p->SetBool(GamePlayerProfile::kFeedbackPopupEnabled, false);
     m_Tween.Cancel();
     BasePopup::Dismiss();
     if (m)

@@ -488,7 +488,7 @@ void MainMenu::OnDailyChallengeRequestComplete(int code, const std::vector<Chall
                 m_Parts.newChallengeIcon->SetActive(true);
         }
         if (Database* db = Database::Instance())
-            db->CleanupExpiredDailyChallengeGames();
+            db->menus().CleanupExpiredDailyChallengeGames();
     }
     m_DailyChallengeRequestRoutine.Stop();
 }

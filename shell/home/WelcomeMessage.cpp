@@ -92,7 +92,7 @@ void WelcomeMessage::CheckVisibility()
     m_Checked = true;
     Database* db = Database::Instance();
     bool noGames = !db || db->sortedGames().empty();
-    if (noGames && !GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::WELCOME_MESSAGE_SHOWN, false))
+    if (noGames && !GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::kWelcomeMessageShown, false))
     {
         Display();
         return;
@@ -105,7 +105,7 @@ void WelcomeMessage::CheckVisibility()
 void WelcomeMessage::Display()
 {
     gameObject()->SetActive(true);
-    GamePlayerProfile::Instance()->SetBool(GamePlayerProfile::WELCOME_MESSAGE_SHOWN, true);
+    GamePlayerProfile::Instance()->SetBool(GamePlayerProfile::kWelcomeMessageShown, true);
     if (EventManager::HasInstance())
         EventManager::Instance().SendEvent(EventNames::ToggleDailyQuest, false);
 }
@@ -113,7 +113,7 @@ void WelcomeMessage::Display()
 void WelcomeMessage::Dismiss()
 {
     if (GamePlayerProfile::HasInstance())
-        GamePlayerProfile::Instance()->SetBool(GamePlayerProfile::WELCOME_MESSAGE_SHOWN, true);
+        GamePlayerProfile::Instance()->SetBool(GamePlayerProfile::kWelcomeMessageShown, true);
     gameObject()->SetActive(false);
     if (EventManager::HasInstance())
         EventManager::Instance().SendEvent(EventNames::ToggleDailyQuest, true);

@@ -72,7 +72,7 @@ void FTUEScreen::SetParts(GameObject* dimBackground, RectTransform* content, Tav
 
 std::string FTUE::SeenKey(ELesson lesson)
 {
-    return std::string(GamePlayerProfile::FTUE_ENTRY) + "_" + LessonName(lesson);
+    return std::string(GamePlayerProfile::kFtueEntry) + "_" + LessonName(lesson);
 }
 
 void FTUE::Awake()
@@ -440,7 +440,7 @@ bool TutorialPopup::Show(std::function<void()> callback)
     m_Callback = std::move(callback);
     m_GameScreenScaler = IGameScreenScaler::Instance();
     GamePlayerProfile* p = GamePlayerProfile::Instance();
-    if (p && p->GetBool(SHOW_TUTORIAL, true))
+    if (p && p->GetBool(kShowTutorial, true))
     {
         gameObject()->SetActive(true);
         for (auto& s : m_Steps)
@@ -452,7 +452,7 @@ bool TutorialPopup::Show(std::function<void()> callback)
         return true;
     }
     gameObject()->SetActive(false);
-    if (p && p->GetBool(SHOW_NOTES_REMINDER, true))
+    if (p && p->GetBool(kShowNotesReminder, true))
     {
         IGameController* gc = IGameController::Instance();
         GamePtr game = gc ? gc->currentGame() : nullptr;
@@ -481,7 +481,7 @@ void TutorialPopup::NextStep()
     if (m_StepEnum >= m_Steps.size())
     {
         if (GamePlayerProfile* p = GamePlayerProfile::Instance())
-            p->SetBool(SHOW_TUTORIAL, false);
+            p->SetBool(kShowTutorial, false);
         gameObject()->SetActive(false);
         auto callback = m_Callback;
         if (callback)

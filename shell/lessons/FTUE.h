@@ -175,8 +175,8 @@ class FTUE : public Platform::Component, public ILessonController
 class TutorialPopup : public Platform::Component
 {
   public:
-    static constexpr const char* SHOW_TUTORIAL = "ShowTutorial";
-    static constexpr const char* SHOW_NOTES_REMINDER = "ShowNotesReminder";
+    static constexpr const char* kShowTutorial = "ShowTutorial";
+    static constexpr const char* kShowNotesReminder = "ShowNotesReminder";
 
     bool Show(std::function<void()> callback);
     void NextStep();

@@ -51,7 +51,7 @@ bool NotificationsAllowed()
     if (!consent || !consent->userConsent())
         return false;
     GamePlayerProfile* profile = Database::Instance() ? GamePlayerProfile::Instance() : nullptr;
-    return !profile || profile->GetBool(GamePlayerProfile::SETTING_NOTIFICATIONS, true);
+    return !profile || profile->GetBool(GamePlayerProfile::kSettingNotifications, true);
 }
 } // namespace
 

@@ -145,7 +145,7 @@ void ProfileScreen::FindEntries()
     GameObject* container = m_ChampionshipContainer.get();
     IChampionshipProfileEntryFactory* factory = IChampionshipProfileEntryFactory::Instance();
     if (factory && container)
-        for (int i = 0; i < User::ChampionshipStats::NUM_CHAMPIONSHIPS; ++i)
+        for (int i = 0; i < User::ChampionshipStats::kNumChampionships; ++i)
             if (IChampionshipProfileEntry* entry = factory->CreateEntry(i, container))
             {
                 entry->SetChampionshipName(SudokuUtilsPlayer::GetChampionshipNameFromIndex(i));
@@ -410,7 +410,7 @@ void ProfileScreen::OnFBLogout(const std::any&)
     if (player->equippedAvatar().find("FB_") != std::string::npos)
     {
         GamePlayerProfile* profile = GamePlayerProfile::Instance();
-        player->SetEquippedAvatar(profile ? profile->GetString(GamePlayerProfile::STORED_TAVELO_AVATAR, "1")
+        player->SetEquippedAvatar(profile ? profile->GetString(GamePlayerProfile::kStoredTaveloAvatar, "1")
                                           : "1");
         db->UpdateUser(player);
     }

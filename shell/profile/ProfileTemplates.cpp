@@ -64,7 +64,7 @@ void BuildPlayerProfileHeader(GameObject& root)
     avatar.Child("Frame").Fill(-12).Sprite("UI/Shell/AvatarFrame").PreserveAspect();
     Node name = header.Child("Name");
     name.Place(Kit::Place::TopLeft, {420, 90}, {300, -40})
-        .Literal(GamePlayerProfile::FALLBACK_USER_NAME, Theme::Type::Heading, TextAnchor::MiddleLeft)
+        .Literal(GamePlayerProfile::kFallbackUserName, Theme::Type::Heading, TextAnchor::MiddleLeft)
         .BestFit();
     Node userName = header.Child("UserName");
     userName.Place(Kit::Place::TopLeft, {420, 56}, {300, -124})

@@ -192,8 +192,8 @@ void SettingsScreen::BindControls(Pass pass)
     for (AudioSlider* slider : gameObject()->GetComponentsInChildren<AudioSlider>(true))
     {
         const char* key = slider->m_AudioSliderType == AudioSlider::Type::MUSIC
-                              ? GamePlayerProfile::MUSIC_VOLUME
-                              : GamePlayerProfile::EFFECTS_VOLUME;
+                              ? GamePlayerProfile::kMusicVolume
+                              : GamePlayerProfile::kEffectsVolume;
         if (pass == Pass::Bind)
             slider->OnSliderChanged = [self](AudioSlider::Type type, float value)
             {
@@ -256,10 +256,10 @@ void SettingsScreen::SpecificShow(const ScreenArgsPtr& args)
 
     if (GamePlayerProfile* profile = Profile())
     {
-        m_StartMusicOn = profile->GetFloat(GamePlayerProfile::MUSIC_VOLUME, 0) != 0;
-        m_StartSfxOn = profile->GetFloat(GamePlayerProfile::EFFECTS_VOLUME, 0) != 0;
-        m_StartNotificationsEnabled = profile->GetBool(GamePlayerProfile::SETTING_NOTIFICATIONS, true);
-        m_StartAutoRemoveNotesEnabled = profile->GetBool(GamePlayerProfile::SETTING_AUTO_REMOVE_NOTES, true);
+        m_StartMusicOn = profile->GetFloat(GamePlayerProfile::kMusicVolume, 0) != 0;
+        m_StartSfxOn = profile->GetFloat(GamePlayerProfile::kEffectsVolume, 0) != 0;
+        m_StartNotificationsEnabled = profile->GetBool(GamePlayerProfile::kSettingNotifications, true);
+        m_StartAutoRemoveNotesEnabled = profile->GetBool(GamePlayerProfile::kSettingAutoRemoveNotes, true);
     }
     m_StartInputMode = AnalyticsUtils::GetSetting("Setting_InputMode", kInputOptions);
     m_StartSelectionMode = AnalyticsUtils::GetSetting("Setting_SelectionMode", kSelectionOptions);
@@ -304,9 +304,9 @@ void SettingsScreen::Hide()
         m_Shown = false;
         if (GamePlayerProfile* profile = Profile())
         {
-            if (m_StartMusicOn && profile->GetFloat(GamePlayerProfile::MUSIC_VOLUME, 0) == 0)
+            if (m_StartMusicOn && profile->GetFloat(GamePlayerProfile::kMusicVolume, 0) == 0)
                 LogAnalytics("MusicDisabled");
-            if (m_StartSfxOn && profile->GetFloat(GamePlayerProfile::EFFECTS_VOLUME, 0) == 0)
+            if (m_StartSfxOn && profile->GetFloat(GamePlayerProfile::kEffectsVolume, 0) == 0)
                 LogAnalytics("SfxDisabled");
             const std::string input = AnalyticsUtils::GetSetting("Setting_InputMode", kInputOptions);
             if (input != m_StartInputMode)
@@ -320,10 +320,10 @@ void SettingsScreen::Hide()
             if (highlight != m_StartHighlightMode)
                 LogAnalytics("NotesHighlightsChanged", "HighlightMode", highlight);
             if (m_StartNotificationsEnabled &&
-                !profile->GetBool(GamePlayerProfile::SETTING_NOTIFICATIONS, true))
+                !profile->GetBool(GamePlayerProfile::kSettingNotifications, true))
                 LogAnalytics("NotificationsDisabled");
             if (m_StartAutoRemoveNotesEnabled &&
-                !profile->GetBool(GamePlayerProfile::SETTING_AUTO_REMOVE_NOTES, true))
+                !profile->GetBool(GamePlayerProfile::kSettingAutoRemoveNotes, true))
                 LogAnalytics("AutoRemoveNotesDisabled");
         }
     }
@@ -392,21 +392,21 @@ void SettingsScreen::PlaceChosenArrows()
     if (GamePlayerProfile* p = Profile())
     {
         auto on = [p](const char* key, bool fallback) { return p->GetBool(key, fallback); };
-        if (on(GamePlayerProfile::SETTING_INPUT_DIGIT_FIRST, true))
+        if (on(GamePlayerProfile::kSettingInputDigitFirst, true))
             PlaceArrow(KEY_DIGIT_FIRST);
-        else if (on(GamePlayerProfile::SETTING_INPUT_CELL_FIRST, false))
+        else if (on(GamePlayerProfile::kSettingInputCellFirst, false))
             PlaceArrow(KEY_CELL_FIRST);
-        else if (on(GamePlayerProfile::SETTING_INPUT_DYNAMIC, false))
+        else if (on(GamePlayerProfile::kSettingInputDynamic, false))
             PlaceArrow(KEY_DYNAMIC);
-        if (on(GamePlayerProfile::SETTING_SELECTION_AUTO_DESELECT, false))
+        if (on(GamePlayerProfile::kSettingSelectionAutoDeselect, false))
             PlaceArrow(KEY_AUTO_DESELECT);
-        else if (on(GamePlayerProfile::SETTING_SELECTION_KEEP, true))
+        else if (on(GamePlayerProfile::kSettingSelectionKeep, true))
             PlaceArrow(KEY_KEEP_SELECTED);
-        if (on(GamePlayerProfile::SETTING_NOTES_HIGHLIGHT_CELL, true))
+        if (on(GamePlayerProfile::kSettingNotesHighlightCell, true))
             PlaceArrow(KEY_NOTE_HIGHLIGHT_CELL);
-        else if (on(GamePlayerProfile::SETTING_NOTES_HIGHLIGHT_NUMBER, false))
+        else if (on(GamePlayerProfile::kSettingNotesHighlightNumber, false))
             PlaceArrow(KEY_NOTE_HIGHLIGHT_NUMBER);
-        else if (on(GamePlayerProfile::SETTING_NOTES_HIGHLIGHT_NONE, false))
+        else if (on(GamePlayerProfile::kSettingNotesHighlightNone, false))
             PlaceArrow(KEY_NOTE_HIGHLIGHT_NONE);
     }
 }
@@ -448,10 +448,10 @@ void SettingsScreen::UpdateInputMode()
     GamePlayerProfile* profile = Profile();
     if (!profile)
         return;
-    const bool digitFirst = profile->GetBool(GamePlayerProfile::SETTING_INPUT_DIGIT_FIRST, true);
-    const bool cellFirst = profile->GetBool(GamePlayerProfile::SETTING_INPUT_CELL_FIRST, false);
-    const bool dynamic = profile->GetBool(GamePlayerProfile::SETTING_INPUT_DYNAMIC, false);
-    if (profile->GetBool(GamePlayerProfile::SETTING_SELECTION_AUTO_DESELECT, false))
+    const bool digitFirst = profile->GetBool(GamePlayerProfile::kSettingInputDigitFirst, true);
+    const bool cellFirst = profile->GetBool(GamePlayerProfile::kSettingInputCellFirst, false);
+    const bool dynamic = profile->GetBool(GamePlayerProfile::kSettingInputDynamic, false);
+    if (profile->GetBool(GamePlayerProfile::kSettingSelectionAutoDeselect, false))
         profile->SetInputMode(InputMode::AUTO_DESELECT);
     else if (digitFirst || cellFirst || dynamic)
         profile->SetInputMode(digitFirst  ? InputMode::NUMBER_FIRST
@@ -464,8 +464,8 @@ void SettingsScreen::UpdateInputMode()
 void SettingsScreen::OnSliderChanged(AudioSlider::Type type, float value)
 {
     if (GamePlayerProfile* profile = Profile())
-        profile->SetFloat(type == AudioSlider::Type::MUSIC ? GamePlayerProfile::MUSIC_VOLUME
-                                                           : GamePlayerProfile::EFFECTS_VOLUME,
+        profile->SetFloat(type == AudioSlider::Type::MUSIC ? GamePlayerProfile::kMusicVolume
+                                                           : GamePlayerProfile::kEffectsVolume,
                           value);
     if (Engine::HasCurrent())
         if (auto* audio = Engine::Current().FindObjectOfType<AudioController>())

@@ -131,7 +131,7 @@ TEST_F(AppRoot, DataSeamsFollowTheFacadeAndTheBoardServices)
         g->AddComponent<AppController>();
         EXPECT_FALSE(ServerTime::HasBackend() && ServerTime::CorrectedNow() != Platform::Clock::UtcNow());
         EXPECT_EQ(ServerTime::CorrectedNow(), Platform::Clock::UtcNow());
-        EXPECT_EQ(Database::LastServerTimeUTC(), Platform::Clock::UtcNow());
+        EXPECT_EQ(MenuQueries::LastServerTimeUTC(), Platform::Clock::UtcNow());
         m_Engine->DestroyImmediate(g);
     }
     // A facade with a server time installs both clocks.
@@ -163,7 +163,7 @@ TEST_F(AppRoot, DataSeamsFollowTheFacadeAndTheBoardServices)
     GameObject* g = GameObject::Create("AppController");
     g->AddComponent<AppController>();
     EXPECT_EQ(ServerTime::CorrectedNow(), Platform::DateTime::FromEpochMillis(1'700'000'005'000));
-    EXPECT_EQ(Database::LastServerTimeUTC(), Platform::DateTime::FromEpochMillis(1'700'000'000'000));
+    EXPECT_EQ(MenuQueries::LastServerTimeUTC(), Platform::DateTime::FromEpochMillis(1'700'000'000'000));
     m_Engine->DestroyImmediate(g);
     // Gone with the root.
     EXPECT_EQ(ServerTime::CorrectedNow(), Platform::Clock::UtcNow());

@@ -3,18 +3,25 @@
 #include "shell/boot/BootScene.h"
 #include "shell/boot/SplashScreen.h"
 #include "shell/consent/GDPRPopupController.h"
-#include "shell/tests/ShellGolden.h"
 
 #include "foundation/M.h"
 #include "platform/harness/AppHarness.h"
 #include "platform/services/Files.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
+#include "platform/testing/Golden.h"
 #include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace Platform;
+
+namespace
+{
+// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
+const std::filesystem::path kGoldenDir =
+    std::filesystem::path(LANDORA_SOURCE_DIR) / "shell" / "tests" / "golden";
+} // namespace
 
 TEST(BootScreens, PrivacyPopupOverTheLoadingScreenThenTheTitleWithItsRays)
 {
@@ -44,13 +51,13 @@ TEST(BootScreens, PrivacyPopupOverTheLoadingScreenThenTheTitleWithItsRays)
         ASSERT_TRUE(app.IsActive("GDPRPopupController/PrivacyPolicyPopup"));
         auto popup = app.Capture();
         ASSERT_TRUE(popup);
-        Sudoku::Testing::ExpectMatchesShellGolden(*popup, "boot-privacy-over-loading");
+        Platform::Testing::ExpectMatchesGolden(*popup, kGoldenDir / "boot-privacy-over-loading.png");
 
         ASSERT_TRUE(app.Tap("GDPRPopupController/PrivacyPolicyPopup/Panel/Buttons/Confirm"));
         app.StepSeconds(2.3); // the title mascot and rays in, the first shines
         auto title = app.Capture();
         ASSERT_TRUE(title);
-        Sudoku::Testing::ExpectMatchesShellGolden(*title, "boot-title");
+        Platform::Testing::ExpectMatchesGolden(*title, kGoldenDir / "boot-title.png");
         app.StepSeconds(3);
         EXPECT_NE(app.Find("MainMarker"), nullptr);
         app.Shutdown(false);

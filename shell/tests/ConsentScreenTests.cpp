@@ -8,13 +8,14 @@
 #include "shell/kit/Kit.h"
 #include "shell/kit/LocalisedText.h"
 #include "shell/kit/Templates.h"
-#include "shell/tests/ShellGolden.h"
 
 #include "foundation/EventManager.h"
 #include "foundation/M.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
+#include "platform/testing/Golden.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 
@@ -22,6 +23,13 @@
 
 using namespace Platform;
 using namespace Zel::GDPR;
+
+namespace
+{
+// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
+const std::filesystem::path kGoldenDir =
+    std::filesystem::path(LANDORA_SOURCE_DIR) / "shell" / "tests" / "golden";
+} // namespace
 using Sudoku::GDPRController;
 
 namespace
@@ -238,7 +246,7 @@ TEST_F(ConsentScreens, PrivacyPopupLooksAsItShould)
     t.app().Step(2);
     auto frame = t.app().Capture();
     ASSERT_TRUE(frame);
-    Sudoku::Testing::ExpectMatchesShellGolden(*frame, "privacy-policy-popup");
+    Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / "privacy-policy-popup.png");
 }
 
 namespace

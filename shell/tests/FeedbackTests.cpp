@@ -66,7 +66,7 @@ class Feedback : public ShellTest<>
         ShellTest::TearDown();
     }
     P* Profile() { return P::Instance(); }
-    int Counter() { return Profile()->GetInt(P::RATING_POPUP_COUNTER, 0); }
+    int Counter() { return Profile()->GetInt(P::kRatingPopupCounter, 0); }
 
     FakeStore m_Store;
     AppFeedbackManager* m_Manager = nullptr;
@@ -105,10 +105,10 @@ TEST_F(Feedback, CountingTable)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Profile()->SetBool(P::FEEDBACK_POPUP_ENABLED, c.enabled);
-        Profile()->SetBool(P::RATING_POPUP_FIRST_MATCH, c.firstMatch);
-        Profile()->SetInt(P::RATING_POPUP_COUNTER, c.counter);
-        Profile()->SetInt(AppFeedbackManager::FEEDBACK_FREQUENCY, c.frequency);
+        Profile()->SetBool(P::kFeedbackPopupEnabled, c.enabled);
+        Profile()->SetBool(P::kRatingPopupFirstMatch, c.firstMatch);
+        Profile()->SetInt(P::kRatingPopupCounter, c.counter);
+        Profile()->SetInt(AppFeedbackManager::kFeedbackFrequency, c.frequency);
         m_Manager->SetPopupShowTrigger(c.triggers);
         m_Manager->Start(); // reads the enabled flag
         m_Connected = c.connected;
@@ -116,7 +116,7 @@ TEST_F(Feedback, CountingTable)
         EXPECT_EQ(m_Manager->CheckPopupShow(nullptr, c.force), c.result);
         Frames(3);
         EXPECT_EQ(m_Store.requests - requestsBefore, c.result ? 1 : 0);
-        EXPECT_EQ(Profile()->GetBool(P::RATING_POPUP_FIRST_MATCH, true), c.firstMatchAfter);
+        EXPECT_EQ(Profile()->GetBool(P::kRatingPopupFirstMatch, true), c.firstMatchAfter);
         EXPECT_EQ(Counter(), c.counterAfter);
     }
     EXPECT_TRUE(m_Log.Contains("No trigger values configured"));
@@ -125,9 +125,9 @@ TEST_F(Feedback, CountingTable)
 
 TEST_F(Feedback, ReviewOutcomes)
 {
-    Profile()->SetBool(P::RATING_POPUP_FIRST_MATCH, false);
+    Profile()->SetBool(P::kRatingPopupFirstMatch, false);
     // The request fails: a warning, the counter kept.
-    Profile()->SetInt(P::RATING_POPUP_COUNTER, 2);
+    Profile()->SetInt(P::kRatingPopupCounter, 2);
     m_Store.requestError = 7;
     ASSERT_TRUE(m_Manager->CheckPopupShow(nullptr, false));
     Frames(3);
@@ -152,7 +152,7 @@ TEST_F(Feedback, ReviewOutcomes)
 
     // Success: the info kept, and the prompt launches again with it.
     m_Store.launchError = 0;
-    Profile()->SetInt(P::RATING_POPUP_COUNTER, 2);
+    Profile()->SetInt(P::kRatingPopupCounter, 2);
     ASSERT_TRUE(m_Manager->CheckPopupShow(nullptr, true));
     Frames(3);
     EXPECT_TRUE(m_Manager->hasReviewInfo());
@@ -166,8 +166,8 @@ TEST_F(Feedback, ReviewOutcomes)
 TEST_F(Feedback, AStoreThatNeverAnswersLeavesTheRoutineWaitingAndChangesNothing)
 {
     m_Store.answer = false;
-    Profile()->SetBool(P::RATING_POPUP_FIRST_MATCH, false);
-    Profile()->SetInt(P::RATING_POPUP_COUNTER, 2);
+    Profile()->SetBool(P::kRatingPopupFirstMatch, false);
+    Profile()->SetInt(P::kRatingPopupCounter, 2);
     ASSERT_TRUE(m_Manager->CheckPopupShow(nullptr, false));
     Frames(120);
     EXPECT_TRUE(m_Manager->reviewRunning());
@@ -204,7 +204,7 @@ TEST_F(Feedback, FrequencyStepStopsAtTheLastTrigger)
     m_Manager->SetPopupShowTrigger({3, 5, 10});
     for (int i = 0; i < 5; ++i)
         m_Manager->OnRatePopupClosed();
-    EXPECT_EQ(Profile()->GetInt(AppFeedbackManager::FEEDBACK_FREQUENCY, 0), 2);
+    EXPECT_EQ(Profile()->GetInt(AppFeedbackManager::kFeedbackFrequency, 0), 2);
     EXPECT_EQ(m_Manager->popupShowTrigger(), 10);
 }
 

@@ -681,7 +681,7 @@ TEST_F(HomeScreen, TheWelcomeShowsOnceToANewPlayerAndARepeatedScreenIsNoChange)
     Open();
     GameObject* welcome = Part("Panel/WelcomeMessage");
     EXPECT_TRUE(welcome->activeSelf());
-    EXPECT_TRUE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::WELCOME_MESSAGE_SHOWN, false));
+    EXPECT_TRUE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::kWelcomeMessageShown, false));
     auto& bus = Zel::Core::EventManager::Instance();
     bus.SendEvent(EventNames::GameScreenChanged, GameScreenID::SETTINGS);
     EXPECT_FALSE(welcome->activeSelf()) << "opening settings hides it";
@@ -690,7 +690,7 @@ TEST_F(HomeScreen, TheWelcomeShowsOnceToANewPlayerAndARepeatedScreenIsNoChange)
     EXPECT_TRUE(std::any_cast<bool>(events.sent().back().arg));
 
     // The same screen announced again is no change: no check runs.
-    GamePlayerProfile::Instance()->SetBool(GamePlayerProfile::WELCOME_MESSAGE_SHOWN, false);
+    GamePlayerProfile::Instance()->SetBool(GamePlayerProfile::kWelcomeMessageShown, false);
     bus.SendEvent(EventNames::GameScreenChanged, GameScreenID::SETTINGS);
     EXPECT_FALSE(welcome->activeSelf());
     bus.SendEvent(EventNames::GameScreenChanged, GameScreenID::MAIN_MENU);
@@ -703,7 +703,7 @@ TEST_F(HomeScreen, APlayerWithAGameNeverSeesTheWelcome)
     ASSERT_FALSE(m_Db->sortedGames().empty());
     Open();
     EXPECT_FALSE(Part("Panel/WelcomeMessage")->activeSelf());
-    EXPECT_FALSE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::WELCOME_MESSAGE_SHOWN, false));
+    EXPECT_FALSE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::kWelcomeMessageShown, false));
 }
 
 TEST_F(HomeScreen, TheWelcomeButtonOfflineShowsTheLostConnectionBoxAndGoes)

@@ -6,9 +6,11 @@
 #include "foundation/M.h"
 #include "foundation/MessageBox.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/StoreReview.h"
+#include "platform/testing/Golden.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectionManager.h"
@@ -21,7 +23,6 @@
 #include "shell/lessons/LessonTemplates.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/popups/Popups.h"
-#include "shell/tests/ShellGolden.h"
 #include "shell/tests/TemplateChecks.h"
 #include "shell/widgets/WidgetTemplates.h"
 
@@ -32,6 +33,9 @@ using namespace Sudoku;
 
 namespace
 {
+// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
+const std::filesystem::path kGoldenDir =
+    std::filesystem::path(LANDORA_SOURCE_DIR) / "shell" / "tests" / "golden";
 
 // A headless app whose scene 0 is built by `build` after the shell's
 // templates are registered.
@@ -157,10 +161,10 @@ TEST(LessonScreens, QuestionFlowAnswersAndTheEnglishFeedbackText)
         t.app().StepSeconds(0.5);
         t.Tap(popups + "RateThisAppPopup/Panel/Rate");
         EXPECT_FALSE(rate->IsActive());
-        EXPECT_FALSE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::FEEDBACK_POPUP_ENABLED, true));
+        EXPECT_FALSE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::kFeedbackPopupEnabled, true));
         EXPECT_FALSE(manager->enablePopup());
         EXPECT_EQ(store.launches, launches + 1);
-        EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(AppFeedbackManager::FEEDBACK_FREQUENCY, 0), 0)
+        EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(AppFeedbackManager::kFeedbackFrequency, 0), 0)
             << "rating is not a close";
 
         // No: the feedback choice; the answer is the English text.
@@ -175,7 +179,7 @@ TEST(LessonScreens, QuestionFlowAnswersAndTheEnglishFeedbackText)
         t.app().StepSeconds(0.5);
         t.Tap(popups + "FeedbackPopup/Panel/ButtonGroup/Option1");
         EXPECT_FALSE(feedback->IsActive());
-        EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(AppFeedbackManager::FEEDBACK_FREQUENCY, 0), 1);
+        EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(AppFeedbackManager::kFeedbackFrequency, 0), 1);
 
         // Closing the question steps the frequency; the last step stays.
         for (int i = 0; i < 2; ++i)
@@ -185,7 +189,7 @@ TEST(LessonScreens, QuestionFlowAnswersAndTheEnglishFeedbackText)
             t.Tap(popups + "EnjoyingAppPopup/Panel/Close");
             EXPECT_FALSE(enjoying->IsActive());
         }
-        EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(AppFeedbackManager::FEEDBACK_FREQUENCY, 0), 1);
+        EXPECT_EQ(GamePlayerProfile::Instance()->GetInt(AppFeedbackManager::kFeedbackFrequency, 0), 1);
     }
     StoreReview::SetInstance(nullptr);
     Localisation::SetCurrentLanguage("en-GB", false);
@@ -218,5 +222,5 @@ TEST(LessonScreens, HowToPlayLooksAsItShould)
     EXPECT_EQ(t.Label(std::string(kSample) + "FTUE/Lesson_HowToPlay/Content/Title"), "How to play");
     auto frame = t.app().Capture();
     ASSERT_TRUE(frame);
-    Sudoku::Testing::ExpectMatchesShellGolden(*frame, "lesson-how-to-play");
+    Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / "lesson-how-to-play.png");
 }

@@ -366,8 +366,8 @@ TEST_F(Tutorial, ShowTable)
     {
         SCOPED_TRACE(testing::Message() << c.showTutorial << c.showReminder << c.difficulty.value_or(-1));
         auto* p = GamePlayerProfile::Instance();
-        p->SetBool(TutorialPopup::SHOW_TUTORIAL, c.showTutorial);
-        p->SetBool(TutorialPopup::SHOW_NOTES_REMINDER, c.showReminder);
+        p->SetBool(TutorialPopup::kShowTutorial, c.showTutorial);
+        p->SetBool(TutorialPopup::kShowNotesReminder, c.showReminder);
         m_Game.game = nullptr;
         if (c.difficulty)
         {
@@ -399,7 +399,7 @@ TEST_F(Tutorial, TheLastPageStoresTheTutorialSeenAndRunsTheCallbackOnce)
     m_Tutorial->NextStep();
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(m_Tutorial->gameObject()->activeSelf());
-    EXPECT_FALSE(GamePlayerProfile::Instance()->GetBool(TutorialPopup::SHOW_TUTORIAL, true));
+    EXPECT_FALSE(GamePlayerProfile::Instance()->GetBool(TutorialPopup::kShowTutorial, true));
 }
 
 } // namespace

@@ -293,9 +293,9 @@ TEST_F(ProfileTest, ASocialLogoutFallsBackToTheStoredAvatarAndKeepsThePictureWit
         m_Db->UpdateUser(me);
         auto& profile = *GamePlayerProfile::Instance();
         if (c.stored)
-            profile.SetString(GamePlayerProfile::STORED_TAVELO_AVATAR, *c.stored);
+            profile.SetString(GamePlayerProfile::kStoredTaveloAvatar, *c.stored);
         else
-            profile.SetString(GamePlayerProfile::STORED_TAVELO_AVATAR, "1");
+            profile.SetString(GamePlayerProfile::kStoredTaveloAvatar, "1");
         m_Bus->SendEvent(EventNames::FBLogout);
         EXPECT_EQ(Me()->equippedAvatar(), c.expected);
     }

@@ -180,11 +180,11 @@ class SettingsScreenTest
 
 TEST_F(SettingsScreenTest, TheFirstStartStoresTheSlidersAndReadsTheSwitchesLaterStartsReadTheStore)
 {
-    ASSERT_FALSE(Profile().HasKey(GamePlayerProfile::MUSIC_VOLUME));
+    ASSERT_FALSE(Profile().HasKey(GamePlayerProfile::kMusicVolume));
     Open();
     EXPECT_TRUE(m_Screen->bound());
-    EXPECT_EQ(Profile().GetFloat(GamePlayerProfile::MUSIC_VOLUME, -1), 100);
-    EXPECT_EQ(Profile().GetFloat(GamePlayerProfile::EFFECTS_VOLUME, -1), 50);
+    EXPECT_EQ(Profile().GetFloat(GamePlayerProfile::kMusicVolume, -1), 100);
+    EXPECT_EQ(Profile().GetFloat(GamePlayerProfile::kEffectsVolume, -1), 50);
     // The ten switches the profile's Load wrote are what the screen shows.
     EXPECT_TRUE(Option("InputMode", "InputModeDigitFirst")->isOn());
     EXPECT_FALSE(Option("InputMode", "InputModeCellFirst")->isOn());
@@ -199,7 +199,7 @@ TEST_F(SettingsScreenTest, TheFirstStartStoresTheSlidersAndReadsTheSwitchesLater
     Profile().SetBool("Setting_InputModeDigitFirst", false);
     Profile().SetBool("Setting_InputModeCellFirst", true);
     Profile().SetBool("Setting_Notifications", false);
-    Profile().SetFloat(GamePlayerProfile::MUSIC_VOLUME, 30);
+    Profile().SetFloat(GamePlayerProfile::kMusicVolume, 30);
     m_Menus->GoToPreviousScreen();
     Platform::Destroy(m_Root);
     Frame();
@@ -272,7 +272,7 @@ TEST_F(SettingsScreenTest, ChoicesStoreTheSwitchesDeriveTheInputModeAndTheModifi
     Switch("AutoRemoveNotes")->Toggle();
     EXPECT_EQ(Profile().gamePlayModifiers() & Bits::AUTO_CLEAR_INVALIDATED_NOTES, 0);
     EXPECT_FALSE(Profile().GetBool("Setting_AutoRemoveNotes", true));
-    EXPECT_EQ(Profile().GetLong(GamePlayerProfile::GAMEPLAY_MODIFIERS, -1), Profile().gamePlayModifiers());
+    EXPECT_EQ(Profile().GetLong(GamePlayerProfile::kGameplayModifiers, -1), Profile().gamePlayModifiers());
 }
 
 TEST_F(SettingsScreenTest, NotificationsOffCancelsEveryScheduledNotificationOnSchedulesNothing)

@@ -6,8 +6,10 @@
 #include "foundation/M.h"
 #include "foundation/MessageBox.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/services/Files.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
+#include "platform/testing/Golden.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectionManager.h"
@@ -17,7 +19,6 @@
 #include "shell/kit/Kit.h"
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/NavigationTemplates.h"
-#include "shell/tests/ShellGolden.h"
 #include "shell/tests/TemplateChecks.h"
 #include "shell/widgets/WidgetTemplates.h"
 
@@ -28,6 +29,9 @@ using namespace Sudoku;
 
 namespace
 {
+// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
+const std::filesystem::path kGoldenDir =
+    std::filesystem::path(LANDORA_SOURCE_DIR) / "shell" / "tests" / "golden";
 
 // A headless app whose scene 0 is built by `build` after the shell's
 // templates are registered.
@@ -154,7 +158,7 @@ TEST(ShellScreens, NoInternetBoxAndOfflineOverlay)
     EXPECT_EQ(t.Label(std::string(kBox) + "OK"), "OK");
     auto frame = t.app().Capture();
     ASSERT_TRUE(frame);
-    Sudoku::Testing::ExpectMatchesShellGolden(*frame, "no-internet-box");
+    Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / "no-internet-box.png");
 
     const int probes = s_Probe.calls;
     t.Tap(std::string(kBox) + "OK");
@@ -207,7 +211,7 @@ TEST(ShellScreens, WidgetSampleLooksAsItShould)
     t.app().StepSeconds(0.4); // the first sweep under way, no shine yet
     auto frame = t.app().Capture();
     ASSERT_TRUE(frame);
-    Sudoku::Testing::ExpectMatchesShellGolden(*frame, "widget-sample");
+    Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / "widget-sample.png");
 }
 
 TEST(ShellScreens, NavigationBarOnEachTab)
@@ -233,7 +237,7 @@ TEST(ShellScreens, NavigationBarOnEachTab)
         EXPECT_TRUE(t.app().IsActive(bar + button + "/Selected")) << button;
         auto frame = t.app().Capture();
         ASSERT_TRUE(frame);
-        Sudoku::Testing::ExpectMatchesShellGolden(*frame, golden);
+        Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / (std::string(golden) + ".png"));
     }
     EXPECT_EQ(MenuController::Instance()->navigationStack(),
               std::vector<GameScreenID>{GameScreenID::MAIN_MENU});

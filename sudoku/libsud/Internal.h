@@ -174,14 +174,14 @@ inline void NumCellMask(const Puzzle& p, int t, int u, std::uint16_t out[9])
     std::uint64_t lo = 0, hi = 0;
     for (int k = 0; k < 9; ++k)
     {
-        const Spread& s = kSpread.v[p.mask[Cell(t, u, k)] & Puzzle::MASK];
+        const Spread& s = kSpread.v[p.mask[Cell(t, u, k)] & Puzzle::kMask];
         lo |= s.lo << k;
         hi |= s.hi << k;
     }
     for (int d = 0; d < 6; ++d)
-        out[d] = static_cast<std::uint16_t>((lo >> (9 * d)) & Puzzle::MASK);
+        out[d] = static_cast<std::uint16_t>((lo >> (9 * d)) & Puzzle::kMask);
     for (int d = 0; d < 3; ++d)
-        out[6 + d] = static_cast<std::uint16_t>((hi >> (9 * d)) & Puzzle::MASK);
+        out[6 + d] = static_cast<std::uint16_t>((hi >> (9 * d)) & Puzzle::kMask);
 }
 
 // The position set of one digit in one unit.

@@ -27,7 +27,7 @@ std::uint64_t ClockSeed()
 
 } // namespace
 
-const std::uint8_t (&Puzzle::INDICES)[3][81] = detail::kTables.indices;
+const std::uint8_t (&Puzzle::kIndices)[3][81] = detail::kTables.indices;
 
 const char* Puzzle::UnitTypeName(int t)
 {

@@ -18,10 +18,10 @@ namespace libsud
 class Puzzle
 {
   public:
-    static constexpr int kOrd = 3;               // a block is kOrd x kOrd
-    static constexpr int kDim = 9;               // cells in a unit, digits in use
-    static constexpr int kTot = 81;              // cells in the grid
-    static constexpr std::uint16_t MASK = 0x1FF; // every digit
+    static constexpr int kOrd = 3;                // a block is kOrd x kOrd
+    static constexpr int kDim = 9;                // cells in a unit, digits in use
+    static constexpr int kTot = 81;               // cells in the grid
+    static constexpr std::uint16_t kMask = 0x1FF; // every digit
 
     // Unit types, in the order the solver visits them. CELL shares the value
     // of NUM and marks results that carry no unit.
@@ -129,8 +129,8 @@ class Puzzle
     // Test hook: reseed the shared random source for a reproducible sequence.
     static void SeedRandom(std::uint64_t seed);
 
-    // INDICES[t][9u + k]: the cell at position k of unit u of type t.
-    static const std::uint8_t (&INDICES)[3][81];
+    // kIndices[t][9u + k]: the cell at position k of unit u of type t.
+    static const std::uint8_t (&kIndices)[3][81];
 
     std::array<std::uint8_t, 81> data{};
     std::array<std::uint16_t, 81> mask{};

@@ -133,7 +133,7 @@ int PuzzleSolver::CheckPuzzle(const Puzzle& puzzle)
             return ~t;
     for (int t = 0; t < 3; ++t)
         for (int u = 0; u < 9; ++u)
-            if (seen[t][u] != Puzzle::MASK)
+            if (seen[t][u] != Puzzle::kMask)
                 return 0;
     return 1;
 }
@@ -161,7 +161,7 @@ int PuzzleSolver::FillPuzzleMask(Puzzle& puzzle, std::uint16_t /*unused*/)
         }
         const std::uint32_t taken =
             used[0][kTables.unitOf[i][0]] | used[1][kTables.unitOf[i][1]] | used[2][kTables.unitOf[i][2]];
-        puzzle.mask[i] = static_cast<std::uint16_t>(Puzzle::MASK & ~taken);
+        puzzle.mask[i] = static_cast<std::uint16_t>(Puzzle::kMask & ~taken);
     }
     return 0;
 }
@@ -347,7 +347,7 @@ int PuzzleSolver::ExcludeOrApply(Puzzle& puzzle, Result* result, const Options& 
 std::uint16_t PuzzleSolver::Result::Action::Do(std::uint16_t maskEntry) const
 {
     if (type == Type::EXCLUDE)
-        return static_cast<std::uint16_t>(maskEntry & ~value & Puzzle::MASK);
+        return static_cast<std::uint16_t>(maskEntry & ~value & Puzzle::kMask);
     return static_cast<std::uint16_t>(maskEntry & value);
 }
 

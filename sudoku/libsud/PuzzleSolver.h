@@ -29,8 +29,8 @@ class PuzzleSolver
     // Number of registered strategies (ids 0 to 14).
     static constexpr int kNumStrategies = 15;
 
-    static constexpr std::array<std::uint16_t, 3> BLOCK_ROW_PATTERNS{0x007, 0x038, 0x1C0};
-    static constexpr std::array<std::uint16_t, 3> BLOCK_COLUMN_PATTERNS{0x049, 0x092, 0x124};
+    static constexpr std::array<std::uint16_t, 3> kBlockRowPatterns{0x007, 0x038, 0x1C0};
+    static constexpr std::array<std::uint16_t, 3> kBlockColumnPatterns{0x049, 0x092, 0x124};
 
     struct Options
     {

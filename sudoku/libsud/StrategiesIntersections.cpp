@@ -16,8 +16,8 @@ using PointingResult = PuzzleSolver::PointingResult;
 using WingResult = PuzzleSolver::WingResult;
 using CellList = PuzzleSolver::CellList;
 
-constexpr auto BRP = PuzzleSolver::BLOCK_ROW_PATTERNS;
-constexpr auto BCP = PuzzleSolver::BLOCK_COLUMN_PATTERNS;
+constexpr auto kBlockRows = PuzzleSolver::kBlockRowPatterns;
+constexpr auto kBlockColumns = PuzzleSolver::kBlockColumnPatterns;
 
 bool Within(std::uint16_t set, std::uint16_t pattern)
 {
@@ -80,7 +80,7 @@ int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, c
             const char* name = t == 2 ? "PointingPairs" : "PointingTriples";
             for (int j = 0; j < 3; ++j)
             {
-                if (Within(P, BRP[static_cast<std::size_t>(j)]))
+                if (Within(P, kBlockRows[static_cast<std::size_t>(j)]))
                 {
                     const int r = 3 * (b / 3) + j;
                     PointingResult res(8, BLOCK, b, ROW, r, P, bit);
@@ -89,10 +89,10 @@ int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, c
                         Print(1, o.verbose, "[{0}] found {1} for {2}[{3}]",
                               {name, M(bit), Puzzle::UnitTypeName(ROW), std::to_string(r + 1)});
                     };
-                    if (scan.Try(std::move(res), ROW, r, BRP[static_cast<std::size_t>(b % 3)], trace))
+                    if (scan.Try(std::move(res), ROW, r, kBlockRows[static_cast<std::size_t>(b % 3)], trace))
                         return scan.count;
                 }
-                if (Within(P, BCP[static_cast<std::size_t>(j)]))
+                if (Within(P, kBlockColumns[static_cast<std::size_t>(j)]))
                 {
                     const int c = 3 * (b % 3) + j;
                     PointingResult res(8, BLOCK, b, COLUMN, c, P, bit);
@@ -101,7 +101,8 @@ int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, c
                         Print(1, o.verbose, "[{0}] found {1} for {2}[{3}]",
                               {name, M(bit), Puzzle::UnitTypeName(COLUMN), std::to_string(c + 1)});
                     };
-                    if (scan.Try(std::move(res), COLUMN, c, BRP[static_cast<std::size_t>(b / 3)], trace))
+                    if (scan.Try(std::move(res), COLUMN, c, kBlockRows[static_cast<std::size_t>(b / 3)],
+                                 trace))
                         return scan.count;
                 }
             }
@@ -135,7 +136,7 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
             {
                 for (int j = 0; j < 3; ++j)
                 {
-                    if (!Within(R, BRP[static_cast<std::size_t>(j)]))
+                    if (!Within(R, kBlockRows[static_cast<std::size_t>(j)]))
                         continue;
                     const int B = 3 * (a / 3) + j;
                     PointingResult res(9, ROW, a, BLOCK, B, R, bit);
@@ -144,7 +145,8 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
                         Print(1, o.verbose, "[BoxLineReduction] found {0} for {1}[{2}]",
                               {M(bit), Puzzle::UnitTypeName(BLOCK), std::to_string(B + 1)});
                     };
-                    if (scan.Try(std::move(res), BLOCK, B, BRP[static_cast<std::size_t>(a % 3)], trace))
+                    if (scan.Try(std::move(res), BLOCK, B, kBlockRows[static_cast<std::size_t>(a % 3)],
+                                 trace))
                         return scan.count;
                 }
             }
@@ -152,7 +154,7 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
             {
                 for (int j = 0; j < 3; ++j)
                 {
-                    if (!Within(C, BRP[static_cast<std::size_t>(j)]))
+                    if (!Within(C, kBlockRows[static_cast<std::size_t>(j)]))
                         continue;
                     const int B = a / 3 + 3 * j;
                     PointingResult res(9, COLUMN, a, BLOCK, B, C, bit);
@@ -161,7 +163,8 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
                         Print(1, o.verbose, "[BoxLineReduction] found {0} for {1}[{2}]",
                               {M(bit), Puzzle::UnitTypeName(BLOCK), std::to_string(B + 1)});
                     };
-                    if (scan.Try(std::move(res), BLOCK, B, BCP[static_cast<std::size_t>(a % 3)], trace))
+                    if (scan.Try(std::move(res), BLOCK, B, kBlockColumns[static_cast<std::size_t>(a % 3)],
+                                 trace))
                         return scan.count;
                 }
             }

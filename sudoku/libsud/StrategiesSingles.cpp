@@ -24,7 +24,7 @@ std::uint32_t UnitHiddenSingles(const Puzzle& p, int t, int u)
         const int x = Cell(t, u, k);
         if (p.data[x] != 0)
             continue;
-        const std::uint32_t m = p.mask[x] & Puzzle::MASK;
+        const std::uint32_t m = p.mask[x] & Puzzle::kMask;
         twice |= once & m;
         once |= m;
     }

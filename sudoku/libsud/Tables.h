@@ -71,7 +71,7 @@ constexpr Tables MakeTables()
 
 inline constexpr Tables kTables = MakeTables();
 
-inline constexpr const std::uint8_t (&INDICES)[3][81] = kTables.indices;
+inline constexpr const std::uint8_t (&kIndices)[3][81] = kTables.indices;
 
 inline constexpr int Cell(int t, int u, int k)
 {

@@ -104,12 +104,12 @@ Attempt MakeAttempt(std::uint64_t seed, std::uint64_t n, int iterations,
     Attempt a;
     a.record = ToRecord(GridGenerators::ToSignedPuzzle(solution, puzzle));
     a.grade = GradeRecord(a.record, mask);
-    if (a.grade.solveCode == 1 && a.grade.hardest <= 1 && a.grade.givens < MILD_MIN_GIVENS)
+    if (a.grade.solveCode == 1 && a.grade.hardest <= 1 && a.grade.givens < kMildMinGivens)
     {
         // More givens keep the solution unique and singles enough.
         Grid more = puzzle;
         int givens = a.grade.givens;
-        while (givens < MILD_MIN_GIVENS)
+        while (givens < kMildMinGivens)
         {
             std::vector<int> blanks;
             for (int i = 0; i <= 40; ++i)
@@ -186,7 +186,7 @@ int CategoryFor(int hardest, int givens)
     if (hardest < 0)
         return -1;
     if (hardest <= 1)
-        return givens >= MILD_MIN_GIVENS ? 0 : 1;
+        return givens >= kMildMinGivens ? 0 : 1;
     if (hardest <= 7)
         return 1;
     if (hardest <= 9)
@@ -225,13 +225,13 @@ std::vector<std::vector<Record>> Build(const BuildOptions& options, const libsud
     { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     auto lastReport = elapsed();
 
-    std::vector<std::vector<Record>> out(NUM_CATEGORIES);
+    std::vector<std::vector<Record>> out(kNumCategories);
     std::unordered_set<std::string> seen;
     const std::size_t want = static_cast<std::size_t>(std::max(options.perCategory, 0));
     auto full = [&](int cat) { return out[static_cast<std::size_t>(cat)].size() >= want; };
     auto allFull = [&]
     {
-        for (int k = 0; k < NUM_CATEGORIES; ++k)
+        for (int k = 0; k < kNumCategories; ++k)
             if (!full(k))
                 return false;
         return true;
@@ -312,10 +312,10 @@ CheckReport Check(Platform::ByteView database, const libsud::Puzzle::StrategyMas
         return report;
     }
     report.counts = header->counts;
-    if (header->counts.size() < NUM_CATEGORIES)
+    if (header->counts.size() < kNumCategories)
         report.errors.push_back("the file has " + std::to_string(header->counts.size()) +
-                                " categories, needs " + std::to_string(NUM_CATEGORIES));
-    for (std::size_t k = 0; k < header->counts.size() && k < NUM_CATEGORIES; ++k)
+                                " categories, needs " + std::to_string(kNumCategories));
+    for (std::size_t k = 0; k < header->counts.size() && k < kNumCategories; ++k)
         if (header->counts[k] < minPerCategory)
             report.errors.push_back("category " + std::to_string(k) + " holds " +
                                     std::to_string(header->counts[k]) + " records, needs at least " +
@@ -459,8 +459,8 @@ std::string Usage()
          "\n"
          "The packaged assets/puzzle_db is made with:\n"
          "  puzzle-tool build-db --seed "
-      << PACKAGED_SEED << " --per-category " << PACKAGED_PER_CATEGORY << " --iterations "
-      << kDefaultIterations << " -o assets/puzzle_db\n";
+      << kPackagedSeed << " --per-category " << kPackagedPerCategory << " --iterations " << kDefaultIterations
+      << " -o assets/puzzle_db\n";
     return s.str();
 }
 
@@ -595,7 +595,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << "attempts " << stats.attempts << ", not finished by the strategies " << stats.stuck
             << ", duplicates " << stats.duplicates << ", " << stats.seconds << " s on " << options.threads
             << " threads\n";
-        for (int k = 0; k < NUM_CATEGORIES; ++k)
+        for (int k = 0; k < kNumCategories; ++k)
         {
             const CategoryStats& c = stats.categories[static_cast<std::size_t>(k)];
             const double perAttempt =

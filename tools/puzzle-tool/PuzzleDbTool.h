@@ -27,12 +27,12 @@
 namespace Sudoku::PuzzleDbTool
 {
 
-inline constexpr int NUM_CATEGORIES = 5;
-inline constexpr int MILD_MIN_GIVENS = 30;
+inline constexpr int kNumCategories = 5;
+inline constexpr int kMildMinGivens = 30;
 
 // The seed and size of the packaged assets/puzzle_db.
-inline constexpr std::uint64_t PACKAGED_SEED = 20240611;
-inline constexpr int PACKAGED_PER_CATEGORY = 1000;
+inline constexpr std::uint64_t kPackagedSeed = 20240611;
+inline constexpr int kPackagedPerCategory = 1000;
 inline constexpr int kDefaultIterations = 40;
 
 // What the strategies make of a puzzle.
@@ -56,8 +56,8 @@ Grade GradeRecord(const PuzzleDatabase::Record& record, const libsud::Puzzle::St
 
 struct BuildOptions
 {
-    std::uint64_t seed = PACKAGED_SEED;
-    int perCategory = PACKAGED_PER_CATEGORY;
+    std::uint64_t seed = kPackagedSeed;
+    int perCategory = kPackagedPerCategory;
     int threads = 1;
     int iterations = kDefaultIterations; // hardening rounds per puzzle
     int batch = 0;                       // attempts made between two merges; 0: 32 per thread
@@ -77,7 +77,7 @@ struct BuildStats
     std::uint64_t stuck = 0;      // the strategies could not finish
     std::uint64_t duplicates = 0; // equal to a kept record under the variator's symmetries
     double seconds = 0;
-    std::array<CategoryStats, NUM_CATEGORIES> categories{};
+    std::array<CategoryStats, kNumCategories> categories{};
 };
 
 // The records of each category. progress, when given, receives a line now

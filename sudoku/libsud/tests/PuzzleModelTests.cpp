@@ -16,15 +16,15 @@ using namespace libsud::testing;
 
 TEST(PuzzleModel, UnitIndexTable)
 {
-    EXPECT_EQ(Puzzle::INDICES[2][9 * 4 + 0], 30); // block 4, first position
-    EXPECT_EQ(Puzzle::INDICES[0][9 * 2 + 8], 74); // column 2, last position
-    EXPECT_EQ(Puzzle::INDICES[1][80], 80);
+    EXPECT_EQ(Puzzle::kIndices[2][9 * 4 + 0], 30); // block 4, first position
+    EXPECT_EQ(Puzzle::kIndices[0][9 * 2 + 8], 74); // column 2, last position
+    EXPECT_EQ(Puzzle::kIndices[1][80], 80);
     // Every unit holds nine distinct cells and every cell lies in one unit per type.
     for (int t = 0; t < 3; ++t)
     {
         int seen[81] = {};
         for (int i = 0; i < 81; ++i)
-            ++seen[Puzzle::INDICES[t][i]];
+            ++seen[Puzzle::kIndices[t][i]];
         for (int c = 0; c < 81; ++c)
             EXPECT_EQ(seen[c], 1) << "type " << t << " cell " << c;
     }

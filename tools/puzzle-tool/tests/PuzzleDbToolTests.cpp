@@ -96,7 +96,7 @@ TEST_F(PuzzleDbToolTest, BuildIsReproducibleForAnyThreadsAndBatch)
     Tool::BuildStats stats;
     const auto again = Tool::Build(options, Mask(), &stats, nullptr);
     EXPECT_EQ(again, Small());
-    for (int k = 0; k < Tool::NUM_CATEGORIES; ++k)
+    for (int k = 0; k < Tool::kNumCategories; ++k)
         EXPECT_EQ(stats.categories[static_cast<std::size_t>(k)].records, 2);
     // The bytes of this build are pinned: a change here means the generator
     // now makes different puzzles, and the packaged database can no longer
