@@ -144,9 +144,9 @@ ToggleGroup* BuildOptionGroup(Node& content, const char* name, const char* title
 
     const float slot = rowWidth / static_cast<float>(options.size());
     float x = -rowWidth * 0.5f + slot * 0.5f;
-    for (const OptionSpec& spec : options)
+    for (const OptionSpec& choice : options)
     {
-        Node option = row.Child(spec.name);
+        Node option = row.Child(choice.name);
         option.Place(Kit::Place::Centre, {slot - Theme::Space::M, 220}, {x, 0}).Block(Color::clear());
         Node plain = option.Child("Default");
         plain.Fill().Sprite(SettingsArt("OptionOff"));
@@ -155,19 +155,22 @@ ToggleGroup* BuildOptionGroup(Node& content, const char* name, const char* title
         for (Node* n : {&plain, &selected})
             if (Image* image = n->image())
                 image->SetType(Image::Type::Sliced);
-        option.Child("Icon").Place(Kit::Place::Top, {110, 110}, {0, -18}).Sprite(spec.icon).PreserveAspect();
+        option.Child("Icon")
+            .Place(Kit::Place::Top, {110, 110}, {0, -18})
+            .Sprite(choice.icon)
+            .PreserveAspect();
         Node label = option.Child("Label");
         label.Place(Kit::Place::Bottom, {slot - 2 * Theme::Space::M, 80}, {0, 12})
-            .Term(spec.labelTerm, Theme::Type::Caption)
+            .Term(choice.labelTerm, Theme::Type::Caption)
             .Wrap(false)
             .BestFit();
         NoRaycast(option);
         auto* toggle = option.object()->AddComponent<Toggle>();
         toggle->SetTargetGraphic(option.image());
         toggle->SetGroup(group);
-        toggle->SetIsOnWithoutNotify(spec.on);
-        selected.Active(spec.on);
-        plain.Active(!spec.on);
+        toggle->SetIsOnWithoutNotify(choice.on);
+        selected.Active(choice.on);
+        plain.Active(!choice.on);
         auto* item = option.object()->AddComponent<ToggleGroupItem>();
         ToggleGroupItem::Parts parts;
         parts.label = label.label();
@@ -176,7 +179,7 @@ ToggleGroup* BuildOptionGroup(Node& content, const char* name, const char* title
         parts.upArrowLeft = left;
         parts.upArrowRight = right;
         parts.groupLabel = caption.label();
-        parts.selectedLabelKey = spec.captionTerm;
+        parts.selectedLabelKey = choice.captionTerm;
         parts.selectedColour = Theme::Palette::AccentDark;
         parts.defaultColour = Theme::Palette::MutedText;
         item->SetParts(parts);
