@@ -976,17 +976,21 @@ void GameController::SendGameStateUpdate(Game::Status status)
 
 // ---- selections --------------------------------------------------------------
 
+bool GameController::SecondTapDeselects(InputMode mode, std::uint32_t numberFirstBit,
+                                        std::uint32_t cellFirstBit) const
+{
+    return mode == InputMode::AUTO_SWITCH || mode == InputMode::AUTO_DESELECT ||
+           (mode == InputMode::NUMBER_FIRST && HasSelectionModifier(numberFirstBit)) ||
+           (mode == InputMode::CELL_FIRST && HasSelectionModifier(cellFirstBit));
+}
+
 void GameController::GridCellSelected(CellView* cell)
 {
     const InputMode mode = Mode();
     if (cell && cell == m_SelectedCell.get())
     {
-        const bool deselect = mode == InputMode::AUTO_SWITCH || mode == InputMode::AUTO_DESELECT ||
-                              (mode == InputMode::NUMBER_FIRST &&
-                               HasSelectionModifier(InputModifiers::NUMBER_FIRST_ALLOW_DESELECT_CELL)) ||
-                              (mode == InputMode::CELL_FIRST &&
-                               HasSelectionModifier(InputModifiers::CELL_FIRST_ALLOW_DESELECT_CELL));
-        if (deselect)
+        if (SecondTapDeselects(mode, InputModifiers::NUMBER_FIRST_ALLOW_DESELECT_CELL,
+                               InputModifiers::CELL_FIRST_ALLOW_DESELECT_CELL))
         {
             cell = nullptr;
             m_SelectionMode = SelectionMode::NONE;
@@ -1011,12 +1015,8 @@ void GameController::NumPadButtonSelected(NumPadItem* item)
     const InputMode mode = Mode();
     if (item && item == m_SelectedNumPadButton.get())
     {
-        const bool deselect = mode == InputMode::AUTO_SWITCH || mode == InputMode::AUTO_DESELECT ||
-                              (mode == InputMode::NUMBER_FIRST &&
-                               HasSelectionModifier(InputModifiers::NUMBER_FIRST_ALLOW_DESELECT_NUMBER)) ||
-                              (mode == InputMode::CELL_FIRST &&
-                               HasSelectionModifier(InputModifiers::CELL_FIRST_ALLOW_DESELECT_NUMBER));
-        if (deselect)
+        if (SecondTapDeselects(mode, InputModifiers::NUMBER_FIRST_ALLOW_DESELECT_NUMBER,
+                               InputModifiers::CELL_FIRST_ALLOW_DESELECT_NUMBER))
         {
             item = nullptr;
             m_SelectionMode = SelectionMode::NONE;

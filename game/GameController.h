@@ -272,6 +272,9 @@ class GameController : public Platform::Component, public IGameController, publi
     static InputMode Mode();
     static bool HasPlayModifier(std::int64_t bits);
     bool HasSelectionModifier(std::uint32_t bits) const { return (m_InputModifiers & bits) != 0; }
+    // A second tap on the selected cell or digit deselects it: always in the
+    // automatic modes, in number-first or cell-first only with that mode's bit.
+    bool SecondTapDeselects(InputMode mode, std::uint32_t numberFirstBit, std::uint32_t cellFirstBit) const;
     bool Playing() const;
     void ChangeGameState(GameState state);
     void ClearSelection();
