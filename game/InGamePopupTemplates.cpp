@@ -4,6 +4,7 @@
 
 #include "foundation/M.h"
 #include "game/InGamePopups.h"
+#include "game/school/HelpPopups.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Art.h"
 #include "shell/kit/Kit.h"
@@ -53,20 +54,7 @@ Kit::Node Mascot(Kit::Node& panel, const char* pose, Vec2 size, Vec2 offset)
 
 Platform::Button* Themed(Kit::Node& row, const char* name, TaveloBtn::ETaveloBtn colour, const char* term)
 {
-    GameObject* g = Engine::Current().Instantiate("TaveloBtn", row.object());
-    if (!g)
-    {
-        M::LogError("InGamePopups", "the themed button template is missing");
-        return nullptr;
-    }
-    g->SetName(name);
-    Kit::Node(g).Size(Theme::Size::SmallButton);
-    g->AddComponent<LayoutElement>()->SetPreferredWidth(Theme::Size::SmallButton.x);
-    g->GetComponent<LayoutElement>()->SetPreferredHeight(Theme::Size::SmallButton.y);
-    auto* themed = g->GetComponent<TaveloBtn>();
-    themed->SetType(colour);
-    themed->SetTerm(term);
-    return themed->button();
+    return HelpPopupTemplates::ThemedButton(row, name, colour, term, "InGamePopups");
 }
 
 Kit::Node ButtonRow(Kit::Node& panel, float y = 60)

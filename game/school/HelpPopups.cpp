@@ -413,6 +413,26 @@ void ValidateConfirmPopup::OnConfirmClick()
 
 namespace HelpPopupTemplates
 {
+
+Platform::Button* ThemedButton(Kit::Node& row, const char* name, TaveloBtn::ETaveloBtn colour,
+                               const char* term, const char* logChannel)
+{
+    GameObject* g = Engine::Current().Instantiate("TaveloBtn", row.object());
+    if (!g)
+    {
+        M::LogError(logChannel, "the themed button template is missing");
+        return nullptr;
+    }
+    g->SetName(name);
+    Kit::Node(g).Size(Theme::Size::SmallButton);
+    g->AddComponent<LayoutElement>()->SetPreferredWidth(Theme::Size::SmallButton.x);
+    g->GetComponent<LayoutElement>()->SetPreferredHeight(Theme::Size::SmallButton.y);
+    auto* themed = g->GetComponent<TaveloBtn>();
+    themed->SetType(colour);
+    themed->SetTerm(term);
+    return themed->button();
+}
+
 namespace
 {
 constexpr Vec2 kPanel = {940, 1000};
@@ -434,23 +454,9 @@ Kit::Node Line(Kit::Node& panel, const char* name, float y)
     return line;
 }
 
-// A themed button under the row; answers its plain button.
 Button* Themed(Kit::Node& row, const char* name, TaveloBtn::ETaveloBtn colour, const char* term)
 {
-    GameObject* g = Engine::Current().Instantiate("TaveloBtn", row.object());
-    if (!g)
-    {
-        M::LogError("HelpPopups", "the themed button template is missing");
-        return nullptr;
-    }
-    g->SetName(name);
-    Kit::Node(g).Size(Theme::Size::SmallButton);
-    g->AddComponent<LayoutElement>()->SetPreferredWidth(Theme::Size::SmallButton.x);
-    g->GetComponent<LayoutElement>()->SetPreferredHeight(Theme::Size::SmallButton.y);
-    auto* themed = g->GetComponent<TaveloBtn>();
-    themed->SetType(colour);
-    themed->SetTerm(term);
-    return themed->button();
+    return ThemedButton(row, name, colour, term, "HelpPopups");
 }
 
 Kit::Node ButtonRow(Kit::Node& panel)

@@ -25,7 +25,9 @@
 // "Panel/Buttons/Cancel" (themed buttons), the strategy name
 // "Panel/Content/Strategy/Name".
 
+#include "shell/kit/Kit.h"
 #include "shell/popups/Popups.h"
+#include "shell/widgets/TaveloBtn.h"
 
 #include <string>
 #include <utility>
@@ -154,6 +156,12 @@ class ValidateConfirmPopup : public BasePopup
 namespace HelpPopupTemplates
 {
 void Register(Platform::Engine& engine);
-}
+// A themed button of the popups' small size under a button row, named
+// `name`; answers its plain button, or logs on `logChannel` and answers
+// nullptr when the themed button template is missing. The in-game popups,
+// drawn in the same look, use it too.
+Platform::Button* ThemedButton(Kit::Node& row, const char* name, TaveloBtn::ETaveloBtn colour,
+                               const char* term, const char* logChannel);
+} // namespace HelpPopupTemplates
 
 } // namespace Sudoku
