@@ -5,6 +5,7 @@
 
 #include "data/Comparers.h"
 #include "data/MatchStore.h"
+#include "data/RecordFields.h"
 #include "data/RecordJson.h"
 #include "data/ServerTime.h"
 #include "data/User.h"
@@ -503,9 +504,9 @@ template <class T> T NestedFromJson(const Json& j, std::string_view key)
     return nested ? T::FromJson(*nested) : T{};
 }
 
-Challenge::ChallengeType ChallengeTypeFromNumber(const Json& j)
+Challenge::ChallengeType ChallengeTypeFromNumber(const Json& j, std::string_view key)
 {
-    const Json* value = Platform::JsonFind(j, "m_ChallengeType");
+    const Json* value = Platform::JsonFind(j, key);
     if (!value)
         return ChallengeType::REGULAR;
     const auto number = RJ::AsInt64(*value);
@@ -519,41 +520,94 @@ Challenge::ChallengeType ChallengeTypeFromNumber(const Json& j)
 }
 } // namespace
 
+std::span<const RecordFields::Field<Challenge>> Challenge::FieldTable()
+{
+    using Field = RecordFields::Field<Challenge>;
+    using C = Challenge;
+    using RecordFields::Converted;
+    using RecordFields::Stored;
+    using RecordFields::StoredVia;
+    static constexpr Field kFields[] = {
+        Stored<C, &C::m_Id, &C::SetId>("m_Id"),
+        Stored<C, &C::m_InternalStatus, &C::SetInternalStatus>("m_InternalStatus"),
+        Stored<C, &C::m_PuzzleId, &C::SetPuzzleId>("m_PuzzleId"),
+        Stored<C, &C::m_GameId, &C::SetGameId>("m_GameId"),
+        Stored<C, &C::m_IssuedByUser, &C::SetIssuedByUser>("m_IssuedByUser"),
+        StoredVia<C, &C::m_EndDate, &C::endDate, &C::SetEndDate>("m_EndDate"),
+        StoredVia<C, &C::m_ExpirationDate, &C::expirationDate, &C::SetExpirationDate>("m_ExpirationDate"),
+        Stored<C, &C::m_ChallengerId, &C::SetChallengerId>("m_ChallengerId"),
+        StoredVia<C, &C::m_LastNudge, &C::lastNudge, &C::SetLastNudge>("m_LastNudge"),
+        Stored<C, &C::m_Created, &C::SetDateCreated>("m_Created"),
+        Stored<C, &C::m_IsDailyChallenge, &C::SetIsDailyChallenge>("m_IsDailyChallenge"),
+        Stored<C, &C::m_IsRandomMatch, &C::SetIsRandomMatch>("m_IsRandomMatch"),
+        Stored<C, &C::m_PlayerIds, &C::SetHumanPlayerIds>("m_PlayerIds"),
+        // Absent entries keep their places; CopyStoredFieldsFrom copies the
+        // entries once every id is in place.
+        {"m_PlayerData",
+         [](const C& c)
+         {
+             Json entries = Json::array();
+             for (const auto& entry : c.m_PlayerData)
+                 entries.push_back(entry ? entry->ToJson() : Json(nullptr));
+             return entries;
+         },
+         [](C& c, const Json& j, std::string_view key)
+         {
+             if (const Json* entries = RJ::Array(j, key))
+                 for (const auto& item : *entries)
+                     c.m_PlayerData.push_back(item.is_object() ? ChallengePlayerData::FromJson(item)
+                                                               : std::make_shared<ChallengePlayerData>());
+         },
+         nullptr},
+        Stored<C, &C::m_BotPlayerIds, &C::SetBotPlayerIds>("m_BotPlayerIds"),
+        // A file without a lock keeps the new match's "0".
+        {"m_WriteLock", [](const C& c) { return Json(c.m_WriteLock); },
+         [](C& c, const Json& j, std::string_view key)
+         {
+             if (Platform::JsonFind(j, key))
+                 c.m_WriteLock = RJ::Text(j, key);
+         },
+         [](C& to, const C& stored) { to.SetWriteLock(stored.m_WriteLock); }},
+        Stored<C, &C::m_Joined, &C::SetJoined>("m_Joined"),
+        StoredVia<C, &C::m_LastServerDataUpdate, &C::lastServerDataUpdate, &C::SetLastServerDataUpdate>(
+            "m_LastServerDataUpdate"),
+        StoredVia<C, &C::m_LastLocalDataUpdate, &C::lastLocalDataUpdate, &C::SetLastLocalDataUpdate>(
+            "m_LastLocalDataUpdate"),
+        {"m_ChallengeType", [](const C& c) { return Json(static_cast<std::int32_t>(c.m_ChallengeType)); },
+         [](C& c, const Json& j, std::string_view key)
+         { c.m_ChallengeType = ChallengeTypeFromNumber(j, key); },
+         [](C& to, const C& stored) { to.SetChallengeType(stored.m_ChallengeType); }},
+        Converted<C, &C::m_ChallengeRules, &C::SetChallengeRules, OptionalToJson<ChallengeRules>,
+                  NestedFromJson<ChallengeRules>>("m_ChallengeRules"),
+        Converted<C, &C::m_DailyChallengeRules, &C::SetDailyChallengeRules,
+                  OptionalToJson<DailyChallengeRules>, NestedFromJson<DailyChallengeRules>>(
+            "m_DailyChallengeRules"),
+        {"m_ShortProfileData",
+         [](const C& c)
+         {
+             return c.m_ShortProfileData ? RJ::RecordListToJson(*c.m_ShortProfileData,
+                                                                [](const auto& p) { return p.ToJson(); })
+                                         : Json::array();
+         },
+         [](C& c, const Json& j, std::string_view key)
+         {
+             c.m_ShortProfileData = RJ::RecordList<ShortProfileData>(
+                 j, key, [](const Json& p) { return ShortProfileData::FromJson(p); });
+         },
+         [](C& to, const C& stored) { to.SetShortProfileData(stored.m_ShortProfileData); }},
+        Converted<C, &C::m_ChampionshipRules, &C::SetChampionshipRules, OptionalToJson<ChampionshipTypeRules>,
+                  NestedFromJson<ChampionshipTypeRules>>("m_ChampionshipRules"),
+        StoredVia<C, &C::m_LastServerMetaUpdate, &C::lastServerMetaUpdate, &C::SetLastServerMetaUpdate>(
+            "m_LastServerMetaUpdate"),
+        StoredVia<C, &C::m_LastLocalMetaUpdate, &C::lastLocalMetaUpdate, &C::SetLastLocalMetaUpdate>(
+            "m_LastLocalMetaUpdate"),
+    };
+    return kFields;
+}
+
 Json Challenge::ToJson() const
 {
-    Json j = Json::object();
-    j["m_Id"] = m_Id;
-    j["m_InternalStatus"] = m_InternalStatus;
-    j["m_PuzzleId"] = m_PuzzleId;
-    j["m_GameId"] = m_GameId;
-    j["m_IssuedByUser"] = m_IssuedByUser;
-    j["m_EndDate"] = m_EndDate;
-    j["m_ExpirationDate"] = m_ExpirationDate;
-    j["m_ChallengerId"] = m_ChallengerId;
-    j["m_LastNudge"] = m_LastNudge;
-    j["m_Created"] = m_Created;
-    j["m_IsDailyChallenge"] = m_IsDailyChallenge;
-    j["m_IsRandomMatch"] = m_IsRandomMatch;
-    j["m_PlayerIds"] = RJ::ListToJson(m_PlayerIds);
-    Json entries = Json::array();
-    for (const auto& entry : m_PlayerData)
-        entries.push_back(entry ? entry->ToJson() : Json(nullptr));
-    j["m_PlayerData"] = std::move(entries);
-    j["m_BotPlayerIds"] = RJ::ListToJson(m_BotPlayerIds);
-    j["m_WriteLock"] = m_WriteLock;
-    j["m_Joined"] = m_Joined;
-    j["m_LastServerDataUpdate"] = m_LastServerDataUpdate;
-    j["m_LastLocalDataUpdate"] = m_LastLocalDataUpdate;
-    j["m_ChallengeType"] = static_cast<std::int32_t>(m_ChallengeType);
-    j["m_ChallengeRules"] = OptionalToJson(m_ChallengeRules);
-    j["m_DailyChallengeRules"] = OptionalToJson(m_DailyChallengeRules);
-    j["m_ShortProfileData"] = m_ShortProfileData ? RJ::RecordListToJson(*m_ShortProfileData, [](const auto& p)
-                                                                        { return p.ToJson(); })
-                                                 : Json::array();
-    j["m_ChampionshipRules"] = OptionalToJson(m_ChampionshipRules);
-    j["m_LastServerMetaUpdate"] = m_LastServerMetaUpdate;
-    j["m_LastLocalMetaUpdate"] = m_LastLocalMetaUpdate;
-    return j;
+    return RecordFields::WriteAll(FieldTable(), *this);
 }
 
 std::string Challenge::ToJsonText() const
@@ -566,39 +620,29 @@ std::shared_ptr<Challenge> Challenge::FromJson(const Json& j)
     if (!j.is_object())
         return nullptr;
     auto c = std::make_shared<Challenge>();
-    c->m_Id = RJ::Text(j, "m_Id");
-    c->m_InternalStatus = RJ::Text(j, "m_InternalStatus");
-    c->m_PuzzleId = RJ::Int64(j, "m_PuzzleId");
-    c->m_GameId = RJ::Int64(j, "m_GameId");
-    c->m_IssuedByUser = RJ::Bool(j, "m_IssuedByUser");
-    c->m_EndDate = RJ::Int64(j, "m_EndDate");
-    c->m_ExpirationDate = RJ::Int64(j, "m_ExpirationDate");
-    c->m_ChallengerId = RJ::Text(j, "m_ChallengerId");
-    c->m_LastNudge = RJ::Int64(j, "m_LastNudge");
-    c->m_Created = RJ::Int64(j, "m_Created");
-    c->m_IsDailyChallenge = RJ::Bool(j, "m_IsDailyChallenge");
-    c->m_IsRandomMatch = RJ::Bool(j, "m_IsRandomMatch");
-    c->m_PlayerIds = RJ::TextList(j, "m_PlayerIds");
-    if (const Json* entries = RJ::Array(j, "m_PlayerData"))
-        for (const auto& item : *entries)
-            c->m_PlayerData.push_back(item.is_object() ? ChallengePlayerData::FromJson(item)
-                                                       : std::make_shared<ChallengePlayerData>());
-    c->m_BotPlayerIds = RJ::TextList(j, "m_BotPlayerIds");
-    if (Platform::JsonFind(j, "m_WriteLock"))
-        c->m_WriteLock = RJ::Text(j, "m_WriteLock");
-    c->m_Joined = RJ::Bool(j, "m_Joined");
-    c->m_LastServerDataUpdate = RJ::Int64(j, "m_LastServerDataUpdate");
-    c->m_LastLocalDataUpdate = RJ::Int64(j, "m_LastLocalDataUpdate");
-    c->m_ChallengeType = ChallengeTypeFromNumber(j);
-    c->m_ChallengeRules = NestedFromJson<ChallengeRules>(j, "m_ChallengeRules");
-    c->m_DailyChallengeRules = NestedFromJson<DailyChallengeRules>(j, "m_DailyChallengeRules");
-    c->m_ShortProfileData = RJ::RecordList<ShortProfileData>(
-        j, "m_ShortProfileData", [](const Json& p) { return ShortProfileData::FromJson(p); });
-    c->m_ChampionshipRules = NestedFromJson<ChampionshipTypeRules>(j, "m_ChampionshipRules");
-    c->m_LastServerMetaUpdate = RJ::Int64(j, "m_LastServerMetaUpdate");
-    c->m_LastLocalMetaUpdate = RJ::Int64(j, "m_LastLocalMetaUpdate");
+    RecordFields::ReadAll(FieldTable(), *c, j);
     c->OnLoad();
     return c;
+}
+
+void Challenge::CopyStoredFieldsFrom(const Challenge& from)
+{
+    const auto stored = FromJson(from.ToJson());
+    if (!stored)
+        return;
+    const bool instantSave = m_InstantSave;
+    {
+        RecordFields::QuietRecord<Challenge> quiet(*this);
+        RecordFields::CopyAll(FieldTable(), *this, *stored);
+        // The written entries replace this match's, place by place, once
+        // the human and bot ids that name the places are in.
+        const auto ids = stored->allPlayerIds();
+        SetPlayerCount(static_cast<int>(stored->m_PlayerData.size()));
+        for (std::size_t i = 0; i < stored->m_PlayerData.size() && i < ids.size(); ++i)
+            if (const auto& entry = stored->m_PlayerData[i])
+                InsertPlayerData(ids[i], entry);
+    }
+    m_InstantSave = instantSave;
 }
 
 std::shared_ptr<Challenge> Challenge::FromJsonText(std::string_view text)

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@
 
 namespace Sudoku
 {
+namespace RecordFields
+{
+template <class Record> struct Field;
+}
 
 class User;
 
@@ -281,8 +286,15 @@ class Challenge : public ICachable, public std::enable_shared_from_this<Challeng
     static std::shared_ptr<Challenge> FromJson(const Platform::Json& json);
     // nullptr when the text is not a JSON object.
     static std::shared_ptr<Challenge> FromJsonText(std::string_view text);
+    // Takes the stored fields of `from` through the setters, writing
+    // nothing: the store's cached instance taking a written copy's values.
+    // The written player entries replace this match's place by place;
+    // instantSave and original stay as they were.
+    void CopyStoredFieldsFrom(const Challenge& from);
 
   private:
+    // The stored fields in the order of the file's keys (see RecordFields.h).
+    static std::span<const RecordFields::Field<Challenge>> FieldTable();
     static Platform::DateTime Stamp(std::int64_t ticks)
     {
         return Platform::DateTime{ticks, Platform::DateKind::Utc};

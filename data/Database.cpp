@@ -36,7 +36,15 @@ std::string Database::TextOf(const std::optional<std::string>& contents)
 // ---- life ---------------------------------------------------------------------
 
 Database::Database()
-    : m_GameCache({[this](const std::int64_t& id) { return LoadGame(id); },
+    : m_UserCache({.load = [this](const std::string& id) { return LoadUser(id); },
+                   .save = [this](const User& user) { return SaveUser(user); },
+                   .compare = {},
+                   .enterWalk = {},
+                   .leaveWalk = {},
+                   .updated = &UserUpdated,
+                   .inserted = &UserInserted,
+                   .markOriginal = false}),
+      m_GameCache({[this](const std::int64_t& id) { return LoadGame(id); },
                    [this](const Game& game) { return SaveGame(game); },
                    [](Game* x, Game* y) { return StoreOrders::CompareGames(x, y); }, [this] { EnterWalk(); },
                    [this] { LeaveWalk(); }, &GameUpdated, &GameInserted}),
@@ -99,7 +107,7 @@ void Database::OpenDatabase()
 
 void Database::ClearCaches()
 {
-    m_Users.clear();
+    m_UserCache.Clear();
     m_GameCache.Clear();
     m_Menus.ForgetStoredResults();
     m_ChallengeCache.Clear();
@@ -162,12 +170,7 @@ Database::UserPtr Database::FindUser(std::string_view id)
 {
     if (id.empty())
         return nullptr;
-    if (auto it = m_Users.find(std::string(id)); it != m_Users.end())
-        return it->second;
-    auto user = LoadUser(id);
-    if (user)
-        CacheUser(user);
-    return user;
+    return m_UserCache.Find(std::string(id));
 }
 
 std::vector<Database::UserPtr> Database::FindUsers(const std::vector<std::string>& ids)
@@ -224,30 +227,7 @@ bool Database::UpdateUser(const UserPtr& user)
         M::LogError(kChannel, "A player whose id cannot be stored was not written: \"" + user->id() + "\"");
         return false;
     }
-    if (auto cached = FindUser(user->id()))
-    {
-        if (cached != user)
-            StoredFields::Copy(*cached, *user);
-        const bool written = SaveUser(*user);
-        UserUpdated.Invoke(user);
-        return written;
-    }
-    return InsertUser(user);
-}
-
-bool Database::InsertUser(const UserPtr& user)
-{
-    const bool written = SaveUser(*user);
-    CacheUser(user);
-    UserUpdated.Invoke(user);
-    return written;
-}
-
-void Database::CacheUser(const UserPtr& user)
-{
-    if (!m_Users.emplace(user->id(), user).second)
-        return;
-    UserInserted.Invoke(user);
+    return m_UserCache.Update(user);
 }
 
 bool Database::SaveUser(const User& user)

@@ -116,7 +116,7 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     void SendUserProfileUpdate(const UserPtr& user);
     // Creates and writes the fallback player of that id unless it is known.
     void EnsureFallbackUser(const std::string& id);
-    const std::unordered_map<std::string, UserPtr>& users() const { return m_Users; }
+    const std::unordered_map<std::string, UserPtr>& users() const { return m_UserCache.records(); }
 
     // ---- games ----
     GamePtr FindGame(std::int64_t id) override;
@@ -219,8 +219,6 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     friend class WalkGuard;
 
     UserPtr LoadUser(std::string_view id);
-    bool InsertUser(const UserPtr& user);
-    void CacheUser(const UserPtr& user);
     bool SaveUser(const User& user);
 
     GamePtr LoadGame(std::int64_t id);
@@ -247,8 +245,9 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
 
     static inline Database* s_Instance = nullptr;
 
-    std::unordered_map<std::string, UserPtr> m_Users;
     int m_WalkDepth = 0;
+    // Players: cache only (a damaged player file is set aside at once).
+    RecordCache<std::string, User> m_UserCache;
     // Games and matches: cache, sorted list, damaged ids and their deferred
     // clean-ups (see RecordCache.h).
     RecordCache<std::int64_t, Game> m_GameCache;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "data/RecordFields.h"
 #include "data/RecordJson.h"
 #include "data/RecordStore.h"
 #include "foundation/M.h"
@@ -346,35 +347,85 @@ AvatarPicturePtr Game::GetOpponentAvatar()
 
 // ---- JSON -----------------------------------------------------------------
 
+std::span<const RecordFields::Field<Game>> Game::FieldTable()
+{
+    using Field = RecordFields::Field<Game>;
+    using RecordFields::Stored;
+    // Copies a start or end date unless it lies beyond what a date can hold.
+    static constexpr auto kCopyDate = [](const char* which, std::int64_t epoch, const Game& stored, auto set)
+    {
+        if (RecordFields::InDateRange(epoch))
+            set(SudokuUtils::DateTimeFromEpoch(epoch));
+        else
+            M::LogWarning(kLogChannel, std::string(which) + " date out of range not copied for game " +
+                                           std::to_string(stored.m_Id));
+    };
+    static constexpr Field kFields[] = {
+        Stored<Game, &Game::m_Id, &Game::SetId>("m_Id"),
+        Stored<Game, &Game::m_ChallengeId, &Game::SetChallengeId>("m_ChallengeId"),
+        Stored<Game, &Game::m_PuzzleId, &Game::SetPuzzleId>("m_PuzzleId"),
+        Stored<Game, &Game::m_GameTime, &Game::SetGameTime>("m_GameTime"),
+        // A file without a state keeps the new game's "NEW".
+        {"m_GameState", [](const Game& g) { return Json(g.m_GameState); },
+         [](Game& g, const Json& j, std::string_view key)
+         {
+             if (Platform::JsonFind(j, key))
+                 g.m_GameState = RJ::Text(j, key);
+         },
+         [](Game& to, const Game& stored) { to.SetGameState(stored.m_GameState); }},
+        Stored<Game, &Game::m_Score, &Game::SetScore>("m_Score"),
+        Stored<Game, &Game::m_HelpUsed, &Game::SetHelpUsed>("m_HelpUsed"),
+        Stored<Game, &Game::m_ResetUsed, &Game::SetResetUsed>("m_ResetUsed"),
+        Stored<Game, &Game::m_Grid, &Game::SetGrid>("m_Grid"),
+        Stored<Game, &Game::m_GridNotes, &Game::SetNotes>("m_GridNotes"),
+        Stored<Game, &Game::m_LastValidGrid, &Game::SetLastValidGrid>("m_LastValidGrid"),
+        Stored<Game, &Game::m_LastValidGridNotes, &Game::SetLastValidGridNotes>("m_LastValidGridNotes"),
+        Stored<Game, &Game::m_PlayerCompletion, &Game::SetPlayerCompletion>("m_PlayerCompletion"),
+        Stored<Game, &Game::m_SeenResults, &Game::SetSeenResults>("m_SeenResults"),
+        // The flag only: the stored value says nothing about the index.
+        Stored<Game, &Game::m_Hidden, &Game::SetHiddenFlag>("m_Hidden"),
+        {"m_StartDate", [](const Game& g) { return Json(g.m_StartDate); },
+         [](Game& g, const Json& j, std::string_view key) { g.m_StartDate = RJ::Int64(j, key); },
+         [](Game& to, const Game& stored) {
+             kCopyDate("Start", stored.m_StartDate, stored, [&](const auto& date) { to.SetStartDate(date); });
+         }},
+        {"m_EndDate", [](const Game& g) { return Json(g.m_EndDate); },
+         [](Game& g, const Json& j, std::string_view key) { g.m_EndDate = RJ::Int64(j, key); },
+         [](Game& to, const Game& stored)
+         { kCopyDate("End", stored.m_EndDate, stored, [&](const auto& date) { to.SetEndDate(date); }); }},
+        Stored<Game, &Game::m_UndoCounter, &Game::SetUndoCount>("m_UndoCounter"),
+        {"m_GameHints",
+         [](const Game& g)
+         {
+             Json hints = Json::array();
+             if (g.m_GameHints)
+                 for (const auto& hint : *g.m_GameHints)
+                     hints.push_back(hint.ToJson());
+             return hints;
+         },
+         [](Game& g, const Json& j, std::string_view key)
+         {
+             g.m_GameHints = std::make_shared<HintList>(
+                 RJ::RecordList<Data::Hint>(j, key, [](const Json& h) { return Data::Hint::FromJson(h); }));
+         },
+         // A match game shares its hint list with the match's rules: keep the
+         // target's list object and give it the written contents.
+         [](Game& to, const Game& stored)
+         {
+             if (to.m_GameHints && stored.m_GameHints)
+                 *to.m_GameHints = *stored.m_GameHints;
+             else
+                 to.SetGameHints(stored.m_GameHints);
+         }},
+        Stored<Game, &Game::m_ShownInvalidUndoPopup, &Game::SetShownInvalidUndoPopup>(
+            "shownInvalidUndoPopup"),
+    };
+    return kFields;
+}
+
 Json Game::ToJson() const
 {
-    Json hints = Json::array();
-    if (m_GameHints)
-        for (const auto& hint : *m_GameHints)
-            hints.push_back(hint.ToJson());
-
-    Json j = Json::object();
-    j["m_Id"] = m_Id;
-    j["m_ChallengeId"] = m_ChallengeId.value_or(std::string());
-    j["m_PuzzleId"] = m_PuzzleId;
-    j["m_GameTime"] = m_GameTime;
-    j["m_GameState"] = m_GameState;
-    j["m_Score"] = m_Score;
-    j["m_HelpUsed"] = m_HelpUsed;
-    j["m_ResetUsed"] = m_ResetUsed;
-    j["m_Grid"] = RJ::ListToJson(m_Grid);
-    j["m_GridNotes"] = RJ::ListToJson(m_GridNotes);
-    j["m_LastValidGrid"] = RJ::ListToJson(m_LastValidGrid);
-    j["m_LastValidGridNotes"] = RJ::ListToJson(m_LastValidGridNotes);
-    j["m_PlayerCompletion"] = RJ::FloatToJson(m_PlayerCompletion);
-    j["m_SeenResults"] = m_SeenResults;
-    j["m_Hidden"] = m_Hidden;
-    j["m_StartDate"] = m_StartDate;
-    j["m_EndDate"] = m_EndDate;
-    j["m_UndoCounter"] = m_UndoCounter;
-    j["m_GameHints"] = std::move(hints);
-    j["shownInvalidUndoPopup"] = m_ShownInvalidUndoPopup;
-    return j;
+    return RecordFields::WriteAll(FieldTable(), *this);
 }
 
 std::string Game::ToJsonText() const
@@ -387,29 +438,22 @@ std::shared_ptr<Game> Game::FromJson(const Json& j)
     if (!j.is_object())
         return nullptr;
     auto g = std::make_shared<Game>();
-    g->m_Id = RJ::Int64(j, "m_Id");
-    g->m_ChallengeId = RJ::Text(j, "m_ChallengeId");
-    g->m_PuzzleId = RJ::Int64(j, "m_PuzzleId");
-    g->m_GameTime = RJ::Int64(j, "m_GameTime");
-    if (Platform::JsonFind(j, "m_GameState"))
-        g->m_GameState = RJ::Text(j, "m_GameState");
-    g->m_Score = RJ::Int64(j, "m_Score");
-    g->m_HelpUsed = RJ::Int32(j, "m_HelpUsed");
-    g->m_ResetUsed = RJ::Int32(j, "m_ResetUsed");
-    g->m_Grid = RJ::ByteList(j, "m_Grid");
-    g->m_GridNotes = RJ::UInt16List(j, "m_GridNotes");
-    g->m_LastValidGrid = RJ::ByteList(j, "m_LastValidGrid");
-    g->m_LastValidGridNotes = RJ::UInt16List(j, "m_LastValidGridNotes");
-    g->m_PlayerCompletion = RJ::Float(j, "m_PlayerCompletion");
-    g->m_SeenResults = RJ::Bool(j, "m_SeenResults");
-    g->m_Hidden = RJ::Bool(j, "m_Hidden");
-    g->m_StartDate = RJ::Int64(j, "m_StartDate");
-    g->m_EndDate = RJ::Int64(j, "m_EndDate");
-    g->m_UndoCounter = RJ::Int16(j, "m_UndoCounter");
-    g->m_GameHints = std::make_shared<HintList>(
-        RJ::RecordList<Data::Hint>(j, "m_GameHints", [](const Json& h) { return Data::Hint::FromJson(h); }));
-    g->m_ShownInvalidUndoPopup = RJ::Bool(j, "shownInvalidUndoPopup");
+    RecordFields::ReadAll(FieldTable(), *g, j);
     return g;
+}
+
+void Game::CopyStoredFieldsFrom(const Game& from)
+{
+    // A copy of the stored form only (memory-only fields at their defaults).
+    const auto stored = FromJson(from.ToJson());
+    if (!stored)
+        return;
+    const bool instantSave = m_InstantSave;
+    {
+        RecordFields::QuietRecord<Game> quiet(*this);
+        RecordFields::CopyAll(FieldTable(), *this, *stored);
+    }
+    m_InstantSave = instantSave;
 }
 
 std::shared_ptr<Game> Game::FromJsonText(std::string_view text)

@@ -34,6 +34,10 @@
 
 namespace Sudoku
 {
+namespace RecordFields
+{
+template <class Record> struct Field;
+}
 
 class Challenge;
 
@@ -216,8 +220,16 @@ class Game : public ICachable, public std::enable_shared_from_this<Game>
     static std::shared_ptr<Game> FromJson(const Platform::Json& json);
     // nullptr when the text is not a JSON object.
     static std::shared_ptr<Game> FromJsonText(std::string_view text);
+    // Takes the stored fields of `from` through the setters, writing
+    // nothing: the store's cached instance taking a written copy's values.
+    // The shared hint list object is kept (it takes the written hints), a
+    // date beyond what a date can hold is not copied, and instantSave and
+    // original stay as they were.
+    void CopyStoredFieldsFrom(const Game& from);
 
   private:
+    // The stored fields in the order of the file's keys (see RecordFields.h).
+    static std::span<const RecordFields::Field<Game>> FieldTable();
     void SaveWrite();
 
     bool m_Original = false;

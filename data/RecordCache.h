@@ -1,7 +1,7 @@
 #pragma once
-// RecordCache<Id, Record>: the store's cache of one record kind (games,
-// matches), shared so that each kind finds, loads, updates, inserts, caches
-// and cleans up its records the same way.
+// RecordCache<Id, Record>: the store's cache of one record kind (players,
+// games, matches), shared so that each kind finds, loads, updates, inserts,
+// caches and cleans up its records the same way.
 //
 // The cache holds one shared instance per id for the app's life, a list of
 // the cached records kept in the menus' order, and the ids found damaged
@@ -9,10 +9,15 @@
 // - load(id): reads the record's file; nullptr when it is missing, or when it
 //   is damaged (the loader then calls DeferCleanup);
 // - save(record): writes the record's file, false when that failed;
-// - compare(x, y): the three-way order of the sorted list;
+// - compare(x, y): the three-way order of the sorted list; none for a kind
+//   the menus never list (players), which then keeps no sorted list;
 // - enterWalk()/leaveWalk(): the store's walk depth. Loading and sorting run
 //   inside a walk, so that a clean-up found meanwhile waits until the
-//   outermost walk has ended and never changes a list being walked;
+//   outermost walk has ended and never changes a list being walked; none
+//   for a kind that defers no clean-ups;
+// - markOriginal: whether a cached record is marked as the store's own
+//   instance (games and matches; a player is never marked, so its setters
+//   never write it by themselves);
 // - the store's Updated and Inserted events of that kind.
 //
 // Order of events: Update of a cached record copies its stored fields into
@@ -50,6 +55,7 @@ template <class Id, class Record> class RecordCache
         std::function<void()> leaveWalk;
         RecordEvent<const Ptr&>* updated = nullptr;
         RecordEvent<const Ptr&>* inserted = nullptr;
+        bool markOriginal = true;
     };
 
     explicit RecordCache(Hooks hooks) : m_Hooks(std::move(hooks)) {}
@@ -103,19 +109,24 @@ template <class Id, class Record> class RecordCache
         return written;
     }
 
-    // Marks the record original and caches it (once per id: Inserted then).
+    // Marks the record original (when the kind does) and caches it (once
+    // per id: Inserted then).
     void Cache(const Ptr& record)
     {
-        record->SetOriginal(true);
+        if (m_Hooks.markOriginal)
+            record->SetOriginal(true);
         if (!m_Records.emplace(record->id(), record).second)
             return;
         AddToSorted(record);
         m_Hooks.inserted->Invoke(record);
     }
 
-    // Files the record into the sorted list (inside a walk).
+    // Files the record into the sorted list (inside a walk), when the kind
+    // keeps one.
     void AddToSorted(const Ptr& record)
     {
+        if (!m_Hooks.compare)
+            return;
         Walk walk(m_Hooks);
         SortedList::Insert(m_Sorted, record,
                            [this](const Ptr& x, const Ptr& y) { return m_Hooks.compare(x.get(), y.get()); });
@@ -178,8 +189,16 @@ template <class Id, class Record> class RecordCache
   private:
     struct Walk
     {
-        explicit Walk(const Hooks& hooks) : m_Hooks(hooks) { m_Hooks.enterWalk(); }
-        ~Walk() { m_Hooks.leaveWalk(); }
+        explicit Walk(const Hooks& hooks) : m_Hooks(hooks)
+        {
+            if (m_Hooks.enterWalk)
+                m_Hooks.enterWalk();
+        }
+        ~Walk()
+        {
+            if (m_Hooks.leaveWalk)
+                m_Hooks.leaveWalk();
+        }
         Walk(const Walk&) = delete;
         Walk& operator=(const Walk&) = delete;
         const Hooks& m_Hooks;

@@ -4,20 +4,16 @@
 // asked to write an object that is not its cached instance: the cached
 // instance takes the written values, so the cache and the file agree.
 // References held in memory (a game's match and puzzle) stay the target's.
+// Each record copies through its own table of stored fields
+// (CopyStoredFieldsFrom, see RecordFields.h).
 
-namespace Sudoku
+namespace Sudoku::StoredFields
 {
 
-class Game;
-class User;
-class Challenge;
-
-namespace StoredFields
+template <class Record> void Copy(Record& to, const Record& from)
 {
+    if (&to != &from)
+        to.CopyStoredFieldsFrom(from);
+}
 
-void Copy(Game& to, const Game& from);
-void Copy(User& to, const User& from);
-void Copy(Challenge& to, const Challenge& from);
-
-} // namespace StoredFields
-} // namespace Sudoku
+} // namespace Sudoku::StoredFields

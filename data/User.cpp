@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "data/Game.h"
+#include "data/RecordFields.h"
 #include "data/RecordJson.h"
 #include "data/RecordStore.h"
 #include "foundation/EventManager.h"
@@ -295,6 +296,14 @@ template <class T, class Read> T NestedFromJson(const Json& j, std::string_view 
     const Json* nested = RJ::Object(j, key);
     return nested ? read(*nested) : T{};
 }
+
+template <class T, auto Read> T Nested(const Json& j, std::string_view key)
+{
+    return NestedFromJson<T>(j, key, Read);
+}
+
+// The store's log channel, for notes on copying a written player.
+constexpr const char* kStoreChannel = "Database";
 
 } // namespace
 
@@ -911,35 +920,93 @@ bool User::Equals(const User* a, const User* b)
 
 // ---- JSON -----------------------------------------------------------------------
 
+std::span<const RecordFields::Field<User>> User::FieldTable()
+{
+    using Field = RecordFields::Field<User>;
+    using U = User;
+    using RecordFields::Converted;
+    using RecordFields::NotCopied;
+    using RecordFields::Stored;
+    using RecordFields::StoredVia;
+    static constexpr Field kFields[] = {
+        Stored<U, &U::m_Id, &U::SetId>("m_Id"),
+        Stored<U, &U::m_UserName, &U::SetUserName>("m_UserName"),
+        Stored<U, &U::m_DisplayName, &U::SetDisplayName>("m_DisplayName"),
+        Stored<U, &U::m_Experience, &U::SetExperience>("m_Experience"),
+        Stored<U, &U::m_LocalExperience, &U::SetLocalExperience>("m_LocalExperience"),
+        Stored<U, &U::m_AvgTime, &U::SetAvgTime>("m_AvgTime"),
+        Stored<U, &U::m_AvgScore, &U::SetAvgScore>("m_AvgScore"),
+        Stored<U, &U::m_UserNameFriendsIds, &U::SetUserNameFriends>("m_UserNameFriendsIds"),
+        Stored<U, &U::m_EquippedToken, &U::SetEquippedToken>("m_EquippedToken"),
+        Stored<U, &U::m_EquippedAvatar, &U::SetEquippedAvatar>("m_EquippedAvatar"),
+        Stored<U, &U::m_UnlockedTokens, &U::SetUnlockedTokens>("m_UnlockedTokens"),
+        // Match ids only ever grow.
+        {"m_Challenges", [](const U& u) { return RJ::ListToJson(u.m_Challenges); },
+         [](U& u, const Json& j, std::string_view key) { u.m_Challenges = RJ::TextList(j, key); },
+         [](U& to, const U& stored)
+         {
+             for (const auto& matchId : stored.m_Challenges)
+                 to.AddChallenge(matchId);
+             if (to.m_Challenges.size() != stored.m_Challenges.size())
+                 M::LogWarning(kStoreChannel,
+                               "Player " + to.id() + " keeps match ids the written copy does not list");
+         }},
+        // The held picture stays: only a note when the written bytes differ.
+        {"m_AvatarBytes", [](const U& u) { return RJ::ListToJson(u.m_AvatarBytes); },
+         [](U& u, const Json& j, std::string_view key) { u.m_AvatarBytes = RJ::ByteList(j, key); },
+         [](U& to, const U& stored)
+         {
+             if (to.m_AvatarBytes != stored.m_AvatarBytes)
+                 M::Log(kStoreChannel,
+                        "Player " + to.id() + " keeps its own avatar picture; the written copy has another");
+         }},
+        // A file that does not say asks for the picture to be uploaded.
+        {"m_NeedToUpdateAvatar", [](const U& u) { return Json(u.m_NeedToUpdateAvatar); },
+         [](U& u, const Json& j, std::string_view key) { u.m_NeedToUpdateAvatar = RJ::Bool(j, key, true); },
+         nullptr},
+        Stored<U, &U::m_WinStreak, &U::SetWinStreak>("m_WinStreak"),
+        Converted<U, &U::m_ChampionshipStats, &U::SetChampionshipStats, OptionalToJson<ChampionshipStats>,
+                  Nested<ChampionshipStats, ChampionshipStatsFromJson>>("m_ChampionshipStats"),
+        Converted<U, &U::m_DailyChallengeStats, &U::SetDailyChallengeStats,
+                  OptionalToJson<DailyChallengeStats>, Nested<DailyChallengeStats, DailyFromJson>>(
+            "m_DailyChallengeStats"),
+        // The head-to-head best lists are memory only: the target keeps its own.
+        {"m_H2HStats", [](const U& u) { return OptionalToJson(u.m_H2HStats); },
+         [](U& u, const Json& j, std::string_view key)
+         { u.m_H2HStats = Nested<H2HStats, H2HFromJson>(j, key); },
+         [](U& to, const U& stored)
+         {
+             std::optional<H2HStats> h2h = stored.m_H2HStats;
+             if (h2h && to.m_H2HStats)
+             {
+                 h2h->BestScore = to.m_H2HStats->BestScore;
+                 h2h->BestTime = to.m_H2HStats->BestTime;
+             }
+             to.SetH2HStats(std::move(h2h));
+         }},
+        Converted<U, &U::m_PracticeStats, &U::SetPracticeStats, OptionalToJson<PracticeStats>,
+                  Nested<PracticeStats, PracticeFromJson>>("m_PracticeStats"),
+        {"m_SeasonEndData",
+         [](const U& u) {
+             return RJ::OptionalRecordListToJson(u.m_SeasonEndData,
+                                                 [](const auto& e) { return Sudoku::ToJson(e); });
+         },
+         [](U& u, const Json& j, std::string_view key)
+         { u.m_SeasonEndData = RJ::OptionalRecordList<SeasonEndData>(j, key, SeasonEndFromJson); },
+         [](U& to, const U& stored) { to.SetSeasonEndData(stored.m_SeasonEndData); }},
+        Converted<U, &U::m_LandoraBoardData, &U::SetLandoraBoardData, OptionalToJson<LandoraBoardData>,
+                  Nested<LandoraBoardData, BoardFromJson>>("m_LandoraBoardData"),
+        StoredVia<U, &U::m_LastLocalDataUpdate, &U::lastLocalDataUpdate, &U::SetLastLocalDataUpdate>(
+            "m_LastLocalDataUpdate"),
+        StoredVia<U, &U::m_LastServerDataUpdate, &U::lastServerDataUpdate, &U::SetLastServerDataUpdate>(
+            "m_LastServerDataUpdate"),
+    };
+    return kFields;
+}
+
 Json User::ToJson() const
 {
-    using Sudoku::ToJson;
-    Json j = Json::object();
-    j["m_Id"] = m_Id;
-    j["m_UserName"] = m_UserName;
-    j["m_DisplayName"] = m_DisplayName;
-    j["m_Experience"] = m_Experience;
-    j["m_LocalExperience"] = m_LocalExperience;
-    j["m_AvgTime"] = RJ::ListToJson(m_AvgTime);
-    j["m_AvgScore"] = RJ::ListToJson(m_AvgScore);
-    j["m_UserNameFriendsIds"] = RJ::ListToJson(m_UserNameFriendsIds);
-    j["m_EquippedToken"] = m_EquippedToken;
-    j["m_EquippedAvatar"] = m_EquippedAvatar;
-    j["m_UnlockedTokens"] = RJ::ListToJson(m_UnlockedTokens);
-    j["m_Challenges"] = RJ::ListToJson(m_Challenges);
-    j["m_AvatarBytes"] = RJ::ListToJson(m_AvatarBytes);
-    j["m_NeedToUpdateAvatar"] = m_NeedToUpdateAvatar;
-    j["m_WinStreak"] = m_WinStreak;
-    j["m_ChampionshipStats"] = OptionalToJson(m_ChampionshipStats);
-    j["m_DailyChallengeStats"] = OptionalToJson(m_DailyChallengeStats);
-    j["m_H2HStats"] = OptionalToJson(m_H2HStats);
-    j["m_PracticeStats"] = OptionalToJson(m_PracticeStats);
-    j["m_SeasonEndData"] =
-        RJ::OptionalRecordListToJson(m_SeasonEndData, [](const auto& s) { return ToJson(s); });
-    j["m_LandoraBoardData"] = OptionalToJson(m_LandoraBoardData);
-    j["m_LastLocalDataUpdate"] = m_LastLocalDataUpdate;
-    j["m_LastServerDataUpdate"] = m_LastServerDataUpdate;
-    return j;
+    return RecordFields::WriteAll(FieldTable(), *this);
 }
 
 std::string User::ToJsonText() const
@@ -952,31 +1019,17 @@ std::shared_ptr<User> User::FromJson(const Json& j)
     if (!j.is_object())
         return nullptr;
     auto u = std::make_shared<User>();
-    u->m_Id = RJ::Text(j, "m_Id");
-    u->m_UserName = RJ::Text(j, "m_UserName");
-    u->m_DisplayName = RJ::Text(j, "m_DisplayName");
-    u->m_Experience = RJ::Int64(j, "m_Experience");
-    u->m_LocalExperience = RJ::Int64(j, "m_LocalExperience");
-    u->m_AvgTime = RJ::Int64List(j, "m_AvgTime");
-    u->m_AvgScore = RJ::Int64List(j, "m_AvgScore");
-    u->m_UserNameFriendsIds = RJ::TextList(j, "m_UserNameFriendsIds");
-    u->m_EquippedToken = RJ::Text(j, "m_EquippedToken");
-    u->m_EquippedAvatar = RJ::Text(j, "m_EquippedAvatar");
-    u->m_UnlockedTokens = RJ::TextList(j, "m_UnlockedTokens");
-    u->m_Challenges = RJ::TextList(j, "m_Challenges");
-    u->m_AvatarBytes = RJ::ByteList(j, "m_AvatarBytes");
-    u->m_NeedToUpdateAvatar = RJ::Bool(j, "m_NeedToUpdateAvatar", true);
-    u->m_WinStreak = RJ::Int32(j, "m_WinStreak");
-    u->m_ChampionshipStats =
-        NestedFromJson<ChampionshipStats>(j, "m_ChampionshipStats", ChampionshipStatsFromJson);
-    u->m_DailyChallengeStats = NestedFromJson<DailyChallengeStats>(j, "m_DailyChallengeStats", DailyFromJson);
-    u->m_H2HStats = NestedFromJson<H2HStats>(j, "m_H2HStats", H2HFromJson);
-    u->m_PracticeStats = NestedFromJson<PracticeStats>(j, "m_PracticeStats", PracticeFromJson);
-    u->m_SeasonEndData = RJ::OptionalRecordList<SeasonEndData>(j, "m_SeasonEndData", SeasonEndFromJson);
-    u->m_LandoraBoardData = NestedFromJson<LandoraBoardData>(j, "m_LandoraBoardData", BoardFromJson);
-    u->m_LastLocalDataUpdate = RJ::Int64(j, "m_LastLocalDataUpdate");
-    u->m_LastServerDataUpdate = RJ::Int64(j, "m_LastServerDataUpdate");
+    RecordFields::ReadAll(FieldTable(), *u, j);
     return u;
+}
+
+void User::CopyStoredFieldsFrom(const User& from)
+{
+    const auto stored = FromJson(from.ToJson());
+    if (!stored)
+        return;
+    RecordFields::QuietRecord<User> quiet(*this);
+    RecordFields::CopyAll(FieldTable(), *this, *stored);
 }
 
 std::shared_ptr<User> User::FromJsonText(std::string_view text)

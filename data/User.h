@@ -22,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,10 @@
 
 namespace Sudoku
 {
+namespace RecordFields
+{
+template <class Record> struct Field;
+}
 
 class Game;
 
@@ -378,8 +383,15 @@ class User : public ICachable, public std::enable_shared_from_this<User>
     static std::shared_ptr<User> FromJson(const Platform::Json& json);
     // nullptr when the text is not a JSON object.
     static std::shared_ptr<User> FromJsonText(std::string_view text);
+    // Takes the stored fields of `from` through the setters, writing
+    // nothing: the store's cached instance taking a written copy's values.
+    // Match ids only grow, and the held picture, the upload flag and the
+    // head-to-head best lists stay this player's; original stays as it was.
+    void CopyStoredFieldsFrom(const User& from);
 
   private:
+    // The stored fields in the order of the file's keys (see RecordFields.h).
+    static std::span<const RecordFields::Field<User>> FieldTable();
     void WriteThroughStore();
 
     bool m_Original = false;

@@ -1,7 +1,6 @@
 # The local store: the store itself over the data-cache files, the game
 # index, the settings profile and the menus' queries and tables.
 target_sources(data PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/StoredFields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StoreOrders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GamePlayerProfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DBIndex.cpp

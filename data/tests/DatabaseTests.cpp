@@ -89,6 +89,49 @@ TEST_F(StoreRecords, UpdatingWithAFreshObjectWritesItAndKeepsTheCachedInstanceIn
     EXPECT_EQ(match->ToJsonText(), freshMatch->ToJsonText());
 }
 
+// What the cached instance owns survives a written copy: a game's shared
+// hint list object and its instantSave, a date that cannot be held, a
+// player's memory-only head-to-head bests and the match ids it knows.
+TEST_F(StoreRecords, AWrittenCopyLeavesWhatTheCachedInstanceOwns)
+{
+    auto cached = Db().CreatePracticeGame(MakePuzzleData());
+    auto sharedHints = std::make_shared<HintList>(1);
+    cached->SetGameHints(sharedHints);
+    cached->SetInstantSave(true);
+    const auto endDate = cached->endDateEpoch();
+    auto written = cached->ToJson();
+    written["m_SeenResults"] = true;
+    written["m_EndDate"] = 253'402'300'800'000LL; // one millisecond past the year 9999
+    written["m_GameHints"] =
+        Platform::Json::array({Data::Hint().ToJson(), Data::Hint().ToJson(), Data::Hint().ToJson()});
+    EXPECT_TRUE(Db().UpdateGame(Game::FromJson(written)));
+    EXPECT_EQ(cached->gameHints(), sharedHints);
+    EXPECT_EQ(sharedHints->size(), 3u);
+    EXPECT_TRUE(cached->seenResults());
+    EXPECT_TRUE(cached->instantSave());
+    EXPECT_TRUE(cached->original());
+    EXPECT_EQ(cached->endDateEpoch(), endDate);
+
+    Profile();
+    auto player = Db().FindUser("1");
+    User::H2HStats h2h;
+    h2h.GamesPlayed = {4};
+    h2h.BestScore = std::vector<std::vector<std::int64_t>>{{100}};
+    player->SetH2HStats(h2h);
+    player->AddChallenge("m1");
+    player->AddChallenge("m2");
+    auto writtenPlayer = player->ToJson();
+    writtenPlayer["m_Challenges"] = Platform::Json::array({"m1"});
+    auto freshPlayer = User::FromJson(writtenPlayer);
+    freshPlayer->h2hStats()->GamesPlayed = {5};
+    EXPECT_TRUE(Db().UpdateUser(freshPlayer));
+    ASSERT_TRUE(player->h2hStats());
+    EXPECT_EQ(player->h2hStats()->GamesPlayed, std::vector<std::int64_t>{5});
+    EXPECT_EQ(player->h2hStats()->BestScore, h2h.BestScore);
+    EXPECT_EQ(player->challenges(), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_FALSE(player->original());
+}
+
 TEST_F(StoreRecords, CreatingAMatchGame)
 {
     // A match that already has a game gives that game.
