@@ -611,11 +611,9 @@ std::string Challenge::ToJsonText() const
 
 std::shared_ptr<Challenge> Challenge::FromJson(const Json& j)
 {
-    if (!j.is_object())
-        return nullptr;
-    auto c = std::make_shared<Challenge>();
-    RecordFields::ReadAll(FieldTable(), *c, j);
-    c->OnLoad();
+    auto c = RecordFields::ReadShared(FieldTable(), j);
+    if (c)
+        c->OnLoad();
     return c;
 }
 
@@ -637,11 +635,7 @@ void Challenge::CopyStoredFieldsFrom(const Challenge& from)
 
 std::shared_ptr<Challenge> Challenge::FromJsonText(std::string_view text)
 {
-    std::string reason;
-    const auto json = Platform::TryParseJson(text, &reason);
-    if (!json || !json->is_object())
-        return nullptr;
-    return FromJson(*json);
+    return RecordFields::FromText<Challenge>(text);
 }
 
 } // namespace Sudoku

@@ -429,11 +429,7 @@ std::string Game::ToJsonText() const
 
 std::shared_ptr<Game> Game::FromJson(const Json& j)
 {
-    if (!j.is_object())
-        return nullptr;
-    auto g = std::make_shared<Game>();
-    RecordFields::ReadAll(FieldTable(), *g, j);
-    return g;
+    return RecordFields::ReadShared(FieldTable(), j);
 }
 
 void Game::CopyStoredFieldsFrom(const Game& from)
@@ -443,11 +439,7 @@ void Game::CopyStoredFieldsFrom(const Game& from)
 
 std::shared_ptr<Game> Game::FromJsonText(std::string_view text)
 {
-    std::string reason;
-    const auto json = Platform::TryParseJson(text, &reason);
-    if (!json || !json->is_object())
-        return nullptr;
-    return FromJson(*json);
+    return RecordFields::FromText<Game>(text);
 }
 
 } // namespace Sudoku

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -223,6 +224,28 @@ template <class Record> void CopyAll(std::span<const Field<Record>> fields, Reco
     for (const auto& field : fields)
         if (field.copy)
             field.copy(to, stored);
+}
+
+// A shared record read through its table; nullptr for anything but an
+// object.
+template <class Record>
+std::shared_ptr<Record> ReadShared(std::span<const Field<Record>> fields, const Json& object)
+{
+    if (!object.is_object())
+        return nullptr;
+    auto record = std::make_shared<Record>();
+    ReadAll(fields, *record, object);
+    return record;
+}
+
+// A record's file text read back through Record::FromJson; nullptr when
+// the text is not a JSON object.
+template <class Record> std::shared_ptr<Record> FromText(std::string_view text)
+{
+    const auto json = Platform::TryParseJson(text);
+    if (!json || !json->is_object())
+        return nullptr;
+    return Record::FromJson(*json);
 }
 
 // A nested block (a plain struct inside a record) written and read through

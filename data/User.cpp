@@ -962,11 +962,7 @@ std::string User::ToJsonText() const
 
 std::shared_ptr<User> User::FromJson(const Json& j)
 {
-    if (!j.is_object())
-        return nullptr;
-    auto u = std::make_shared<User>();
-    RecordFields::ReadAll(FieldTable(), *u, j);
-    return u;
+    return RecordFields::ReadShared(FieldTable(), j);
 }
 
 void User::CopyStoredFieldsFrom(const User& from)
@@ -976,10 +972,7 @@ void User::CopyStoredFieldsFrom(const User& from)
 
 std::shared_ptr<User> User::FromJsonText(std::string_view text)
 {
-    const auto json = Platform::TryParseJson(text);
-    if (!json || !json->is_object())
-        return nullptr;
-    return FromJson(*json);
+    return RecordFields::FromText<User>(text);
 }
 
 } // namespace Sudoku
