@@ -561,13 +561,7 @@ std::span<const RecordFields::Field<Challenge>> Challenge::FieldTable()
          nullptr},
         Stored<C, &C::m_BotPlayerIds, &C::SetBotPlayerIds>("m_BotPlayerIds"),
         // A file without a lock keeps the new match's "0".
-        {"m_WriteLock", [](const C& c) { return Json(c.m_WriteLock); },
-         [](C& c, const Json& j, std::string_view key)
-         {
-             if (Platform::JsonFind(j, key))
-                 c.m_WriteLock = RJ::Text(j, key);
-         },
-         [](C& to, const C& stored) { to.SetWriteLock(stored.m_WriteLock); }},
+        RecordFields::TextIfPresent<C, &C::m_WriteLock, &C::SetWriteLock>("m_WriteLock"),
         Stored<C, &C::m_Joined, &C::SetJoined>("m_Joined"),
         StoredVia<C, &C::m_LastServerDataUpdate, &C::lastServerDataUpdate, &C::SetLastServerDataUpdate>(
             "m_LastServerDataUpdate"),
@@ -617,41 +611,31 @@ std::string Challenge::ToJsonText() const
 
 std::shared_ptr<Challenge> Challenge::FromJson(const Json& j)
 {
-    if (!j.is_object())
-        return nullptr;
-    auto c = std::make_shared<Challenge>();
-    RecordFields::ReadAll(FieldTable(), *c, j);
-    c->OnLoad();
+    auto c = RecordFields::ReadShared(FieldTable(), j);
+    if (c)
+        c->OnLoad();
     return c;
 }
 
 void Challenge::CopyStoredFieldsFrom(const Challenge& from)
 {
-    const auto stored = FromJson(from.ToJson());
-    if (!stored)
-        return;
-    const bool instantSave = m_InstantSave;
-    {
-        RecordFields::QuietRecord<Challenge> quiet(*this);
-        RecordFields::CopyAll(FieldTable(), *this, *stored);
-        // The written entries replace this match's, place by place, once
-        // the human and bot ids that name the places are in.
-        const auto ids = stored->allPlayerIds();
-        SetPlayerCount(static_cast<int>(stored->m_PlayerData.size()));
-        for (std::size_t i = 0; i < stored->m_PlayerData.size() && i < ids.size(); ++i)
-            if (const auto& entry = stored->m_PlayerData[i])
-                InsertPlayerData(ids[i], entry);
-    }
-    m_InstantSave = instantSave;
+    // The written entries replace this match's, place by place, once the
+    // human and bot ids that name the places are in.
+    RecordFields::CopyStoredForm(FieldTable(), *this, from,
+                                 [](Challenge& to, const Challenge& stored)
+                                 {
+                                     const auto ids = stored.allPlayerIds();
+                                     to.SetPlayerCount(static_cast<int>(stored.m_PlayerData.size()));
+                                     for (std::size_t i = 0; i < stored.m_PlayerData.size() && i < ids.size();
+                                          ++i)
+                                         if (const auto& entry = stored.m_PlayerData[i])
+                                             to.InsertPlayerData(ids[i], entry);
+                                 });
 }
 
 std::shared_ptr<Challenge> Challenge::FromJsonText(std::string_view text)
 {
-    std::string reason;
-    const auto json = Platform::TryParseJson(text, &reason);
-    if (!json || !json->is_object())
-        return nullptr;
-    return FromJson(*json);
+    return RecordFields::FromText<Challenge>(text);
 }
 
 } // namespace Sudoku

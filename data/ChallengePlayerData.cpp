@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "data/Challenge.h"
+#include "data/RecordFields.h"
 #include "data/RecordJson.h"
 #include "foundation/M.h"
 
@@ -29,21 +30,38 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b)
 
 // ---- ChallengePlayerDataEntry -------------------------------------------------------
 
+namespace
+{
+namespace RF = RecordFields;
+using Entry = ChallengePlayerDataEntry;
+using Result = ChallengePlayerResult;
+
+constexpr RF::Field<Entry> kEntryFields[] = {
+    RF::Plain<Entry, &Entry::timeStamp>("timeStamp"),
+    RF::Plain<Entry, &Entry::cellsFilled>("cellsFilled"),
+};
+
+// A result without its place has none yet (-1).
+constexpr RF::Field<Result> kResultFields[] = {
+    RF::PlainOr<Result, &Result::m_Place, -1>("m_Place"),
+    RF::Plain<Result, &Result::m_Score>("m_Score"),
+    RF::Plain<Result, &Result::m_HelpUsed>("m_HelpUsed"),
+    RF::Plain<Result, &Result::m_Completion>("m_Completion"),
+    RF::Plain<Result, &Result::m_CellsRemaining>("m_CellsRemaining"),
+    RF::Plain<Result, &Result::m_RoundPoints>("m_RoundPoints"),
+};
+} // namespace
+
 Json ChallengePlayerDataEntry::ToJson() const
 {
-    Json j = Json::object();
-    j["timeStamp"] = timeStamp;
-    j["cellsFilled"] = cellsFilled;
-    return j;
+    return RF::WriteAll<Entry>(kEntryFields, *this);
 }
 
 ChallengePlayerDataEntry ChallengePlayerDataEntry::FromJson(const Json& j)
 {
     ChallengePlayerDataEntry e;
-    if (!j.is_object())
-        return e;
-    e.timeStamp = RJ::Int64(j, "timeStamp");
-    e.cellsFilled = RJ::Int32(j, "cellsFilled");
+    if (j.is_object())
+        RF::ReadAll<Entry>(kEntryFields, e, j);
     return e;
 }
 
@@ -57,27 +75,14 @@ int ChallengePlayerDataEntryComparer::Compare(const ChallengePlayerDataEntry& x,
 
 Json ChallengePlayerResult::ToJson() const
 {
-    Json j = Json::object();
-    j["m_Place"] = m_Place;
-    j["m_Score"] = m_Score;
-    j["m_HelpUsed"] = m_HelpUsed;
-    j["m_Completion"] = RJ::FloatToJson(m_Completion);
-    j["m_CellsRemaining"] = m_CellsRemaining;
-    j["m_RoundPoints"] = m_RoundPoints;
-    return j;
+    return RF::WriteAll<Result>(kResultFields, *this);
 }
 
 ChallengePlayerResult ChallengePlayerResult::FromJson(const Json& j)
 {
     ChallengePlayerResult r;
-    if (!j.is_object())
-        return r;
-    r.m_Place = RJ::Int32(j, "m_Place", -1);
-    r.m_Score = RJ::Int64(j, "m_Score");
-    r.m_HelpUsed = RJ::Int32(j, "m_HelpUsed");
-    r.m_Completion = RJ::Float(j, "m_Completion");
-    r.m_CellsRemaining = RJ::Int32(j, "m_CellsRemaining");
-    r.m_RoundPoints = RJ::Int32(j, "m_RoundPoints");
+    if (j.is_object())
+        RF::ReadAll<Result>(kResultFields, r, j);
     return r;
 }
 
@@ -255,45 +260,52 @@ ChallengePlayerData::LoadFromJSON(std::string_view json, const std::string& play
     return entry;
 }
 
+std::span<const RecordFields::Field<ChallengePlayerData>> ChallengePlayerData::FieldTable()
+{
+    using P = ChallengePlayerData;
+    using RF::Plain;
+    static constexpr RF::Field<P> kFields[] = {
+        Plain<P, &P::m_PlayerId>("m_PlayerId"),
+        // An entry without a status keeps the new entry's.
+        RF::TextIfPresent<P, &P::m_GameStatus>("m_GameStatus"),
+        Plain<P, &P::m_Time>("m_Time"),
+        Plain<P, &P::m_Score>("m_Score"),
+        Plain<P, &P::m_HelpUsed>("m_HelpUsed"),
+        Plain<P, &P::m_ResetUsed>("m_ResetUsed"),
+        Plain<P, &P::m_StartDate>("m_StartDate"),
+        Plain<P, &P::m_EndDate>("m_EndDate"),
+        Plain<P, &P::m_CellsFilled>("m_CellsFilled"),
+        {"m_History",
+         [](const P& p)
+         {
+             return p.m_History ? RJ::RecordListToJson(*p.m_History, [](const auto& e) { return e.ToJson(); })
+                                : Json::array();
+         },
+         [](P& p, const Json& j, std::string_view key)
+         { p.m_History = RJ::RecordList<Entry>(j, key, [](const Json& h) { return Entry::FromJson(h); }); },
+         nullptr},
+        Plain<P, &P::m_SuperHintsEnabled>("m_SuperHintsEnabled"),
+        {"m_Result", [](const P& p) { return p.m_Result ? p.m_Result->ToJson() : Json(nullptr); },
+         [](P& p, const Json& j, std::string_view key)
+         {
+             const Json* result = RJ::Object(j, key);
+             p.m_Result = result ? Result::FromJson(*result) : Result{};
+         },
+         nullptr},
+    };
+    return kFields;
+}
+
 Json ChallengePlayerData::ToJson() const
 {
-    Json j = Json::object();
-    j["m_PlayerId"] = m_PlayerId;
-    j["m_GameStatus"] = m_GameStatus;
-    j["m_Time"] = m_Time;
-    j["m_Score"] = m_Score;
-    j["m_HelpUsed"] = m_HelpUsed;
-    j["m_ResetUsed"] = m_ResetUsed;
-    j["m_StartDate"] = m_StartDate;
-    j["m_EndDate"] = m_EndDate;
-    j["m_CellsFilled"] = m_CellsFilled;
-    j["m_History"] = m_History ? RJ::RecordListToJson(*m_History, [](const auto& e) { return e.ToJson(); })
-                               : Json::array();
-    j["m_SuperHintsEnabled"] = RJ::ListToJson(m_SuperHintsEnabled);
-    j["m_Result"] = m_Result ? m_Result->ToJson() : Json(nullptr);
-    return j;
+    return RF::WriteAll(FieldTable(), *this);
 }
 
 std::shared_ptr<ChallengePlayerData> ChallengePlayerData::FromJson(const Json& j)
 {
     auto e = std::make_shared<ChallengePlayerData>();
-    if (!j.is_object())
-        return e;
-    e->m_PlayerId = RJ::Text(j, "m_PlayerId");
-    if (Platform::JsonFind(j, "m_GameStatus"))
-        e->m_GameStatus = RJ::Text(j, "m_GameStatus");
-    e->m_Time = RJ::Int64(j, "m_Time");
-    e->m_Score = RJ::Int64(j, "m_Score");
-    e->m_HelpUsed = RJ::Int32(j, "m_HelpUsed");
-    e->m_ResetUsed = RJ::Int32(j, "m_ResetUsed");
-    e->m_StartDate = RJ::Int64(j, "m_StartDate");
-    e->m_EndDate = RJ::Int64(j, "m_EndDate");
-    e->m_CellsFilled = RJ::Int32(j, "m_CellsFilled");
-    e->m_History = RJ::RecordList<ChallengePlayerDataEntry>(
-        j, "m_History", [](const Json& h) { return ChallengePlayerDataEntry::FromJson(h); });
-    e->m_SuperHintsEnabled = RJ::TextList(j, "m_SuperHintsEnabled");
-    const Json* result = RJ::Object(j, "m_Result");
-    e->m_Result = result ? ChallengePlayerResult::FromJson(*result) : ChallengePlayerResult{};
+    if (j.is_object())
+        RF::ReadAll(FieldTable(), *e, j);
     return e;
 }
 

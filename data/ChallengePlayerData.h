@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,10 @@ namespace Sudoku
 {
 
 class Challenge;
+namespace RecordFields
+{
+template <class Record> struct Field;
+}
 
 // One point of a player's progress history.
 struct ChallengePlayerDataEntry
@@ -198,6 +203,9 @@ class ChallengePlayerData : public std::enable_shared_from_this<ChallengePlayerD
     static std::shared_ptr<ChallengePlayerData> FromJson(const Platform::Json& json);
 
   private:
+    // The stored fields in the order of the file's keys (see RecordFields.h).
+    static std::span<const RecordFields::Field<ChallengePlayerData>> FieldTable();
+
     std::string m_PlayerId;
     std::string m_GameStatus = "NEW";
     std::int64_t m_Time = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "data/RecordFields.h"
 #include "data/RecordJson.h"
 #include "data/RecordStore.h"
 #include "data/SudokuUtilsPlayer.h"
@@ -22,19 +23,77 @@ namespace
 constexpr std::array<const char*, 5> kDailyNames = {"KESTON_RAILROAD", "MARWICK_RAILROAD", "FENDLE_RAILROAD",
                                                     "QUARNE_LINE", "COUNT"};
 
-Json HintsToJson(const SharedHintList& hints)
+namespace RF = RecordFields;
+
+// The rules' hint list, written empty when there is none; read as a new list.
+template <class Rules> constexpr RF::Field<Rules> HintsRow()
 {
-    Json out = Json::array();
-    if (hints)
-        for (const auto& hint : *hints)
-            out.push_back(hint.ToJson());
-    return out;
+    return {"Hints",
+            [](const Rules& r)
+            {
+                Json out = Json::array();
+                if (r.Hints)
+                    for (const auto& hint : *r.Hints)
+                        out.push_back(hint.ToJson());
+                return out;
+            },
+            [](Rules& r, const Json& j, std::string_view key)
+            {
+                r.Hints = std::make_shared<HintList>(RJ::RecordList<Data::Hint>(
+                    j, key, [](const Json& h) { return Data::Hint::FromJson(h); }));
+            },
+            nullptr};
 }
 
-SharedHintList HintsFromJson(const Json& j)
+constexpr RF::Field<ChallengeRules> kChallengeRulesFields[] = {
+    HintsRow<ChallengeRules>(),
+    RF::Plain<ChallengeRules, &ChallengeRules::TimeLimit>("TimeLimit"),
+    RF::Plain<ChallengeRules, &ChallengeRules::Reward>("Reward"),
+    RF::Plain<ChallengeRules, &ChallengeRules::WinReward>("WinReward"),
+};
+
+using Championship = ChampionshipTypeRules;
+constexpr RF::Field<Championship> kChampionshipRulesFields[] = {
+    RF::Plain<Championship, &Championship::Id>("Id"),
+    // Rules without a colour keep "COUNT".
+    RF::TextIfPresent<Championship, &Championship::Type>("Type"),
+    RF::Plain<Championship, &Championship::MaxPlayers>("MaxPlayers"),
+    RF::Plain<Championship, &Championship::Difficulty>("Difficulty"),
+    {"DifficultyOptions",
+     [](const Championship& r)
+     { return r.DifficultyOptions ? RJ::ListToJson(*r.DifficultyOptions) : Json::array(); },
+     [](Championship& r, const Json& j, std::string_view key)
+     { r.DifficultyOptions = RJ::Int32List(j, key); },
+     nullptr},
+    HintsRow<Championship>(),
+    RF::Plain<Championship, &Championship::TimeLimit>("TimeLimit"),
+    RF::Plain<Championship, &Championship::EntryTime>("EntryTime"),
+    RF::Plain<Championship, &Championship::Reward>("Reward"),
+};
+
+constexpr RF::Field<DailyChallengeRules> kDailyRulesFields[] = {
+    RF::Plain<DailyChallengeRules, &DailyChallengeRules::Id>("Id"),
+    // Rules without a type keep "COUNT".
+    RF::TextIfPresent<DailyChallengeRules, &DailyChallengeRules::Type>("Type"),
+    RF::Plain<DailyChallengeRules, &DailyChallengeRules::Difficulty>("Difficulty"),
+    HintsRow<DailyChallengeRules>(),
+    RF::Plain<DailyChallengeRules, &DailyChallengeRules::TimeLimit>("TimeLimit"),
+    RF::Plain<DailyChallengeRules, &DailyChallengeRules::Reward>("Reward"),
+};
+
+constexpr RF::Field<ShortProfileData> kShortProfileFields[] = {
+    RF::Plain<ShortProfileData, &ShortProfileData::Id>("Id"),
+    RF::Plain<ShortProfileData, &ShortProfileData::Avatar>("Avatar"),
+    RF::Plain<ShortProfileData, &ShortProfileData::Experience>("Experience"),
+};
+
+// A block read from an object; anything else reads as a new block.
+template <class Block, std::size_t N> Block ReadOrNew(const RF::Field<Block> (&fields)[N], const Json& j)
 {
-    return std::make_shared<HintList>(
-        RJ::RecordList<Data::Hint>(j, "Hints", [](const Json& h) { return Data::Hint::FromJson(h); }));
+    Block block;
+    if (j.is_object())
+        RF::ReadAll<Block>(fields, block, j);
+    return block;
 }
 
 std::string HintsText(const SharedHintList& hints)
@@ -101,24 +160,12 @@ Data::Hint* FindHintInList(const SharedHintList& hints, Data::Hint::EHintType ty
 
 Json ChallengeRules::ToJson() const
 {
-    Json j = Json::object();
-    j["Hints"] = HintsToJson(Hints);
-    j["TimeLimit"] = TimeLimit;
-    j["Reward"] = Reward;
-    j["WinReward"] = WinReward;
-    return j;
+    return RF::WriteAll<ChallengeRules>(kChallengeRulesFields, *this);
 }
 
 ChallengeRules ChallengeRules::FromJson(const Json& j)
 {
-    ChallengeRules r;
-    if (!j.is_object())
-        return r;
-    r.Hints = HintsFromJson(j);
-    r.TimeLimit = RJ::Int32(j, "TimeLimit");
-    r.Reward = RJ::Int32(j, "Reward");
-    r.WinReward = RJ::Int32(j, "WinReward");
-    return r;
+    return ReadOrNew(kChallengeRulesFields, j);
 }
 
 // ---- ChampionshipTypeRules -------------------------------------------------------
@@ -138,35 +185,12 @@ void ChampionshipTypeRules::Print() const
 
 Json ChampionshipTypeRules::ToJson() const
 {
-    Json j = Json::object();
-    j["Id"] = Id;
-    j["Type"] = Type;
-    j["MaxPlayers"] = MaxPlayers;
-    j["Difficulty"] = Difficulty;
-    j["DifficultyOptions"] = DifficultyOptions ? RJ::ListToJson(*DifficultyOptions) : Json::array();
-    j["Hints"] = HintsToJson(Hints);
-    j["TimeLimit"] = TimeLimit;
-    j["EntryTime"] = EntryTime;
-    j["Reward"] = Reward;
-    return j;
+    return RF::WriteAll<ChampionshipTypeRules>(kChampionshipRulesFields, *this);
 }
 
 ChampionshipTypeRules ChampionshipTypeRules::FromJson(const Json& j)
 {
-    ChampionshipTypeRules r;
-    if (!j.is_object())
-        return r;
-    r.Id = RJ::Int32(j, "Id");
-    if (Platform::JsonFind(j, "Type"))
-        r.Type = RJ::Text(j, "Type");
-    r.MaxPlayers = RJ::Int32(j, "MaxPlayers");
-    r.Difficulty = RJ::Int32(j, "Difficulty");
-    r.DifficultyOptions = RJ::Int32List(j, "DifficultyOptions");
-    r.Hints = HintsFromJson(j);
-    r.TimeLimit = RJ::Int32(j, "TimeLimit");
-    r.EntryTime = RJ::Int32(j, "EntryTime");
-    r.Reward = RJ::Int32(j, "Reward");
-    return r;
+    return ReadOrNew(kChampionshipRulesFields, j);
 }
 
 // ---- DailyChallengeRules ---------------------------------------------------------
@@ -189,29 +213,12 @@ DailyChallengeType DailyChallengeRules::dailyChallengeType() const
 
 Json DailyChallengeRules::ToJson() const
 {
-    Json j = Json::object();
-    j["Id"] = Id;
-    j["Type"] = Type;
-    j["Difficulty"] = Difficulty;
-    j["Hints"] = HintsToJson(Hints);
-    j["TimeLimit"] = TimeLimit;
-    j["Reward"] = Reward;
-    return j;
+    return RF::WriteAll<DailyChallengeRules>(kDailyRulesFields, *this);
 }
 
 DailyChallengeRules DailyChallengeRules::FromJson(const Json& j)
 {
-    DailyChallengeRules r;
-    if (!j.is_object())
-        return r;
-    r.Id = RJ::Text(j, "Id");
-    if (Platform::JsonFind(j, "Type"))
-        r.Type = RJ::Text(j, "Type");
-    r.Difficulty = RJ::Int32(j, "Difficulty");
-    r.Hints = HintsFromJson(j);
-    r.TimeLimit = RJ::Int32(j, "TimeLimit");
-    r.Reward = RJ::Int32(j, "Reward");
-    return r;
+    return ReadOrNew(kDailyRulesFields, j);
 }
 
 // ---- ShortProfileData ------------------------------------------------------------
@@ -256,22 +263,12 @@ std::shared_ptr<User> ShortProfileData::Commit(const Challenge* match) const
 
 Json ShortProfileData::ToJson() const
 {
-    Json j = Json::object();
-    j["Id"] = Id;
-    j["Avatar"] = Avatar;
-    j["Experience"] = Experience;
-    return j;
+    return RF::WriteAll<ShortProfileData>(kShortProfileFields, *this);
 }
 
 ShortProfileData ShortProfileData::FromJson(const Json& j)
 {
-    ShortProfileData p;
-    if (!j.is_object())
-        return p;
-    p.Id = RJ::Text(j, "Id");
-    p.Avatar = RJ::Text(j, "Avatar");
-    p.Experience = RJ::Int64(j, "Experience");
-    return p;
+    return ReadOrNew(kShortProfileFields, j);
 }
 
 } // namespace Sudoku

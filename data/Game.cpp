@@ -366,13 +366,7 @@ std::span<const RecordFields::Field<Game>> Game::FieldTable()
         Stored<Game, &Game::m_PuzzleId, &Game::SetPuzzleId>("m_PuzzleId"),
         Stored<Game, &Game::m_GameTime, &Game::SetGameTime>("m_GameTime"),
         // A file without a state keeps the new game's "NEW".
-        {"m_GameState", [](const Game& g) { return Json(g.m_GameState); },
-         [](Game& g, const Json& j, std::string_view key)
-         {
-             if (Platform::JsonFind(j, key))
-                 g.m_GameState = RJ::Text(j, key);
-         },
-         [](Game& to, const Game& stored) { to.SetGameState(stored.m_GameState); }},
+        RecordFields::TextIfPresent<Game, &Game::m_GameState, &Game::SetGameState>("m_GameState"),
         Stored<Game, &Game::m_Score, &Game::SetScore>("m_Score"),
         Stored<Game, &Game::m_HelpUsed, &Game::SetHelpUsed>("m_HelpUsed"),
         Stored<Game, &Game::m_ResetUsed, &Game::SetResetUsed>("m_ResetUsed"),
@@ -435,34 +429,17 @@ std::string Game::ToJsonText() const
 
 std::shared_ptr<Game> Game::FromJson(const Json& j)
 {
-    if (!j.is_object())
-        return nullptr;
-    auto g = std::make_shared<Game>();
-    RecordFields::ReadAll(FieldTable(), *g, j);
-    return g;
+    return RecordFields::ReadShared(FieldTable(), j);
 }
 
 void Game::CopyStoredFieldsFrom(const Game& from)
 {
-    // A copy of the stored form only (memory-only fields at their defaults).
-    const auto stored = FromJson(from.ToJson());
-    if (!stored)
-        return;
-    const bool instantSave = m_InstantSave;
-    {
-        RecordFields::QuietRecord<Game> quiet(*this);
-        RecordFields::CopyAll(FieldTable(), *this, *stored);
-    }
-    m_InstantSave = instantSave;
+    RecordFields::CopyStoredForm(FieldTable(), *this, from);
 }
 
 std::shared_ptr<Game> Game::FromJsonText(std::string_view text)
 {
-    std::string reason;
-    const auto json = Platform::TryParseJson(text, &reason);
-    if (!json || !json->is_object())
-        return nullptr;
-    return FromJson(*json);
+    return RecordFields::FromText<Game>(text);
 }
 
 } // namespace Sudoku

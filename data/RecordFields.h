@@ -17,7 +17,9 @@
 //     };
 //     Json Game::ToJson() const { return RecordFields::WriteAll<Game>(kFields, *this); }
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,6 +88,25 @@ template <class T> void ReadValue(const Json& object, std::string_view key, T& o
         static_assert(kUnsupported<T>, "no stored form for this member kind");
 }
 
+// Scalars with the value a missing or mistyped member reads as.
+template <class T>
+void ReadValueOr(const Json& object, std::string_view key, T& out, std::type_identity_t<T> fallback)
+{
+    namespace RJ = RecordJson;
+    if constexpr (std::is_same_v<T, std::int64_t>)
+        out = RJ::Int64(object, key, fallback);
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        out = RJ::Int32(object, key, fallback);
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        out = RJ::Int16(object, key, fallback);
+    else if constexpr (std::is_same_v<T, bool>)
+        out = RJ::Bool(object, key, fallback);
+    else if constexpr (std::is_same_v<T, float>)
+        out = RJ::Float(object, key, fallback);
+    else
+        static_assert(kUnsupported<T>, "no fallback for this member kind");
+}
+
 // ---- rows ---------------------------------------------------------------------
 
 // A field kept in `Member`, copied through the setter `Set`.
@@ -118,12 +139,66 @@ constexpr Field<Record> Converted(const char* key)
             [](Record& to, const Record& stored) { (to.*Set)(stored.*Member); }};
 }
 
-// A field kept in `Member`, written and read but not copied by the walk.
-template <class Record, auto Member> constexpr Field<Record> NotCopied(const char* key)
+// A field kept in `Member`, written and read but not copied by the walk (a
+// nested block's field, or one the cached instance keeps as it is).
+template <class Record, auto Member> constexpr Field<Record> Plain(const char* key)
 {
     return {key, [](const Record& record) { return ValueToJson(record.*Member); },
             [](Record& record, const Json& object, std::string_view name)
             { ReadValue(object, name, record.*Member); },
+            nullptr};
+}
+
+// The same with the value a missing or mistyped member reads as.
+template <class Record, auto Member, auto Fallback> constexpr Field<Record> PlainOr(const char* key)
+{
+    return {key, [](const Record& record) { return ValueToJson(record.*Member); },
+            [](Record& record, const Json& object, std::string_view name)
+            { ReadValueOr(object, name, record.*Member, Fallback); },
+            nullptr};
+}
+
+// A text that a file without the member leaves at the record's default
+// (a game's "NEW", a lock's "0"), copied through `Set` (none: not copied).
+template <class Record, auto Member, auto Set = nullptr>
+constexpr Field<Record> TextIfPresent(const char* key)
+{
+    using Copy = void (*)(Record&, const Record&);
+    Copy copy = nullptr;
+    if constexpr (!std::is_null_pointer_v<decltype(Set)>)
+        copy = [](Record& to, const Record& stored) { (to.*Set)(stored.*Member); };
+    return {key, [](const Record& record) { return Json(record.*Member); },
+            [](Record& record, const Json& object, std::string_view name)
+            {
+                if (Platform::JsonFind(object, name))
+                    record.*Member = RecordJson::Text(object, name);
+            },
+            copy};
+}
+
+// An enumeration stored as its 32-bit number.
+template <class Record, auto Member> constexpr Field<Record> Enum32(const char* key)
+{
+    return {key, [](const Record& record) { return Json(static_cast<std::int32_t>(record.*Member)); },
+            [](Record& record, const Json& object, std::string_view name)
+            {
+                using Enum = std::remove_reference_t<decltype(record.*Member)>;
+                record.*Member = static_cast<Enum>(RecordJson::Int32(object, name));
+            },
+            nullptr};
+}
+
+// A list of numbers read back at least `Size` long (missing places 0).
+template <class Record, auto Member, std::size_t Size> constexpr Field<Record> PaddedList(const char* key)
+{
+    return {key, [](const Record& record) { return ValueToJson(record.*Member); },
+            [](Record& record, const Json& object, std::string_view name)
+            {
+                auto& list = record.*Member;
+                ReadValue(object, name, list);
+                if (list.size() < Size)
+                    list.resize(Size, 0);
+            },
             nullptr};
 }
 
@@ -151,6 +226,43 @@ template <class Record> void CopyAll(std::span<const Field<Record>> fields, Reco
             field.copy(to, stored);
 }
 
+// A shared record read through its table; nullptr for anything but an
+// object.
+template <class Record>
+std::shared_ptr<Record> ReadShared(std::span<const Field<Record>> fields, const Json& object)
+{
+    if (!object.is_object())
+        return nullptr;
+    auto record = std::make_shared<Record>();
+    ReadAll(fields, *record, object);
+    return record;
+}
+
+// A record's file text read back through Record::FromJson; nullptr when
+// the text is not a JSON object.
+template <class Record> std::shared_ptr<Record> FromText(std::string_view text)
+{
+    const auto json = Platform::TryParseJson(text);
+    if (!json || !json->is_object())
+        return nullptr;
+    return Record::FromJson(*json);
+}
+
+// A nested block (a plain struct inside a record) written and read through
+// its own table: WriteBlock<Block, kFields> and ReadBlock<Block, kFields>
+// are the block's JSON writer and reader.
+template <class Block, const auto& Fields> Json WriteBlock(const Block& block)
+{
+    return WriteAll<Block>(Fields, block);
+}
+
+template <class Block, const auto& Fields> Block ReadBlock(const Json& object)
+{
+    Block block;
+    ReadAll<Block>(Fields, block, object);
+    return block;
+}
+
 // ---- copying through setters ------------------------------------------------
 
 // Clears `original` while the setters run, so none of them writes the
@@ -170,6 +282,30 @@ template <class Record> class QuietRecord
     Record& m_Record;
     bool m_Original;
 };
+
+// Copies the stored form of `from` (its JSON form read back, so memory-only
+// fields are at their defaults) onto `to` through the table's setters, with
+// `to` quiet; then `after(to, stored)` for what depends on several fields.
+// A record's instantSave, which a setter may switch, stays as it was.
+template <class Record, class After = std::nullptr_t>
+void CopyStoredForm(std::span<const Field<Record>> fields, Record& to, const Record& from,
+                    After after = nullptr)
+{
+    const auto stored = Record::FromJson(from.ToJson());
+    if (!stored)
+        return;
+    bool instantSave = false;
+    if constexpr (requires { to.instantSave(); })
+        instantSave = to.instantSave();
+    {
+        QuietRecord<Record> quiet(to);
+        CopyAll(fields, to, *stored);
+        if constexpr (!std::is_null_pointer_v<After>)
+            after(to, *stored);
+    }
+    if constexpr (requires { to.SetInstantSave(instantSave); })
+        to.SetInstantSave(instantSave);
+}
 
 // Epoch milliseconds that a date can carry without overflowing its ticks
 // (years 1 to 9999).

@@ -69,221 +69,168 @@ std::vector<std::int64_t> Padded(std::vector<std::int64_t> list, std::size_t siz
     return list;
 }
 
-std::vector<std::int32_t> Padded(std::vector<std::int32_t> list, std::size_t size)
+// ---- JSON of the nested blocks ----
+// Each block's keys are listed once, in the file's order; its writer and
+// reader walk the list (see RecordFields.h).
+
+namespace RF = RecordFields;
+using History = Stats::ChampionshipSeasonHistoryEntry;
+
+constexpr RF::Field<Stats::SeasonBest> kSeasonBestFields[] = {
+    RF::Enum32<Stats::SeasonBest, &Stats::SeasonBest::ChampionshipType>("ChampionshipType"),
+    RF::Plain<Stats::SeasonBest, &Stats::SeasonBest::Score>("Score"),
+};
+constexpr auto SeasonBestToJson = RF::WriteBlock<Stats::SeasonBest, kSeasonBestFields>;
+constexpr auto SeasonBestFromJson = RF::ReadBlock<Stats::SeasonBest, kSeasonBestFields>;
+
+constexpr RF::Field<Stats::ChampionshipBadge> kBadgeFields[] = {
+    RF::Enum32<Stats::ChampionshipBadge, &Stats::ChampionshipBadge::Type>("Type"),
+    RF::Plain<Stats::ChampionshipBadge, &Stats::ChampionshipBadge::SeasonEarned>("SeasonEarned"),
+};
+constexpr auto BadgeToJson = RF::WriteBlock<Stats::ChampionshipBadge, kBadgeFields>;
+constexpr auto BadgeFromJson = RF::ReadBlock<Stats::ChampionshipBadge, kBadgeFields>;
+
+// A place, a season or a badge that is missing reads as -1 ("none").
+constexpr RF::Field<History> kHistoryFields[] = {
+    RF::Plain<History, &History::Championship>("Championship"),
+    RF::PlainOr<History, &History::Season, -1>("Season"),
+    RF::PlainOr<History, &History::Rank, -1>("Rank"),
+    RF::PlainOr<History, &History::Points, -1>("Points"),
+    RF::PlainOr<History, &History::Badge, -1>("Badge"),
+};
+constexpr auto HistoryToJson = RF::WriteBlock<History, kHistoryFields>;
+constexpr auto HistoryFromJson = RF::ReadBlock<History, kHistoryFields>;
+
+// A list of nested blocks, each through its own writer and reader.
+template <class Record, class Block, std::vector<Block> Record::*Member, Json (*Write)(const Block&),
+          Block (*Read)(const Json&)>
+constexpr RF::Field<Record> BlockList(const char* key)
 {
-    if (list.size() < size)
-        list.resize(size, 0);
-    return list;
+    return {key, [](const Record& r) { return RJ::RecordListToJson(r.*Member, Write); },
+            [](Record& r, const Json& j, std::string_view name)
+            { r.*Member = RJ::RecordList<Block>(j, name, Read); },
+            nullptr};
 }
 
-// ---- JSON of the nested records ----
+constexpr RF::Field<Stats::ChampionshipEntry> kChampionshipEntryFields[] = {
+    RF::Plain<Stats::ChampionshipEntry, &Stats::ChampionshipEntry::Championship>("Championship"),
+    BlockList<Stats::ChampionshipEntry, History, &Stats::ChampionshipEntry::History, HistoryToJson,
+              HistoryFromJson>("History"),
+};
+constexpr auto ChampionshipEntryToJson = RF::WriteBlock<Stats::ChampionshipEntry, kChampionshipEntryFields>;
+constexpr auto ChampionshipEntryFromJson = RF::ReadBlock<Stats::ChampionshipEntry, kChampionshipEntryFields>;
 
-Json ToJson(const Stats::SeasonBest& b)
+// One list per colour (per medal), absent places kept as null. A file
+// without the list keeps the block's empty places; a shorter list is filled
+// up with an entry of each missing colour (medal).
+template <class Block, std::vector<std::optional<Block>> Stats::*Member, Json (*Write)(const Block&),
+          Block (*Read)(const Json&), std::size_t Count, Block (*Missing)(std::size_t)>
+constexpr RF::Field<Stats> PerKindList(const char* key)
 {
-    Json j = Json::object();
-    j["ChampionshipType"] = static_cast<std::int32_t>(b.ChampionshipType);
-    j["Score"] = b.Score;
-    return j;
+    return {key, [](const Stats& s) { return RJ::OptionalRecordListToJson(s.*Member, Write); },
+            [](Stats& s, const Json& j, std::string_view name)
+            {
+                if (!RJ::Array(j, name))
+                    return;
+                auto& list = s.*Member;
+                list = RJ::OptionalRecordList<Block>(j, name, Read);
+                for (std::size_t i = list.size(); i < Count; ++i)
+                    list.emplace_back(Missing(i));
+            },
+            nullptr};
 }
 
-Stats::SeasonBest SeasonBestFromJson(const Json& j)
+Stats::SeasonBest NoSeasonBest(std::size_t colour)
 {
-    Stats::SeasonBest b;
-    b.ChampionshipType = static_cast<ChampionshipType>(RJ::Int32(j, "ChampionshipType"));
-    b.Score = RJ::Int64(j, "Score");
-    return b;
+    return Stats::SeasonBest(static_cast<ChampionshipType>(colour), 0);
 }
 
-Json ToJson(const Stats::ChampionshipBadge& b)
+Stats::ChampionshipBadge NoBadge(std::size_t medal)
 {
-    Json j = Json::object();
-    j["Type"] = static_cast<std::int32_t>(b.Type);
-    j["SeasonEarned"] = RJ::ListToJson(b.SeasonEarned);
-    return j;
+    return Stats::ChampionshipBadge(static_cast<Stats::ChampionshipBadge::EType>(medal), {});
 }
 
-Stats::ChampionshipBadge BadgeFromJson(const Json& j)
-{
-    Stats::ChampionshipBadge b;
-    b.Type = static_cast<Stats::ChampionshipBadge::EType>(RJ::Int32(j, "Type"));
-    b.SeasonEarned = RJ::Int32List(j, "SeasonEarned");
-    return b;
-}
+constexpr RF::Field<Stats> kChampionshipStatsFields[] = {
+    PerKindList<Stats::SeasonBest, &Stats::SeasonBests, SeasonBestToJson, SeasonBestFromJson,
+                Stats::kNumChampionships, NoSeasonBest>("SeasonBests"),
+    PerKindList<Stats::ChampionshipBadge, &Stats::ChampionshipMedals, BadgeToJson, BadgeFromJson,
+                Stats::kNumMedals, NoBadge>("ChampionshipMedals"),
+    RF::Plain<Stats, &Stats::GamesPlayed>("GamesPlayed"),
+    RF::Plain<Stats, &Stats::GamesFinished>("GamesFinished"),
+    BlockList<Stats, History, &Stats::Best, HistoryToJson, HistoryFromJson>("Best"),
+    BlockList<Stats, Stats::ChampionshipEntry, &Stats::Championships, ChampionshipEntryToJson,
+              ChampionshipEntryFromJson>("Championships"),
+};
 
-Json ToJson(const Stats::ChampionshipSeasonHistoryEntry& e)
-{
-    Json j = Json::object();
-    j["Championship"] = e.Championship;
-    j["Season"] = e.Season;
-    j["Rank"] = e.Rank;
-    j["Points"] = e.Points;
-    j["Badge"] = e.Badge;
-    return j;
-}
+constexpr RF::Field<User::DailyChallengeStats> kDailyFields[] = {
+    RF::Plain<User::DailyChallengeStats, &User::DailyChallengeStats::GamesFinished>("GamesFinished"),
+};
 
-Stats::ChampionshipSeasonHistoryEntry HistoryEntryFromJson(const Json& j)
-{
-    Stats::ChampionshipSeasonHistoryEntry e;
-    e.Championship = RJ::Text(j, "Championship");
-    e.Season = RJ::Int32(j, "Season", -1);
-    e.Rank = RJ::Int32(j, "Rank", -1);
-    e.Points = RJ::Int32(j, "Points", -1);
-    e.Badge = RJ::Int32(j, "Badge", -1);
-    return e;
-}
+// The best lists are memory only.
+constexpr RF::Field<User::H2HStats> kH2HFields[] = {
+    RF::Plain<User::H2HStats, &User::H2HStats::GamesPlayed>("GamesPlayed"),
+    RF::Plain<User::H2HStats, &User::H2HStats::GamesFinished>("GamesFinished"),
+};
 
-Json ToJson(const Stats::ChampionshipEntry& e)
-{
-    Json j = Json::object();
-    j["Championship"] = e.Championship;
-    j["History"] = RJ::RecordListToJson(e.History, [](const auto& h) { return ToJson(h); });
-    return j;
-}
+constexpr RF::Field<User::PracticeStats> kPracticeFields[] = {
+    RF::PaddedList<User::PracticeStats, &User::PracticeStats::TotalGames, User::kNumDifficulties>(
+        "TotalGames"),
+    RF::PaddedList<User::PracticeStats, &User::PracticeStats::BestScore, User::kNumDifficulties>("BestScore"),
+    RF::PaddedList<User::PracticeStats, &User::PracticeStats::BestTime, User::kNumDifficulties>("BestTime"),
+};
 
-Stats::ChampionshipEntry ChampionshipEntryFromJson(const Json& j)
-{
-    Stats::ChampionshipEntry e;
-    e.Championship = RJ::Text(j, "Championship");
-    e.History = RJ::RecordList<Stats::ChampionshipSeasonHistoryEntry>(j, "History", HistoryEntryFromJson);
-    return e;
-}
+constexpr RF::Field<User::SeasonEndData> kSeasonEndFields[] = {
+    RF::Plain<User::SeasonEndData, &User::SeasonEndData::Championship>("Championship"),
+    RF::PlainOr<User::SeasonEndData, &User::SeasonEndData::Season, -1>("Season"),
+    RF::PlainOr<User::SeasonEndData, &User::SeasonEndData::Rank, -1>("Rank"),
+    RF::PlainOr<User::SeasonEndData, &User::SeasonEndData::Points, -1>("Points"),
+    RF::PlainOr<User::SeasonEndData, &User::SeasonEndData::Badge, -1>("Badge"),
+    RF::PlainOr<User::SeasonEndData, &User::SeasonEndData::Reward, -1>("Reward"),
+};
+
+using Board = User::LandoraBoardData;
+constexpr RF::Field<Board> kBoardFields[] = {
+    RF::Plain<Board, &Board::m_DiceRolls>("m_DiceRolls"),
+    RF::PaddedList<Board, &Board::m_DailyMultipliers, Board::kNumDailyMultipliers>("m_DailyMultipliers"),
+    RF::PaddedList<Board, &Board::m_ChampionshipMultipliers, Board::kNumChampionshipMultipliers>(
+        "m_ChampionshipMultipliers"),
+    RF::Plain<Board, &Board::m_InJail>("m_InJail"),
+    RF::Plain<Board, &Board::m_CurrentTileIndex>("m_CurrentTileIndex"),
+    RF::Plain<Board, &Board::m_DoublesCounter>("m_DoublesCounter"),
+    RF::Plain<Board, &Board::m_LastDailyRollClaimedTime>("m_LastDailyRollClaimedTime"),
+};
 
 Json ToJson(const Stats& s)
 {
-    Json j = Json::object();
-    j["SeasonBests"] = RJ::OptionalRecordListToJson(s.SeasonBests, [](const auto& b) { return ToJson(b); });
-    j["ChampionshipMedals"] =
-        RJ::OptionalRecordListToJson(s.ChampionshipMedals, [](const auto& b) { return ToJson(b); });
-    j["GamesPlayed"] = RJ::ListToJson(s.GamesPlayed);
-    j["GamesFinished"] = RJ::ListToJson(s.GamesFinished);
-    j["Best"] = RJ::RecordListToJson(s.Best, [](const auto& e) { return ToJson(e); });
-    j["Championships"] = RJ::RecordListToJson(s.Championships, [](const auto& e) { return ToJson(e); });
-    return j;
+    return RF::WriteAll<Stats>(kChampionshipStatsFields, s);
 }
-
-Stats ChampionshipStatsFromJson(const Json& j)
-{
-    Stats s;
-    if (RJ::Array(j, "SeasonBests"))
-    {
-        s.SeasonBests = RJ::OptionalRecordList<Stats::SeasonBest>(j, "SeasonBests", SeasonBestFromJson);
-        for (std::size_t i = s.SeasonBests.size(); i < Stats::kNumChampionships; ++i)
-            s.SeasonBests.emplace_back(Stats::SeasonBest(static_cast<ChampionshipType>(i), 0));
-    }
-    if (RJ::Array(j, "ChampionshipMedals"))
-    {
-        s.ChampionshipMedals =
-            RJ::OptionalRecordList<Stats::ChampionshipBadge>(j, "ChampionshipMedals", BadgeFromJson);
-        for (std::size_t i = s.ChampionshipMedals.size(); i < Stats::kNumMedals; ++i)
-            s.ChampionshipMedals.emplace_back(
-                Stats::ChampionshipBadge(static_cast<Stats::ChampionshipBadge::EType>(i), {}));
-    }
-    s.GamesPlayed = RJ::Int64List(j, "GamesPlayed");
-    s.GamesFinished = RJ::Int64List(j, "GamesFinished");
-    s.Best = RJ::RecordList<Stats::ChampionshipSeasonHistoryEntry>(j, "Best", HistoryEntryFromJson);
-    s.Championships = RJ::RecordList<Stats::ChampionshipEntry>(j, "Championships", ChampionshipEntryFromJson);
-    return s;
-}
-
 Json ToJson(const User::DailyChallengeStats& s)
 {
-    Json j = Json::object();
-    j["GamesFinished"] = RJ::ListToJson(s.GamesFinished);
-    return j;
+    return RF::WriteAll<User::DailyChallengeStats>(kDailyFields, s);
 }
-
-User::DailyChallengeStats DailyFromJson(const Json& j)
-{
-    User::DailyChallengeStats s;
-    s.GamesFinished = RJ::Int64List(j, "GamesFinished");
-    return s;
-}
-
 Json ToJson(const User::H2HStats& s)
 {
-    Json j = Json::object();
-    j["GamesPlayed"] = RJ::ListToJson(s.GamesPlayed);
-    j["GamesFinished"] = RJ::ListToJson(s.GamesFinished);
-    return j;
+    return RF::WriteAll<User::H2HStats>(kH2HFields, s);
 }
-
-User::H2HStats H2HFromJson(const Json& j)
-{
-    User::H2HStats s;
-    s.GamesPlayed = RJ::Int64List(j, "GamesPlayed");
-    s.GamesFinished = RJ::Int64List(j, "GamesFinished");
-    return s;
-}
-
 Json ToJson(const User::PracticeStats& s)
 {
-    Json j = Json::object();
-    j["TotalGames"] = RJ::ListToJson(s.TotalGames);
-    j["BestScore"] = RJ::ListToJson(s.BestScore);
-    j["BestTime"] = RJ::ListToJson(s.BestTime);
-    return j;
+    return RF::WriteAll<User::PracticeStats>(kPracticeFields, s);
 }
-
-User::PracticeStats PracticeFromJson(const Json& j)
-{
-    User::PracticeStats s;
-    s.TotalGames = Padded(RJ::Int64List(j, "TotalGames"), User::kNumDifficulties);
-    s.BestScore = Padded(RJ::Int64List(j, "BestScore"), User::kNumDifficulties);
-    s.BestTime = Padded(RJ::Int64List(j, "BestTime"), User::kNumDifficulties);
-    return s;
-}
-
 Json ToJson(const User::SeasonEndData& s)
 {
-    Json j = Json::object();
-    j["Championship"] = s.Championship;
-    j["Season"] = s.Season;
-    j["Rank"] = s.Rank;
-    j["Points"] = s.Points;
-    j["Badge"] = s.Badge;
-    j["Reward"] = s.Reward;
-    return j;
+    return RF::WriteAll<User::SeasonEndData>(kSeasonEndFields, s);
+}
+Json ToJson(const Board& b)
+{
+    return RF::WriteAll<Board>(kBoardFields, b);
 }
 
-User::SeasonEndData SeasonEndFromJson(const Json& j)
-{
-    User::SeasonEndData s;
-    s.Championship = RJ::Text(j, "Championship");
-    s.Season = RJ::Int32(j, "Season", -1);
-    s.Rank = RJ::Int32(j, "Rank", -1);
-    s.Points = RJ::Int32(j, "Points", -1);
-    s.Badge = RJ::Int32(j, "Badge", -1);
-    s.Reward = RJ::Int32(j, "Reward", -1);
-    return s;
-}
-
-Json ToJson(const User::LandoraBoardData& b)
-{
-    Json j = Json::object();
-    j["m_DiceRolls"] = b.m_DiceRolls;
-    j["m_DailyMultipliers"] = RJ::ListToJson(b.m_DailyMultipliers);
-    j["m_ChampionshipMultipliers"] = RJ::ListToJson(b.m_ChampionshipMultipliers);
-    j["m_InJail"] = b.m_InJail;
-    j["m_CurrentTileIndex"] = b.m_CurrentTileIndex;
-    j["m_DoublesCounter"] = b.m_DoublesCounter;
-    j["m_LastDailyRollClaimedTime"] = b.m_LastDailyRollClaimedTime;
-    return j;
-}
-
-User::LandoraBoardData BoardFromJson(const Json& j)
-{
-    using Board = User::LandoraBoardData;
-    Board b;
-    b.m_DiceRolls = RJ::Int32(j, "m_DiceRolls");
-    b.m_DailyMultipliers = Padded(RJ::Int32List(j, "m_DailyMultipliers"), Board::kNumDailyMultipliers);
-    b.m_ChampionshipMultipliers =
-        Padded(RJ::Int32List(j, "m_ChampionshipMultipliers"), Board::kNumChampionshipMultipliers);
-    b.m_InJail = RJ::Bool(j, "m_InJail");
-    b.m_CurrentTileIndex = RJ::Int32(j, "m_CurrentTileIndex");
-    b.m_DoublesCounter = RJ::Int32(j, "m_DoublesCounter");
-    b.m_LastDailyRollClaimedTime = RJ::Int64(j, "m_LastDailyRollClaimedTime");
-    return b;
-}
+constexpr auto ChampionshipStatsFromJson = RF::ReadBlock<Stats, kChampionshipStatsFields>;
+constexpr auto DailyFromJson = RF::ReadBlock<User::DailyChallengeStats, kDailyFields>;
+constexpr auto H2HFromJson = RF::ReadBlock<User::H2HStats, kH2HFields>;
+constexpr auto PracticeFromJson = RF::ReadBlock<User::PracticeStats, kPracticeFields>;
+constexpr auto SeasonEndFromJson = RF::ReadBlock<User::SeasonEndData, kSeasonEndFields>;
+constexpr auto BoardFromJson = RF::ReadBlock<Board, kBoardFields>;
 
 template <class T> Json OptionalToJson(const std::optional<T>& value)
 {
@@ -925,7 +872,6 @@ std::span<const RecordFields::Field<User>> User::FieldTable()
     using Field = RecordFields::Field<User>;
     using U = User;
     using RecordFields::Converted;
-    using RecordFields::NotCopied;
     using RecordFields::Stored;
     using RecordFields::StoredVia;
     static constexpr Field kFields[] = {
@@ -1016,28 +962,17 @@ std::string User::ToJsonText() const
 
 std::shared_ptr<User> User::FromJson(const Json& j)
 {
-    if (!j.is_object())
-        return nullptr;
-    auto u = std::make_shared<User>();
-    RecordFields::ReadAll(FieldTable(), *u, j);
-    return u;
+    return RecordFields::ReadShared(FieldTable(), j);
 }
 
 void User::CopyStoredFieldsFrom(const User& from)
 {
-    const auto stored = FromJson(from.ToJson());
-    if (!stored)
-        return;
-    RecordFields::QuietRecord<User> quiet(*this);
-    RecordFields::CopyAll(FieldTable(), *this, *stored);
+    RecordFields::CopyStoredForm(FieldTable(), *this, from);
 }
 
 std::shared_ptr<User> User::FromJsonText(std::string_view text)
 {
-    const auto json = Platform::TryParseJson(text);
-    if (!json || !json->is_object())
-        return nullptr;
-    return FromJson(*json);
+    return RecordFields::FromText<User>(text);
 }
 
 } // namespace Sudoku

@@ -171,6 +171,16 @@ TEST_F(UserRecord, MissingAndNullMembersReadAsDefaults)
     ASSERT_TRUE(user->dailyChallengeStats());
     EXPECT_TRUE(user->seasonEndData().empty());
 
+    // A season's numbers that are missing read as -1 ("none"), not 0.
+    auto partial = User::FromJsonText(
+        R"({"m_SeasonEndData":[{"Championship":"RED","Rank":3}],"m_ChampionshipStats":{"Best":[{"Rank":2}]}})");
+    ASSERT_TRUE(partial);
+    ASSERT_EQ(partial->seasonEndData().size(), 1u);
+    EXPECT_EQ(*partial->seasonEndData()[0], (User::SeasonEndData{"RED", -1, 3, -1, -1, -1}));
+    ASSERT_EQ(partial->championshipStats()->Best.size(), 1u);
+    EXPECT_EQ(partial->championshipStats()->Best[0],
+              (Stats::ChampionshipSeasonHistoryEntry{"", -1, 2, -1, -1}));
+
     EXPECT_FALSE(User::FromJsonText("not json"));
     EXPECT_FALSE(User::FromJsonText("[1,2]"));
 }
