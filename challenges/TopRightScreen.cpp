@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "data/User.h"
+#include "data/VisualStatus.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "foundation/M.h"
@@ -68,37 +69,15 @@ void Open(GameScreenID id, ScreenArgsPtr args)
         menus->GoToGameScreen(id, std::move(args), true);
 }
 
-int StatusRank(VS s)
-{
-    switch (s)
-    {
-    case VS::COMPLETE_UNSEEN:
-        return 0;
-    case VS::NEW:
-        return 1;
-    case VS::RESUME:
-        return 2;
-    case VS::WAITING:
-        return 3;
-    case VS::COMPLETE_SEEN:
-        return 4;
-    default:
-        return 5;
-    }
-}
-
 // The hub's order of one row, read once: by state, match games before
 // practice games, found matches first, later expiry first; no game last.
-using RowKey = std::tuple<bool, int, bool, bool, std::int64_t>;
+using RowKey = std::pair<bool, VisualSortKey>;
 RowKey KeyOf(ChallengeEntry* row)
 {
     const GamePtr& g = row ? row->game() : nullptr;
     if (!g)
-        return {true, 0, false, false, 0};
-    const bool practice = g->isPracticeGame();
-    std::shared_ptr<Challenge> c = practice ? nullptr : g->challenge();
-    const std::int64_t expiry = c ? c->expirationDate().ticks : 0;
-    return {false, StatusRank(g->visualStatus()), practice, !practice && !c, -expiry};
+        return {true, {}};
+    return {false, VisualSortKeyOf(*g, g->visualStatus())};
 }
 
 // The rows of a container, sibling positions 1..; active ones only when asked.

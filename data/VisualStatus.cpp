@@ -77,20 +77,11 @@ int Rank(VS status)
     return 6;
 }
 
-// Everything the order reads of a game, smaller first: rank, practice,
-// match missing, minus the expiration ticks.
-using SortKey = std::tuple<int, bool, bool, std::int64_t>;
+using SortKey = VisualSortKey;
 
 SortKey KeyOf(Game& game)
 {
-    const int rank = Rank(GetVisualStatusForGame(game));
-    if (game.isPracticeGame())
-        return {rank, true, false, 0};
-    const auto match = game.challenge();
-    if (!match)
-        return {rank, false, true, 0};
-    // Later expiration first; ticks are at most 62 bits, so negation is safe.
-    return {rank, false, false, -match->expirationDate().ticks};
+    return VisualSortKeyOf(game, GetVisualStatusForGame(game));
 }
 
 int Sign(const SortKey& a, const SortKey& b)
@@ -108,6 +99,18 @@ bool KeyedBefore(const KeyedGame& a, const KeyedGame& b)
     return a.first && *a.first < *b.first;
 }
 } // namespace
+
+VisualSortKey VisualSortKeyOf(Game& game, Game::VisualStatus status)
+{
+    const int rank = Rank(status);
+    if (game.isPracticeGame())
+        return {rank, true, false, 0};
+    const auto match = game.challenge();
+    if (!match)
+        return {rank, false, true, 0};
+    // Later expiration first; ticks are at most 62 bits, so negation is safe.
+    return {rank, false, false, -match->expirationDate().ticks};
+}
 
 int GameByVisualStateCompare(Game* x, Game* y)
 {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "data/Comparers.h"
@@ -26,6 +27,12 @@ Game::VisualStatus GetVisualStatusForGame(Game& game);
 // those whose match is not, and later expiration dates first. nullptr sorts
 // last.
 int GameByVisualStateCompare(Game* x, Game* y);
+
+// That order's key of one game in the given state, smaller first: the
+// state's rank, practice, match not found, minus the expiration ticks. For
+// callers that read each game's key once and sort by it.
+using VisualSortKey = std::tuple<int, bool, bool, std::int64_t>;
+VisualSortKey VisualSortKeyOf(Game& game, Game::VisualStatus status);
 
 // The same order with every game's state and expiration read once before the
 // sort, so a clock passing an expiration date mid-sort cannot upset it.

@@ -11,6 +11,7 @@
 #include "game/IInGameScreen.h"
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
+#include "game/tests/GameTestScene.h"
 #include "platform/harness/Runner.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
@@ -42,45 +43,16 @@ class PlayScreen : public Component, public IInGameScreen
     GridView* m_Grid = nullptr;
 };
 
-std::shared_ptr<Game> MakeClassicGame()
-{
-    auto sample = GridTemplates::SampleGrid();
-    auto game = std::make_shared<Game>();
-    auto puzzle = std::make_shared<Data::Puzzle>();
-    Data::Puzzle::Bytes bytes(81);
-    for (int i = 0; i < 81; ++i)
-    {
-        const CellData& cell = (*sample)[i];
-        bytes[static_cast<std::size_t>(i)] =
-            static_cast<std::uint8_t>(cell.originallyDynamic() ? 256 - cell.solution() : cell.solution());
-    }
-    puzzle->SetData(bytes);
-    game->SetPuzzle(puzzle);
-    return game;
-}
-
 void BuildPlayScene()
 {
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
-    GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-    GameObject* canvas = CreateCanvas("MainCanvas");
+    GameObject* canvas = Tests::StartGameTestScene();
 
-    GameObject* g = Engine::Current().Instantiate(GridTemplates::kGridTemplate, canvas);
-    Kit::Node(g).Place(Kit::Place::Top, {1000, 1000}, {0, -200});
-    auto* grid = g->GetComponent<GridView>();
-    grid->Init();
-    GameObject* p = Engine::Current().Instantiate(PadTemplates::kKeyboardTemplate, canvas);
-    Kit::Node(p).Place(Kit::Place::Bottom, {1000, 350}, {0, 260});
-    p->GetComponent<NumPad>()->Init();
-    for (Sudoku::Button* toggle : p->GetComponentsInChildren<Sudoku::Button>(true))
-        toggle->Init();
+    GridView* grid = Tests::PlaceGridAndPad(canvas).grid;
 
     canvas->AddComponent<PlayScreen>()->Use(grid);
     auto* controller = GameObject::Create("GameController")->AddComponent<GameController>();
     controller->Init();
-    controller->EnterGameMode(MakeClassicGame());
+    controller->EnterGameMode(Tests::MakeClassicGame());
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "foundation/EventNames.h"
 #include "game/GridTemplates.h"
+#include "game/tests/GameTestScene.h"
 #include "platform/harness/AppHarness.h"
 #include "platform/services/Files.h"
 #include "platform/testing/Golden.h"
@@ -52,22 +53,17 @@ class GridScreen : public ::testing::Test
             {
                 Kit::RegisterKitTemplates(e);
                 GridTemplates::Register(e);
-                e.RegisterScene(
-                    0, "GridTest",
-                    [this](Scene&)
-                    {
-                        GameObject* cam = GameObject::Create("Main Camera");
-                        cam->SetTag("MainCamera");
-                        cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
-                        GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-                        GameObject* canvas = CreateCanvas("MainCanvas");
-                        GameObject* object =
-                            Engine::Current().Instantiate(GridTemplates::kGridTemplate, canvas);
-                        Kit::Node(object).Place(Kit::Place::Centre, {1000, 1000});
-                        grid = object->GetComponent<GridView>();
-                        grid->Init();
-                        grid->LoadGame(*game);
-                    });
+                e.RegisterScene(0, "GridTest",
+                                [this](Scene&)
+                                {
+                                    GameObject* canvas = StartGameTestScene();
+                                    GameObject* object =
+                                        Engine::Current().Instantiate(GridTemplates::kGridTemplate, canvas);
+                                    Kit::Node(object).Place(Kit::Place::Centre, {1000, 1000});
+                                    grid = object->GetComponent<GridView>();
+                                    grid->Init();
+                                    grid->LoadGame(*game);
+                                });
             }));
         app.Step(2);
     }

@@ -22,6 +22,7 @@
 #include "game/school/HintAnimator.h"
 #include "game/school/School.h"
 #include "game/school/SchoolTemplates.h"
+#include "game/tests/GameTestScene.h"
 #include "platform/harness/Runner.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
@@ -63,33 +64,12 @@ class HomeStandIn : public BaseScreen
     void BackButtonCallback(const std::any&) override {}
 };
 
-std::shared_ptr<Game> MakeClassicGame()
-{
-    auto sample = GridTemplates::SampleGrid();
-    auto game = std::make_shared<Game>();
-    auto puzzle = std::make_shared<Data::Puzzle>();
-    Data::Puzzle::Bytes bytes(81);
-    for (int i = 0; i < 81; ++i)
-    {
-        const CellData& cell = (*sample)[i];
-        bytes[static_cast<std::size_t>(i)] =
-            static_cast<std::uint8_t>(cell.originallyDynamic() ? 256 - cell.solution() : cell.solution());
-    }
-    puzzle->SetData(bytes);
-    game->SetPuzzle(puzzle);
-    return game;
-}
-
 void BuildHelpScene()
 {
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
-    GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
+    GameObject* canvas = Tests::StartGameTestScene();
     // No local store: the lesson flags and settings live in a profile of the run.
     if (!GamePlayerProfile::HasInstance())
         GamePlayerProfile::SetInstance(std::make_unique<GamePlayerProfile>());
-    GameObject* canvas = CreateCanvas("MainCanvas");
 
     GameScreen* screen = GameScreenTemplates::BuildGameScreen(canvas);
     Kit::Node saves(CreateUIObject("Saves", canvas));
@@ -140,7 +120,7 @@ void BuildHelpScene()
     if (FTUE* lessons = FTUE::Instance())
         for (int l = 0; l < static_cast<int>(ELesson::NUM); ++l)
             lessons->MarkSeenLesson(static_cast<ELesson>(l), static_cast<ELesson>(l) != ELesson::Help);
-    auto game = MakeClassicGame();
+    auto game = Tests::MakeClassicGame();
     screen->Show(true);
     screen->SetGame(game);
     controller->EnterGameMode(game);

@@ -9,6 +9,7 @@
 #include "game/GridTemplates.h"
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
+#include "game/tests/GameTestScene.h"
 #include "platform/harness/AppHarness.h"
 #include "platform/services/Files.h"
 #include "platform/testing/Golden.h"
@@ -55,21 +56,9 @@ class PadScreen : public ::testing::Test
     }
     void BuildScene()
     {
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
-        GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-        GameObject* canvas = CreateCanvas("MainCanvas");
-        GameObject* g = Engine::Current().Instantiate(GridTemplates::kGridTemplate, canvas);
-        Kit::Node(g).Place(Kit::Place::Top, {1000, 1000}, {0, -200});
-        grid = g->GetComponent<GridView>();
-        grid->Init();
-        GameObject* p = Engine::Current().Instantiate(PadTemplates::kKeyboardTemplate, canvas);
-        Kit::Node(p).Place(Kit::Place::Bottom, {1000, 350}, {0, 260});
-        pad = p->GetComponent<NumPad>();
-        pad->Init();
-        for (Sudoku::Button* toggle : p->GetComponentsInChildren<Sudoku::Button>(true))
-            toggle->Init();
+        const auto views = PlaceGridAndPad(StartGameTestScene());
+        grid = views.grid;
+        pad = views.pad;
         grid->LoadGame(*game);
     }
     static HarnessOptions Options(const std::filesystem::path& shots)

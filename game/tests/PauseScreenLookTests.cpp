@@ -6,6 +6,7 @@
 #include "game/GridTemplates.h"
 #include "game/PadTemplates.h"
 #include "game/PauseScreen.h"
+#include "game/tests/GameTestScene.h"
 #include "platform/harness/AppHarness.h"
 #include "platform/services/Files.h"
 #include "platform/testing/Golden.h"
@@ -45,11 +46,7 @@ TEST(PauseScreenLook, OverAPracticeBoard)
             e.RegisterScene(0, "PauseLook",
                             [&](Scene&)
                             {
-                                GameObject* cam = GameObject::Create("Main Camera");
-                                cam->SetTag("MainCamera");
-                                cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
-                                GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-                                GameObject* canvas = CreateCanvas("MainCanvas");
+                                GameObject* canvas = Sudoku::Tests::StartGameTestScene();
                                 GameObject* g =
                                     Engine::Current().Instantiate(GridTemplates::kGridTemplate, canvas);
                                 Kit::Node(g).Place(Kit::Place::Top, {1000, 1000}, {0, -200});

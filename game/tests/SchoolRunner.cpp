@@ -10,6 +10,7 @@
 #include "game/school/HelpPopups.h"
 #include "game/school/School.h"
 #include "game/school/SchoolTemplates.h"
+#include "game/tests/GameTestScene.h"
 #include "platform/harness/Runner.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
@@ -38,11 +39,7 @@ class HomeStandIn : public BaseScreen
 
 void BuildSchoolScene()
 {
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
-    GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-    GameObject* canvas = CreateCanvas("MainCanvas");
+    GameObject* canvas = Tests::StartGameTestScene();
 
     Kit::Node game(CreateUIObject("Game", canvas));
     game.Fill();

@@ -15,6 +15,7 @@
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "game/school/SchoolTemplates.h"
+#include "game/tests/GameTestScene.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
@@ -28,11 +29,7 @@ namespace Sudoku::Tests
 
 inline void BuildScreenScene()
 {
-    Platform::GameObject* cam = Platform::GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Platform::Camera>()->SetBackgroundColor(Theme::Palette::Background);
-    Platform::GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-    Platform::GameObject* canvas = Platform::CreateCanvas("MainCanvas");
+    Platform::GameObject* canvas = StartGameTestScene();
     GameScreen* screen = GameScreenTemplates::BuildGameScreen(canvas);
     screen->Show(true);
     Platform::GameObject* popups = Platform::CreateUIObject("Popups", canvas);
