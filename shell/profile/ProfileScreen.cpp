@@ -45,22 +45,9 @@ using Zel::Debugging::M;
 namespace
 {
 
-bool Consent()
-{
-    GDPRController* c = GDPRController::Instance();
-    return c && c->userConsent();
-}
-
-Sudoku::FacebookController* Social()
-{
-    AppController* root = AppController::Instance();
-    return root ? root->FacebookController() : nullptr;
-}
-
 IMatchSystem* Matches()
 {
-    AppController* root = AppController::Instance();
-    IServiceProvider* backend = root ? root->ChilliConnectService() : nullptr;
+    IServiceProvider* backend = AppController::CurrentBackend();
     return backend ? backend->MatchSystem() : nullptr;
 }
 
@@ -167,7 +154,7 @@ void ProfileScreen::ScrollToTop()
 void ProfileScreen::SpecificShow(const ScreenArgsPtr&)
 {
     ScrollToTop();
-    if (Consent())
+    if (GDPRController::HasUserConsent())
         if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())
         {
             Zel::Analytics::AnalyticsEvent e(Zel::Analytics::Events::MenuOpened);
@@ -194,7 +181,7 @@ void ProfileScreen::SpecificShow(const ScreenArgsPtr&)
                     s->OnClickLeaderboards();
             });
     }
-    Sudoku::FacebookController* social = Social();
+    Sudoku::FacebookController* social = AppController::CurrentSocial();
     SetFBLabel(social && social->IsLoggedIn());
 
     if (m_Player)
@@ -414,8 +401,7 @@ void ProfileScreen::OnFBLogout(const std::any&)
                                           : "1");
         db->UpdateUser(player);
     }
-    AppController* root = AppController::Instance();
-    IRewardSystem* rewards = root ? root->RewardSystem() : nullptr;
+    IRewardSystem* rewards = AppController::CurrentRewards();
     const Unlockable* unlockable = rewards ? rewards->GetUnlockable(player->equippedAvatar()) : nullptr;
     if (!unlockable)
     {
@@ -438,7 +424,7 @@ void ProfileScreen::FBPictureFetched(const std::any& arg)
 
 void ProfileScreen::OnClickFb()
 {
-    Sudoku::FacebookController* social = Social();
+    Sudoku::FacebookController* social = AppController::CurrentSocial();
     if (social && social->IsLoggedIn())
         FBLogout();
     else
@@ -466,7 +452,7 @@ void ProfileScreen::OnClickLeaderboards()
                 M::LogWarning(kLogChannel, "The \"Generic\" message box is missing");
         return;
     }
-    if (!Consent())
+    if (!GDPRController::HasUserConsent())
     {
         if (auto* review = Zel::GDPR::GDPRPopupController::Instance())
         {

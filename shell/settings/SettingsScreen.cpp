@@ -49,15 +49,9 @@ GamePlayerProfile* Profile()
     return GamePlayerProfile::Instance();
 }
 
-bool Consent()
-{
-    GDPRController* c = GDPRController::Instance();
-    return c && c->userConsent();
-}
-
 void LogAnalytics(const char* name, const char* parameter = nullptr, const std::string& value = {})
 {
-    if (!Consent())
+    if (!GDPRController::HasUserConsent())
         return;
     if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())
     {
@@ -66,12 +60,6 @@ void LogAnalytics(const char* name, const char* parameter = nullptr, const std::
             e.AddParameter(parameter, value);
         analytics->LogEvent(e);
     }
-}
-
-Sudoku::FacebookController* Social()
-{
-    AppController* root = AppController::Instance();
-    return root ? root->FacebookController() : nullptr;
 }
 
 bool InGame()
@@ -289,7 +277,7 @@ void SettingsScreen::SpecificShow(const ScreenArgsPtr& args)
     }
     else
     {
-        Sudoku::FacebookController* social = Social();
+        Sudoku::FacebookController* social = AppController::CurrentSocial();
         ToggleFBButtons(social && social->IsLoggedIn());
     }
     if (Text* version = m_VersionLabel.get())
@@ -506,7 +494,7 @@ void SettingsScreen::ToggleFBButtons(bool isLoggedIn)
 
 void SettingsScreen::OnClickFb()
 {
-    Sudoku::FacebookController* social = Social();
+    Sudoku::FacebookController* social = AppController::CurrentSocial();
     if (social && social->IsLoggedIn())
     {
         M::Log(kLogChannel, "OnClickFb: Logout");
@@ -547,8 +535,7 @@ void SettingsScreen::OnFBLogout(const std::any&)
 
 void SettingsScreen::OnClickAppleSignIn()
 {
-    AppController* root = AppController::Instance();
-    IServiceProvider* backend = root ? root->ChilliConnectService() : nullptr;
+    IServiceProvider* backend = AppController::CurrentBackend();
     IAccountSystem* account = backend ? backend->AccountSystem() : nullptr;
     if (!backend || !backend->IsInitialized() || !backend->IsAuthenticated() || !account)
     {
