@@ -100,10 +100,7 @@ void ProfileScreen::Start()
     {
         m_Listening = true;
         auto& bus = EventManager::Instance();
-        bus.RegisterListener(EventNames::FBConnected,
-                             EventListener::Bind(this, &ProfileScreen::OnFBConnected));
-        bus.RegisterListener(EventNames::FBLogin, EventListener::Bind(this, &ProfileScreen::OnFBConnected));
-        bus.RegisterListener(EventNames::FBLogout, EventListener::Bind(this, &ProfileScreen::OnFBLogout));
+        SocialLogin::Listen(bus, this);
         bus.RegisterListener("FBPictureFetched", EventListener::Bind(this, &ProfileScreen::FBPictureFetched));
     }
     FindEntries();
@@ -114,10 +111,7 @@ void ProfileScreen::OnDestroy()
     if (m_Listening && EventManager::HasInstance())
     {
         auto& bus = EventManager::Instance();
-        bus.UnregisterListener(EventNames::FBConnected,
-                               EventListener::Bind(this, &ProfileScreen::OnFBConnected));
-        bus.UnregisterListener(EventNames::FBLogin, EventListener::Bind(this, &ProfileScreen::OnFBConnected));
-        bus.UnregisterListener(EventNames::FBLogout, EventListener::Bind(this, &ProfileScreen::OnFBLogout));
+        SocialLogin::Unlisten(bus, this);
         bus.UnregisterListener("FBPictureFetched",
                                EventListener::Bind(this, &ProfileScreen::FBPictureFetched));
     }

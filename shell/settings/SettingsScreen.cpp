@@ -139,9 +139,7 @@ void SettingsScreen::Start()
         return;
     SetLabelTerm(m_LangText.get(), LanguageTerm(Localisation::CurrentLanguage()));
     auto& bus = EventManager::Instance();
-    bus.RegisterListener(EventNames::FBConnected, EventListener::Bind(this, &SettingsScreen::OnFBConnected));
-    bus.RegisterListener(EventNames::FBLogin, EventListener::Bind(this, &SettingsScreen::OnFBConnected));
-    bus.RegisterListener(EventNames::FBLogout, EventListener::Bind(this, &SettingsScreen::OnFBLogout));
+    SocialLogin::Listen(bus, this);
     bus.RegisterListener(EventNames::LanguageChanged,
                          EventListener::Bind(this, &SettingsScreen::OnLanguageChanged));
     m_Listening = true;
@@ -157,11 +155,7 @@ void SettingsScreen::OnDestroy()
     if (m_Listening && EventManager::HasInstance())
     {
         auto& bus = EventManager::Instance();
-        bus.UnregisterListener(EventNames::FBConnected,
-                               EventListener::Bind(this, &SettingsScreen::OnFBConnected));
-        bus.UnregisterListener(EventNames::FBLogin,
-                               EventListener::Bind(this, &SettingsScreen::OnFBConnected));
-        bus.UnregisterListener(EventNames::FBLogout, EventListener::Bind(this, &SettingsScreen::OnFBLogout));
+        SocialLogin::Unlisten(bus, this);
         bus.UnregisterListener(EventNames::LanguageChanged,
                                EventListener::Bind(this, &SettingsScreen::OnLanguageChanged));
     }
