@@ -41,22 +41,16 @@ using VS = Game::VisualStatus;
 
 namespace
 {
-IServiceProvider* Backend()
-{
-    AppController* app = AppController::Instance();
-    return app ? app->ChilliConnectService() : nullptr;
-}
-
 // The corrected server time; the device's UTC clock without a backend.
 DateTime Now()
 {
-    IServiceProvider* backend = Backend();
+    IServiceProvider* backend = AppController::CurrentBackend();
     return backend ? backend->GetCorrectedServerTime() : Clock::UtcNow();
 }
 
 bool LimitReached()
 {
-    IServiceProvider* backend = Backend();
+    IServiceProvider* backend = AppController::CurrentBackend();
     IMatchSystem* matches = backend ? backend->MatchSystem() : nullptr;
     return matches && matches->ReachedActiveH2HMatchLimit();
 }
@@ -531,7 +525,7 @@ void ChallengeEntry::NudgePlayer()
     };
     // Without a push system (offline, no consent) the nudge cannot go: as
     // without a connection.
-    IServiceProvider* backend = Backend();
+    IServiceProvider* backend = AppController::CurrentBackend();
     IPushNotificationSystem* push = backend ? backend->PushNotificationSystem() : nullptr;
     if (!ConnectionManager::IsConnected() || !push)
     {

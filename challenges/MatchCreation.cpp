@@ -50,15 +50,9 @@ using Zel::Debugging::M;
 
 namespace
 {
-IServiceProvider* Backend()
-{
-    AppController* app = AppController::Instance();
-    return app ? app->ChilliConnectService() : nullptr;
-}
-
 IMatchSystem* Matches()
 {
-    IServiceProvider* backend = Backend();
+    IServiceProvider* backend = AppController::CurrentBackend();
     return backend ? backend->MatchSystem() : nullptr;
 }
 
@@ -154,7 +148,7 @@ void ResultsScreen::ChallengeCreated(int code, const ChallengePtr& match)
     const auto ids = match->opponentIds();
     m_Opponent = std::make_shared<User>();
     m_Opponent->SetId(ids.empty() ? std::string() : ids.front());
-    IServiceProvider* backend = Backend();
+    IServiceProvider* backend = AppController::CurrentBackend();
     IAccountSystem* accounts = backend ? backend->AccountSystem() : nullptr;
     if (!accounts)
     {
@@ -268,7 +262,7 @@ void ResultsScreen::PlayButtonBehaviour()
         EnterGame();
         return;
     }
-    IServiceProvider* backend = Backend();
+    IServiceProvider* backend = AppController::CurrentBackend();
     IMatchSystem* matches = Matches();
     if (!backend || !backend->IsAuthenticated() || !matches)
         return;

@@ -100,12 +100,6 @@ bool TakeJustForfeited()
     return true;
 }
 
-IServiceProvider* Backend()
-{
-    AppController* app = AppController::Instance();
-    return app ? app->ChilliConnectService() : nullptr;
-}
-
 bool HasHint(const GamePtr& game, Data::Hint::EHintType type)
 {
     if (!game || !game->gameHints())
@@ -578,7 +572,7 @@ void ResultsScreen::FetchPlayerInfo(bool forceOpponent)
                 SetDBPlayerInfo(opp);
         return;
     }
-    IServiceProvider* backend = Backend();
+    IServiceProvider* backend = AppController::CurrentBackend();
     UserPtr me = db ? db->GetUser() : nullptr;
     if (!backend || !backend->IsInitialized() || !me)
     {
@@ -608,7 +602,7 @@ void ResultsScreen::GetPlayerDetails(const std::string& id, const std::function<
         callback(0, db ? db->FindUser(id) : nullptr);
         return;
     }
-    IServiceProvider* backend = Backend();
+    IServiceProvider* backend = AppController::CurrentBackend();
     IAccountSystem* accounts = backend ? backend->AccountSystem() : nullptr;
     if (!accounts)
     {
@@ -751,8 +745,7 @@ std::shared_ptr<Sprite> ResultsScreen::LoadAvatar(const UserPtr& user, bool /*is
 {
     // The picture of the equipped avatar's unlockable (else the unlockable
     // "1"); without a catalogue entry the unknown-player picture.
-    AppController* app = AppController::Instance();
-    IRewardSystem* rewards = app ? app->RewardSystem() : nullptr;
+    IRewardSystem* rewards = AppController::CurrentRewards();
     if (!user || !rewards)
         return UnknownAvatar();
     const auto& all = rewards->Unlockables();
@@ -1036,8 +1029,7 @@ void ResultsScreen::OnClickRematchButton()
             M::LogWarning(kLogChannel, "rematch needs a connection");
         return;
     }
-    AppController* app = AppController::Instance();
-    IServiceProvider* backend = app ? app->ChilliConnectService() : nullptr;
+    IServiceProvider* backend = AppController::CurrentBackend();
     if (IMatchSystem* matches = backend ? backend->MatchSystem() : nullptr;
         matches && matches->ReachedActiveH2HMatchLimit())
     {
@@ -1116,8 +1108,7 @@ bool ResultsScreen::CanNudge() const
 {
     if (!m_Challenge)
         return false;
-    AppController* app = AppController::Instance();
-    IServiceProvider* backend = app ? app->ChilliConnectService() : nullptr;
+    IServiceProvider* backend = AppController::CurrentBackend();
     const DateTime now = backend ? backend->GetCorrectedServerTime() : Clock::UtcNow();
     return (m_Challenge->lastNudge() - now).TotalSeconds() < 0;
 }
@@ -1150,8 +1141,7 @@ void ResultsScreen::OnClickNudgeButton()
     // One nudge at a time: a second tap while one is on its way sends nothing.
     if (m_NudgePending || !m_NudgeButton || !CanNudge() || !m_Challenge)
         return;
-    AppController* app = AppController::Instance();
-    IServiceProvider* backend = app ? app->ChilliConnectService() : nullptr;
+    IServiceProvider* backend = AppController::CurrentBackend();
     IPushNotificationSystem* push = backend ? backend->PushNotificationSystem() : nullptr;
     if (!push)
     {
@@ -1187,8 +1177,7 @@ void ResultsScreen::OnNudgeSent(int code, const ChallengePtr& match)
         if (auto* image = m_NudgeButton->gameObject()->GetComponent<Image>())
             image->SetColor(Color(1, 1, 1, 0.5f));
     }
-    AppController* app = AppController::Instance();
-    IServiceProvider* backend = app ? app->ChilliConnectService() : nullptr;
+    IServiceProvider* backend = AppController::CurrentBackend();
     const DateTime now = backend ? backend->GetCorrectedServerTime() : Clock::UtcNow();
     match->SetLastNudge(now + TimeSpan::FromMinutes(30));
     if (Database* db = Database::Instance())

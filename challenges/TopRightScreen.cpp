@@ -38,18 +38,6 @@ using GamePtr = std::shared_ptr<Game>;
 
 namespace
 {
-IServiceProvider* Backend()
-{
-    AppController* app = AppController::Instance();
-    return app ? app->ChilliConnectService() : nullptr;
-}
-
-bool Consent()
-{
-    GDPRController* c = GDPRController::Instance();
-    return c && c->userConsent();
-}
-
 bool LimitReached(IServiceProvider* backend)
 {
     IMatchSystem* matches = backend ? backend->MatchSystem() : nullptr;
@@ -183,7 +171,7 @@ void TopRightScreen::SpecificShow(const ScreenArgsPtr&)
         p->SetActive(true);
     if (m_Footer)
         m_Footer->SetActive(true);
-    IServiceProvider* backend = Backend();
+    IServiceProvider* backend = AppController::CurrentBackend();
     ToggleLoadingIcon(backend && backend->IsAuthenticated() && backend->IsRequestingRemoteChallengeList());
     if (auto* push = Zel::PushNotifications::PushNotificationController::Instance())
         m_LaunchTrigger = push->GetLaunchNotification();
@@ -295,9 +283,10 @@ void TopRightScreen::StartFetchPlayerElo()
 
 Routine TopRightScreen::FetchPlayerEloRoutine()
 {
-    for (IServiceProvider* b = Backend(); !b || !b->IsAuthenticated(); b = Backend())
+    for (IServiceProvider* b = AppController::CurrentBackend(); !b || !b->IsAuthenticated();
+         b = AppController::CurrentBackend())
         co_await NextFrame();
-    if (IAccountSystem* accounts = Backend()->AccountSystem())
+    if (IAccountSystem* accounts = AppController::CurrentBackend()->AccountSystem())
         if (GamePlayerProfile* profile = GamePlayerProfile::Instance())
             accounts->FetchPlayerElo(profile->userId());
 }
@@ -382,7 +371,7 @@ void TopRightScreen::OnRemoveGame(const std::any& arg)
 
 void TopRightScreen::OnClickMatchMe()
 {
-    if (!Consent())
+    if (!GDPRController::HasUserConsent())
     {
         if (auto* gdpr = Zel::GDPR::GDPRPopupController::Instance())
         {
@@ -399,7 +388,7 @@ void TopRightScreen::OnClickMatchMe()
     }
     if (m_Footer)
         m_Footer->SetActive(false);
-    IServiceProvider* backend = Backend();
+    IServiceProvider* backend = AppController::CurrentBackend();
     Database* db = Database::Instance();
     const bool connected = ConnectionManager::IsConnected();
     const bool authenticated = backend && backend->IsAuthenticated();
@@ -426,7 +415,7 @@ void TopRightScreen::OnClickMatchMe()
 
 void TopRightScreen::OnClickPlayAFriend()
 {
-    if (!Consent())
+    if (!GDPRController::HasUserConsent())
     {
         if (auto* gdpr = Zel::GDPR::GDPRPopupController::Instance())
         {
@@ -446,7 +435,7 @@ void TopRightScreen::OnClickPlayAFriend()
         ConnectionManager::ShowLostConnection();
         return;
     }
-    if (LimitReached(Backend()))
+    if (LimitReached(AppController::CurrentBackend()))
     {
         ShowLimitPopup();
         return;

@@ -518,9 +518,8 @@ void GameController::IntroComplete()
 
 void GameController::LogGameStart()
 {
-    GDPRController* consent = GDPRController::Instance();
     auto analytics = Zel::Analytics::AnalyticsSystem::Instance();
-    if (!consent || !consent->userConsent() || !analytics || !m_Game)
+    if (!GDPRController::HasUserConsent() || !analytics || !m_Game)
         return;
     Zel::Analytics::AnalyticsEvent event("GameStart");
     event.AddParameter("Mode", AnalyticsUtils::GetMode(*m_Game));
@@ -633,9 +632,8 @@ void GameController::GameFinished(GameFinishedFeedback feedback)
 
 void GameController::LogGameCompleted(std::int64_t score)
 {
-    GDPRController* consent = GDPRController::Instance();
     auto analytics = Zel::Analytics::AnalyticsSystem::Instance();
-    if (!consent || !consent->userConsent() || !analytics || !m_Game)
+    if (!GDPRController::HasUserConsent() || !analytics || !m_Game)
         return;
     Zel::Analytics::AnalyticsEvent event("GameCompleted");
     event.AddParameter("GameMode", AnalyticsUtils::GetMode(*m_Game));
@@ -813,8 +811,7 @@ void GameController::RouteFinishedGame()
 void GameController::ClaimDailyReward(const GamePtr& game)
 {
     std::shared_ptr<Challenge> match = game->challenge();
-    AppController* root = AppController::Instance();
-    IServiceProvider* backend = root ? root->ChilliConnectService() : nullptr;
+    IServiceProvider* backend = AppController::CurrentBackend();
     IMatchSystem* matches = m_MatchSystem ? m_MatchSystem : (backend ? backend->MatchSystem() : nullptr);
     auto done = [game, match](int code, int /*reward*/)
     {
@@ -1276,9 +1273,8 @@ void GameController::LaunchGridCellNoteToggleAction(CellView* cell, int digit)
 
 void GameController::LogInteraction(const char* interaction)
 {
-    GDPRController* consent = GDPRController::Instance();
     auto analytics = Zel::Analytics::AnalyticsSystem::Instance();
-    if (!consent || !consent->userConsent() || !analytics || !m_Game)
+    if (!GDPRController::HasUserConsent() || !analytics || !m_Game)
         return;
     Zel::Analytics::AnalyticsEvent event("UserInteraction");
     event.AddParameter("Interaction", interaction);

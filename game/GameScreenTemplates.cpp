@@ -29,6 +29,7 @@
 #include "shell/kit/Theme.h"
 #include "shell/widgets/Button.h"
 #include "shell/widgets/SnapableSlider.h"
+#include "shell/widgets/WidgetTemplates.h"
 #include "sudoku/Data/Puzzle.h"
 
 using namespace Platform;
@@ -523,16 +524,9 @@ void BuildWinReward(GameObject& root)
     confetti.Place(Kit::Place::Top, {1080, 40}, {0, 0});
     auto* emitter = confetti.object()->AddComponent<ParticleEmitter>();
     ParticleSettings& s = emitter->settings();
+    SetConfettiFall(s);
     s.startColorMin = P::Negative;
     s.startColorMax = Theme::Buttons::Yellow.fill;
-    s.startSize = {18, 30};
-    s.startSpeed = {60, 160};
-    s.direction = {0, -1};
-    s.spreadDegrees = 60;
-    s.gravity = {0, -120, 0};
-    s.startRotation = {0, 360};
-    s.rateOverTime = 40;
-    s.startLifetime = {2, 3};
     s.shapeSize = {1080, 10};
     confetti.object()->AddComponent<ParticleRenderer>()->SetSprite(Sprites::Load(std::string(Art::Confetti)));
     confetti.Active(false);
@@ -699,13 +693,7 @@ std::shared_ptr<const AnimatorController> StartAnimation()
         clip->AddCurve("Content/Layout0", AnimatedProperty::Alpha,
                        AnimationCurve::Linear(0, 0.4f, kStartClipSeconds, 1));
         clip->AddEvent(kStartClipSeconds, GameScreen::kStartEvent);
-        auto controller = std::make_shared<AnimatorController>();
-        controller->AddParameter("Play", AnimatorParameterType::Bool);
-        auto& layer = controller->AddLayer("Base");
-        layer.AddState("Init", nullptr);
-        layer.AddState("Start", clip);
-        layer.FindState("Init")->AddTransition("Start").If("Play");
-        return controller;
+        return GridTemplates::PlayOnceController(std::move(clip));
     }();
     return s_Controller;
 }

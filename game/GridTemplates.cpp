@@ -189,6 +189,17 @@ void DecorateSample(GridView& grid)
     grid.VisualiseHintOutlines(focus, true, false);
 }
 
+std::shared_ptr<AnimatorController> PlayOnceController(std::shared_ptr<const AnimationClip> clip)
+{
+    auto controller = std::make_shared<AnimatorController>();
+    controller->AddParameter("Play", AnimatorParameterType::Bool);
+    auto& layer = controller->AddLayer("Base");
+    layer.AddState("Init", nullptr);
+    layer.AddState("Start", std::move(clip));
+    layer.FindState("Init")->AddTransition("Start").If("Play");
+    return controller;
+}
+
 std::shared_ptr<const AnimatorController> StartAnimation()
 {
     static const std::shared_ptr<const AnimatorController> s_Controller = []
@@ -200,13 +211,7 @@ std::shared_ptr<const AnimatorController> StartAnimation()
         clip->AddCurve("Cells", AnimatedProperty::Alpha,
                        AnimationCurve::Linear(0, 0, kStartClipSeconds * 0.5f, 1));
         clip->AddEvent(kStartClipSeconds, "OnAnimationFinished");
-        auto controller = std::make_shared<AnimatorController>();
-        controller->AddParameter("Play", AnimatorParameterType::Bool);
-        auto& layer = controller->AddLayer("Base");
-        layer.AddState("Init", nullptr);
-        layer.AddState("Start", clip);
-        layer.FindState("Init")->AddTransition("Start").If("Play");
-        return controller;
+        return PlayOnceController(std::move(clip));
     }();
     return s_Controller;
 }

@@ -38,6 +38,12 @@ void Register(Platform::Engine& engine);
 // "Start", whose clip ends with the event "OnAnimationFinished".
 std::shared_ptr<const Platform::AnimatorController> StartAnimation();
 
+// A controller that waits in "Init" (default) and plays `clip` once as
+// "Start" when its bool "Play" is set: the start animation's form, which the
+// game screen's start animation shares.
+std::shared_ptr<Platform::AnimatorController>
+PlayOnceController(std::shared_ptr<const Platform::AnimationClip> clip);
+
 // The shipped look of the grid.
 std::shared_ptr<GridStyle> MakeGridStyle();
 

@@ -284,8 +284,7 @@ void DefaultDifficultyPopup::SetDefaultDifficulty(int difficulty)
 {
     if (GamePlayerProfile* profile = GamePlayerProfile::Instance())
         profile->SetInt(GamePlayerProfile::kDefaultDifficulty, difficulty);
-    auto* gdpr = GDPRController::Instance();
-    if (gdpr && gdpr->userConsent())
+    if (GDPRController::HasUserConsent())
         if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())
             analytics->LogEvent(Zel::Analytics::AnalyticsEvent(m_AnalyticsEvent)
                                     .AddParameter("Difficulty", Global::GetDifficultyName(difficulty, true)));

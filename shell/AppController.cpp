@@ -48,8 +48,7 @@ class RootSocialPictures final : public ISocialPictures
     void GetFBPicture(const std::string& socialUserId,
                       std::function<void(AvatarPicturePtr)> callback) override
     {
-        AppController* root = AppController::Instance();
-        if (Sudoku::FacebookController* fb = root ? root->FacebookController() : nullptr)
+        if (Sudoku::FacebookController* fb = AppController::CurrentSocial())
             fb->GetFBPicture(socialUserId, std::move(callback));
     }
 };
@@ -290,12 +289,6 @@ void AppController::InitialiseDebugSystem()
 
 namespace
 {
-bool HasConsent()
-{
-    GDPRController* consent = GDPRController::Instance();
-    return consent && consent->userConsent();
-}
-
 // The fan-out a grant may reuse: live, enabled and with its handlers.
 bool FanOutLive()
 {
@@ -317,7 +310,7 @@ bool LooksLikeDeveloperKey(const std::string& key)
 void AppController::InitAnalyticsProviders()
 {
     using namespace Zel::Analytics;
-    if (!HasConsent())
+    if (!GDPRController::HasUserConsent())
     {
         if (std::shared_ptr<AnalyticsSystem> system = AnalyticsSystem::Instance())
             system->Disable();
@@ -348,7 +341,7 @@ void AppController::InitPushNotifications()
 {
     using Zel::Debugging::M;
     M::Log(kLogChannel, "_InitPushNotifications");
-    if (!HasConsent())
+    if (!GDPRController::HasUserConsent())
     {
         M::Log(kLogChannel, "Push notification init failed: no GDPR consent.");
         return;

@@ -90,6 +90,23 @@ class AppController : public Platform::Component, public Platform::Attribution::
 
     // The live root, or nullptr before its creation hook and after it is gone.
     static AppController* Instance() { return s_Instance.get(); }
+    // The live root's backend facade, reward system and social-network
+    // wrapper; nullptr when there is no root or it holds none.
+    static IServiceProvider* CurrentBackend()
+    {
+        AppController* root = Instance();
+        return root ? root->ChilliConnectService() : nullptr;
+    }
+    static IRewardSystem* CurrentRewards()
+    {
+        AppController* root = Instance();
+        return root ? root->RewardSystem() : nullptr;
+    }
+    static Sudoku::FacebookController* CurrentSocial()
+    {
+        AppController* root = Instance();
+        return root ? root->FacebookController() : nullptr;
+    }
 
     // The factory of the next roots made; nullptr restores the offline one.
     static void SetServiceFactory(std::shared_ptr<IAppServiceFactory> factory);

@@ -117,33 +117,6 @@ class EchoGame : public IGameController
 };
 EchoGame s_Game;
 
-class FlowStore : public Component
-{
-  public:
-    void Awake() override
-    {
-        m_Db = std::make_unique<Database>();
-        m_Db->Init();
-        SeedHubStore(*m_Db);
-    }
-
-  private:
-    std::unique_ptr<Database> m_Db;
-};
-
-class StartFlow : public Component
-{
-  public:
-    void Start() override
-    {
-        if (auto* m = GetComponent<MenuController>())
-        {
-            m->Init();
-            m->GoToGameScreen(GameScreenID::MAIN_MENU, nullptr, true);
-        }
-    }
-};
-
 StandInScreen* StandIn(Node parent, const std::string& name, const std::string& term, float bottom)
 {
     Node screen = parent.Child(name);
@@ -162,7 +135,7 @@ void BuildFlowScene(GameObject& root)
 {
     Node scene = Node::Screen(root);
     scene.Child("EventManager").object()->AddComponent<Zel::Core::EventManager>()->Init();
-    scene.Child("Store").object()->AddComponent<FlowStore>();
+    AddSeededStore(*scene.Child("Store").object());
     auto* consent = scene.Child("GDPR").object()->AddComponent<GDPRController>();
     consent->Init();
     consent->SetUserConsent(true);
@@ -213,7 +186,7 @@ void BuildFlowScene(GameObject& root)
     menus->SetScreen(GameScreenID::FRIENDS_SCREEN, friends);
     menus->SetNavbar(bar->GetComponent<NewNavBar>());
     menus->SetCanvas(root.parent());
-    root.AddComponent<StartFlow>();
+    StartMenusAt(root, GameScreenID::MAIN_MENU);
 }
 
 void RegisterFlowScene(Engine& engine)

@@ -147,15 +147,16 @@ class SceneStore : public Component
     std::unique_ptr<Database> m_Db;
 };
 
-class StartHub : public Component
+class StartMenus : public Component
 {
   public:
+    GameScreenID screen = GameScreenID::TOP_RIGHT;
     void Start() override
     {
         if (auto* m = GetComponent<MenuController>())
         {
             m->Init();
-            m->GoToGameScreen(GameScreenID::TOP_RIGHT, nullptr, true);
+            m->GoToGameScreen(screen, nullptr, true);
         }
     }
 };
@@ -164,7 +165,7 @@ void BuildHubScene(GameObject& root)
 {
     Kit::Node scene = Kit::Node::Screen(root);
     scene.Child("EventManager").object()->AddComponent<Zel::Core::EventManager>()->Init();
-    scene.Child("Store").object()->AddComponent<SceneStore>();
+    AddSeededStore(*scene.Child("Store").object());
     Engine& engine = Engine::Current();
     auto* menus = root.AddComponent<MenuController>();
     if (GameObject* hub = engine.Instantiate("TopRightScreen", scene.object()))
@@ -175,9 +176,19 @@ void BuildHubScene(GameObject& root)
         p->SetActive(false);
     popups.object()->AddComponent<PopupManager>();
     menus->SetCanvas(root.parent());
-    root.AddComponent<StartHub>();
+    StartMenusAt(root, GameScreenID::TOP_RIGHT);
 }
 } // namespace
+
+void AddSeededStore(GameObject& holder)
+{
+    holder.AddComponent<SceneStore>();
+}
+
+void StartMenusAt(GameObject& root, GameScreenID screen)
+{
+    root.AddComponent<StartMenus>()->screen = screen;
+}
 
 void RegisterHubScene(Engine& engine)
 {

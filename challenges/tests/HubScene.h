@@ -4,6 +4,7 @@
 // offline (tests only).
 
 #include "platform/core/Engine.h"
+#include "shell/navigation/Screens.h"
 
 namespace Sudoku
 {
@@ -22,4 +23,10 @@ void RegisterHubScene(Platform::Engine& engine);
 // invitation the clock expired from a player the store does not know, a
 // daily and a championship game.
 void SeedHubStore(Database& db);
+
+// The scene's parts that the hub's flow scene shares: on `holder`, a store
+// seeded as above that lives as long as it; on `root` (which holds the
+// MenuController), the menus started on `screen` at the first frame.
+void AddSeededStore(Platform::GameObject& holder);
+void StartMenusAt(Platform::GameObject& root, GameScreenID screen);
 } // namespace Sudoku::Tests

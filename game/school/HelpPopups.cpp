@@ -20,15 +20,9 @@ namespace Sudoku
 
 namespace
 {
-bool UserConsent()
-{
-    auto* gdpr = GDPRController::Instance();
-    return gdpr && gdpr->userConsent();
-}
-
 void LogHelpTriggered(const std::string& strategy)
 {
-    if (!UserConsent())
+    if (!GDPRController::HasUserConsent())
         return;
     if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())
         analytics->LogEvent(

@@ -21,12 +21,6 @@ namespace Sudoku
 
 namespace
 {
-bool UserConsent()
-{
-    auto* gdpr = GDPRController::Instance();
-    return gdpr && gdpr->userConsent();
-}
-
 std::string Localised(const std::string& term)
 {
     return SudokuUtils::GetLocalization(term);
@@ -273,7 +267,7 @@ void SchoolPage::Hide()
 
 void SudokuSchoolScreen::SpecificShow(const ScreenArgsPtr& /*args*/)
 {
-    if (UserConsent())
+    if (GDPRController::HasUserConsent())
         if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())
             analytics->LogEvent(
                 Zel::Analytics::AnalyticsEvent("MenuOpened").AddParameter("Menu", "SudokuSchool"));

@@ -2,7 +2,8 @@
 // What the game's test scenes and runners share: the start of a scene (the
 // camera in the look's background colour, the event bus, "MainCanvas"), the
 // grid kit's sample puzzle as a game, and the grid and number pad placed as
-// the board scenes place them on the 1080 x 1920 canvas.
+// the board scenes place them on the 1080 x 1920 canvas, and a home screen
+// that the menus can hide.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/ui/UI.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Theme.h"
+#include "shell/navigation/Screens.h"
 #include "shell/widgets/Button.h"
 
 namespace Sudoku::Tests
@@ -75,5 +77,19 @@ inline BoardViews PlaceGridAndPad(Platform::GameObject* canvas)
         toggle->Init();
     return views;
 }
+
+// The home screen as far as a game's scene needs one: the menus hide it
+// when the game opens; it shows nothing and ignores the back key.
+class HomeStandIn : public BaseScreen
+{
+  public:
+    void SpecificShow(const ScreenArgsPtr&) override {}
+    void Hide() override
+    {
+        gameObject()->SetActive(false);
+        BaseScreen::Hide();
+    }
+    void BackButtonCallback(const std::any&) override {}
+};
 
 } // namespace Sudoku::Tests

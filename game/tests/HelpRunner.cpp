@@ -52,18 +52,6 @@ class SaveCounter : public Component
     }
 };
 
-class HomeStandIn : public BaseScreen
-{
-  public:
-    void SpecificShow(const ScreenArgsPtr&) override {}
-    void Hide() override
-    {
-        gameObject()->SetActive(false);
-        BaseScreen::Hide();
-    }
-    void BackButtonCallback(const std::any&) override {}
-};
-
 void BuildHelpScene()
 {
     GameObject* canvas = Tests::StartGameTestScene();
@@ -81,7 +69,7 @@ void BuildHelpScene()
     Kit::Node home = menusRoot.Child("MainMenu");
     home.Fill();
     home.Child("Panel").Fill();
-    auto* homeScreen = home.object()->AddComponent<HomeStandIn>();
+    auto* homeScreen = home.object()->AddComponent<Tests::HomeStandIn>();
     home.object()->SetActive(false);
 
     // The school's screen; its in-game pages open in the game screen's area.

@@ -25,18 +25,6 @@ using namespace Sudoku;
 
 namespace
 {
-class HomeStandIn : public BaseScreen
-{
-  public:
-    void SpecificShow(const ScreenArgsPtr&) override {}
-    void Hide() override
-    {
-        gameObject()->SetActive(false);
-        BaseScreen::Hide();
-    }
-    void BackButtonCallback(const std::any&) override {}
-};
-
 void BuildSchoolScene()
 {
     GameObject* canvas = Tests::StartGameTestScene();
@@ -77,7 +65,7 @@ void BuildSchoolScene()
                           if (MenuController* menus = MenuController::Instance())
                               menus->GoToGameScreen(GameScreenID::SCHOOL, nullptr, true);
                       });
-    auto* homeScreen = home.object()->AddComponent<HomeStandIn>();
+    auto* homeScreen = home.object()->AddComponent<Tests::HomeStandIn>();
 
     SchoolTemplates::BuildSchool(menusRoot.object(), game.object());
     auto* schoolScreen = menusRoot.object()->GetComponentInChildren<SudokuSchoolScreen>(true);

@@ -23,6 +23,12 @@ GDPRController* GDPRController::Instance()
     return c && !c->IsDestroyRequested() ? c : nullptr;
 }
 
+bool GDPRController::HasUserConsent()
+{
+    GDPRController* c = Instance();
+    return c && c->userConsent();
+}
+
 void GDPRController::Init()
 {
     s_Instance = Platform::Ref<GDPRController>(this);

@@ -62,6 +62,9 @@ class GDPRController : public Platform::Component
     // The live controller (set by Init, cleared when it is destroyed), or
     // nullptr.
     static GDPRController* Instance();
+    // Whether there is a live controller and the player has consented: what
+    // analytics, notifications and the social login wait for.
+    static bool HasUserConsent();
 
     // Becomes the Instance, reads the credential list from the settings
     // (unless one was set), then SetUserConsent("user_consent" == 1) and

@@ -9,23 +9,6 @@
 namespace Sudoku::SocialLogin
 {
 
-namespace
-{
-
-bool Consent()
-{
-    GDPRController* c = GDPRController::Instance();
-    return c && c->userConsent();
-}
-
-Sudoku::FacebookController* Social()
-{
-    AppController* root = AppController::Instance();
-    return root ? root->FacebookController() : nullptr;
-}
-
-} // namespace
-
 void Login(const Platform::Ref<Platform::Object>& owner)
 {
     if (!ConnectionManager::IsConnected())
@@ -33,9 +16,9 @@ void Login(const Platform::Ref<Platform::Object>& owner)
         ConnectionManager::ShowLostConnection();
         return;
     }
-    if (Consent())
+    if (GDPRController::HasUserConsent())
     {
-        if (Sudoku::FacebookController* social = Social())
+        if (Sudoku::FacebookController* social = AppController::CurrentSocial())
             social->Login();
         return;
     }
@@ -56,7 +39,7 @@ bool Logout()
         ConnectionManager::ShowLostConnection();
         return false;
     }
-    if (Sudoku::FacebookController* social = Social())
+    if (Sudoku::FacebookController* social = AppController::CurrentSocial())
         social->Logout();
     return true;
 }

@@ -16,15 +16,9 @@ using namespace Platform;
 
 namespace
 {
-bool Consent()
-{
-    GDPRController* c = GDPRController::Instance();
-    return c && c->userConsent();
-}
-
 void LogAnswer(const char* event, const char* parameter, const std::string& value)
 {
-    if (!Consent())
+    if (!GDPRController::HasUserConsent())
         return;
     if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())
     {

@@ -57,8 +57,7 @@ std::vector<std::string> MatchIds(const std::vector<ChallengePtr>& list)
 
 IServiceProvider* MainMenu::Backend()
 {
-    AppController* app = AppController::Instance();
-    return app ? app->ChilliConnectService() : nullptr;
+    return AppController::CurrentBackend();
 }
 
 IMatchSystem* MainMenu::Matches()
@@ -69,8 +68,7 @@ IMatchSystem* MainMenu::Matches()
 
 bool MainMenu::Consent()
 {
-    GDPRController* c = GDPRController::Instance();
-    return c && c->userConsent();
+    return GDPRController::HasUserConsent();
 }
 
 bool MainMenu::Connected()
@@ -219,8 +217,7 @@ Routine MainMenu::SetupRoutine()
 
 void MainMenu::SetupPlayer(const UserPtr& user)
 {
-    AppController* app = AppController::Instance();
-    IRewardSystem* rewards = app ? app->RewardSystem() : nullptr;
+    IRewardSystem* rewards = AppController::CurrentRewards();
     if (rewards)
     {
         rewards->Unlock(user, kDefaultAvatar);
@@ -244,8 +241,7 @@ void MainMenu::SetupPlayer(const UserPtr& user)
 
 void MainMenu::SetupBoardButton(const UserPtr& user)
 {
-    AppController* app = AppController::Instance();
-    IRewardSystem* rewards = app ? app->RewardSystem() : nullptr;
+    IRewardSystem* rewards = AppController::CurrentRewards();
     auto findToken = [&]() -> const Unlockable*
     {
         if (!rewards)

@@ -124,8 +124,7 @@ void WelcomeMessage::OnFBButton()
     ConnectionManager* connection = ConnectionManager::Find();
     if (connection && connection->connected())
     {
-        AppController* app = AppController::Instance();
-        if (FacebookController* fb = app ? app->FacebookController() : nullptr)
+        if (FacebookController* fb = AppController::CurrentSocial())
             fb->Login();
         else
             M::LogWarning(kLogChannel, "No social login available");

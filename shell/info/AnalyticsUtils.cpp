@@ -72,8 +72,7 @@ std::int64_t AnalyticsUtils::GetTotalGamesPlayed()
 
 std::string AnalyticsUtils::IsLoggedInToFacebook()
 {
-    AppController* root = AppController::Instance();
-    FacebookController* social = root ? root->FacebookController() : nullptr;
+    FacebookController* social = AppController::CurrentSocial();
     return social && social->IsLoggedIn() ? "Yes" : "No";
 }
 

@@ -209,8 +209,7 @@ Platform::Routine NewNavBar::EditName(Platform::Ref<BadWordFilterComponent> filt
         if (status == Platform::TouchScreenKeyboard::Status::Done && filter)
         {
             Platform::Text* label = bar ? bar->m_DisplayName.get() : nullptr;
-            AppController* root = AppController::Instance();
-            IServiceProvider* backend = root ? root->ChilliConnectService() : nullptr;
+            IServiceProvider* backend = AppController::CurrentBackend();
             DisplayName::Submit(keyboard->text(), filter->filter(), label,
                                 backend ? backend->AccountSystem() : nullptr);
         }

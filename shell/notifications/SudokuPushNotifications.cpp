@@ -31,8 +31,7 @@ SudokuPushNotifications::Season CurrentSeason()
 {
     if (Source())
         return Source()();
-    AppController* root = AppController::Instance();
-    IServiceProvider* facade = root ? root->ChilliConnectService() : nullptr;
+    IServiceProvider* facade = AppController::CurrentBackend();
     IMatchSystem* matches = facade ? facade->MatchSystem() : nullptr;
     if (!matches)
         return {};
@@ -47,8 +46,7 @@ DateTime Local(const DateTime& date)
 
 bool NotificationsAllowed()
 {
-    GDPRController* consent = GDPRController::Instance();
-    if (!consent || !consent->userConsent())
+    if (!GDPRController::HasUserConsent())
         return false;
     GamePlayerProfile* profile = Database::Instance() ? GamePlayerProfile::Instance() : nullptr;
     return !profile || profile->GetBool(GamePlayerProfile::kSettingNotifications, true);

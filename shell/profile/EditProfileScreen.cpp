@@ -16,15 +16,6 @@ namespace Sudoku
 using namespace Platform;
 using Zel::Debugging::M;
 
-namespace
-{
-bool Consent()
-{
-    GDPRController* c = GDPRController::Instance();
-    return c && c->userConsent();
-}
-} // namespace
-
 void EditProfileScreen::SetParts(GameObject* header, GameObject* avatarArea, GameObject* tokenArea)
 {
     m_Header = header;
@@ -46,7 +37,7 @@ void EditProfileScreen::MakePickers()
 
 void EditProfileScreen::SpecificShow(const ScreenArgsPtr&)
 {
-    if (Consent())
+    if (GDPRController::HasUserConsent())
         if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())
         {
             Zel::Analytics::AnalyticsEvent e(Zel::Analytics::Events::MenuOpened);
@@ -101,11 +92,10 @@ void EditProfileScreen::OnClickBack()
     M::Log(kLogChannel, "Back button pressed at " + gameObject()->name());
     Database* db = Database::Instance();
     Database::UserPtr me = db ? db->GetUser() : nullptr;
-    if (me && Consent() &&
+    if (me && GDPRController::HasUserConsent() &&
         (me->equippedAvatar() != m_PrevEquippedAvatar || me->equippedToken() != m_PrevEquippedToken))
     {
-        AppController* root = AppController::Instance();
-        IServiceProvider* backend = root ? root->ChilliConnectService() : nullptr;
+        IServiceProvider* backend = AppController::CurrentBackend();
         if (IAccountSystem* account = backend ? backend->AccountSystem() : nullptr)
         {
             account->UpdateEquippedAvatarAndTokenRequest(me->equippedAvatar(), me->equippedToken(), {});

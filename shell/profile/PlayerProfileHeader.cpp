@@ -19,8 +19,7 @@ using namespace Platform;
 
 std::string AvatarArtOf(const User& user)
 {
-    AppController* root = AppController::Instance();
-    IRewardSystem* rewards = root ? root->RewardSystem() : nullptr;
+    IRewardSystem* rewards = AppController::CurrentRewards();
     const std::string& id = user.equippedAvatar();
     if (const Unlockable* u = rewards && !id.empty() ? rewards->GetUnlockable(id) : nullptr)
         return "UI/Avatars/" + u->name;

@@ -45,22 +45,9 @@ using Zel::Debugging::M;
 namespace
 {
 
-bool Consent()
-{
-    GDPRController* c = GDPRController::Instance();
-    return c && c->userConsent();
-}
-
-Sudoku::FacebookController* Social()
-{
-    AppController* root = AppController::Instance();
-    return root ? root->FacebookController() : nullptr;
-}
-
 IMatchSystem* Matches()
 {
-    AppController* root = AppController::Instance();
-    IServiceProvider* backend = root ? root->ChilliConnectService() : nullptr;
+    IServiceProvider* backend = AppController::CurrentBackend();
     return backend ? backend->MatchSystem() : nullptr;
 }
 
@@ -113,10 +100,7 @@ void ProfileScreen::Start()
     {
         m_Listening = true;
         auto& bus = EventManager::Instance();
-        bus.RegisterListener(EventNames::FBConnected,
-                             EventListener::Bind(this, &ProfileScreen::OnFBConnected));
-        bus.RegisterListener(EventNames::FBLogin, EventListener::Bind(this, &ProfileScreen::OnFBConnected));
-        bus.RegisterListener(EventNames::FBLogout, EventListener::Bind(this, &ProfileScreen::OnFBLogout));
+        SocialLogin::Listen(bus, this);
         bus.RegisterListener("FBPictureFetched", EventListener::Bind(this, &ProfileScreen::FBPictureFetched));
     }
     FindEntries();
@@ -127,10 +111,7 @@ void ProfileScreen::OnDestroy()
     if (m_Listening && EventManager::HasInstance())
     {
         auto& bus = EventManager::Instance();
-        bus.UnregisterListener(EventNames::FBConnected,
-                               EventListener::Bind(this, &ProfileScreen::OnFBConnected));
-        bus.UnregisterListener(EventNames::FBLogin, EventListener::Bind(this, &ProfileScreen::OnFBConnected));
-        bus.UnregisterListener(EventNames::FBLogout, EventListener::Bind(this, &ProfileScreen::OnFBLogout));
+        SocialLogin::Unlisten(bus, this);
         bus.UnregisterListener("FBPictureFetched",
                                EventListener::Bind(this, &ProfileScreen::FBPictureFetched));
     }
@@ -167,7 +148,7 @@ void ProfileScreen::ScrollToTop()
 void ProfileScreen::SpecificShow(const ScreenArgsPtr&)
 {
     ScrollToTop();
-    if (Consent())
+    if (GDPRController::HasUserConsent())
         if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())
         {
             Zel::Analytics::AnalyticsEvent e(Zel::Analytics::Events::MenuOpened);
@@ -194,7 +175,7 @@ void ProfileScreen::SpecificShow(const ScreenArgsPtr&)
                     s->OnClickLeaderboards();
             });
     }
-    Sudoku::FacebookController* social = Social();
+    Sudoku::FacebookController* social = AppController::CurrentSocial();
     SetFBLabel(social && social->IsLoggedIn());
 
     if (m_Player)
@@ -414,8 +395,7 @@ void ProfileScreen::OnFBLogout(const std::any&)
                                           : "1");
         db->UpdateUser(player);
     }
-    AppController* root = AppController::Instance();
-    IRewardSystem* rewards = root ? root->RewardSystem() : nullptr;
+    IRewardSystem* rewards = AppController::CurrentRewards();
     const Unlockable* unlockable = rewards ? rewards->GetUnlockable(player->equippedAvatar()) : nullptr;
     if (!unlockable)
     {
@@ -438,7 +418,7 @@ void ProfileScreen::FBPictureFetched(const std::any& arg)
 
 void ProfileScreen::OnClickFb()
 {
-    Sudoku::FacebookController* social = Social();
+    Sudoku::FacebookController* social = AppController::CurrentSocial();
     if (social && social->IsLoggedIn())
         FBLogout();
     else
@@ -466,7 +446,7 @@ void ProfileScreen::OnClickLeaderboards()
                 M::LogWarning(kLogChannel, "The \"Generic\" message box is missing");
         return;
     }
-    if (!Consent())
+    if (!GDPRController::HasUserConsent())
     {
         if (auto* review = Zel::GDPR::GDPRPopupController::Instance())
         {

@@ -49,15 +49,9 @@ GamePlayerProfile* Profile()
     return GamePlayerProfile::Instance();
 }
 
-bool Consent()
-{
-    GDPRController* c = GDPRController::Instance();
-    return c && c->userConsent();
-}
-
 void LogAnalytics(const char* name, const char* parameter = nullptr, const std::string& value = {})
 {
-    if (!Consent())
+    if (!GDPRController::HasUserConsent())
         return;
     if (auto analytics = Zel::Analytics::AnalyticsSystem::Instance())
     {
@@ -66,12 +60,6 @@ void LogAnalytics(const char* name, const char* parameter = nullptr, const std::
             e.AddParameter(parameter, value);
         analytics->LogEvent(e);
     }
-}
-
-Sudoku::FacebookController* Social()
-{
-    AppController* root = AppController::Instance();
-    return root ? root->FacebookController() : nullptr;
 }
 
 bool InGame()
@@ -151,9 +139,7 @@ void SettingsScreen::Start()
         return;
     SetLabelTerm(m_LangText.get(), LanguageTerm(Localisation::CurrentLanguage()));
     auto& bus = EventManager::Instance();
-    bus.RegisterListener(EventNames::FBConnected, EventListener::Bind(this, &SettingsScreen::OnFBConnected));
-    bus.RegisterListener(EventNames::FBLogin, EventListener::Bind(this, &SettingsScreen::OnFBConnected));
-    bus.RegisterListener(EventNames::FBLogout, EventListener::Bind(this, &SettingsScreen::OnFBLogout));
+    SocialLogin::Listen(bus, this);
     bus.RegisterListener(EventNames::LanguageChanged,
                          EventListener::Bind(this, &SettingsScreen::OnLanguageChanged));
     m_Listening = true;
@@ -169,11 +155,7 @@ void SettingsScreen::OnDestroy()
     if (m_Listening && EventManager::HasInstance())
     {
         auto& bus = EventManager::Instance();
-        bus.UnregisterListener(EventNames::FBConnected,
-                               EventListener::Bind(this, &SettingsScreen::OnFBConnected));
-        bus.UnregisterListener(EventNames::FBLogin,
-                               EventListener::Bind(this, &SettingsScreen::OnFBConnected));
-        bus.UnregisterListener(EventNames::FBLogout, EventListener::Bind(this, &SettingsScreen::OnFBLogout));
+        SocialLogin::Unlisten(bus, this);
         bus.UnregisterListener(EventNames::LanguageChanged,
                                EventListener::Bind(this, &SettingsScreen::OnLanguageChanged));
     }
@@ -289,7 +271,7 @@ void SettingsScreen::SpecificShow(const ScreenArgsPtr& args)
     }
     else
     {
-        Sudoku::FacebookController* social = Social();
+        Sudoku::FacebookController* social = AppController::CurrentSocial();
         ToggleFBButtons(social && social->IsLoggedIn());
     }
     if (Text* version = m_VersionLabel.get())
@@ -506,7 +488,7 @@ void SettingsScreen::ToggleFBButtons(bool isLoggedIn)
 
 void SettingsScreen::OnClickFb()
 {
-    Sudoku::FacebookController* social = Social();
+    Sudoku::FacebookController* social = AppController::CurrentSocial();
     if (social && social->IsLoggedIn())
     {
         M::Log(kLogChannel, "OnClickFb: Logout");
@@ -547,8 +529,7 @@ void SettingsScreen::OnFBLogout(const std::any&)
 
 void SettingsScreen::OnClickAppleSignIn()
 {
-    AppController* root = AppController::Instance();
-    IServiceProvider* backend = root ? root->ChilliConnectService() : nullptr;
+    IServiceProvider* backend = AppController::CurrentBackend();
     IAccountSystem* account = backend ? backend->AccountSystem() : nullptr;
     if (!backend || !backend->IsInitialized() || !backend->IsAuthenticated() || !account)
     {

@@ -206,17 +206,10 @@ void BuildConfetti(GameObject& root)
         GameObject* g = mask.Child(name).object();
         auto* e = g->AddComponent<ParticleEmitter>();
         ParticleSettings& s = e->settings();
+        SetConfettiFall(s);
         s.startColorMin = colour;
         s.startColorMax = colour;
-        s.startSize = {18, 30};
-        s.startSpeed = {60, 160};
-        s.direction = {0, -1};
-        s.spreadDegrees = 60;
-        s.gravity = {0, -120, 0};
-        s.startRotation = {0, 360};
         s.angularVelocity = {-180, 180};
-        s.rateOverTime = 40;
-        s.startLifetime = {2, 3};
         g->AddComponent<ParticleRenderer>()->SetSprite(Sprites::Load(std::string(Art::Confetti)));
         return e;
     };
@@ -399,6 +392,18 @@ void BuildWidgetSample(GameObject& root)
 }
 
 } // namespace
+
+void SetConfettiFall(ParticleSettings& s)
+{
+    s.startSize = {18, 30};
+    s.startSpeed = {60, 160};
+    s.direction = {0, -1};
+    s.spreadDegrees = 60;
+    s.gravity = {0, -120, 0};
+    s.startRotation = {0, 360};
+    s.rateOverTime = 40;
+    s.startLifetime = {2, 3};
+}
 
 void RegisterWidgetTemplates(Engine& engine)
 {

@@ -16,9 +16,20 @@
 
 #include "platform/core/Engine.h"
 
+namespace Platform
+{
+struct ParticleSettings;
+}
+
 namespace Sudoku
 {
 
 void RegisterWidgetTemplates(Platform::Engine& engine);
+
+// The look's falling confetti: pieces 18 to 30 px falling at 60 to 160 px/s
+// within 60 degrees of straight down under a light gravity, turned at
+// random, 40 a second, each living 2 to 3 s. Colours, spin and the shape
+// they come from stay the caller's.
+void SetConfettiFall(Platform::ParticleSettings& settings);
 
 } // namespace Sudoku
