@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,32 @@ void BM_SolveStepHardest(benchmark::State& state)
     state.SetLabel(std::to_string(positions.size()) + " positions");
 }
 BENCHMARK(BM_SolveStepHardest);
+
+// A whole solve over the solver's golden corpus: 320 puzzles of every
+// difficulty, stuck ones included, one per iteration in turn.
+void BM_SolveCorpus(benchmark::State& state)
+{
+    std::vector<Puzzle> puzzles;
+    std::ifstream in(std::string(LANDORA_SOURCE_DIR) + "/sudoku/libsud/tests/golden/solves.txt");
+    for (std::string line; std::getline(in, line);)
+        if (line.size() >= 81 && line[0] != '#')
+            puzzles.push_back(Load(line.c_str()));
+    if (puzzles.empty())
+    {
+        state.SkipWithError("no corpus");
+        return;
+    }
+    std::size_t i = 0;
+    for (auto _ : state)
+    {
+        Puzzle p = puzzles[i];
+        Puzzle::Rating rating;
+        benchmark::DoNotOptimize(PuzzleSolver::Solve(p, rating, nullptr));
+        i = (i + 1) % puzzles.size();
+    }
+    state.SetLabel(std::to_string(puzzles.size()) + " puzzles");
+}
+BENCHMARK(BM_SolveCorpus)->Unit(benchmark::kMicrosecond);
 
 void BM_FillPuzzleMask(benchmark::State& state)
 {

@@ -53,6 +53,84 @@ inline int LowestBit(std::uint32_t v)
     return std::countr_zero(v);
 } // v != 0
 
+// While a solve runs, the units (9t + u) each unit-by-unit strategy (ids 0
+// to 7) has scanned without a finding since their candidates last changed:
+// such a unit would give the same nothing again, so the next scan skips it.
+// Every candidate change goes through the edit primitives below, which
+// forget the three units of the changed cell. Outside a solve no memo is
+// active and every scan is whole.
+struct ScanMemo
+{
+    static constexpr int kStrategies = 8;
+    std::uint32_t clean[kStrategies]{};
+    // Units changed since the clean sets were last brought up to date.
+    std::uint32_t dirty = 0;
+
+    void Touch(int x) { dirty |= kTables.unitBits[x]; }
+    void TouchUnits(std::uint32_t units) { dirty |= units; }
+
+    std::uint32_t Clean(int strategy)
+    {
+        if (dirty)
+        {
+            for (std::uint32_t& c : clean)
+                c &= ~dirty;
+            dirty = 0;
+        }
+        return clean[strategy];
+    }
+
+    // Makes the memo the active one of this thread while alive.
+    class Scope
+    {
+      public:
+        explicit Scope(ScanMemo& memo);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+      private:
+        ScanMemo* m_Previous;
+    };
+};
+
+inline thread_local ScanMemo* t_ScanMemo = nullptr;
+
+inline ScanMemo::Scope::Scope(ScanMemo& memo) : m_Previous(t_ScanMemo)
+{
+    t_ScanMemo = &memo;
+}
+
+inline ScanMemo::Scope::~Scope()
+{
+    t_ScanMemo = m_Previous;
+}
+
+// The active memo's clean units of the strategy, or none.
+inline std::uint32_t CleanUnits(int strategy)
+{
+    return t_ScanMemo ? t_ScanMemo->Clean(strategy) : 0u;
+}
+
+// Called right after the scan of the unit found nothing, before any later
+// change: the unit's bit cannot be pending in the dirty set.
+inline void MarkClean(int strategy, int t, int u)
+{
+    if (t_ScanMemo)
+    {
+        t_ScanMemo->Clean(strategy);
+        t_ScanMemo->clean[strategy] |= 1u << (9 * t + u);
+    }
+}
+
+// Sets a cell's candidates, telling the active memo.
+inline void SetMask(Puzzle& p, int x, std::uint16_t m)
+{
+    p.mask[x] = m;
+    if (t_ScanMemo)
+        t_ScanMemo->Touch(x);
+}
+
 inline void Record(Result* r, Action::Type type, int cell, std::uint16_t value)
 {
     if (r)
@@ -76,7 +154,7 @@ inline int Exclude(Puzzle& p, Result* r, bool modify, int t, int u, std::uint16_
         {
             Record(r, Action::Type::EXCLUDE, x, digits);
             if (modify)
-                p.mask[x] = static_cast<std::uint16_t>(p.mask[x] & ~digits);
+                SetMask(p, x, static_cast<std::uint16_t>(p.mask[x] & ~digits));
             ++n;
         }
     }
@@ -89,7 +167,7 @@ inline int ExcludeInCell(Puzzle& p, Result* r, bool modify, int x, std::uint16_t
         return 0;
     Record(r, Action::Type::EXCLUDE, x, digits);
     if (modify)
-        p.mask[x] = static_cast<std::uint16_t>(p.mask[x] & ~digits);
+        SetMask(p, x, static_cast<std::uint16_t>(p.mask[x] & ~digits));
     return 1;
 }
 
@@ -99,7 +177,7 @@ inline int ApplyInCell(Puzzle& p, Result* r, bool modify, int x, std::uint16_t d
         return 0;
     Record(r, Action::Type::APPLY, x, digits);
     if (modify)
-        p.mask[x] = static_cast<std::uint16_t>(p.mask[x] & digits);
+        SetMask(p, x, static_cast<std::uint16_t>(p.mask[x] & digits));
     return 1;
 }
 
@@ -117,7 +195,7 @@ inline int ExcludeOrApply(Puzzle& p, Result* r, bool modify, int t, int u, std::
         {
             Record(r, inNarrow ? Action::Type::APPLY : Action::Type::EXCLUDE, x, digits);
             if (modify)
-                p.mask[x] = next;
+                SetMask(p, x, next);
             ++n;
         }
     }
@@ -128,10 +206,30 @@ inline int ExcludeOrApply(Puzzle& p, Result* r, bool modify, int t, int u, std::
 // type by unit type.
 inline int FillCell(Puzzle& p, Result* r, bool modify, int x, int d)
 {
+    if (modify && !r)
+    {
+        // Nothing recorded, so the order of the peers does not matter.
+        p.data[x] = static_cast<std::uint8_t>(d + 1);
+        p.mask[x] = 0;
+        const std::uint16_t keep = static_cast<std::uint16_t>(~(1u << d));
+        std::uint32_t units = kTables.unitBits[x];
+        for (const std::uint8_t y : kTables.peerList[x])
+        {
+            const std::uint16_t m = p.mask[y];
+            if (m & ~keep)
+            {
+                p.mask[y] = static_cast<std::uint16_t>(m & keep);
+                units |= kTables.unitBits[y];
+            }
+        }
+        if (t_ScanMemo)
+            t_ScanMemo->TouchUnits(units);
+        return 1;
+    }
     if (modify)
     {
         p.data[x] = static_cast<std::uint8_t>(d + 1);
-        p.mask[x] = 0;
+        SetMask(p, x, 0);
     }
     Record(r, Action::Type::FILL, x, static_cast<std::uint16_t>(d));
     const std::uint16_t bit = static_cast<std::uint16_t>(1u << d);

@@ -120,13 +120,17 @@ int PuzzleSolver::CheckPuzzle(const Puzzle& puzzle)
         if (v == 0)
             continue;
         // Values above 32 wrap onto the low bits, as a 32-bit shift count does.
-        const std::uint32_t bit = 1u << ((v - 1u) % 32u);
-        for (int t = 0; t < 3; ++t)
-        {
-            std::uint32_t& s = seen[t][kTables.unitOf[i][t]];
-            repeated[t] |= s & bit;
-            s |= bit;
-        }
+        const std::uint32_t bit = 1u << ((v - 1u) & 31u);
+        const std::uint8_t* unit = kTables.unitOf[i];
+        std::uint32_t& column = seen[0][unit[0]];
+        std::uint32_t& row = seen[1][unit[1]];
+        std::uint32_t& block = seen[2][unit[2]];
+        repeated[0] |= column & bit;
+        repeated[1] |= row & bit;
+        repeated[2] |= block & bit;
+        column |= bit;
+        row |= bit;
+        block |= bit;
     }
     for (int t = 0; t < 3; ++t)
         if (repeated[t])
@@ -262,6 +266,20 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
     o.strategyMask = mask ? *mask : Puzzle::StrategyMask(Puzzle::StrategyMask::Type::ALL);
 
     FillPuzzleMask(puzzle, 0);
+    // The candidates now agree with the placed digits, and every strategy
+    // places only a candidate, so no step can repeat a digit: the puzzle is
+    // solved when its last empty cell is filled, and only the singles fill.
+    // A value outside 0 to 9 (which the check reads in its own way) keeps
+    // the full check after every step.
+    int empty = 0;
+    bool plainValues = true;
+    for (const std::uint8_t v : puzzle.data)
+    {
+        empty += v == 0;
+        plainValues = plainValues && v <= 9;
+    }
+    ScanMemo memo;
+    const ScanMemo::Scope memoScope(memo);
     for (;;)
     {
         int n = 0;
@@ -279,7 +297,9 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
         }
         if (id < 0)
             return 2;
-        const int check = CheckPuzzle(puzzle);
+        if (id <= 1)
+            empty -= n;
+        const int check = !plainValues || empty <= 0 ? CheckPuzzle(puzzle) : 0;
         counts[id] = static_cast<std::uint8_t>(std::min(255, counts[id] + n));
         used.SetId(id, true);
         if (check == 0)

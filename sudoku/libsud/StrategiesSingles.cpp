@@ -31,6 +31,21 @@ std::uint32_t UnitHiddenSingles(const Puzzle& p, int t, int u)
     return once & ~twice;
 }
 
+// The same while a solve runs: filled cells have no candidates there, so
+// the values need not be read.
+std::uint32_t UnitHiddenSinglesByMasks(const Puzzle& p, int t, int u)
+{
+    const std::uint8_t* cells = &kTables.indices[t][9 * u];
+    std::uint32_t once = 0, twice = 0;
+    for (int k = 0; k < 9; ++k)
+    {
+        const std::uint32_t m = p.mask[cells[k]];
+        twice |= once & m;
+        once |= m;
+    }
+    return once & ~twice & Puzzle::kMask;
+}
+
 // One member of the subset family: N cells (naked) or N digits (hidden).
 struct SubsetScan
 {
@@ -101,10 +116,14 @@ struct SubsetScan
 
     int Run()
     {
+        const std::uint32_t clean = CleanUnits(id);
         for (t = 0; t < 3 && !stop; ++t)
         {
             for (u = 0; u < 9 && !stop; ++u)
             {
+                if ((clean >> (9 * t + u)) & 1u)
+                    continue;
+                const int before = count;
                 numElems = 0;
                 if (hidden)
                 {
@@ -133,6 +152,8 @@ struct SubsetScan
                 }
                 if (numElems >= n)
                     Combine(0, 0, 0, 0);
+                if (count == before)
+                    MarkClean(id, t, u);
             }
         }
         return count;
@@ -151,11 +172,17 @@ int RunSubsets(Puzzle& p, PuzzleSolver::ResultList* results, const PuzzleSolver:
 int PuzzleSolver::StrategyHiddenSingles(Puzzle& p, ResultList* results, const Options& o)
 {
     int count = 0;
+    const bool memo = t_ScanMemo != nullptr;
+    const std::uint32_t clean = CleanUnits(0);
     for (int t = 0; t < 3; ++t)
     {
         for (int u = 0; u < 9; ++u)
         {
-            std::uint32_t singles = UnitHiddenSingles(p, t, u);
+            if ((clean >> (9 * t + u)) & 1u)
+                continue;
+            std::uint32_t singles = memo ? UnitHiddenSinglesByMasks(p, t, u) : UnitHiddenSingles(p, t, u);
+            if (singles == 0)
+                MarkClean(0, t, u);
             while (singles)
             {
                 const int d = LowestBit(singles);

@@ -22,6 +22,10 @@ struct Tables
     std::uint32_t peers[81][3]{};
     // unitCells[t][u]: the nine cells of unit u of type t, in the same form.
     std::uint32_t unitCells[3][9][3]{};
+    // unitBits[i]: the three units holding cell i, as bits 9t + u.
+    std::uint32_t unitBits[81]{};
+    // peerList[i]: the 20 peers of cell i in increasing order.
+    std::uint8_t peerList[81][20]{};
 };
 
 constexpr Tables MakeTables()
@@ -46,6 +50,8 @@ constexpr Tables MakeTables()
         tb.posIn[i][0] = static_cast<std::uint8_t>(r);
         tb.posIn[i][1] = static_cast<std::uint8_t>(c);
         tb.posIn[i][2] = static_cast<std::uint8_t>(3 * (r % 3) + c % 3);
+        for (int t = 0; t < 3; ++t)
+            tb.unitBits[i] |= 1u << (9 * t + tb.unitOf[i][t]);
     }
     for (int t = 0; t < 3; ++t)
         for (int u = 0; u < 9; ++u)
@@ -56,6 +62,7 @@ constexpr Tables MakeTables()
             }
     for (int i = 0; i < 81; ++i)
     {
+        int count = 0;
         for (int j = 0; j < 81; ++j)
         {
             if (i == j)
@@ -63,7 +70,10 @@ constexpr Tables MakeTables()
             const bool peer = tb.unitOf[i][0] == tb.unitOf[j][0] || tb.unitOf[i][1] == tb.unitOf[j][1] ||
                               tb.unitOf[i][2] == tb.unitOf[j][2];
             if (peer)
+            {
                 tb.peers[i][j / 27] |= 1u << (j % 27);
+                tb.peerList[i][count++] = static_cast<std::uint8_t>(j);
+            }
         }
     }
     return tb;
