@@ -53,23 +53,46 @@ inline int LowestBit(std::uint32_t v)
     return std::countr_zero(v);
 } // v != 0
 
-// While a solve runs, the units (9t + u) each unit-by-unit strategy (ids 0
-// to 7) has scanned without a finding since their candidates last changed:
-// such a unit would give the same nothing again, so the next scan skips it.
-// Every candidate change goes through the edit primitives below, which
-// forget the three units of the changed cell. Outside a solve no memo is
-// active and every scan is whole.
+// While a solve runs, what each strategy has scanned without a finding
+// since the candidates it reads last changed: such a part would give the
+// same nothing again, so the next scan skips it. The unit-by-unit
+// strategies (ids 0 to 7) read one unit's cells, so they keep clean units
+// (bits 9t + u); the strategies that follow one digit across the grid keep
+// clean digits per part of their scan (a block, a line, a base unit type),
+// since their findings for a digit read only that digit's candidates. Every
+// candidate change goes through the edit primitives below, which forget the
+// three units of the changed cell and the digits it lost. Outside a solve
+// no memo is active and every scan is whole.
 struct ScanMemo
 {
     static constexpr int kStrategies = 8;
+    // Digit slots: pointing per block, block-line reduction per line, the
+    // X-wing and the swordfish per base type, the colouring.
+    static constexpr int kPointing = 0;
+    static constexpr int kLine = 9;
+    static constexpr int kXWing = 18;
+    static constexpr int kSwordfish = 20;
+    static constexpr int kColouring = 22;
+    static constexpr int kDigitSlots = 23;
+
     std::uint32_t clean[kStrategies]{};
-    // Units changed since the clean sets were last brought up to date.
+    std::uint16_t cleanDigits[kDigitSlots]{};
+    // Units and digits changed since the clean sets were last brought up to date.
     std::uint32_t dirty = 0;
+    std::uint16_t dirtyDigits = 0;
 
-    void Touch(int x) { dirty |= kTables.unitBits[x]; }
-    void TouchUnits(std::uint32_t units) { dirty |= units; }
+    void Touch(int x, std::uint16_t digits)
+    {
+        dirty |= kTables.unitBits[x];
+        dirtyDigits |= digits;
+    }
+    void TouchUnits(std::uint32_t units, std::uint16_t digits)
+    {
+        dirty |= units;
+        dirtyDigits |= digits;
+    }
 
-    std::uint32_t Clean(int strategy)
+    void Flush()
     {
         if (dirty)
         {
@@ -77,6 +100,17 @@ struct ScanMemo
                 c &= ~dirty;
             dirty = 0;
         }
+        if (dirtyDigits)
+        {
+            for (std::uint16_t& c : cleanDigits)
+                c = static_cast<std::uint16_t>(c & ~dirtyDigits);
+            dirtyDigits = 0;
+        }
+    }
+
+    std::uint32_t Clean(int strategy)
+    {
+        Flush();
         return clean[strategy];
     }
 
@@ -113,22 +147,37 @@ inline std::uint32_t CleanUnits(int strategy)
 }
 
 // Called right after the scan of the unit found nothing, before any later
-// change: the unit's bit cannot be pending in the dirty set.
+// change. A change still pending from before the scan forgets the unit
+// again at the next flush, which costs a scan and is never wrong.
 inline void MarkClean(int strategy, int t, int u)
 {
     if (t_ScanMemo)
-    {
-        t_ScanMemo->Clean(strategy);
         t_ScanMemo->clean[strategy] |= 1u << (9 * t + u);
-    }
+}
+
+// The active memo's clean digits of a digit slot, or none.
+inline std::uint16_t CleanDigits(int slot)
+{
+    if (!t_ScanMemo)
+        return 0;
+    t_ScanMemo->Flush();
+    return t_ScanMemo->cleanDigits[slot];
+}
+
+// As MarkClean, for one digit of a digit slot.
+inline void MarkDigitClean(int slot, int d)
+{
+    if (t_ScanMemo)
+        t_ScanMemo->cleanDigits[slot] = static_cast<std::uint16_t>(t_ScanMemo->cleanDigits[slot] | (1u << d));
 }
 
 // Sets a cell's candidates, telling the active memo.
 inline void SetMask(Puzzle& p, int x, std::uint16_t m)
 {
+    const std::uint16_t before = p.mask[x];
     p.mask[x] = m;
     if (t_ScanMemo)
-        t_ScanMemo->Touch(x);
+        t_ScanMemo->Touch(x, static_cast<std::uint16_t>(before ^ m));
 }
 
 inline void Record(Result* r, Action::Type type, int cell, std::uint16_t value)
@@ -210,6 +259,7 @@ inline int FillCell(Puzzle& p, Result* r, bool modify, int x, int d)
     {
         // Nothing recorded, so the order of the peers does not matter.
         p.data[x] = static_cast<std::uint8_t>(d + 1);
+        const std::uint16_t lost = static_cast<std::uint16_t>(p.mask[x] | (1u << d));
         p.mask[x] = 0;
         const std::uint16_t keep = static_cast<std::uint16_t>(~(1u << d));
         std::uint32_t units = kTables.unitBits[x];
@@ -223,7 +273,7 @@ inline int FillCell(Puzzle& p, Result* r, bool modify, int x, int d)
             }
         }
         if (t_ScanMemo)
-            t_ScanMemo->TouchUnits(units);
+            t_ScanMemo->TouchUnits(units, lost);
         return 1;
     }
     if (modify)

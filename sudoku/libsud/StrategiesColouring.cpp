@@ -195,6 +195,9 @@ int ExcludeInArea(Puzzle& p, PuzzleSolver::Result* rec, bool modify, const Puzzl
 
 int PuzzleSolver::StrategySimpleColouring(Puzzle& p, ResultList* results, const Options& o)
 {
+    const std::uint16_t clean = CleanDigits(ScanMemo::kColouring);
+    if (clean == Puzzle::kMask)
+        return 0;
     Colouring col(p, o);
     // Nothing changes while the digits are scanned (a counted finding
     // returns at once), so every unit's position sets are taken once.
@@ -204,6 +207,8 @@ int PuzzleSolver::StrategySimpleColouring(Puzzle& p, ResultList* results, const 
             NumCellMask(p, t, u, pos[t][u]);
     for (int n = 0; n < 9; ++n)
     {
+        if ((clean >> n) & 1u)
+            continue;
         col.n = n;
         col.bit = static_cast<std::uint16_t>(1u << n);
         col.ClearState();
@@ -248,6 +253,7 @@ int PuzzleSolver::StrategySimpleColouring(Puzzle& p, ResultList* results, const 
                 }
             }
         }
+        MarkDigitClean(ScanMemo::kColouring, n);
     }
     return 0;
 }

@@ -62,11 +62,17 @@ int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, c
     IntersectionScan scan{p, results, o};
     for (int b = 0; b < 9; ++b)
     {
+        const std::uint16_t clean = CleanDigits(ScanMemo::kPointing + b);
+        if (clean == Puzzle::kMask)
+            continue;
         // Position sets of every digit in the block, taken again after a change.
         std::uint16_t pos[9];
         NumCellMask(p, BLOCK, b, pos);
         for (int d = 0; d < 9; ++d)
         {
+            if ((clean >> d) & 1u)
+                continue;
+            const int before = scan.count;
             if (scan.changed)
             {
                 NumCellMask(p, BLOCK, b, pos);
@@ -76,7 +82,10 @@ int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, c
             const std::uint16_t P = pos[d];
             const int t = Popcount(P);
             if (t == 0 || t > 3)
+            {
+                MarkDigitClean(ScanMemo::kPointing + b, d);
                 continue;
+            }
             const char* name = t == 2 ? "PointingPairs" : "PointingTriples";
             for (int j = 0; j < 3; ++j)
             {
@@ -106,6 +115,8 @@ int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, c
                         return scan.count;
                 }
             }
+            if (scan.count == before)
+                MarkDigitClean(ScanMemo::kPointing + b, d);
         }
     }
     return scan.count;
@@ -116,6 +127,9 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
     IntersectionScan scan{p, results, o};
     for (int a = 0; a < 9; ++a)
     {
+        const std::uint16_t clean = CleanDigits(ScanMemo::kLine + a);
+        if (clean == Puzzle::kMask)
+            continue;
         // Position sets of every digit in row a and column a, taken again
         // after a change; both sets of one digit are taken before its findings.
         std::uint16_t rowPos[9], colPos[9];
@@ -123,6 +137,9 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
         NumCellMask(p, COLUMN, a, colPos);
         for (int d = 0; d < 9; ++d)
         {
+            if ((clean >> d) & 1u)
+                continue;
+            const int before = scan.count;
             if (scan.changed)
             {
                 NumCellMask(p, ROW, a, rowPos);
@@ -168,6 +185,8 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
                         return scan.count;
                 }
             }
+            if (scan.count == before)
+                MarkDigitClean(ScanMemo::kLine + a, d);
         }
     }
     return scan.count;
@@ -180,12 +199,19 @@ int PuzzleSolver::StrategyXWing(Puzzle& p, ResultList* results, const Options& o
     for (int base : baseTypes)
     {
         const int cover = base == ROW ? COLUMN : ROW;
+        const int slot = ScanMemo::kXWing + (base == ROW ? 0 : 1);
+        const std::uint16_t clean = CleanDigits(slot);
+        if (clean == Puzzle::kMask)
+            continue;
         // T[u][d]: the position set of digit d in base unit u, built once.
         std::uint16_t T[9][9];
         for (int u = 0; u < 9; ++u)
             NumCellMask(p, base, u, T[u]);
         for (int d = 0; d < 9; ++d)
         {
+            if ((clean >> d) & 1u)
+                continue;
+            const int before = count;
             const std::uint16_t bit = static_cast<std::uint16_t>(1u << d);
             for (int i = 0; i < 8; ++i)
             {
@@ -220,6 +246,8 @@ int PuzzleSolver::StrategyXWing(Puzzle& p, ResultList* results, const Options& o
                         return count;
                 }
             }
+            if (count == before)
+                MarkDigitClean(slot, d);
         }
     }
     return count;
@@ -236,8 +264,13 @@ int PuzzleSolver::StrategySwordfish(Puzzle& p, ResultList* results, const Option
         // after a change, so each digit's sets are those when its scan starts.
         std::uint16_t pos[9][9];
         bool stale = true;
+        const int slot = ScanMemo::kSwordfish + (base == ROW ? 0 : 1);
+        const std::uint16_t clean = CleanDigits(slot);
         for (int d = 0; d < 9; ++d)
         {
+            if ((clean >> d) & 1u)
+                continue;
+            const int before = count;
             if (stale)
             {
                 for (int u = 0; u < 9; ++u)
@@ -299,6 +332,8 @@ int PuzzleSolver::StrategySwordfish(Puzzle& p, ResultList* results, const Option
                     }
                 }
             }
+            if (count == before)
+                MarkDigitClean(slot, d);
         }
     }
     return count;
