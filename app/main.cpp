@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     app.name = "landora-sudoku";
     app.title = "Landora Sudoku";
     app.registerScenes = Sudoku::RegisterGameScenes;
-    app.gallery = [](Platform::AppHarness& harness, const std::string& dir)
-    { return Sudoku::Kit::RunGallery(harness, dir); };
+    app.gallery = [](Platform::AppHarness& harness, const std::string& dir, const std::string& language)
+    { return Sudoku::Kit::RunGallery(harness, dir, language); };
     return Platform::RunApp(argc, argv, app);
 }

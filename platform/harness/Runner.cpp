@@ -100,7 +100,8 @@ void Usage(const AppDefinition& app, std::ostream& out)
            "  --set KEY=VALUE       one setting\n";
     if (app.gallery)
         out << "  --gallery DIR         draw every template in every language into DIR and report\n"
-               "                        missing art, missing terms and texts that do not fit\n";
+               "                        missing art, missing terms and texts that do not fit\n"
+               "  --gallery-language CODE  with --gallery: that language only\n";
 }
 
 struct Options
@@ -111,6 +112,7 @@ struct Options
     std::string script;
     std::string screenshotDir;
     std::string gallery;
+    std::string galleryLanguage;
     int width = 540, height = 960;
     bool help = false;
 };
@@ -187,6 +189,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!takeValue())
                 return false;
             o.gallery = value;
+        }
+        else if (a == "--gallery-language")
+        {
+            if (!takeValue())
+                return false;
+            o.galleryLanguage = value;
         }
         else if (a == "--size")
         {
@@ -297,7 +305,7 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app)
     {
         int galleryCode = 2;
         if (app.gallery)
-            galleryCode = app.gallery(harness, o.gallery);
+            galleryCode = app.gallery(harness, o.gallery, o.galleryLanguage);
         else
             std::cerr << app.name << ": this program has no template gallery\n";
         harness.Shutdown(false);

@@ -16,6 +16,8 @@
 //                          as Settings::ApplyCommandLine reads them
 //   --gallery DIR          apps with a template gallery: draw every template
 //                          into DIR, report what is wrong, exit (1 on a fault)
+//   --gallery-language CODE  with --gallery: that language only (so that the
+//                          languages can be drawn side by side)
 //   --help
 //
 // A script of only blank lines and comments runs as an empty script. The
@@ -44,8 +46,9 @@ struct AppDefinition
     std::string title = "Landora Sudoku";
     // Registers every scene; the runner loads scene 0.
     std::function<void(Engine&)> registerScenes;
-    // Runs --gallery DIR on the booted app; its result is the exit code.
-    std::function<int(AppHarness&, const std::string& dir)> gallery;
+    // Runs --gallery DIR on the booted app, in every language or in the one
+    // --gallery-language names; its result is the exit code.
+    std::function<int(AppHarness&, const std::string& dir, const std::string& language)> gallery;
 };
 
 int RunApp(int argc, const char* const* argv, const AppDefinition& app);

@@ -280,7 +280,7 @@ std::vector<GalleryFault> CheckTemplate(GameObject& root, const std::string& lan
     return faults;
 }
 
-int RunGallery(AppHarness& app, const fs::path& dir)
+int RunGallery(AppHarness& app, const fs::path& dir, const std::string& language)
 {
     Engine& engine = app.engine();
     const std::vector<Entry> entries = Entries();
@@ -293,13 +293,21 @@ int RunGallery(AppHarness& app, const fs::path& dir)
     GameObject* built = nullptr;
     engine.RegisterScene(kGalleryScene, "TemplateGallery", [&](Scene&) { built = BuildEntry(*current); });
 
+    std::vector<Localisation::Language> languages;
+    for (const Localisation::Language& lang : Localisation::AllLanguages())
+        if (lang.enabled && (language.empty() || lang.code == language))
+            languages.push_back(lang);
+    if (languages.empty())
+    {
+        Log::Error("gallery: no enabled language has the code \"" + language + "\"");
+        return 1;
+    }
+
     const std::string before = Localisation::CurrentLanguageCode();
     std::vector<GalleryFault> faults;
     size_t pictures = 0;
-    for (const Localisation::Language& lang : Localisation::AllLanguages())
+    for (const Localisation::Language& lang : languages)
     {
-        if (!lang.enabled)
-            continue;
         Localisation::SetCurrentLanguage(lang.code, false);
         std::vector<Shot> shots;
         for (const Entry& e : entries)
@@ -357,8 +365,9 @@ int RunGallery(AppHarness& app, const fs::path& dir)
     report << entries.size() << " templates, " << pictures << " pictures, " << faults.size() << " faults\n";
     for (const GalleryFault& f : faults)
         report << f.language << " " << f.entry << ": " << f.what << "\n";
-    Files::MakeFolders(dir);
-    Files::WriteText(dir / "report.txt", report.str());
+    const fs::path reportDir = language.empty() ? dir : dir / language;
+    Files::MakeFolders(reportDir);
+    Files::WriteText(reportDir / "report.txt", report.str());
     for (const GalleryFault& f : faults)
         Log::Error("gallery: " + f.language + " " + f.entry + ": " + f.what);
     Log::Info("gallery: " + std::to_string(entries.size()) + " templates, " + std::to_string(pictures) +

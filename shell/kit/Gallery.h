@@ -4,6 +4,8 @@
 //
 //   landora-sudoku --headless --size 1080x1920 --gallery DIR
 //
+//   landora-sudoku --headless --gallery DIR --gallery-language fr
+//
 // writes DIR/<language code>/<template>[.<sample>].png, a contact sheet per
 // language (DIR/<code>/contact-sheet[-N].png, twelve templates a page) and
 // DIR/report.txt, and lists on the log every fault it finds:
@@ -44,6 +46,9 @@ struct GalleryFault
 std::vector<GalleryFault> CheckTemplate(Platform::GameObject& root, const std::string& language,
                                         const std::string& entry);
 
-int RunGallery(Platform::AppHarness& app, const std::filesystem::path& dir);
+// Every enabled language, or only the one whose code is given; with one
+// language the report is DIR/<code>/report.txt, so that several languages
+// can be drawn into one folder at the same time.
+int RunGallery(Platform::AppHarness& app, const std::filesystem::path& dir, const std::string& language = {});
 
 } // namespace Sudoku::Kit
