@@ -58,12 +58,10 @@ struct Quiet
 };
 const Quiet kQuiet;
 
-void BM_Solve(benchmark::State& state)
+// A whole solve per iteration, the puzzles in turn; stuck solves are an
+// error unless allowed.
+void SolveInTurn(benchmark::State& state, const std::vector<Puzzle>& puzzles, bool mayStick)
 {
-    const auto& set = kSets[static_cast<std::size_t>(state.range(0))];
-    std::vector<Puzzle> puzzles;
-    for (const char* s : set)
-        puzzles.push_back(Load(s));
     std::size_t i = 0;
     for (auto _ : state)
     {
@@ -71,10 +69,19 @@ void BM_Solve(benchmark::State& state)
         Puzzle::Rating rating;
         const int code = PuzzleSolver::Solve(p, rating, nullptr);
         benchmark::DoNotOptimize(code);
-        if (code != 1)
+        if (code != 1 && !mayStick)
             state.SkipWithError("puzzle not solved");
         i = (i + 1) % puzzles.size();
     }
+}
+
+void BM_Solve(benchmark::State& state)
+{
+    const auto& set = kSets[static_cast<std::size_t>(state.range(0))];
+    std::vector<Puzzle> puzzles;
+    for (const char* s : set)
+        puzzles.push_back(Load(s));
+    SolveInTurn(state, puzzles, false);
     state.SetLabel(kSetNames[state.range(0)]);
 }
 BENCHMARK(BM_Solve)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
@@ -208,14 +215,7 @@ void BM_SolveCorpus(benchmark::State& state)
         state.SkipWithError("no corpus");
         return;
     }
-    std::size_t i = 0;
-    for (auto _ : state)
-    {
-        Puzzle p = puzzles[i];
-        Puzzle::Rating rating;
-        benchmark::DoNotOptimize(PuzzleSolver::Solve(p, rating, nullptr));
-        i = (i + 1) % puzzles.size();
-    }
+    SolveInTurn(state, puzzles, true);
     state.SetLabel(std::to_string(puzzles.size()) + " puzzles");
 }
 BENCHMARK(BM_SolveCorpus)->Unit(benchmark::kMicrosecond);

@@ -53,6 +53,10 @@ inline int LowestBit(std::uint32_t v)
     return std::countr_zero(v);
 } // v != 0
 
+// Every unit, as bits 9t + u: visiting the set bits in order visits the
+// columns, then the rows, then the blocks.
+inline constexpr std::uint32_t kAllUnits = (1u << 27) - 1u;
+
 // While a solve runs, what each strategy has scanned without a finding
 // since the candidates it reads last changed: such a part would give the
 // same nothing again, so the next scan skips it. The unit-by-unit

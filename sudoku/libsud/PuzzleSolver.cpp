@@ -251,7 +251,11 @@ int PuzzleSolver::SolveStep(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* 
 int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* results,
                         const std::optional<Puzzle::StrategyMask>& mask, int verbose)
 {
-    rating = Puzzle::Rating();
+    // Reset in place: the caller's count storage is reused, so a solve
+    // allocates nothing when no findings are asked for.
+    rating.score = 0;
+    rating.strategies = Puzzle::StrategyMask();
+    rating.strategyCounts.assign(Puzzle::Rating::kNumCounts, 0);
     const int r = CheckPuzzle(puzzle);
     if (r != 0)
         return r;
@@ -309,14 +313,12 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
         break;
     }
 
-    Puzzle::Rating done;
-    done.strategyCounts.assign(counts, counts + kNumStrategies);
-    done.strategies = used.Copy();
     std::uint32_t score = 0;
     for (const Strategy& s : s_Strategies)
         score += static_cast<std::uint32_t>(s.m_Rating) * counts[s.m_Id];
-    done.score = score;
-    rating = std::move(done);
+    rating.strategyCounts.assign(counts, counts + kNumStrategies);
+    rating.strategies = used.Copy();
+    rating.score = score;
     return 1;
 }
 

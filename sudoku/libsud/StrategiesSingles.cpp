@@ -116,45 +116,44 @@ struct SubsetScan
 
     int Run()
     {
-        const std::uint32_t clean = CleanUnits(id);
-        for (t = 0; t < 3 && !stop; ++t)
+        for (std::uint32_t todo = kAllUnits & ~CleanUnits(id); todo && !stop; todo &= todo - 1u)
         {
-            for (u = 0; u < 9 && !stop; ++u)
+            const int unit = LowestBit(todo);
+            t = unit / 9;
+            u = unit % 9;
+            const int before = count;
+            numElems = 0;
+            if (hidden)
             {
-                if ((clean >> (9 * t + u)) & 1u)
-                    continue;
-                const int before = count;
-                numElems = 0;
-                if (hidden)
+                std::uint16_t pos[9];
+                NumCellMask(p, t, u, pos);
+                for (int d = 0; d < 9; ++d)
                 {
-                    std::uint16_t pos[9];
-                    NumCellMask(p, t, u, pos);
-                    for (int d = 0; d < 9; ++d)
-                    {
-                        if (pos[d] == 0)
-                            continue;
-                        elem[numElems] = pos[d];
-                        elemIndex[numElems++] = static_cast<std::uint8_t>(d);
-                    }
+                    // A digit with more than n places makes every union
+                    // it joins too large: it is never chosen.
+                    if (pos[d] == 0 || Popcount(pos[d]) > n)
+                        continue;
+                    elem[numElems] = pos[d];
+                    elemIndex[numElems++] = static_cast<std::uint8_t>(d);
                 }
-                else
-                {
-                    for (int k = 0; k < 9; ++k)
-                    {
-                        const std::uint16_t m = p.mask[Cell(t, u, k)];
-                        const int size = Popcount(m);
-                        const bool passes = n == 2 ? size == 2 : (size >= 1 && size <= n);
-                        if (!passes)
-                            continue;
-                        elem[numElems] = m;
-                        elemIndex[numElems++] = static_cast<std::uint8_t>(k);
-                    }
-                }
-                if (numElems >= n)
-                    Combine(0, 0, 0, 0);
-                if (count == before)
-                    MarkClean(id, t, u);
             }
+            else
+            {
+                for (int k = 0; k < 9; ++k)
+                {
+                    const std::uint16_t m = p.mask[Cell(t, u, k)];
+                    const int size = Popcount(m);
+                    const bool passes = n == 2 ? size == 2 : (size >= 1 && size <= n);
+                    if (!passes)
+                        continue;
+                    elem[numElems] = m;
+                    elemIndex[numElems++] = static_cast<std::uint8_t>(k);
+                }
+            }
+            if (numElems >= n)
+                Combine(0, 0, 0, 0);
+            if (count == before)
+                MarkClean(id, t, u);
         }
         return count;
     }
@@ -173,40 +172,34 @@ int PuzzleSolver::StrategyHiddenSingles(Puzzle& p, ResultList* results, const Op
 {
     int count = 0;
     const bool memo = t_ScanMemo != nullptr;
-    const std::uint32_t clean = CleanUnits(0);
-    for (int t = 0; t < 3; ++t)
+    for (std::uint32_t todo = kAllUnits & ~CleanUnits(0); todo; todo &= todo - 1u)
     {
-        for (int u = 0; u < 9; ++u)
+        const int unit = LowestBit(todo);
+        const int t = unit / 9, u = unit % 9;
+        std::uint32_t singles = memo ? UnitHiddenSinglesByMasks(p, t, u) : UnitHiddenSingles(p, t, u);
+        if (singles == 0)
+            MarkClean(0, t, u);
+        while (singles)
         {
-            if ((clean >> (9 * t + u)) & 1u)
+            const int d = LowestBit(singles);
+            const std::uint32_t bit = 1u << d;
+            singles &= ~bit;
+            int k = 0;
+            while (p.data[Cell(t, u, k)] != 0 || !(p.mask[Cell(t, u, k)] & bit))
+                ++k;
+            const int x = Cell(t, u, k);
+            BasicResult res(0, t, u, static_cast<std::uint16_t>(1u << k), static_cast<std::uint16_t>(bit));
+            if (Ignored(o, res))
                 continue;
-            std::uint32_t singles = memo ? UnitHiddenSinglesByMasks(p, t, u) : UnitHiddenSingles(p, t, u);
-            if (singles == 0)
-                MarkClean(0, t, u);
-            while (singles)
-            {
-                const int d = LowestBit(singles);
-                const std::uint32_t bit = 1u << d;
-                singles &= ~bit;
-                int k = 0;
-                while (p.data[Cell(t, u, k)] != 0 || !(p.mask[Cell(t, u, k)] & bit))
-                    ++k;
-                const int x = Cell(t, u, k);
-                BasicResult res(0, t, u, static_cast<std::uint16_t>(1u << k),
-                                static_cast<std::uint16_t>(bit));
-                if (Ignored(o, res))
-                    continue;
-                detail::FillCell(p, results ? &res : nullptr, o.modify, x, d);
-                Append(results, std::move(res));
-                if (Tracing(o))
-                    Print(1, o.verbose, "[HiddenSingles] found {0} for cell[{1}]",
-                          {std::to_string(d + 1), I(x)});
-                ++count;
-                if (!o.allResultsForStrategy)
-                    return count;
-                // The placing changed the unit: look again, at the later digits only.
-                singles = UnitHiddenSingles(p, t, u) & ~((bit << 1) - 1u);
-            }
+            detail::FillCell(p, results ? &res : nullptr, o.modify, x, d);
+            Append(results, std::move(res));
+            if (Tracing(o))
+                Print(1, o.verbose, "[HiddenSingles] found {0} for cell[{1}]", {std::to_string(d + 1), I(x)});
+            ++count;
+            if (!o.allResultsForStrategy)
+                return count;
+            // The placing changed the unit: look again, at the later digits only.
+            singles = UnitHiddenSingles(p, t, u) & ~((bit << 1) - 1u);
         }
     }
     return count;
