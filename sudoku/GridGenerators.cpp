@@ -1,5 +1,6 @@
 #include "sudoku/GridGenerators.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "foundation/M.h"
@@ -38,6 +39,98 @@ Grid Flatten(const Grid9& g)
         for (int c = 0; c < 9; ++c)
             out[At(9 * r + c)] = g[At(r)][At(c)];
     return out;
+}
+
+// The 27 units in the order the place search visits them: column i, row i,
+// block i for i from 0 to 8.
+struct UnitTable
+{
+    std::uint8_t cells[27][9];
+};
+constexpr UnitTable MakeUnitTable()
+{
+    UnitTable t{};
+    for (int i = 0; i < 9; ++i)
+        for (int k = 0; k < 9; ++k)
+        {
+            t.cells[3 * i][k] = static_cast<std::uint8_t>(9 * k + i);
+            t.cells[3 * i + 1][k] = static_cast<std::uint8_t>(9 * i + k);
+            t.cells[3 * i + 2][k] = static_cast<std::uint8_t>(BlockCell(i, k));
+        }
+    return t;
+}
+constexpr UnitTable kUnits = MakeUnitTable();
+
+// For a candidate set, a 1 in nibble d - 1 for each digit d it holds: the
+// sum over a unit's cells counts each digit's places at once.
+struct NibbleTable
+{
+    std::uint64_t v[512];
+};
+constexpr NibbleTable MakeNibbleTable()
+{
+    NibbleTable t{};
+    for (int m = 0; m < 512; ++m)
+        for (int d = 0; d < 9; ++d)
+            if ((m >> d) & 1)
+                t.v[m] |= std::uint64_t{1} << (4 * d);
+    return t;
+}
+constexpr NibbleTable kNibbles = MakeNibbleTable();
+
+// The size of a candidate set, from its nibbles: their sum (at most 9) lands
+// in nibble 8 of the product.
+int SetSize(unsigned set)
+{
+    return static_cast<int>(((kNibbles.v[set] * 0x111111111ull) >> 32) & 15u);
+}
+
+// The place search behind sofa: over the units in order, the
+// unplaced digit with the fewest places in its unit (the first such digit
+// of the unit, and a later unit only when it has strictly fewer).
+struct DigitPlaces
+{
+    std::array<int, 9> cells{};
+    int size = -1;
+    int value = -1;
+};
+
+void FindDigitPlaces(const Grid& grid, const Candidates& candidates, DigitPlaces& best)
+{
+    for (const auto& unit : kUnits.cells)
+    {
+        unsigned placed = 0;
+        std::uint64_t counts = 0;
+        for (const std::uint8_t cell : unit)
+        {
+            const int g = grid[cell];
+            if (g != 0)
+                placed |= 1u << (g - 1);
+            else
+                counts += kNibbles.v[candidates[cell] & 0x1FFu];
+        }
+        int bestCount = -1;
+        int bestDigit = -1;
+        for (int d = 1; d <= 9; ++d)
+        {
+            if (placed & (1u << (d - 1)))
+                continue;
+            const int n = static_cast<int>((counts >> (4 * (d - 1))) & 15u);
+            if (bestCount < 0 || n < bestCount)
+            {
+                bestCount = n;
+                bestDigit = d;
+            }
+        }
+        if (bestDigit < 0 || (best.size >= 0 && bestCount >= best.size))
+            continue;
+        best.size = 0;
+        best.value = bestDigit;
+        const unsigned bit = 1u << (bestDigit - 1);
+        for (const std::uint8_t cell : unit)
+            if (grid[cell] == 0 && (candidates[cell] & bit))
+                best.cells[At(best.size++)] = cell;
+    }
 }
 
 // Digits of a set, ascending.
@@ -103,7 +196,8 @@ int GridGenerators::CellWithLeastCandidates(const Grid& grid, const Candidates& 
     {
         if (grid[At(i)] != 0)
             continue;
-        const int n = Count(candidates[At(i)]);
+        const unsigned set = candidates[At(i)];
+        const int n = set <= kFullSet ? SetSize(set) : Count(set);
         if (n < bestCount)
         {
             bestCount = n;
@@ -402,60 +496,13 @@ Grid GridGenerators::GenerateGrid(int generator)
 
 // --- Solution counting -----------------------------------------------------
 
-void GridGenerators::sofa_set(CandidateContext& context, const std::array<int, kDim>& unit)
-{
-    unsigned placed = 0;
-    for (int cell : unit)
-        if (context.grid[At(cell)] != 0)
-            placed |= Flag(static_cast<unsigned>(context.grid[At(cell)]));
-    int bestCount = -1;
-    int bestDigit = -1;
-    for (int d = 1; d <= 9; ++d)
-    {
-        if (placed & Flag(static_cast<unsigned>(d)))
-            continue;
-        int n = 0;
-        for (int cell : unit)
-            if (context.grid[At(cell)] == 0 &&
-                (context.candidates[At(cell)] & Flag(static_cast<unsigned>(d))))
-                ++n;
-        if (bestCount < 0 || n < bestCount)
-        {
-            bestCount = n;
-            bestDigit = d;
-        }
-    }
-    if (bestDigit < 0 || (context.best_size >= 0 && bestCount >= context.best_size))
-        return;
-    context.best_size = 0;
-    context.best_value = bestDigit;
-    for (int cell : unit)
-        if (context.grid[At(cell)] == 0 &&
-            (context.candidates[At(cell)] & Flag(static_cast<unsigned>(bestDigit))))
-            context.best[At(context.best_size++)] = cell;
-}
-
 int GridGenerators::sofa(const Grid& grid, const Candidates& candidates, std::vector<int>& set, int& value)
 {
-    CandidateContext context;
-    context.grid = grid;
-    context.candidates = candidates;
-    std::array<int, kDim> unit{};
-    for (int i = 0; i < 9; ++i)
-    {
-        for (int k = 0; k < 9; ++k)
-            unit[At(k)] = 9 * k + i;
-        sofa_set(context, unit);
-        for (int k = 0; k < 9; ++k)
-            unit[At(k)] = 9 * i + k;
-        sofa_set(context, unit);
-        for (int k = 0; k < 9; ++k)
-            unit[At(k)] = BlockCell(i, k);
-        sofa_set(context, unit);
-    }
-    set.assign(context.best.begin(), context.best.begin() + (context.best_size > 0 ? context.best_size : 0));
-    value = context.best_value;
-    return context.best_size;
+    DigitPlaces best;
+    FindDigitPlaces(grid, candidates, best);
+    set.assign(best.cells.begin(), best.cells.begin() + (best.size > 0 ? best.size : 0));
+    value = best.value;
+    return best.size;
 }
 
 void GridGenerators::SolveRecursive(SolveContext& context, const Candidates& candidates, int d)
@@ -477,13 +524,15 @@ void GridGenerators::SolveRecursive(SolveContext& context, const Candidates& can
     {
         // A digit with fewer places in some unit than this cell has candidates
         // branches less.
-        std::vector<int> places;
-        int value = 0;
-        const int a = sofa(context.grid, candidates, places, value);
+        DigitPlaces places;
+        FindDigitPlaces(context.grid, candidates, places);
+        const int a = places.size;
+        const int value = places.value;
         if (a >= 0 && a < k)
         {
-            for (int place : places)
+            for (int i = 0; i < a; ++i)
             {
+                const int place = places.cells[At(i)];
                 if (context.count > 1)
                     break;
                 context.grid[At(place)] = value;

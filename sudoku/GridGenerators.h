@@ -40,15 +40,6 @@ class GridGenerators
     using SolutionGenerator = std::function<Grid()>;
     using GridTransformer = std::function<Grid9(const Grid9&)>;
 
-    struct CandidateContext
-    {
-        Grid grid{};
-        Candidates candidates{};
-        std::array<int, kDim> best{}; // cells
-        int best_size = -1;
-        int best_value = -1;
-    };
-
     struct SolveContext
     {
         Grid grid{};
@@ -106,7 +97,6 @@ class GridGenerators
     // The unit digit with the fewest places over the 27 units (-1 when no
     // unit misses a digit); its cells go to set, the digit to value.
     static int sofa(const Grid& grid, const Candidates& candidates, std::vector<int>& set, int& value);
-    static void sofa_set(CandidateContext& context, const std::array<int, kDim>& unit);
 
     // The solution digits of a grid with blanks marked by sign: +n where the
     // puzzle still holds its digit, -n where it was emptied.

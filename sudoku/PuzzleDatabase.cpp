@@ -134,6 +134,14 @@ Platform::Bytes Write(const std::vector<std::vector<Record>>& categories, std::u
     return out;
 }
 
+Record FromSignedPuzzle(const std::array<int, kRecordSize>& signedPuzzle)
+{
+    Record r{};
+    for (std::size_t i = 0; i < kRecordSize; ++i)
+        r[i] = static_cast<std::uint8_t>(signedPuzzle[i] > 0 ? signedPuzzle[i] : 256 + signedPuzzle[i]);
+    return r;
+}
+
 Record MakeRecord(const std::array<int, kRecordSize>& solution, const std::array<bool, kRecordSize>& given)
 {
     Record r{};

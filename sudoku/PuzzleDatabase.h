@@ -63,6 +63,9 @@ Platform::Bytes Write(const std::vector<std::vector<Record>>& categories, std::u
 
 // A record from a solution and a givens pattern (true = given); both of 81.
 Record MakeRecord(const std::array<int, kRecordSize>& solution, const std::array<bool, kRecordSize>& given);
+// A record from a signed puzzle (+n a given, -n a blank whose solution is n,
+// as GridGenerators::ToSignedPuzzle makes it).
+Record FromSignedPuzzle(const std::array<int, kRecordSize>& signedPuzzle);
 // The digit of a record byte (its magnitude) and whether it is a given.
 inline int Digit(std::uint8_t b)
 {

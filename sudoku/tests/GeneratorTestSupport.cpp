@@ -81,14 +81,11 @@ std::vector<PuzzleDatabase::Record> MakeRecords(int n, std::uint64_t seed)
     std::set<std::string> seen;
     while (static_cast<int>(out.size()) < n)
     {
-        GridGenerators::Grid signedPuzzle{};
         const GridGenerators::Grid solution = GridGenerators::GenerateGrid(1);
         GridGenerators::Grid work = solution;
         GridGenerators::harden_puzzle(solution, work, 3, 0, -1);
-        signedPuzzle = GridGenerators::ToSignedPuzzle(solution, work);
-        PuzzleDatabase::Record r{};
-        for (std::size_t i = 0; i < r.size(); ++i)
-            r[i] = static_cast<std::uint8_t>(signedPuzzle[i] > 0 ? signedPuzzle[i] : 256 + signedPuzzle[i]);
+        const PuzzleDatabase::Record r =
+            PuzzleDatabase::FromSignedPuzzle(GridGenerators::ToSignedPuzzle(solution, work));
         if (seen.insert(PuzzleDatabase::CanonicalForm(r)).second)
             out.push_back(r);
     }

@@ -44,14 +44,6 @@ std::int64_t AttemptSeed(std::uint64_t seed, std::uint64_t n)
     return static_cast<std::int64_t>(SplitMix(SplitMix(seed) ^ (n * 0xD1B54A32D192ED03ull)));
 }
 
-Record ToRecord(const Grid& signedPuzzle)
-{
-    Record r{};
-    for (std::size_t i = 0; i < r.size(); ++i)
-        r[i] = static_cast<std::uint8_t>(signedPuzzle[i] > 0 ? signedPuzzle[i] : 256 + signedPuzzle[i]);
-    return r;
-}
-
 int CountGivens(const Record& r)
 {
     int n = 0;
@@ -85,25 +77,83 @@ template <class F> void ParallelFor(std::size_t n, int threads, F work)
 
 // One attempt: a hardened symmetric puzzle, its grade, and for a
 // singles-only puzzle with too few givens for the first category a variant
-// with symmetric pairs of solution digits put back until it has enough.
+// with symmetric pairs of solution digits put back until it has enough; for
+// a puzzle of a rare category, its neighbours of the same category.
 struct Attempt
 {
     Record record{};
     Grade grade;
     std::optional<Record> mild;
+    std::vector<Record> neighbours;
+    // Seconds spent making the puzzle (grid and hardening), grading it (and
+    // its mild variant), and walking.
+    double hardening = 0, grading = 0, walking = 0;
 };
+
+// Puzzles of the hardest category are rare (about one attempt in a hundred
+// makes one) but lie close together: a walk from a found one that moves one
+// symmetric pair of givens at a time, keeping the solution unique and the
+// category, finds more at the cost of one uniqueness check and one grade a
+// step instead of a whole hardening.
+std::vector<Record> WalkNeighbours(const Grid& solution, const Grid& start, int category,
+                                   const libsud::Puzzle::StrategyMask& mask)
+{
+    std::vector<Record> found;
+    std::set<Grid> visited{start};
+    Grid current = start;
+    for (int step = 0; step < kWalkSteps && static_cast<int>(found.size()) < kWalkNeighbours; ++step)
+    {
+        std::vector<int> givens, blanks;
+        for (int i = 0; i <= 40; ++i)
+            (current[static_cast<std::size_t>(i)] != 0 ? givens : blanks).push_back(i);
+        if (givens.empty() || blanks.empty())
+            break;
+        const int out =
+            givens[static_cast<std::size_t>(GridGenerators::Range(0, static_cast<int>(givens.size())))];
+        const int in =
+            blanks[static_cast<std::size_t>(GridGenerators::Range(0, static_cast<int>(blanks.size())))];
+        Grid next = current;
+        next[static_cast<std::size_t>(out)] = next[static_cast<std::size_t>(80 - out)] = 0;
+        next[static_cast<std::size_t>(in)] = solution[static_cast<std::size_t>(in)];
+        next[static_cast<std::size_t>(80 - in)] = solution[static_cast<std::size_t>(80 - in)];
+        if (!visited.insert(next).second)
+            continue;
+        int difficulty = 0;
+        if (GridGenerators::Solve(next, nullptr, difficulty) != 0)
+            continue;
+        const Record record = DB::FromSignedPuzzle(GridGenerators::ToSignedPuzzle(solution, next));
+        if (GradeRecord(record, mask).category != category)
+            continue;
+        found.push_back(record);
+        current = next;
+    }
+    return found;
+}
 
 Attempt MakeAttempt(std::uint64_t seed, std::uint64_t n, int iterations,
                     const libsud::Puzzle::StrategyMask& mask)
 {
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
     Platform::Random rng(AttemptSeed(seed, n));
     GridGenerators::ScopedRandom scope(rng);
+    Attempt a;
+    auto start = Clock::now();
     const Grid solution = GridGenerators::GenerateGrid(1);
     Grid puzzle = solution;
     GridGenerators::harden_puzzle(solution, puzzle, iterations, 0, -1);
-    Attempt a;
-    a.record = ToRecord(GridGenerators::ToSignedPuzzle(solution, puzzle));
+    a.hardening = since(start);
+    start = Clock::now();
+    a.record = DB::FromSignedPuzzle(GridGenerators::ToSignedPuzzle(solution, puzzle));
     a.grade = GradeRecord(a.record, mask);
+    a.grading = since(start);
+    if (IsWalkCategory(a.grade.category))
+    {
+        start = Clock::now();
+        a.neighbours = WalkNeighbours(solution, puzzle, a.grade.category, mask);
+        a.walking = since(start);
+    }
+    start = Clock::now();
     if (a.grade.solveCode == 1 && a.grade.hardest <= 1 && a.grade.givens < kMildMinGivens)
     {
         // More givens keep the solution unique and singles enough.
@@ -121,10 +171,11 @@ Attempt MakeAttempt(std::uint64_t seed, std::uint64_t n, int iterations,
             more[static_cast<std::size_t>(80 - c)] = solution[static_cast<std::size_t>(80 - c)];
             givens += c == 40 ? 1 : 2;
         }
-        const Record variant = ToRecord(GridGenerators::ToSignedPuzzle(solution, more));
+        const Record variant = DB::FromSignedPuzzle(GridGenerators::ToSignedPuzzle(solution, more));
         if (GradeRecord(variant, mask).category == 0)
             a.mild = variant;
     }
+    a.grading += since(start);
     return a;
 }
 
@@ -273,6 +324,9 @@ std::vector<std::vector<Record>> Build(const BuildOptions& options, const libsud
             if (allFull())
                 break;
             ++s.attempts;
+            s.hardeningSeconds += a.hardening;
+            s.gradingSeconds += a.grading;
+            s.walkingSeconds += a.walking;
             if (a.grade.category < 0)
             {
                 ++s.stuck;
@@ -285,6 +339,12 @@ std::vector<std::vector<Record>> Build(const BuildOptions& options, const libsud
             if (singles && a.mild && !full(0) && keep(0, *a.mild))
                 continue;
             keep(a.grade.category, a.record);
+            for (const Record& n : a.neighbours)
+            {
+                ++s.neighbours;
+                ++s.categories[static_cast<std::size_t>(a.grade.category)].found;
+                keep(a.grade.category, n);
+            }
         }
         if (progress && elapsed() - lastReport >= 10.0)
         {
@@ -593,8 +653,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             << options.perCategory << " per category, " << options.iterations << " hardening rounds\n";
         out << std::fixed << std::setprecision(1);
         out << "attempts " << stats.attempts << ", not finished by the strategies " << stats.stuck
-            << ", duplicates " << stats.duplicates << ", " << stats.seconds << " s on " << options.threads
-            << " threads\n";
+            << ", duplicates " << stats.duplicates << ", from walks " << stats.neighbours << ", "
+            << stats.seconds << " s on " << options.threads << " threads\n";
+        out << "thread seconds: hardening " << stats.hardeningSeconds << ", grading " << stats.gradingSeconds
+            << ", walking " << stats.walkingSeconds << "\n";
         for (int k = 0; k < kNumCategories; ++k)
         {
             const CategoryStats& c = stats.categories[static_cast<std::size_t>(k)];

@@ -34,6 +34,16 @@ inline constexpr int kMildMinGivens = 30;
 inline constexpr std::uint64_t kPackagedSeed = 20240611;
 inline constexpr int kPackagedPerCategory = 1000;
 inline constexpr int kDefaultIterations = 40;
+// A hardened puzzle of one of the rare categories (pointing and block-line
+// reduction, about 36 attempts in 1000; swordfish and XYZ-wing, about 12) is
+// also the start of a walk to at most kWalkNeighbours neighbours of its
+// category, in kWalkSteps steps.
+inline constexpr bool IsWalkCategory(int category)
+{
+    return category == 2 || category == 4;
+}
+inline constexpr int kWalkNeighbours = 16;
+inline constexpr int kWalkSteps = 200;
 
 // What the strategies make of a puzzle.
 struct Grade
@@ -76,7 +86,10 @@ struct BuildStats
     std::uint64_t attempts = 0;
     std::uint64_t stuck = 0;      // the strategies could not finish
     std::uint64_t duplicates = 0; // equal to a kept record under the variator's symmetries
+    std::uint64_t neighbours = 0; // records found by the walks (counted in found too)
     double seconds = 0;
+    // Time spent in each stage of the attempts taken, summed over threads.
+    double hardeningSeconds = 0, gradingSeconds = 0, walkingSeconds = 0;
     std::array<CategoryStats, kNumCategories> categories{};
 };
 

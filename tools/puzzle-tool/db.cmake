@@ -8,9 +8,7 @@ target_include_directories(puzzle_db_tool PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(puzzle-tool PRIVATE puzzle_db_tool)
 
 landora_test(puzzle_db_tool_tests
-  SOURCES
-    ${CMAKE_SOURCE_DIR}/sudoku/tests/GeneratorTestSupport.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/PuzzleDbToolTests.cpp
-  DEPS puzzle_db_tool
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/PuzzleDbToolTests.cpp
+  DEPS puzzle_db_tool sudoku_generator_testsupport
   LABELS threads
   TIMEOUT 600)

@@ -98,11 +98,13 @@ TEST_F(PuzzleDbToolTest, BuildIsReproducibleForAnyThreadsAndBatch)
     EXPECT_EQ(again, Small());
     for (int k = 0; k < Tool::kNumCategories; ++k)
         EXPECT_EQ(stats.categories[static_cast<std::size_t>(k)].records, 2);
+    // The rare categories are topped up by the walks from their finds.
+    EXPECT_GT(stats.neighbours, 0u);
     // The bytes of this build are pinned: a change here means the generator
     // now makes different puzzles, and the packaged database can no longer
     // be rebuilt from its recorded seed. Rebuild and recommit it then.
     EXPECT_EQ(Platform::Crypto::ToHex(Platform::Crypto::Sha256(SmallDb())),
-              "0cab0339de38ca6d8ad513212c1817a7b25ff89d22b4d94820f355cdcd340ab4");
+              "39a1dc3fcba68bcab23c1b6fae9c8ea97e2c1ed773aef7babe13f16ce23ec9c5");
 }
 
 TEST_F(PuzzleDbToolTest, CheckPassesABuiltDatabaseAndFindsEveryKindOfFault)
