@@ -80,7 +80,9 @@ struct ScanMemo
     static constexpr int kDigitSlots = 23;
 
     std::uint32_t clean[kStrategies]{};
-    std::uint16_t cleanDigits[kDigitSlots]{};
+    // The clean digits of slot i are bits 16 (i % 4) to 16 (i % 4) + 8 of
+    // word i / 4, so that forgetting digits takes six operations.
+    std::uint64_t cleanDigits[(kDigitSlots + 3) / 4]{};
     // Units and digits changed since the clean sets were last brought up to date.
     std::uint32_t dirty = 0;
     std::uint16_t dirtyDigits = 0;
@@ -106,8 +108,9 @@ struct ScanMemo
         }
         if (dirtyDigits)
         {
-            for (std::uint16_t& c : cleanDigits)
-                c = static_cast<std::uint16_t>(c & ~dirtyDigits);
+            const std::uint64_t keep = ~(dirtyDigits * 0x0001000100010001ull);
+            for (std::uint64_t& c : cleanDigits)
+                c &= keep;
             dirtyDigits = 0;
         }
     }
@@ -165,14 +168,15 @@ inline std::uint16_t CleanDigits(int slot)
     if (!t_ScanMemo)
         return 0;
     t_ScanMemo->Flush();
-    return t_ScanMemo->cleanDigits[slot];
+    return static_cast<std::uint16_t>((t_ScanMemo->cleanDigits[slot / 4] >> (16 * (slot % 4))) &
+                                      Puzzle::kMask);
 }
 
 // As MarkClean, for one digit of a digit slot.
 inline void MarkDigitClean(int slot, int d)
 {
     if (t_ScanMemo)
-        t_ScanMemo->cleanDigits[slot] = static_cast<std::uint16_t>(t_ScanMemo->cleanDigits[slot] | (1u << d));
+        t_ScanMemo->cleanDigits[slot / 4] |= std::uint64_t{1} << (16 * (slot % 4) + d);
 }
 
 // Sets a cell's candidates, telling the active memo.

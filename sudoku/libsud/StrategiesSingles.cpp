@@ -92,24 +92,49 @@ struct SubsetScan
             stop = true;
     }
 
-    // Combinations in increasing index order; a partial union that is already
-    // too large cannot pass, so its extensions are not tried.
-    void Combine(int start, int depth, std::uint16_t uni, std::uint16_t chosen)
+    // Combinations of n elements in increasing index order (n is 2 to 4),
+    // as nested loops; a partial union that is already too large cannot
+    // pass, so its extensions are not tried.
+    void Combine()
     {
-        for (int e = start; e < numElems && !stop; ++e)
+        auto bit = [&](int e) { return static_cast<std::uint16_t>(1u << elemIndex[e]); };
+        auto tooLarge = [&](std::uint16_t uni) { return Popcount(uni) > n; };
+        for (int a = 0; a < numElems && !stop; ++a)
         {
-            const std::uint16_t nu = static_cast<std::uint16_t>(uni | elem[e]);
-            if (Popcount(nu) > n)
+            const std::uint16_t ua = elem[a];
+            if (tooLarge(ua))
                 continue;
-            const std::uint16_t nc = static_cast<std::uint16_t>(chosen | (1u << elemIndex[e]));
-            if (depth + 1 == n)
+            for (int b = a + 1; b < numElems && !stop; ++b)
             {
-                if (UnionPasses(nu))
-                    Found(nu, nc);
-            }
-            else
-            {
-                Combine(e + 1, depth + 1, nu, nc);
+                const std::uint16_t ub = static_cast<std::uint16_t>(ua | elem[b]);
+                if (tooLarge(ub))
+                    continue;
+                const std::uint16_t cb = static_cast<std::uint16_t>(bit(a) | bit(b));
+                if (n == 2)
+                {
+                    if (UnionPasses(ub))
+                        Found(ub, cb);
+                    continue;
+                }
+                for (int c = b + 1; c < numElems && !stop; ++c)
+                {
+                    const std::uint16_t uc = static_cast<std::uint16_t>(ub | elem[c]);
+                    if (tooLarge(uc))
+                        continue;
+                    const std::uint16_t cc = static_cast<std::uint16_t>(cb | bit(c));
+                    if (n == 3)
+                    {
+                        if (UnionPasses(uc))
+                            Found(uc, cc);
+                        continue;
+                    }
+                    for (int d = c + 1; d < numElems && !stop; ++d)
+                    {
+                        const std::uint16_t ud = static_cast<std::uint16_t>(uc | elem[d]);
+                        if (!tooLarge(ud) && UnionPasses(ud))
+                            Found(ud, static_cast<std::uint16_t>(cc | bit(d)));
+                    }
+                }
             }
         }
     }
@@ -151,7 +176,7 @@ struct SubsetScan
                 }
             }
             if (numElems >= n)
-                Combine(0, 0, 0, 0);
+                Combine();
             if (count == before)
                 MarkClean(id, t, u);
         }
