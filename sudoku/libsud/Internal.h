@@ -87,15 +87,17 @@ struct ScanMemo
     std::uint32_t dirty = 0;
     std::uint16_t dirtyDigits = 0;
 
-    void Touch(int x, std::uint16_t digits)
-    {
-        dirty |= kTables.unitBits[x];
-        dirtyDigits |= digits;
-    }
+    // Each unit's position set per digit (as NumCellMask gives it), kept for
+    // the units in positionsValid and forgotten with every change there.
+    std::uint16_t positions[27][9]{};
+    std::uint32_t positionsValid = 0;
+
+    void Touch(int x, std::uint16_t digits) { TouchUnits(kTables.unitBits[x], digits); }
     void TouchUnits(std::uint32_t units, std::uint16_t digits)
     {
         dirty |= units;
         dirtyDigits |= digits;
+        positionsValid &= ~units;
     }
 
     void Flush()
@@ -338,6 +340,27 @@ inline void NumCellMask(const Puzzle& p, int t, int u, std::uint16_t out[9])
         out[d] = static_cast<std::uint16_t>((lo >> (9 * d)) & Puzzle::kMask);
     for (int d = 0; d < 3; ++d)
         out[6 + d] = static_cast<std::uint16_t>((hi >> (9 * d)) & Puzzle::kMask);
+}
+
+// NumCellMask, from the active memo's copy when the unit has not changed
+// since it was taken.
+inline void UnitPositions(const Puzzle& p, int t, int u, std::uint16_t out[9])
+{
+    ScanMemo* memo = t_ScanMemo;
+    if (!memo)
+    {
+        NumCellMask(p, t, u, out);
+        return;
+    }
+    const int unit = 9 * t + u;
+    std::uint16_t* kept = memo->positions[unit];
+    if (!((memo->positionsValid >> unit) & 1u))
+    {
+        NumCellMask(p, t, u, kept);
+        memo->positionsValid |= 1u << unit;
+    }
+    for (int d = 0; d < 9; ++d)
+        out[d] = kept[d];
 }
 
 // The position set of one digit in one unit.

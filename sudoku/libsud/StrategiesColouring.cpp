@@ -204,7 +204,7 @@ int PuzzleSolver::StrategySimpleColouring(Puzzle& p, ResultList* results, const 
     std::uint16_t pos[3][9][9];
     for (int t = 0; t < 3; ++t)
         for (int u = 0; u < 9; ++u)
-            NumCellMask(p, t, u, pos[t][u]);
+            UnitPositions(p, t, u, pos[t][u]);
     for (int n = 0; n < 9; ++n)
     {
         if ((clean >> n) & 1u)

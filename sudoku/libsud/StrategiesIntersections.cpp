@@ -67,7 +67,7 @@ int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, c
             continue;
         // Position sets of every digit in the block, taken again after a change.
         std::uint16_t pos[9];
-        NumCellMask(p, BLOCK, b, pos);
+        UnitPositions(p, BLOCK, b, pos);
         for (int d = 0; d < 9; ++d)
         {
             if ((clean >> d) & 1u)
@@ -75,7 +75,7 @@ int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, c
             const int before = scan.count;
             if (scan.changed)
             {
-                NumCellMask(p, BLOCK, b, pos);
+                UnitPositions(p, BLOCK, b, pos);
                 scan.changed = false;
             }
             const std::uint16_t bit = static_cast<std::uint16_t>(1u << d);
@@ -133,8 +133,8 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
         // Position sets of every digit in row a and column a, taken again
         // after a change; both sets of one digit are taken before its findings.
         std::uint16_t rowPos[9], colPos[9];
-        NumCellMask(p, ROW, a, rowPos);
-        NumCellMask(p, COLUMN, a, colPos);
+        UnitPositions(p, ROW, a, rowPos);
+        UnitPositions(p, COLUMN, a, colPos);
         for (int d = 0; d < 9; ++d)
         {
             if ((clean >> d) & 1u)
@@ -142,8 +142,8 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
             const int before = scan.count;
             if (scan.changed)
             {
-                NumCellMask(p, ROW, a, rowPos);
-                NumCellMask(p, COLUMN, a, colPos);
+                UnitPositions(p, ROW, a, rowPos);
+                UnitPositions(p, COLUMN, a, colPos);
                 scan.changed = false;
             }
             const std::uint16_t bit = static_cast<std::uint16_t>(1u << d);
@@ -206,7 +206,7 @@ int PuzzleSolver::StrategyXWing(Puzzle& p, ResultList* results, const Options& o
         // T[u][d]: the position set of digit d in base unit u, built once.
         std::uint16_t T[9][9];
         for (int u = 0; u < 9; ++u)
-            NumCellMask(p, base, u, T[u]);
+            UnitPositions(p, base, u, T[u]);
         for (int d = 0; d < 9; ++d)
         {
             if ((clean >> d) & 1u)
@@ -274,7 +274,7 @@ int PuzzleSolver::StrategySwordfish(Puzzle& p, ResultList* results, const Option
             if (stale)
             {
                 for (int u = 0; u < 9; ++u)
-                    NumCellMask(p, base, u, pos[u]);
+                    UnitPositions(p, base, u, pos[u]);
                 stale = false;
             }
             const std::uint16_t bit = static_cast<std::uint16_t>(1u << d);

@@ -151,7 +151,7 @@ struct SubsetScan
             if (hidden)
             {
                 std::uint16_t pos[9];
-                NumCellMask(p, t, u, pos);
+                UnitPositions(p, t, u, pos);
                 for (int d = 0; d < 9; ++d)
                 {
                     // A digit with more than n places makes every union
