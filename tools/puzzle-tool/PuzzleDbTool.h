@@ -43,7 +43,7 @@ inline constexpr bool IsWalkCategory(int category)
     return category == 2 || category == 4;
 }
 inline constexpr int kWalkNeighbours = 16;
-inline constexpr int kWalkSteps = 200;
+inline constexpr int kWalkSteps = 400;
 
 // What the strategies make of a puzzle.
 struct Grade
