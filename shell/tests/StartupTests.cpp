@@ -215,6 +215,7 @@ class Startup : public Platform::Testing::EngineTest<
 
 TEST_F(Startup, RunsItsNineteenStepsThenThreeOnTheFirstFrameEachDoingItsJob)
 {
+    Platform::Settings::Set("network.reachability", "none"); // an offline start
     Platform::LogCapture log;
     AppController* app = Boot(true);
     ASSERT_NE(app, nullptr);
