@@ -53,6 +53,21 @@ class FakeReplies
     }
 
   protected:
+    // A request whose callback (may be empty) takes only a code: 0 or -1.
+    void RespondWithCode(const std::function<void(int)>& callback)
+    {
+        Respond(
+            [callback]
+            {
+                if (callback)
+                    callback(0);
+            },
+            [callback]
+            {
+                if (callback)
+                    callback(-1);
+            });
+    }
     void Respond(std::function<void()> answer, const std::function<void()>& failure)
     {
         switch (reply)
@@ -116,17 +131,7 @@ class FakeAccountSystem : public IAccountSystem, public FakeReplies
                                              std::function<void(int)> callback) override
     {
         equipped.push_back(avatar + "/" + token);
-        Respond(
-            [callback]
-            {
-                if (callback)
-                    callback(0);
-            },
-            [callback]
-            {
-                if (callback)
-                    callback(-1);
-            });
+        RespondWithCode(callback);
     }
 };
 
@@ -249,17 +254,7 @@ class FakePushNotificationSystem : public IPushNotificationSystem, public FakeRe
     {
         sent.push_back(params);
         callbacks.push_back(callback);
-        Respond(
-            [callback]
-            {
-                if (callback)
-                    callback(0);
-            },
-            [callback]
-            {
-                if (callback)
-                    callback(-1);
-            });
+        RespondWithCode(callback);
     }
 };
 
