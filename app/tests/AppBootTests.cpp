@@ -11,8 +11,10 @@
 #include "platform/motion/Tween.h"
 #include "platform/render/Audio.h"
 #include "platform/services/Http.h"
+#include "platform/services/Settings.h"
 #include "platform/testing/FoundationFixture.h"
 #include "shell/AppController.h"
+#include "shell/ConnectionManager.h"
 #include "shell/navigation/MenuController.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@ class AppBoot : public Platform::Testing::FoundationTest
     {
         FoundationTest::SetUp();
         Platform::Http::SetReachabilityOverride(Platform::Http::Reachability::NotReachable);
+        Platform::Settings::Set("network.reachability", "none");
         Platform::Prefs::SetInt("user_consent", 1);
         Platform::Audio::ClearPlayed();
     }
@@ -37,6 +40,7 @@ class AppBoot : public Platform::Testing::FoundationTest
         Platform::Tween::CancelAll();
         Sudoku::GamePlayerProfile::ResetInstance();
         Platform::Http::SetReachabilityOverride(std::nullopt);
+        Platform::Settings::ResetForTests();
         Platform::Log::SetEnabled(true);
         FoundationTest::TearDown();
     }
@@ -77,7 +81,32 @@ TEST_F(AppBoot, BootsToTheHomeScreenWithEveryListenerOnTheLiveBus)
         EXPECT_FALSE(log.Contains(Zel::Core::EventManager::kNoBusMessage));
     }
     EXPECT_TRUE(log.Contains("Invoking manual object init for ConnectionManager"));
+    EXPECT_FALSE(log.Contains("Connection up")) << "offline";
     const auto played = Platform::Audio::played();
     EXPECT_TRUE(std::any_of(played.begin(), played.end(),
                             [](const Platform::AudioEvent& e) { return e.clip == "Audio/MusicFrontend"; }));
+}
+
+// With the shipped settings the game is online from its first seconds: the
+// in-process backend answers, and nothing is probed.
+TEST_F(AppBoot, AFreshStartWithTheShippedSettingsIsOnlineThroughTheInProcessBackend)
+{
+    Platform::Http::SetReachabilityOverride(std::nullopt);
+    Platform::Settings::ResetForTests();
+    Platform::LogCapture log;
+    Platform::Engine engine;
+    Sudoku::RegisterGameScenes(engine);
+    engine.LoadSceneNow(0);
+    Platform::GameObject* panel = nullptr;
+    for (int frames = 0; frames < 60 * 30 && !(panel && panel->activeInHierarchy()); ++frames)
+    {
+        engine.Tick(1.0 / 60);
+        panel = engine.FindByPath("MainCanvas/MainMenu/Panel");
+    }
+    ASSERT_TRUE(panel && panel->activeInHierarchy());
+    for (int frames = 0; frames < 60 * 2; ++frames)
+        engine.Tick(1.0 / 60);
+    EXPECT_TRUE(Sudoku::ConnectionManager::IsConnected());
+    EXPECT_TRUE(log.Contains("[ConnectionManager] Connection up through the in-process backend"));
+    EXPECT_EQ(Platform::Http::PendingCount(), 0u);
 }

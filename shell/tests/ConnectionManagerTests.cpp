@@ -291,6 +291,22 @@ TEST_F(Connectivity, OverlayPulsesWhileOfflineAndHidesWhileOnline)
         return std::pair{image, overlay};
     };
 
+    // Enabled before the first result: hidden, and a first success (which
+    // announces nothing) keeps it so; the next drop shows it.
+    auto [early, earlyOverlay] = makeOverlay("Early");
+    early->gameObject()->SetActive(true);
+    EXPECT_FALSE(early->enabled());
+    m_Probe.answer = true;
+    m_Monitor->ManualConnectionCheck();
+    Run(1.1);
+    EXPECT_TRUE(m_Monitor->connected());
+    EXPECT_FALSE(early->enabled());
+    m_Probe.answer = false;
+    m_Monitor->ManualConnectionCheck();
+    EXPECT_TRUE(early->enabled());
+    EXPECT_TRUE(earlyOverlay->alphaTween().IsTweening());
+    early->gameObject()->SetActive(false);
+
     // Enabled while offline: pulsing at once.
     m_Monitor->SetConnectionStatus(false);
     auto [image, overlay] = makeOverlay("OfflineOverlay");
