@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "app/RewardServices.h"
 #include "challenges/ChallengeTemplates.h"
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
@@ -146,6 +147,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     // and their disguise repeatable, for scripted runs.
     if (const std::int64_t seed = Settings::GetInt("puzzle.seed", 0); seed != 0)
         libsud::Puzzle::SeedRandom(static_cast<std::uint64_t>(seed));
+    InstallRewardServices();
     Kit::RegisterKitTemplates(engine);
     RegisterConnectivityTemplates(engine);
     RegisterWidgetTemplates(engine);

@@ -5,7 +5,8 @@
 //   progression   level 1 with nothing left over; the update event is never
 //                 raised;
 //   rewards       an empty catalogue: no unlockable is found, unlocking logs
-//                 and stores nothing;
+//                 and stores nothing, a random unlock answers "" and nothing
+//                 is waiting to be synchronised;
 //   board         a board update check is always due, there is no
 //                 configuration and no dice rolls; a remote reply is logged
 //                 and ignored.
@@ -32,6 +33,9 @@ class OfflineRewardSystem final : public IRewardSystem
     const Unlockable* GetUnlockable(const std::string& id) const override;
     void Unlock(const std::shared_ptr<User>& user, const std::string& id) override;
     const std::vector<Unlockable>& Unlockables() const override { return m_Catalogue; }
+    std::string UnlockRandomAvatar() override { return ""; }
+    std::string UnlockRandomToken() override { return ""; }
+    bool SyncPending() const override { return false; }
 
   private:
     std::vector<Unlockable> m_Catalogue;

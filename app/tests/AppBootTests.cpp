@@ -5,6 +5,8 @@
 
 #include "app/Scenes.h"
 
+#include "board/IRewardSystem.h"
+#include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "foundation/EventManager.h"
 #include "platform/core/Engine.h"
@@ -13,6 +15,7 @@
 #include "platform/services/Http.h"
 #include "platform/services/Settings.h"
 #include "platform/testing/FoundationFixture.h"
+#include "platform/ui/Image.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
 #include "shell/navigation/MenuController.h"
@@ -44,6 +47,26 @@ class AppBoot : public Platform::Testing::FoundationTest
         Platform::Log::SetEnabled(true);
         FoundationTest::TearDown();
     }
+
+    // Loads the boot scene and steps frames until the home screen shows (at
+    // most 30 s); answers the frames it took.
+    static int BootToHome(Platform::Engine& engine)
+    {
+        Sudoku::RegisterGameScenes(engine);
+        engine.LoadSceneNow(0);
+        int frames = 0;
+        while (!HomeShown(engine) && frames < 60 * 30)
+        {
+            engine.Tick(1.0 / 60);
+            ++frames;
+        }
+        return frames;
+    }
+    static bool HomeShown(Platform::Engine& engine)
+    {
+        Platform::GameObject* panel = engine.FindByPath("MainCanvas/MainMenu/Panel");
+        return panel && panel->activeInHierarchy();
+    }
 };
 
 } // namespace
@@ -53,20 +76,8 @@ TEST_F(AppBoot, BootsToTheHomeScreenWithEveryListenerOnTheLiveBus)
     Platform::LogCapture log;
     {
         Platform::Engine engine;
-        Sudoku::RegisterGameScenes(engine);
-        engine.LoadSceneNow(0);
-        int frames = 0;
-        auto homeShown = [&engine]
-        {
-            Platform::GameObject* panel = engine.FindByPath("MainCanvas/MainMenu/Panel");
-            return panel && panel->activeInHierarchy();
-        };
-        while (!homeShown() && frames < 60 * 30)
-        {
-            engine.Tick(1.0 / 60);
-            ++frames;
-        }
-        ASSERT_TRUE(homeShown());
+        const int frames = BootToHome(engine);
+        ASSERT_TRUE(HomeShown(engine));
         // The boot with a stored answer takes its splash, loading screen and
         // title: about twelve seconds.
         EXPECT_GT(frames, 60 * 10);
@@ -109,4 +120,33 @@ TEST_F(AppBoot, AFreshStartWithTheShippedSettingsIsOnlineThroughTheInProcessBack
     EXPECT_TRUE(Sudoku::ConnectionManager::IsConnected());
     EXPECT_TRUE(log.Contains("[ConnectionManager] Connection up through the in-process backend"));
     EXPECT_EQ(Platform::Http::PendingCount(), 0u);
+}
+
+TEST_F(AppBoot, AFreshStartOwnsTheDefaultAvatarAndTokenAndShowsTheCataloguesToken)
+{
+    Platform::LogCapture log;
+    Platform::Engine engine;
+    BootToHome(engine);
+    ASSERT_TRUE(HomeShown(engine));
+    // The home screen sets the player up once it shows.
+    for (int i = 0; i < 60; ++i)
+        engine.Tick(1.0 / 60);
+    EXPECT_TRUE(log.Contains("[RewardSystem] Loaded 20 unlockable rewards"));
+    Sudoku::Database* db = Sudoku::Database::Instance();
+    ASSERT_NE(db, nullptr);
+    Sudoku::Database::UserPtr me = db->GetUser();
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->unlockedTokens(), (std::vector<std::string>{"1", "26"}));
+    EXPECT_EQ(me->equippedAvatar(), "1");
+    EXPECT_EQ(me->equippedToken(), "26");
+    // Offline, the unlocks wait for the backend.
+    Sudoku::IRewardSystem* rewards = Sudoku::AppController::CurrentRewards();
+    ASSERT_NE(rewards, nullptr);
+    EXPECT_TRUE(rewards->SyncPending());
+    EXPECT_FALSE(log.Contains("No token unlockable in the catalogue"));
+    auto* token = engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn/TokenSlot/Token");
+    ASSERT_NE(token, nullptr);
+    auto* image = token->GetComponent<Platform::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->requestedSpritePath(), "UI/Tokens/26");
 }

@@ -37,6 +37,9 @@ TEST_F(OfflineBoard, ServicesAnswerAsServicesWithoutData)
     rewards.Unlock(user, "26");
     EXPECT_TRUE(m_Log.Contains("[RewardSystem] No reward catalogue: 26 was not unlocked"));
     EXPECT_FALSE(user->HasUnlockedReward("26"));
+    EXPECT_EQ(rewards.UnlockRandomAvatar(), "");
+    EXPECT_EQ(rewards.UnlockRandomToken(), "");
+    EXPECT_FALSE(rewards.SyncPending());
 
     OfflineBoardManager board;
     board.Init();
