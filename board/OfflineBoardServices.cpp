@@ -16,6 +16,14 @@ int OfflineProgressionSystem::GetPlayerLevelFromTotalExperience(std::int64_t /*e
     return 1;
 }
 
+IProgressionSystem::SPlayerProgression
+OfflineProgressionSystem::GetPlayerProgressionFromExperience(std::int64_t experience)
+{
+    SPlayerProgression p;
+    p.ExperienceTotal = experience;
+    return p;
+}
+
 const Unlockable* OfflineRewardSystem::GetUnlockable(const std::string& /*id*/) const
 {
     return nullptr;

@@ -42,7 +42,7 @@ TEST_F(OfflineBoard, ServicesAnswerAsServicesWithoutData)
     board.Init();
     EXPECT_TRUE(board.NeedsBoardUpdateCheck());
     EXPECT_FALSE(board.Configuration().has_value());
-    EXPECT_EQ(board.DiceRolls(), 0);
+    EXPECT_EQ(board.BoardConfig(), nullptr);
     board.HandleRemoteConfig(0, Platform::Json::object());
     EXPECT_TRUE(board.NeedsBoardUpdateCheck());
     EXPECT_FALSE(board.Configuration().has_value());
