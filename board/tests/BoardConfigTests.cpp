@@ -2,8 +2,6 @@
 #include "board/LandoraBoardManager.h"
 #include "board/tests/BoardTestSupport.h"
 #include "foundation/SudokuUtils.h"
-#include "platform/backend/Client.h"
-#include "platform/backend/ServerCore.h"
 #include "platform/services/Json.h"
 #include "platform/services/Resources.h"
 
@@ -260,35 +258,12 @@ TEST_F(BoardManager, TheBackendsBoardReplyIsAdoptedWhenNewer)
             reply = WithVersion(5);
             reply["Tiles"].erase(39);
         }
-        Platform::Testing::TempFolder folder;
-        Platform::Backend::ServerCore::Options options;
-        options.database = folder.Path() / "backend.sqlite3";
-        options.gameToken = "board-test-token";
-        options.boardConfig = reply;
-        auto core = std::make_shared<Platform::Backend::ServerCore>(options);
-        ASSERT_EQ(core->Open(), Platform::Backend::ServerCore::OpenResult::Ok);
-        Platform::Backend::ClientOptions clientOptions;
-        clientOptions.gameToken = options.gameToken;
-        clientOptions.transport = "inprocess";
-        clientOptions.core = core;
-        Platform::Backend::Client client(clientOptions);
-        bool loggedIn = false;
-        client.DeviceLogin(
-            "device-board-0001", "ANDROID", true, [&](const Json&) { loggedIn = true; }, nullptr);
-        ASSERT_TRUE(client.WaitIdle(10));
-        client.Pump();
-        ASSERT_TRUE(loggedIn);
+        LocalBackend backend(reply);
+        std::optional<Json> answer = backend.Script("GETLANDORABOARDCONFIG", Json::object());
+        ASSERT_TRUE(answer.has_value());
         std::optional<Json> response;
-        client.RunScript(
-            "GETLANDORABOARDCONFIG", Json::object(),
-            [&](const Json& result)
-            {
-                if (const Json* r = Platform::JsonFind(result, "Response"))
-                    response = *r;
-            },
-            nullptr);
-        ASSERT_TRUE(client.WaitIdle(10));
-        client.Pump();
+        if (const Json* r = Platform::JsonFind(*answer, "Response"))
+            response = *r;
         ASSERT_TRUE(response.has_value());
 
         LandoraBoardManager manager;

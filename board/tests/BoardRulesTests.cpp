@@ -3,6 +3,7 @@
 #include "board/LandoraBoardRules.h"
 #include "board/ProgressionSystem.h"
 #include "board/tests/BoardTestSupport.h"
+#include "platform/backend/Stores.h"
 
 using namespace Sudoku;
 using namespace Sudoku::Testing;
@@ -248,6 +249,41 @@ TEST_F(BoardRules, AHouseBailMayGoBelowZeroAndTheLevelLeavesTheExperienceAlone)
     EXPECT_TRUE(m_Rules.UpdatePlayerLevel());
     EXPECT_EQ(m_Rules.m_PrevLevel, 10);
     EXPECT_EQ(m_Rules.m_LevelUpRolls, 1);
+}
+
+// The record after a bail, uploaded as the offline progress, takes the
+// houses off the server's experience.
+TEST_F(BoardRules, AHouseBailReachesTheServer)
+{
+    Show(1000, 5, 1);
+    m_Rules.m_InJail = true;
+    m_Rules.BailWithHouses();
+    auto me = Me();
+    const auto& b = *me->landoraBoardData();
+    const Platform::Json upload{{"LocalExperience", me->localExperience()},
+                                {"DiceRolls", b.diceRolls()},
+                                {"CurrentTileIndex", b.currentTileIndex()},
+                                {"DoublesCounter", b.doublesCounter()},
+                                {"InJail", b.inJail()},
+                                {"DailyMultipliers", b.dailyMultipliers()},
+                                {"ChampionshipMultipliers", b.championshipMultipliers()},
+                                {"LastDailyRollClaimedTime", b.lastDailyRollClaimedTime()}};
+    LocalBackend backend;
+    auto experience = [&]
+    {
+        std::int64_t value = -1;
+        backend.core().Transact(false,
+                                [&](Platform::Backend::Sql::Database& db, std::int64_t)
+                                {
+                                    auto doc = Platform::Backend::PlayerStore::Get(db, backend.playerId);
+                                    value = Platform::JsonGetInt64((*doc)["Data"], "Experience", -1);
+                                });
+        return value;
+    };
+    const std::int64_t before = experience();
+    auto reply = backend.Script("SYNCUSEROFFLINEPROGRESS", {{"Data", Platform::ToJsonText(upload)}});
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(experience(), before - 15);
 }
 
 TEST_F(BoardRules, ASaveKeepsWhatOthersWroteMeanwhile)

@@ -8,6 +8,10 @@
 #include "data/User.h"
 #include "data/tests/StoreTestSupport.h"
 #include "foundation/Analytics.h"
+#include "platform/backend/Client.h"
+#include "platform/backend/ServerCore.h"
+#include "platform/services/Json.h"
+#include "platform/testing/TempFolder.h"
 
 #include <deque>
 #include <memory>
@@ -59,6 +63,53 @@ class FakeRewards final : public IRewardSystem
         return id;
     }
     std::vector<Unlockable> m_None;
+};
+
+// The emulated backend in this process on a temporary SQLite file, with one
+// logged-in client.
+class LocalBackend
+{
+  public:
+    explicit LocalBackend(Platform::Json boardConfig = nullptr)
+    {
+        Platform::Backend::ServerCore::Options options;
+        options.database = m_Folder.Path() / "backend.sqlite3";
+        options.gameToken = "board-test-token";
+        options.boardConfig = std::move(boardConfig);
+        m_Core = std::make_shared<Platform::Backend::ServerCore>(options);
+        EXPECT_EQ(m_Core->Open(), Platform::Backend::ServerCore::OpenResult::Ok);
+        Platform::Backend::ClientOptions clientOptions;
+        clientOptions.gameToken = options.gameToken;
+        clientOptions.transport = "inprocess";
+        clientOptions.core = m_Core;
+        m_Client = std::make_unique<Platform::Backend::Client>(clientOptions);
+        m_Client->DeviceLogin(
+            "device-board-0001", "ANDROID", true,
+            [this](const Platform::Json& r) { playerId = Platform::JsonGetString(r, "ChilliConnectID"); },
+            nullptr);
+        EXPECT_TRUE(m_Client->WaitIdle(10));
+        m_Client->Pump();
+        EXPECT_FALSE(playerId.empty());
+    }
+
+    // The script's reply ("Response" and the rest); none on an error.
+    std::optional<Platform::Json> Script(const std::string& key, const Platform::Json& params)
+    {
+        std::optional<Platform::Json> reply;
+        m_Client->RunScript(
+            key, params, [&](const Platform::Json& r) { reply = r; }, nullptr);
+        EXPECT_TRUE(m_Client->WaitIdle(10));
+        m_Client->Pump();
+        return reply;
+    }
+
+    Platform::Backend::ServerCore& core() { return *m_Core; }
+    std::string playerId;
+
+  private:
+    Platform::Testing::TempFolder m_Folder;
+    std::shared_ptr<Platform::Backend::ServerCore> m_Core;
+    std::unique_ptr<Platform::Backend::Client> m_Client;
 };
 
 class BoardStoreTest : public StoreTest
