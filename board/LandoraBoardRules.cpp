@@ -170,6 +170,11 @@ LandoraBoardRules::RollResult LandoraBoardRules::DiceRolled(int roll1, int roll2
         M::LogWarning(kLogChannel, "Dice rolled without a roll left; ignored");
         return RollResult::Ignored;
     }
+    if (roll1 < 1 || roll1 > 6 || roll2 < 1 || roll2 > 6)
+    {
+        M::LogWarningF(kLogChannel, "Dice faces {0} and {1} are not faces of a die; ignored", roll1, roll2);
+        return RollResult::Ignored;
+    }
     --m_AvailableDiceRolls;
     m_AlreadyRolled = true;
     m_TokenIsMoving = true;

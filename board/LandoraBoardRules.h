@@ -57,7 +57,7 @@ class LandoraBoardRules
 
     enum class RollResult
     {
-        Ignored,    // already rolled this turn, or no roll left
+        Ignored,    // already rolled this turn, no roll left, or faces outside 1-6
         Move,       // the token moves m_Roll1 + m_Roll2 hops
         ThirdDouble // the roll is spent, the token stays; jail follows
     };

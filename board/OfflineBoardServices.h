@@ -2,9 +2,10 @@
 // The board services the app runs with until the board meta-game is
 // installed from app/. They answer as services with no data, never as a
 // success:
-//   progression   level 1 with nothing left over for any experience, spans
-//                 and starts of 0; no experience is added, no level rises
-//                 and no event is raised;
+//   progression   level 1 with nothing left over for any experience (the
+//                 player's own: level 1, 0/40), spans and starts of 0; no
+//                 experience is added, no level rises and no event is
+//                 raised;
 //   rewards       an empty catalogue: no unlockable is found, unlocking logs
 //                 and stores nothing, a random unlock answers "" and no
 //                 sync is pending;
@@ -21,6 +22,9 @@ namespace Sudoku
 class OfflineProgressionSystem final : public IProgressionSystem
 {
   public:
+    // The span of level 1, which the progression header shows for nothing.
+    static constexpr int kLevelOneSpan = 40;
+
     void Init() override {}
     int PlayerLevel() override { return 1; }
     int GetPlayerLevelFromTotalExperience(std::int64_t experience, std::int64_t& remain) override;
@@ -28,7 +32,8 @@ class OfflineProgressionSystem final : public IProgressionSystem
     bool AddExperienceForWonGame(const std::shared_ptr<Game>&) override { return false; }
     bool UpdateAvailableExperience(bool = true) override { return false; }
     void AddLocallyUnclaimedGame(const std::shared_ptr<Game>&) override {}
-    SPlayerProgression PlayerProgression() override { return {}; }
+    // Level 1 of zero experience.
+    SPlayerProgression PlayerProgression() override;
     int GetExperienceNeededForLevelup(int) override { return 0; }
     SPlayerProgression GetPlayerProgressionFromExperience(std::int64_t experience) override;
     std::int64_t GetTotalExperienceNeededForLevel(int) override { return 0; }

@@ -5,13 +5,17 @@
 
 #include "app/Scenes.h"
 
+#include "board/ILandoraBoardManager.h"
+#include "data/Database.h"
 #include "data/GamePlayerProfile.h"
+#include "data/SudokuUtilsPlayer.h"
 #include "foundation/EventManager.h"
 #include "platform/core/Engine.h"
 #include "platform/motion/Tween.h"
 #include "platform/render/Audio.h"
 #include "platform/services/Http.h"
 #include "platform/testing/FoundationFixture.h"
+#include "platform/ui/Text.h"
 #include "shell/AppController.h"
 #include "shell/navigation/MenuController.h"
 
@@ -80,4 +84,55 @@ TEST_F(AppBoot, BootsToTheHomeScreenWithEveryListenerOnTheLiveBus)
     const auto played = Platform::Audio::played();
     EXPECT_TRUE(std::any_of(played.begin(), played.end(),
                             [](const Platform::AudioEvent& e) { return e.clip == "Audio/MusicFrontend"; }));
+}
+
+namespace
+{
+
+// Boots to the home screen; false when it did not get there.
+bool BootToHome(Platform::Engine& engine)
+{
+    Sudoku::RegisterGameScenes(engine);
+    engine.LoadSceneNow(0);
+    for (int frames = 0; frames < 60 * 30; ++frames)
+    {
+        Platform::GameObject* panel = engine.FindByPath("MainCanvas/MainMenu/Panel");
+        if (panel && panel->activeInHierarchy())
+            return true;
+        engine.Tick(1.0 / 60);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(AppBoot, EveryLevelShownComesFromTheStoredExperience)
+{
+    {
+        Platform::Engine engine;
+        ASSERT_TRUE(BootToHome(engine));
+        Sudoku::Database* store = Sudoku::Database::Instance();
+        ASSERT_NE(store, nullptr);
+        auto me = store->GetUser();
+        ASSERT_NE(me, nullptr);
+        me->SetExperience(916);
+        ASSERT_TRUE(store->UpdateUser(me));
+    }
+    Platform::Engine engine;
+    ASSERT_TRUE(BootToHome(engine));
+    Sudoku::IProgressionSystem* progression = Sudoku::AppController::Instance()->ProgressionSystem();
+    ASSERT_NE(progression, nullptr);
+    EXPECT_EQ(progression->PlayerLevel(), 10);
+    EXPECT_EQ(progression->PlayerProgression().ExperienceTotal, 916);
+    EXPECT_EQ(Sudoku::SudokuUtilsPlayer::GetLevelForUser(Sudoku::Database::Instance()->GetUser().get()), 10);
+    ASSERT_NE(Sudoku::AppController::Instance()->LandoraBoardManager()->BoardConfig(), nullptr);
+
+    // A profile header made now shows that level at once.
+    Platform::GameObject* canvas = engine.FindByPath("MainCanvas");
+    ASSERT_NE(canvas, nullptr);
+    Platform::GameObject* header = engine.Instantiate("PlayerProfileHeader", canvas);
+    ASSERT_NE(header, nullptr);
+    Platform::Transform* value = header->transform()->Find("Level/Value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->gameObject()->GetComponent<Platform::Text>()->text(), "10");
 }

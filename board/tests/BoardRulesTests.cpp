@@ -96,6 +96,12 @@ TEST_F(BoardRules, RollsMoveRoundTheRingAndTheThirdDoubleOnlySpendsTheRoll)
         EXPECT_EQ(m_Rules.DiceRolled(1, 2), Rules::RollResult::Ignored); // one roll per turn
     }
 
+    Show(0, 0, 0, 4);
+    EXPECT_EQ(m_Rules.DiceRolled(1, 2), Rules::RollResult::Ignored); // no roll left
+    Show(0, 0, 1, 4);
+    EXPECT_EQ(m_Rules.DiceRolled(0, 7), Rules::RollResult::Ignored);
+    EXPECT_EQ(m_Rules.m_AvailableDiceRolls, 1);
+
     // From 38 a five passes Go on its second hop.
     Show(0, 0, 3, 38);
     m_Rules.DiceRolled(2, 3);
