@@ -43,9 +43,10 @@ void LevelsOfRandomExperiences(benchmark::State& state)
     LevelCurve::LevelFromTotalExperience(0, rest);
     for (auto _ : state)
     {
-        std::int64_t sum = 0;
+        std::uint64_t sum = 0;
         for (std::int64_t e : experiences)
-            sum += LevelCurve::LevelFromTotalExperience(e, rest) + rest;
+            sum += static_cast<std::uint64_t>(LevelCurve::LevelFromTotalExperience(e, rest)) ^
+                   static_cast<std::uint64_t>(rest);
         benchmark::DoNotOptimize(sum);
     }
 }
