@@ -70,6 +70,8 @@ std::optional<std::string> CheckOutcome(const OutcomeConfig& o, const std::strin
         return where + " is of type " + o.Type + ", which gives nothing";
     if (!o.BackupType.empty() && !ParseOutcomeType(o.BackupType))
         return where + " has the unknown backup type \"" + o.BackupType + "\"";
+    if (*type == EOutcomeType::DiceRoll && o.Amount < 0)
+        return where + " takes dice rolls away (" + std::to_string(o.Amount) + ")";
     if (fixed && *type == EOutcomeType::DailyMultiplier && !IsSlot(o.ChallengeId, 4))
         return where + " has the daily slot \"" + o.ChallengeId + "\" (1 to 4)";
     if (fixed && *type == EOutcomeType::ChampionshipMultiplier && !IsSlot(o.ChampionshipId, 8))

@@ -120,7 +120,8 @@ struct LandoraBoardConfig
 
     // The first reason this configuration cannot drive the board, or none:
     // 40 tiles with Go at 0 and VisitingJail at 10; every type a name of its
-    // enumeration; no None or Chance among fixed or drawn outcomes; a fixed
+    // enumeration; no None or Chance among fixed or drawn outcomes, no dice
+    // roll outcome below 0; a fixed
     // multiplier's slot "1"-"4" (daily) or "1"-"8" (championship); chances
     // finite, not negative, adding up to at most kChanceSumLimit; tile ids
     // of 1 to 32 letters, digits, '_' or '-' (they name pictures).

@@ -145,6 +145,8 @@ TEST(BoardConfig, TheValidatorNamesTheFirstFault)
         {"chances above 1", [](Json& j) { j["RandomOutcomes"][0]["Chance"] = 0.3; }, "add up to"},
         {"drawn None", [](Json& j) { j["RandomOutcomes"][1]["Outcome"]["Type"] = "None"; },
          "random outcome 1"},
+        {"rolls taken", [](Json& j) { j["RandomOutcomes"][3]["Outcome"]["Amount"] = -1; },
+         "takes dice rolls away"},
     };
     for (const Case& c : cases)
     {
