@@ -5,9 +5,11 @@
 
 #include "app/Scenes.h"
 
+#include "board/ILandoraBoardManager.h"
 #include "board/IRewardSystem.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
+#include "data/SudokuUtilsPlayer.h"
 #include "foundation/EventManager.h"
 #include "platform/core/Engine.h"
 #include "platform/motion/Tween.h"
@@ -16,6 +18,7 @@
 #include "platform/services/Settings.h"
 #include "platform/testing/FoundationFixture.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
 #include "shell/navigation/MenuController.h"
@@ -149,4 +152,37 @@ TEST_F(AppBoot, AFreshStartOwnsTheDefaultAvatarAndTokenAndShowsTheCataloguesToke
     auto* image = token->GetComponent<Platform::Image>();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->requestedSpritePath(), "UI/Tokens/26");
+}
+
+TEST_F(AppBoot, EveryLevelShownComesFromTheStoredExperience)
+{
+    {
+        Platform::Engine engine;
+        BootToHome(engine);
+        ASSERT_TRUE(HomeShown(engine));
+        Sudoku::Database* store = Sudoku::Database::Instance();
+        ASSERT_NE(store, nullptr);
+        auto me = store->GetUser();
+        ASSERT_NE(me, nullptr);
+        me->SetExperience(916);
+        ASSERT_TRUE(store->UpdateUser(me));
+    }
+    Platform::Engine engine;
+    BootToHome(engine);
+    ASSERT_TRUE(HomeShown(engine));
+    Sudoku::IProgressionSystem* progression = Sudoku::AppController::Instance()->ProgressionSystem();
+    ASSERT_NE(progression, nullptr);
+    EXPECT_EQ(progression->PlayerLevel(), 10);
+    EXPECT_EQ(progression->PlayerProgression().ExperienceTotal, 916);
+    EXPECT_EQ(Sudoku::SudokuUtilsPlayer::GetLevelForUser(Sudoku::Database::Instance()->GetUser().get()), 10);
+    ASSERT_NE(Sudoku::AppController::Instance()->LandoraBoardManager()->BoardConfig(), nullptr);
+
+    // A profile header made now shows that level at once.
+    Platform::GameObject* canvas = engine.FindByPath("MainCanvas");
+    ASSERT_NE(canvas, nullptr);
+    Platform::GameObject* header = engine.Instantiate("PlayerProfileHeader", canvas);
+    ASSERT_NE(header, nullptr);
+    Platform::Transform* value = header->transform()->Find("Level/Value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->gameObject()->GetComponent<Platform::Text>()->text(), "10");
 }
