@@ -1,5 +1,7 @@
 #include "app/Scenes.h"
 
+#include "app/ServiceFactory.h"
+
 #include "challenges/ChallengeTemplates.h"
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
@@ -146,6 +148,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     // and their disguise repeatable, for scripted runs.
     if (const std::int64_t seed = Settings::GetInt("puzzle.seed", 0); seed != 0)
         libsud::Puzzle::SeedRandom(static_cast<std::uint64_t>(seed));
+    AppController::SetServiceFactory(std::make_shared<GameServiceFactory>());
     Kit::RegisterKitTemplates(engine);
     RegisterConnectivityTemplates(engine);
     RegisterWidgetTemplates(engine);

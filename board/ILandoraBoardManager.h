@@ -9,6 +9,8 @@
 namespace Sudoku
 {
 
+struct LandoraBoardConfig;
+
 class ILandoraBoardManager
 {
   public:
@@ -19,10 +21,12 @@ class ILandoraBoardManager
     virtual bool NeedsBoardUpdateCheck() const = 0;
     // Callback of the remote configuration request (code 0 on success).
     virtual void HandleRemoteConfig(int code, const std::optional<Platform::Json>& config) = 0;
-    // The configuration in use; none while none has been loaded.
+    // The configuration in use, as adopted; none while none has been loaded.
     virtual const std::optional<Platform::Json>& Configuration() const = 0;
-    // Dice rolls the configuration grants (0 without one).
-    virtual int DiceRolls() const = 0;
+    // The configuration in use, typed; nullptr while none has been loaded.
+    // Screens read it at each use; building a strip and showing a drawn
+    // outcome change it in place.
+    virtual LandoraBoardConfig* BoardConfig() = 0;
 };
 
 } // namespace Sudoku

@@ -41,6 +41,12 @@ class IRewardSystem : public IRewardCatalog
     virtual void Unlock(const std::shared_ptr<User>& user, const std::string& id) = 0;
     // The catalogue.
     virtual const std::vector<Unlockable>& Unlockables() const = 0;
+    // Unlocks a random avatar (token) the local player does not have yet and
+    // answers its id; "" when none is left.
+    virtual std::string UnlockRandomAvatar() = 0;
+    virtual std::string UnlockRandomToken() = 0;
+    // True while an unlock waits to be synchronised with the backend.
+    virtual bool SyncPending() const = 0;
 
     std::optional<std::string> GetUnlockableName(const std::string& id) override
     {

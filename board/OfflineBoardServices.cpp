@@ -16,6 +16,21 @@ int OfflineProgressionSystem::GetPlayerLevelFromTotalExperience(std::int64_t /*e
     return 1;
 }
 
+IProgressionSystem::SPlayerProgression OfflineProgressionSystem::PlayerProgression()
+{
+    SPlayerProgression p;
+    p.ExperienceToNextLevel = kLevelOneSpan;
+    return p;
+}
+
+IProgressionSystem::SPlayerProgression
+OfflineProgressionSystem::GetPlayerProgressionFromExperience(std::int64_t experience)
+{
+    SPlayerProgression p;
+    p.ExperienceTotal = experience;
+    return p;
+}
+
 const Unlockable* OfflineRewardSystem::GetUnlockable(const std::string& /*id*/) const
 {
     return nullptr;

@@ -3,6 +3,12 @@
 // player's consent, logged in once a connection is confirmed, the corrected
 // server time and the backend's sub-systems.
 //
+// Every request that takes a callback is pure virtual: each implementation
+// answers it explicitly, once, on a later frame (never inside the call), or
+// says in its header that the request gives no callback. The offline
+// implementations (online/OfflineServices.h) show what an absent backend
+// answers.
+//
 // The application root always holds one facade (the offline one until the
 // real client is installed from app/). Callers never test the facade
 // pointer: they test IsInitialized(), IsAuthenticated() and whether a
@@ -46,24 +52,19 @@ class IAccountSystem
     // a backend sends nothing.
     virtual void FetchPlayerElo(const std::string& /*playerId*/) {}
     // Asks the backend for a player's details ("GETPLAYERDETAILS") and
-    // stores them. A transport error gives no callback; so does a client
-    // that cannot reach a backend (it sends nothing).
-    virtual void PlayerProfileByIDRequest(const std::string& /*playerId*/, UserCallback /*callback*/) {}
+    // stores them; a failed request or reply answers (-1, none).
+    virtual void PlayerProfileByIDRequest(const std::string& playerId, UserCallback callback) = 0;
     // Asks the backend to change the player's display name (with its own
-    // bad-word check when checkBadWords). A client that cannot reach a
-    // backend sends nothing and calls neither callback.
-    virtual void UpdateDisplayNameRequest(const std::string& /*name*/, Done /*onSuccess*/, Done /*onFailure*/,
-                                          bool /*checkBadWords*/)
-    {
-    }
+    // bad-word check when checkBadWords). A client that is not
+    // authenticated sends nothing and calls neither callback.
+    virtual void UpdateDisplayNameRequest(const std::string& name, Done onSuccess, Done onFailure,
+                                          bool checkBadWords) = 0;
     // Asks the backend to store the player's equipped avatar and token
     // ("UPDATEAVATARANDTOKEN"); the callback (may be empty) gets the code.
-    // A client that cannot reach a backend sends nothing and never calls.
-    virtual void UpdateEquippedAvatarAndTokenRequest(const std::string& /*avatarId*/,
-                                                     const std::string& /*tokenId*/,
-                                                     std::function<void(int code)> /*callback*/)
-    {
-    }
+    // Without a connection, an initialised facade and a login it logs
+    // "Not connected.", sends nothing and never calls.
+    virtual void UpdateEquippedAvatarAndTokenRequest(const std::string& avatarId, const std::string& tokenId,
+                                                     std::function<void(int code)> callback) = 0;
 };
 
 class Challenge;
@@ -84,9 +85,10 @@ struct PrivateMatchParams
     std::vector<Data::Hint::EHintType> EnabledHints;
 };
 
-// Matches, dailies and championships. The daily and rules members answer as
-// a client with nothing loaded until a client overrides them: no request is
-// sent (the callback is never called), nothing is loaded, the reset is now.
+// Matches, dailies and championships. Cloud-script requests report failure
+// as 1, the multiplayer calls (join, full match) as -1. The state members
+// answer as a client with nothing loaded until a client overrides them:
+// nothing is loaded, the reset is now.
 class IMatchSystem
 {
   public:
@@ -106,25 +108,20 @@ class IMatchSystem
     // claimed.
     using ClaimRewardCallback = std::function<void(int code, int score)>;
 
-    // Asks for the day's daily-challenge list.
-    virtual void DailyChallengeListRequest(DailyListCallback /*callback*/) {}
-    // Claims the reward of a finished daily challenge. Without a client the
-    // answer is at once: not claimed (1), score 0.
-    virtual void DailyChallengeClaimRewardRequest(const std::string& /*matchId*/,
-                                                  ClaimRewardCallback callback)
-    {
-        if (callback)
-            callback(1, 0);
-    }
+    // Asks for the day's daily-challenge list: 0, 1 on an error, -1 when
+    // the list received has already expired.
+    virtual void DailyChallengeListRequest(DailyListCallback callback) = 0;
+    // Claims the reward of a finished daily challenge: (1, 0) when the
+    // request fails.
+    virtual void DailyChallengeClaimRewardRequest(const std::string& matchId,
+                                                  ClaimRewardCallback callback) = 0;
     // Asks the backend to generate and store the puzzles of the challenges
-    // that have none; returns their match ids (the callback runs once per id).
+    // that have none; returns their match ids (the callback runs once per
+    // id, so not at all for none).
     virtual std::vector<std::string>
-    DailyChallengesGenerateAndSetPuzzleDataRequest(const std::vector<ChallengePtr>& /*challenges*/,
-                                                   DailyPuzzleCallback /*callback*/)
-    {
-        return {};
-    }
-    virtual void GetFullPlayerMatchRequest(const std::string& /*matchId*/, FullMatchCallback /*callback*/) {}
+    DailyChallengesGenerateAndSetPuzzleDataRequest(const std::vector<ChallengePtr>& challenges,
+                                                   DailyPuzzleCallback callback) = 0;
+    virtual void GetFullPlayerMatchRequest(const std::string& matchId, FullMatchCallback callback) = 0;
     // The challenge record of a match document (stored); none when it is not one.
     virtual ChallengePtr UpdateChallenge(const Platform::Json& /*match*/) { return nullptr; }
     // Marks the daily challenges not loaded.
@@ -133,7 +130,7 @@ class IMatchSystem
     virtual Platform::TimeSpan DailyChallengeResetTime() const { return {}; }
     virtual bool DailyChallengesExpired() const { return true; }
     virtual bool DailyChallengesLoaded() const { return false; }
-    virtual void ChampionshipRulesListRequest(RulesCallback /*callback*/) {}
+    virtual void ChampionshipRulesListRequest(RulesCallback callback) = 0;
     // Number of championship rule records cached.
     virtual int ChampionshipRulesCount() const { return 0; }
     virtual bool ChampionshipRulesExpired() const { return true; }
@@ -149,17 +146,13 @@ class IMatchSystem
 
     // (code, the stored match or none): 0 with the match; anything else none.
     using MatchCallback = std::function<void(int code, const ChallengePtr& match)>;
-    // Head-to-head creation and joining. A client without a backend sends
-    // nothing and never calls back, as an unusable reply would.
-    virtual void CreateRandomMatch(const PuzzleData& /*puzzle*/, const MatchmakingParams& /*params*/,
-                                   MatchCallback /*callback*/)
-    {
-    }
-    virtual void CreatePrivateMatch(const PuzzleData& /*puzzle*/, const PrivateMatchParams& /*params*/,
-                                    MatchCallback /*callback*/)
-    {
-    }
-    virtual void JoinH2HMatchRequest(const std::string& /*matchId*/, MatchCallback /*callback*/) {}
+    // Head-to-head creation (1 on a failure) and joining (-1). A random
+    // match asked for while another is being made gives no callback.
+    virtual void CreateRandomMatch(const PuzzleData& puzzle, const MatchmakingParams& params,
+                                   MatchCallback callback) = 0;
+    virtual void CreatePrivateMatch(const PuzzleData& puzzle, const PrivateMatchParams& params,
+                                    MatchCallback callback) = 0;
+    virtual void JoinH2HMatchRequest(const std::string& matchId, MatchCallback callback) = 0;
 };
 
 // A push notification to another player about a match.
@@ -176,7 +169,7 @@ class IPushNotificationSystem
 {
   public:
     virtual ~IPushNotificationSystem() = default;
-    // Calls back once with the backend's code (0: sent).
+    // Calls back once with the backend's code (0: sent, -1 not).
     virtual void SendPushNotificationRequest(const PushNotificationParams& params,
                                              std::function<void(int code)> callback) = 0;
 };
@@ -188,9 +181,9 @@ class ICatalogSystem
     // (code, the remote board configuration or none).
     using BoardMetadataCallback = std::function<void(int code, const std::optional<Platform::Json>& config)>;
     virtual ~ICatalogSystem() = default;
-    // Asks for the remote board configuration; a client with no catalogue
-    // sends nothing.
-    virtual void LandoraBoardMetadataRequest(BoardMetadataCallback /*callback*/) {}
+    // Asks for the remote board configuration: (0, configuration), or
+    // (1, none) when the request or its reply fails.
+    virtual void LandoraBoardMetadataRequest(BoardMetadataCallback callback) = 0;
 };
 
 class IServiceProvider : public IInitObject, public IInitDependency

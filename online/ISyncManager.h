@@ -29,7 +29,8 @@ class ISyncManager : public IInitObject, public IChallengeSync
     // service's instance. Nothing else happens until its per-frame pass.
     virtual void Init(IMatchStore* store, IServiceProvider* handler) = 0;
     // Uploads the local player's experience and board block when the player
-    // owes a reconcile; nothing for no user.
+    // owes a reconcile; answers once, on a later frame. For no user nothing
+    // happens and there is no callback.
     virtual void SyncUserOfflineProgress(const std::shared_ptr<User>& user, UserSyncCallback callback) = 0;
 
     // The per-frame pass (the game controller runs it every frame); without

@@ -6,6 +6,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/SudokuUtils.h"
 #include "foundation/Web.h"
+#include "platform/backend/Client.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Settings.h"
 
@@ -17,13 +18,38 @@ using Zel::Debugging::M;
 namespace
 {
 constexpr const char* kChannel = "ConnectionManager";
-constexpr const char* kDefaultEchoTarget = "8.8.8.8";
 
-void WebProbe(ConnectionManager::ProbeCallback callback, const std::string& target, float timeout)
+// "127.0.0.1:8787" of "http://127.0.0.1:8787/v1"; the port defaults to 80.
+std::string HostAndPort(const std::string& endpoint)
 {
-    Zel::Utils::Web::CheckConnection(std::move(callback), target, timeout);
+    std::string rest = endpoint.substr(std::string_view("http://").size());
+    rest = rest.substr(0, rest.find('/'));
+    const bool bracketed = !rest.empty() && rest.front() == '[';
+    const size_t close = bracketed ? rest.find(']') : std::string::npos;
+    const bool hasPort = bracketed ? (close != std::string::npos && close + 1 < rest.size())
+                                   : rest.find(':') != std::string::npos;
+    return hasPort ? rest : rest + ":80";
 }
 } // namespace
+
+ConnectionManager::Route ConnectionManager::DefaultRoute()
+{
+    using Kind = Route::Kind;
+    if (Platform::Settings::GetString("network.reachability", "auto") == "none")
+        return {Kind::Offline, "", "network.reachability \"none\""};
+    const std::string echo = Platform::Settings::GetString("network.echoTarget");
+    if (!echo.empty())
+        return {Kind::Echo, echo, "network.echoTarget " + echo};
+    if (Platform::Settings::GetString("backend.transport", "inprocess") == "http")
+    {
+        std::string endpoint = Platform::Settings::GetString("backend.connectEndpoint");
+        if (!Platform::Backend::IsLoopbackEndpoint(endpoint))
+            return {Kind::Offline, "", "backend.connectEndpoint, which is not a loopback address"};
+        const std::string target = HostAndPort(endpoint);
+        return {Kind::Echo, target, "the backend at " + target};
+    }
+    return {Kind::InProcess, "", "the in-process backend"};
+}
 
 ConnectionManager* ConnectionManager::Find()
 {
@@ -109,11 +135,14 @@ void ConnectionManager::StartProbe()
         if (ConnectionManager* monitor = self.get())
             monitor->OnConnectionCheck(result);
     };
-    const std::string target = Platform::Settings::GetString("network.echoTarget", kDefaultEchoTarget);
+    const Route route = DefaultRoute();
+    m_Checked = m_Probe ? "the probe in use" : route.description;
     if (m_Probe)
-        m_Probe(std::move(callback), target, m_HardTimeout);
+        m_Probe(std::move(callback), route.target, m_HardTimeout);
+    else if (route.kind == Route::Kind::Echo)
+        Zel::Utils::Web::CheckConnection(std::move(callback), route.target, m_HardTimeout);
     else
-        WebProbe(std::move(callback), target, m_HardTimeout);
+        callback(route.kind == Route::Kind::InProcess);
 }
 
 void ConnectionManager::OnConnectionCheck(bool result)
@@ -140,6 +169,8 @@ void ConnectionManager::SetConnectionStatus(bool state)
 
 void ConnectionManager::Apply(bool result)
 {
+    if (result != m_Connected && !m_Checked.empty())
+        M::Log(kChannel, std::string(result ? "Connection up through " : "Connection down: ") + m_Checked);
     m_Connected = result;
     m_OnDoubleCheck = false;
     SendEvents(result);

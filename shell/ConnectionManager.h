@@ -1,5 +1,14 @@
 #pragma once
-// The connectivity monitor: whether the app can reach the internet.
+// The connectivity monitor: whether the app can reach its backend.
+//
+// "Connected" means the backend answers. The default check (DefaultRoute)
+// never reaches past this machine: with the in-process backend (the
+// default) it is always reachable, so no probe is made; with the "http"
+// transport a TCP connect goes to the host and port of
+// "backend.connectEndpoint" (loopback only); "network.reachability" "none"
+// is offline; a user's "network.echoTarget" replaces the target. A state
+// change is logged with what was checked ("Connection up through the
+// in-process backend").
 //
 // It probes at start (the root's first frame calls StartInit), every
 // checkInterval seconds of fixed time, on resume from a pause and on
@@ -101,8 +110,31 @@ class ConnectionManager : public Zel::Utils::Singleton<ConnectionManager>,
     void SetEventFlags(bool sendAllChecks, bool sendOnConnUp, bool sendOnConnDown);
     float hardTimeout() const { return m_HardTimeout; }
 
-    // The probe; the default pings the setting "network.echoTarget" through
-    // the web helpers. nullptr restores the default.
+    // What the default check asks, from the settings, in this order:
+    //   "network.reachability" "none"        Offline: false at once
+    //   "network.echoTarget" set             Echo: a TCP connect to it
+    //   "backend.transport" "http"           Echo to the host and port of
+    //                                        "backend.connectEndpoint";
+    //                                        Offline for an address that
+    //                                        is not loopback (never probed)
+    //   otherwise (in-process)               InProcess: true at once
+    struct Route
+    {
+        enum class Kind
+        {
+            InProcess,
+            Echo,
+            Offline
+        };
+        Kind kind = Kind::InProcess;
+        std::string target;      // the echo target ("127.0.0.1:8787")
+        std::string description; // what the log line names
+    };
+    static Route DefaultRoute();
+
+    // The probe; the default answers as DefaultRoute says (an echo through
+    // the web helpers). A probe set here replaces the whole check (tests);
+    // nullptr restores the default.
     void SetProbe(Probe probe);
 
     // State, for the overlay and tests.
@@ -129,6 +161,7 @@ class ConnectionManager : public Zel::Utils::Singleton<ConnectionManager>,
     float m_HardTimeout = 5;
     bool m_OnDoubleCheck = false;
     Probe m_Probe;
+    std::string m_Checked; // what the last probe asked
     Platform::RoutineHandle m_DoubleCheck;
 };
 

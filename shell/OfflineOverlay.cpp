@@ -40,9 +40,13 @@ void OfflineOverlay::OnEnable()
         EventNames::ConnectionUpdateUp, EventListener::Bind(this, &OfflineOverlay::OnConnectionStatusUp));
     EventManager::Instance().RegisterListener(
         EventNames::ConnectionUpdateDown, EventListener::Bind(this, &OfflineOverlay::OnConnectionStatusDown));
-    // The running monitor, if any (asking Instance() would make one).
+    // The running monitor, if any (asking Instance() would make one). Until
+    // it has announced a drop (its previous state starts true) the app counts
+    // as online: a first success announces nothing, so showing the overlay
+    // before it would leave it pulsing over a connected game, while a first
+    // failure announces the drop and shows it.
     ConnectionManager* monitor = ConnectionManager::Find();
-    if (monitor && monitor->connected())
+    if (monitor && (monitor->connected() || monitor->prevState()))
         OnConnectionStatusUp();
     else
         OnConnectionStatusDown();

@@ -34,7 +34,7 @@ landora_test(shell_tests
     tests/ConnectionManagerTests.cpp
     tests/StartupTests.cpp
     tests/PushScheduleTests.cpp
-  DEPS shell)
+  DEPS shell platform_testing_net)
 include(${CMAKE_CURRENT_LIST_DIR}/consent-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/boot-tests.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/widgets-tests.cmake)

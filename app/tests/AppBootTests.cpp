@@ -5,14 +5,22 @@
 
 #include "app/Scenes.h"
 
+#include "board/ILandoraBoardManager.h"
+#include "board/IRewardSystem.h"
+#include "data/Database.h"
 #include "data/GamePlayerProfile.h"
+#include "data/SudokuUtilsPlayer.h"
 #include "foundation/EventManager.h"
 #include "platform/core/Engine.h"
 #include "platform/motion/Tween.h"
 #include "platform/render/Audio.h"
 #include "platform/services/Http.h"
+#include "platform/services/Settings.h"
 #include "platform/testing/FoundationFixture.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "shell/AppController.h"
+#include "shell/ConnectionManager.h"
 #include "shell/navigation/MenuController.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +37,7 @@ class AppBoot : public Platform::Testing::FoundationTest
     {
         FoundationTest::SetUp();
         Platform::Http::SetReachabilityOverride(Platform::Http::Reachability::NotReachable);
+        Platform::Settings::Set("network.reachability", "none");
         Platform::Prefs::SetInt("user_consent", 1);
         Platform::Audio::ClearPlayed();
     }
@@ -37,8 +46,29 @@ class AppBoot : public Platform::Testing::FoundationTest
         Platform::Tween::CancelAll();
         Sudoku::GamePlayerProfile::ResetInstance();
         Platform::Http::SetReachabilityOverride(std::nullopt);
+        Platform::Settings::ResetForTests();
         Platform::Log::SetEnabled(true);
         FoundationTest::TearDown();
+    }
+
+    // Loads the boot scene and steps frames until the home screen shows (at
+    // most 30 s); answers the frames it took.
+    static int BootToHome(Platform::Engine& engine)
+    {
+        Sudoku::RegisterGameScenes(engine);
+        engine.LoadSceneNow(0);
+        int frames = 0;
+        while (!HomeShown(engine) && frames < 60 * 30)
+        {
+            engine.Tick(1.0 / 60);
+            ++frames;
+        }
+        return frames;
+    }
+    static bool HomeShown(Platform::Engine& engine)
+    {
+        Platform::GameObject* panel = engine.FindByPath("MainCanvas/MainMenu/Panel");
+        return panel && panel->activeInHierarchy();
     }
 };
 
@@ -49,20 +79,8 @@ TEST_F(AppBoot, BootsToTheHomeScreenWithEveryListenerOnTheLiveBus)
     Platform::LogCapture log;
     {
         Platform::Engine engine;
-        Sudoku::RegisterGameScenes(engine);
-        engine.LoadSceneNow(0);
-        int frames = 0;
-        auto homeShown = [&engine]
-        {
-            Platform::GameObject* panel = engine.FindByPath("MainCanvas/MainMenu/Panel");
-            return panel && panel->activeInHierarchy();
-        };
-        while (!homeShown() && frames < 60 * 30)
-        {
-            engine.Tick(1.0 / 60);
-            ++frames;
-        }
-        ASSERT_TRUE(homeShown());
+        const int frames = BootToHome(engine);
+        ASSERT_TRUE(HomeShown(engine));
         // The boot with a stored answer takes its splash, loading screen and
         // title: about twelve seconds.
         EXPECT_GT(frames, 60 * 10);
@@ -77,7 +95,94 @@ TEST_F(AppBoot, BootsToTheHomeScreenWithEveryListenerOnTheLiveBus)
         EXPECT_FALSE(log.Contains(Zel::Core::EventManager::kNoBusMessage));
     }
     EXPECT_TRUE(log.Contains("Invoking manual object init for ConnectionManager"));
+    EXPECT_FALSE(log.Contains("Connection up")) << "offline";
     const auto played = Platform::Audio::played();
     EXPECT_TRUE(std::any_of(played.begin(), played.end(),
                             [](const Platform::AudioEvent& e) { return e.clip == "Audio/MusicFrontend"; }));
+}
+
+// With the shipped settings the game is online from its first seconds: the
+// in-process backend answers, and nothing is probed.
+TEST_F(AppBoot, AFreshStartWithTheShippedSettingsIsOnlineThroughTheInProcessBackend)
+{
+    Platform::Http::SetReachabilityOverride(std::nullopt);
+    Platform::Settings::ResetForTests();
+    Platform::LogCapture log;
+    Platform::Engine engine;
+    Sudoku::RegisterGameScenes(engine);
+    engine.LoadSceneNow(0);
+    Platform::GameObject* panel = nullptr;
+    for (int frames = 0; frames < 60 * 30 && !(panel && panel->activeInHierarchy()); ++frames)
+    {
+        engine.Tick(1.0 / 60);
+        panel = engine.FindByPath("MainCanvas/MainMenu/Panel");
+    }
+    ASSERT_TRUE(panel && panel->activeInHierarchy());
+    for (int frames = 0; frames < 60 * 2; ++frames)
+        engine.Tick(1.0 / 60);
+    EXPECT_TRUE(Sudoku::ConnectionManager::IsConnected());
+    EXPECT_TRUE(log.Contains("[ConnectionManager] Connection up through the in-process backend"));
+    EXPECT_EQ(Platform::Http::PendingCount(), 0u);
+}
+
+TEST_F(AppBoot, AFreshStartOwnsTheDefaultAvatarAndTokenAndShowsTheCataloguesToken)
+{
+    Platform::LogCapture log;
+    Platform::Engine engine;
+    BootToHome(engine);
+    ASSERT_TRUE(HomeShown(engine));
+    // The home screen sets the player up once it shows.
+    for (int i = 0; i < 60; ++i)
+        engine.Tick(1.0 / 60);
+    EXPECT_TRUE(log.Contains("[RewardSystem] Loaded 20 unlockable rewards"));
+    Sudoku::Database* db = Sudoku::Database::Instance();
+    ASSERT_NE(db, nullptr);
+    Sudoku::Database::UserPtr me = db->GetUser();
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->unlockedTokens(), (std::vector<std::string>{"1", "26"}));
+    EXPECT_EQ(me->equippedAvatar(), "1");
+    EXPECT_EQ(me->equippedToken(), "26");
+    // Offline, the unlocks wait for the backend.
+    Sudoku::IRewardSystem* rewards = Sudoku::AppController::CurrentRewards();
+    ASSERT_NE(rewards, nullptr);
+    EXPECT_TRUE(rewards->SyncPending());
+    EXPECT_FALSE(log.Contains("No token unlockable in the catalogue"));
+    auto* token = engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn/TokenSlot/Token");
+    ASSERT_NE(token, nullptr);
+    auto* image = token->GetComponent<Platform::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->requestedSpritePath(), "UI/Tokens/26");
+}
+
+TEST_F(AppBoot, EveryLevelShownComesFromTheStoredExperience)
+{
+    {
+        Platform::Engine engine;
+        BootToHome(engine);
+        ASSERT_TRUE(HomeShown(engine));
+        Sudoku::Database* store = Sudoku::Database::Instance();
+        ASSERT_NE(store, nullptr);
+        auto me = store->GetUser();
+        ASSERT_NE(me, nullptr);
+        me->SetExperience(916);
+        ASSERT_TRUE(store->UpdateUser(me));
+    }
+    Platform::Engine engine;
+    BootToHome(engine);
+    ASSERT_TRUE(HomeShown(engine));
+    Sudoku::IProgressionSystem* progression = Sudoku::AppController::Instance()->ProgressionSystem();
+    ASSERT_NE(progression, nullptr);
+    EXPECT_EQ(progression->PlayerLevel(), 10);
+    EXPECT_EQ(progression->PlayerProgression().ExperienceTotal, 916);
+    EXPECT_EQ(Sudoku::SudokuUtilsPlayer::GetLevelForUser(Sudoku::Database::Instance()->GetUser().get()), 10);
+    ASSERT_NE(Sudoku::AppController::Instance()->LandoraBoardManager()->BoardConfig(), nullptr);
+
+    // A profile header made now shows that level at once.
+    Platform::GameObject* canvas = engine.FindByPath("MainCanvas");
+    ASSERT_NE(canvas, nullptr);
+    Platform::GameObject* header = engine.Instantiate("PlayerProfileHeader", canvas);
+    ASSERT_NE(header, nullptr);
+    Platform::Transform* value = header->transform()->Find("Level/Value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->gameObject()->GetComponent<Platform::Text>()->text(), "10");
 }

@@ -40,6 +40,7 @@ class BootFolder
         Platform::Prefs::Save();
         Platform::Settings::Set("device.id", "bench-device");
         Platform::Http::SetReachabilityOverride(Platform::Http::Reachability::NotReachable);
+        Platform::Settings::Set("network.reachability", "none"); // offline, as before
     }
     ~BootFolder()
     {

@@ -26,6 +26,10 @@ TEST_F(OfflineBoard, ServicesAnswerAsServicesWithoutData)
         EXPECT_EQ(progression.GetPlayerLevelFromTotalExperience(exp, remain), 1) << exp;
         EXPECT_EQ(remain, 0) << exp;
     }
+    EXPECT_FALSE(progression.UpdateAvailableExperience());
+    EXPECT_FALSE(progression.AddExperienceForGame(nullptr));
+    EXPECT_EQ(progression.PlayerProgression().Level, 1);
+    EXPECT_EQ(progression.PlayerProgression().ExperienceToNextLevel, 40);
     EXPECT_EQ(raised, 0);
 
     OfflineRewardSystem rewards;
@@ -37,12 +41,15 @@ TEST_F(OfflineBoard, ServicesAnswerAsServicesWithoutData)
     rewards.Unlock(user, "26");
     EXPECT_TRUE(m_Log.Contains("[RewardSystem] No reward catalogue: 26 was not unlocked"));
     EXPECT_FALSE(user->HasUnlockedReward("26"));
+    EXPECT_EQ(rewards.UnlockRandomAvatar(), "");
+    EXPECT_EQ(rewards.UnlockRandomToken(), "");
+    EXPECT_FALSE(rewards.SyncPending());
 
     OfflineBoardManager board;
     board.Init();
     EXPECT_TRUE(board.NeedsBoardUpdateCheck());
     EXPECT_FALSE(board.Configuration().has_value());
-    EXPECT_EQ(board.DiceRolls(), 0);
+    EXPECT_EQ(board.BoardConfig(), nullptr);
     board.HandleRemoteConfig(0, Platform::Json::object());
     EXPECT_TRUE(board.NeedsBoardUpdateCheck());
     EXPECT_FALSE(board.Configuration().has_value());

@@ -427,7 +427,7 @@ TEST_F(ChallengeEntryTest, NudgeCooldownFollowsTheReply)
     ASSERT_EQ(sent(), std::vector<std::string>{"opp/wait"});
     EXPECT_TRUE(row->requestingNudge());
     EXPECT_FALSE(row->CanNudge(row->challenge()));
-    push.pending.back()(0);
+    push.callbacks.back()(0);
     EXPECT_FALSE(row->requestingNudge());
     EXPECT_EQ(Db().FindChallenge("wait")->lastNudge().ticks,
               (Clock::UtcNow() + TimeSpan::FromMinutes(30)).ticks);
@@ -440,7 +440,7 @@ TEST_F(ChallengeEntryTest, NudgeCooldownFollowsTheReply)
 
     // A failure re-allows at once; no reply keeps the nudge waiting.
     row->NudgePlayer();
-    push.pending.back()(-1);
+    push.callbacks.back()(-1);
     EXPECT_TRUE(row->CanNudge(row->challenge()));
     row->NudgePlayer();
     EXPECT_FALSE(row->CanNudge(row->challenge()));
@@ -449,7 +449,7 @@ TEST_F(ChallengeEntryTest, NudgeCooldownFollowsTheReply)
     EXPECT_EQ(handler->events, (std::vector<std::string>{"NudgePressed Location=Main Menu"}));
 
     // A late reply for a row rebound meanwhile reaches the match, not the row.
-    auto late = push.pending.back();
+    auto late = push.callbacks.back();
     m_Bus->SendEvent(EventNames::RemoveGame, waiting);
     auto other = Match("other", "FINISHED", "PLAYING", 3, "opp2");
     late(0);
@@ -527,7 +527,7 @@ TEST_F(TopRightScreenTest, ButtonsCheckConsentThenConnectionThenTheMatchLimit)
         SCOPED_TRACE(c.name);
         backend.SetConnected(c.connected);
         backend->authenticated = c.authenticated;
-        backend->hasMatchSystem = c.matchSystem;
+        backend->hasMatches = c.matchSystem;
         backend->matches.atLimit = c.activeMatches >= 10;
         auto run = [&](void (TopRightScreen::*button)(), GameScreenID screen, bool limit, bool lost)
         {

@@ -501,12 +501,12 @@ TEST_F(ResultsScreenTest, OnlineNudgeSendsOnceAndStoresTheCooldownOnSuccess)
     EXPECT_EQ(backend.push.sent[0].MatchID, "m2");
     EXPECT_EQ(backend.push.sent[0].ChilliConnectID, "opp");
 
-    backend.push.pending[0](-1); // refused: nothing changes
+    backend.push.callbacks[0](-1); // refused: nothing changes
     EXPECT_EQ(match->lastNudge(), backend.now - TimeSpan::FromSeconds(1));
     screen->OnClickNudgeButton();
     ASSERT_EQ(backend.push.sent.size(), 2u);
     EXPECT_TRUE(handler->events.empty());
-    backend.push.pending[1](0);
+    backend.push.callbacks[1](0);
     EXPECT_EQ(match->lastNudge(), backend.now + TimeSpan::FromMinutes(30));
     EXPECT_EQ(m_Db->FindChallenge("m2")->lastNudge(), backend.now + TimeSpan::FromMinutes(30));
     EXPECT_EQ(handler->events, (std::vector<std::string>{"NudgePressed Location=Main Menu"}));
@@ -582,20 +582,20 @@ TEST_F(ResultsScreenTest, OnlineDetailsFillThePanelsOverTheAccountService)
     EXPECT_EQ(TextAt(root, "Body/EndOpponent/Name"), "Bo");
 
     // A failed reply, or none, leaves the panel as cleared.
-    for (auto mode : {FakeAccounts::Mode::Fail, FakeAccounts::Mode::Never})
+    for (auto mode : {Sudoku::Testing::Reply::Fail, Sudoku::Testing::Reply::Never})
     {
-        backend->accounts.mode = mode;
+        backend->accounts.reply = mode;
         OpenMatch(ResultsState::WAITINGFROMMENU, match, "opp");
         EXPECT_EQ(TextAt(root, "Body/EndOpponent/Name"), "");
         EXPECT_EQ(TextAt(root, "Body/EndPlayer/Name"), "Ann");
     }
     // The reply that never came arrives after the screen moved on: dropped.
     screen->Hide();
-    backend->accounts.pending.back()();
+    backend->accounts.AnswerPending();
     EXPECT_TRUE(log.Contains("arrived while hidden"));
 
     // Right after the game: a reply whose opponent has finished completes the match.
-    backend->accounts.mode = FakeAccounts::Mode::FromStore;
+    backend->accounts.reply = Sudoku::Testing::Reply::Answer;
     match->opponentData()->SetGameStatus("FINISHED");
     events.clear();
     OpenMatch(ResultsState::WAITINGFROMGAME, match, "opp");
@@ -817,7 +817,7 @@ TEST_F(MatchCreationTest, FindMatchCreatesARandomMatchAndTurnsToChallengeWithThe
     matches.random[1].second(1, nullptr);
     EXPECT_TRUE(log.Contains("_ChallengeCreated: 1"));
     Go(ResultsState::FINDMATCH);
-    backend->accounts.mode = FakeAccounts::Mode::Never;
+    backend->accounts.reply = Sudoku::Testing::Reply::Never;
     screen->OnClickFindMatchButton();
     matches.random[2].second(0, match);
     EXPECT_EQ(screen->state(), ResultsState::FINDMATCH);

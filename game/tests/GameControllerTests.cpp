@@ -22,6 +22,7 @@
 #include "game/PlayerSettings.h"
 #include "online/IServiceProvider.h"
 #include "online/ISyncManager.h"
+#include "online/OfflineServices.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Files.h"
 #include "platform/ui/Canvas.h"
@@ -850,14 +851,12 @@ TEST_F(ControllerTest, SolvesADatabasePuzzleInEveryInputMode)
 // never answer.
 TEST_F(ControllerTest, SeamsAnswerAsAbsentServices)
 {
-    struct NoClient : IMatchSystem
-    {
-        Platform::DateTime SeasonStartDate() const override { return {}; }
-        Platform::DateTime SeasonEndDate() const override { return {}; }
-    } matches;
+    OfflineMatchSystem matches;
     int code = -2, score = -2;
     matches.DailyChallengeClaimRewardRequest("m1", [&](int c, int s) { code = c, score = s; });
-    EXPECT_EQ(code, 1); // not claimed, at once
+    EXPECT_EQ(code, -2); // never inside the call
+    Frames(1);
+    EXPECT_EQ(code, 1); // not claimed, on the next frame
     EXPECT_EQ(score, 0);
     matches.DailyChallengeClaimRewardRequest("m1", nullptr); // no callback: nothing
 

@@ -28,6 +28,7 @@
 #include "game/PadTemplates.h"
 #include "game/PauseScreen.h"
 #include "online/IServiceProvider.h"
+#include "online/tests/ServiceFakes.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
@@ -171,20 +172,6 @@ class RecordingSync : public IChallengeSync
   public:
     void SyncChallenge(const std::shared_ptr<Challenge>&, bool) override { ++requests; }
     int requests = 0;
-};
-
-class FakeMatches : public IMatchSystem
-{
-  public:
-    void DailyChallengeClaimRewardRequest(const std::string& id, ClaimRewardCallback callback) override
-    {
-        claims.push_back(id);
-        callback(code, 100);
-    }
-    DateTime SeasonStartDate() const override { return {}; }
-    DateTime SeasonEndDate() const override { return {}; }
-    int code = 0;
-    std::vector<std::string> claims;
 };
 
 class LifeTest : public GameTest
@@ -362,7 +349,7 @@ class LifeTest : public GameTest
     Database::UserPtr me;
     std::int64_t now = kNoonMillis;
     RecordingSync sync;
-    FakeMatches matches;
+    Sudoku::Testing::FakeMatchSystem matches;
     FakeScreen screen;
     RecordingGameScreen gameScreen;
     std::map<BasePopup::PopupType, RecordingPopup*> popups;
@@ -823,12 +810,13 @@ TEST_F(LifeTest, FinishedGamesAreRoutedByKind)
     for (int code : {0, 1})
     {
         SCOPED_TRACE(code);
-        matches.code = code;
+        matches.claimScore = 100;
+        matches.reply = code == 0 ? Sudoku::Testing::Reply::Answer : Sudoku::Testing::Reply::Fail;
         GamePtr daily = Match(ChallengeType::DAILY, "d" + std::to_string(code), 0, kNoonMillis + 86400000);
         const int homeShows = home->shows;
         Enter(daily);
         Solve();
-        ASSERT_EQ(matches.claims.back(), "d" + std::to_string(code));
+        ASSERT_EQ(matches.claims.back().first, "d" + std::to_string(code));
         RecordingPopup* dailyPopup = popups[BasePopup::PopupType::CHALLENGE_RESULTS];
         EXPECT_EQ(store->FindGame(daily->id())->seenResults(), code == 0);
         EXPECT_EQ(dailyPopup->shows, code == 0 ? 1 : 1); // shown once in all

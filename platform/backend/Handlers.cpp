@@ -262,7 +262,9 @@ constexpr std::int64_t kPageSize = 20;
 
 // ---- board and offline progress -------------------------------------------
 
-std::int64_t BoardInt(const Json& data, const char* key, std::int64_t max)
+// An integer in [min, max]; min is 0 except for the local experience, which
+// houses lost and the house bail make negative.
+std::int64_t BoardInt(const Json& data, const char* key, std::int64_t max, std::int64_t min = 0)
 {
     const Json* v = JsonFind(data, key);
     if (!v || !v->is_number_integer())
@@ -270,8 +272,8 @@ std::int64_t BoardInt(const Json& data, const char* key, std::int64_t max)
     if (v->is_number_unsigned() ? v->get<std::uint64_t>() > static_cast<std::uint64_t>(max) : false)
         Refuse(std::string("field ") + key + " is out of range");
     std::int64_t n = v->get<std::int64_t>();
-    if (n < 0)
-        Refuse(std::string("field ") + key + " is negative");
+    if (n < min)
+        Refuse(std::string("field ") + key + (min == 0 ? " is negative" : " is out of range"));
     if (n > max)
         Refuse(std::string("field ") + key + " is out of range");
     return n;
@@ -809,7 +811,8 @@ void ServerCore::RegisterBuiltInScripts()
                     Refuse("parameter SyncKey is not an id");
             }
             const std::int64_t i32 = 0x7fffffff;
-            std::int64_t local = BoardInt(*data, "LocalExperience", std::numeric_limits<std::int64_t>::max());
+            std::int64_t local = BoardInt(*data, "LocalExperience", std::numeric_limits<std::int64_t>::max(),
+                                          std::numeric_limits<std::int64_t>::min());
             Json board = Json::object();
             board["DiceRolls"] = BoardInt(*data, "DiceRolls", i32);
             const Json* jail = JsonFind(*data, "InJail");
@@ -830,7 +833,8 @@ void ServerCore::RegisterBuiltInScripts()
             if (!doc)
                 Refuse("player not found");
             std::int64_t experience = JsonGetInt64((*doc)["Data"], "Experience", 0);
-            if (experience > std::numeric_limits<std::int64_t>::max() - local)
+            if (local > 0 ? experience > std::numeric_limits<std::int64_t>::max() - local
+                          : experience < std::numeric_limits<std::int64_t>::min() - local)
                 Refuse("field LocalExperience overflows the experience");
             (*doc)["Data"]["Experience"] = experience + local;
             (*doc)["LandoraBoard"] = board;

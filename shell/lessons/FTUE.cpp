@@ -16,6 +16,7 @@
 #include "sudoku/PuzzleGenerator.h"
 
 #include <memory>
+#include <typeinfo>
 
 namespace Sudoku
 {
@@ -68,6 +69,72 @@ void FTUEScreen::SetParts(GameObject* dimBackground, RectTransform* content, Tav
     m_OKButton = okButton;
 }
 
+// ---- FTUECallbackScreen ----
+
+Button* FTUECallbackScreen::OKButton() const
+{
+    if (TaveloBtn* ok = m_OKButton.get())
+        if (Button* b = ok->button())
+            return b;
+    return gameObject()->GetComponentInChildren<Button>(true);
+}
+
+bool FTUECallbackScreen::Show(FTUE& ftue, const std::vector<std::any>& args)
+{
+    if (!args.empty())
+    {
+        const std::any& given = args[0];
+        if (!given.has_value() || given.type() == typeid(std::nullptr_t))
+            m_Callback = nullptr;
+        else if (const auto* callback = std::any_cast<std::function<void()>>(&given))
+            m_Callback = *callback;
+        else
+            M::LogWarningF(FTUE::kLogChannel,
+                           "Lesson '{0}' was given a callback of another type; the previous one is kept",
+                           LessonName(Lesson));
+    }
+    if (Button* old = m_HookedButton.get())
+        old->onClick().RemoveListener(m_HookId);
+    m_HookedButton = nullptr;
+    m_HookId = 0;
+    if (Button* ok = OKButton())
+    {
+        Ref<FTUECallbackScreen> self(this);
+        m_HookId = ok->onClick().AddListener(
+            [self]
+            {
+                if (FTUECallbackScreen* s = self.get())
+                    s->ButtonPressed();
+            });
+        m_HookedButton = ok;
+    }
+    FTUEScreen::Show(ftue, args);
+    return !ftue.HasSeenLesson(Lesson);
+}
+
+void FTUECallbackScreen::ButtonPressed()
+{
+    Ref<FTUECallbackScreen> self(this);
+    // A copy: the callback may show this lesson again with another one.
+    if (std::function<void()> callback = m_Callback)
+        callback();
+    if (self)
+        Clear();
+}
+
+FTUEScreen* AddLessonScreen(GameObject& lessonObject, ELesson lesson)
+{
+    switch (lesson)
+    {
+    case ELesson::Board:
+        return lessonObject.AddComponent<FTUEBoard>();
+    case ELesson::Houses:
+        return lessonObject.AddComponent<FTUEHouses>();
+    default:
+        return lessonObject.AddComponent<FTUEScreen>();
+    }
+}
+
 // ---- FTUE ----
 
 std::string FTUE::SeenKey(ELesson lesson)
@@ -100,7 +167,7 @@ void FTUE::Init()
         {
             M::LogWarningF(kLogChannel,
                            "FTUEScreen objet '{0}' lacks FTUEScreen component. Adding a new one.", name);
-            screen = child->AddComponent<FTUEScreen>();
+            screen = AddLessonScreen(*child, lesson);
         }
         child->SetActive(false);
         screen->Lesson = lesson;
@@ -200,6 +267,14 @@ void FTUE::OnOKButtonPressed()
     default:
         break;
     }
+}
+
+void FTUE::OnBackKey()
+{
+    Ref<FTUEScreen> closing((*this)[ActiveLesson]);
+    OnOKButtonPressed();
+    if (FTUEScreen* screen = closing.get())
+        screen->OnClosedByBack();
 }
 
 void FTUE::RunFTUEDone()

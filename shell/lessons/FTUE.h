@@ -14,6 +14,10 @@
 // loading); offering it answers false with a warning and the clear steps
 // skip it.
 //
+// FTUEBoard and FTUEHouses hold the continuation of whoever opened them and
+// run it when the player closes the lesson, by OK or by the back key, so
+// the flow that opened the lesson goes on.
+//
 // FTUELetsStart is the first-start spotlight of the home screen: BlockMenu
 // hides its content and clears itself after 5 s (marking nothing);
 // ShowContent (only from BlockMenu, with a NEW championship card) marks it
@@ -70,6 +74,10 @@ class FTUEScreen : public Platform::Component
 
     virtual bool Show(FTUE& ftue, const std::vector<std::any>& args);
     virtual void Clear();
+    // Runs after the back key closed this lesson through the lesson system's
+    // OK handler, which an OK press runs too before the button's own
+    // listeners. Nothing by default.
+    virtual void OnClosedByBack() {}
 
     void SetParts(Platform::GameObject* dimBackground, Platform::RectTransform* content, TaveloBtn* okButton);
     Platform::GameObject* dimBackground() const { return m_DimBackground.get(); }
@@ -81,6 +89,51 @@ class FTUEScreen : public Platform::Component
     Platform::Ref<Platform::RectTransform> m_Content;
     Platform::Ref<TaveloBtn> m_OKButton;
 };
+
+// A lesson that hands control back to its opener. Show's first argument,
+// when there is one, replaces the callback: a std::function<void()> (an
+// empty one or an empty std::any for none); any other type is logged and the
+// previous callback stays. Show hooks ButtonPressed to the OK button once
+// however often the lesson is shown, and answers whether the lesson is
+// still unseen. ButtonPressed runs the callback when set, then clears the
+// screen; the callback is kept for the next time.
+class FTUECallbackScreen : public FTUEScreen
+{
+  public:
+    bool Show(FTUE& ftue, const std::vector<std::any>& args) override;
+    void OnClosedByBack() override { ButtonPressed(); }
+    void ButtonPressed();
+
+    const std::function<void()>& callback() const { return m_Callback; }
+
+  protected:
+    std::function<void()> m_Callback;
+
+  private:
+    // The OK button: the themed button's, else the lesson's first button
+    // (the one the lesson system hooks).
+    Platform::Button* OKButton() const;
+
+    Platform::Ref<Platform::Button> m_HookedButton;
+    int m_HookId = 0;
+};
+
+// The board explained, on the board's first opening or from its
+// information button.
+class FTUEBoard final : public FTUECallbackScreen
+{
+};
+
+// Houses explained, after the first houses won on the board or the first
+// experience a result shows.
+class FTUEHouses final : public FTUECallbackScreen
+{
+};
+
+// Adds to a lesson's object the screen kind that lesson needs: FTUEBoard
+// for Board, FTUEHouses for Houses, a plain FTUEScreen for the others
+// (LetsStart is built with its own parts).
+FTUEScreen* AddLessonScreen(Platform::GameObject& lessonObject, ELesson lesson);
 
 class FTUELetsStart : public FTUEScreen
 {
@@ -146,6 +199,8 @@ class FTUE : public Platform::Component, public ILessonController
     void Init() override;
     bool HasActiveLesson() const override { return ActiveLesson != ELesson::NUM; }
     void OnOKButtonPressed() override;
+    // The OK handler, then the closed lesson's OnClosedByBack.
+    void OnBackKey() override;
 
     void OnDestroy() override;
 

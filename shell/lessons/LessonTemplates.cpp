@@ -82,7 +82,7 @@ void BuildLesson(Kit::Node& ftue, ELesson lesson)
         .BestFit();
     TaveloBtn* ok =
         PlaceTavelo(card, "OK", "FTUE/Button/OK", TaveloBtn::ETaveloBtn::RED, {0, Theme::Space::CardPadding});
-    auto* screen = root.object()->AddComponent<FTUEScreen>();
+    FTUEScreen* screen = AddLessonScreen(*root.object(), lesson);
     screen->SetParts(root.Find("Dim").object(), card.rect(), ok);
     root.Active(false);
 }
@@ -325,14 +325,17 @@ class LessonsSampleStart : public Component
     }
 };
 
-// What the script reads: the three seen flags of the chain and the review
-// launches since the question opened.
+// What the script reads: the three seen flags of the chain, the review
+// launches since the question opened and how often a lesson handed control
+// back to the sample.
 class LessonsSampleStatus : public Component
 {
   public:
     std::vector<std::pair<std::string, Ref<Text>>> flags;
     Ref<Text> launches;
+    Ref<Text> continued;
     static inline int s_Baseline = 0;
+    static inline int s_Continued = 0;
     void LateUpdate() override
     {
         GamePlayerProfile* p = GamePlayerProfile::Instance();
@@ -341,8 +344,20 @@ class LessonsSampleStatus : public Component
                 t->SetText(key + " = " + GamePlayerProfile::BoolText(p && p->GetBool(key, false)));
         if (Text* t = launches.get())
             t->SetText(std::to_string(DefaultStoreReview().launches() - s_Baseline));
+        if (Text* t = continued.get())
+            t->SetText(std::to_string(s_Continued));
     }
 };
+
+// Offers a lesson as its openers do: the continuation waits for the lesson,
+// or runs at once when the lesson is not shown.
+void OfferWithContinuation(ELesson lesson)
+{
+    std::function<void()> next = [] { ++LessonsSampleStatus::s_Continued; };
+    FTUE* f = FTUE::Instance();
+    if (!f || !f->CheckFTUE(lesson, {std::any(next)}))
+        next();
+}
 
 class SampleHome : public BaseScreen
 {
@@ -377,8 +392,17 @@ void BuildLessonsSample(GameObject& root)
                           if (AppFeedbackManager* m = AppFeedbackManager::Instance())
                               m->ShowEnjoyingPopup();
                       });
+    const float lessonRow = Theme::Size::Button.y + Theme::Space::M;
+    panel.Child("HousesButton")
+        .Place(Kit::Place::Centre, Theme::Size::Button, {0, 2 * lessonRow})
+        .ColourButton(Theme::ButtonColour::Blue, "FTUE/Button/ShowHouses",
+                      [] { OfferWithContinuation(ELesson::Houses); });
+    panel.Child("BoardButton")
+        .Place(Kit::Place::Centre, Theme::Size::Button, {0, lessonRow})
+        .ColourButton(Theme::ButtonColour::Blue, "FTUE/Button/ShowBoard",
+                      [] { OfferWithContinuation(ELesson::Board); });
     Kit::Node status = panel.Child("Status");
-    status.Place(Kit::Place::Bottom, {960, 400}, {0, 120});
+    status.Place(Kit::Place::Bottom, {960, 480}, {0, 120});
     auto* statusBehaviour = status.object()->AddComponent<LessonsSampleStatus>();
     float y = 150;
     for (ELesson l : {ELesson::HowToPlay, ELesson::InputMode, ELesson::AutoNotes})
@@ -391,6 +415,11 @@ void BuildLessonsSample(GameObject& root)
     Kit::Node launches = status.Child("Launches");
     launches.Place(Kit::Place::Centre, {960, 70}, {0, y}).Literal("0", Theme::Type::Caption);
     statusBehaviour->launches = launches.label();
+    y -= 80;
+    Kit::Node continued = status.Child("Continued");
+    continued.Place(Kit::Place::Centre, {960, 70}, {0, y}).Literal("0", Theme::Type::Caption);
+    statusBehaviour->continued = continued.label();
+    LessonsSampleStatus::s_Continued = 0;
     auto* homeScreen = home.object()->AddComponent<SampleHome>();
 
     Engine& engine = Engine::Current();

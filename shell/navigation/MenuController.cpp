@@ -394,7 +394,7 @@ void MenuController::HandleBackKey()
 {
     if (ILessonController* lessons = ILessonController::Instance(); lessons && lessons->HasActiveLesson())
     {
-        lessons->OnOKButtonPressed();
+        lessons->OnBackKey();
         return;
     }
     if (auto* boxes = Zel::UI::MessageBoxController::Instance())

@@ -63,6 +63,8 @@ void PlayerProfileHeader::Subscribe()
                     if (PlayerProfileHeader* h = self.get())
                         h->OnPlayerProgressionUpdated(p);
                 });
+            // A header made after the last update shows the level at once.
+            OnPlayerProgressionUpdated(progression->PlayerProgression());
         }
 }
 

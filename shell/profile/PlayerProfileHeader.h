@@ -7,9 +7,10 @@
 // Subscribed once, when it first wakes, to the local store's UserUpdated
 // (the local player only; another player's update changes nothing) and to
 // the progression service's update (level, experience into the level, the
-// level's span: "{0}/{1}" and a fill scaled to progress / span). Until a
-// progression update comes the template shows level 1, "0/40" and an empty
-// bar; a span of 0 shows an empty bar. The names and the avatar are read
+// level's span: "{0}/{1}" and a fill scaled to progress / span). When it
+// subscribes it shows the service's current progression; without a service
+// the template shows level 1, "0/40" and an empty bar; a span of 0 shows an
+// empty bar. The names and the avatar are read
 // from the local player when it wakes, so a header made after the player
 // was last updated still shows its name.
 //

@@ -82,6 +82,9 @@ class ILessonController : public InstalledSeam<ILessonController>
     // A lesson is open (the active lesson is not NUM).
     virtual bool HasActiveLesson() const = 0;
     virtual void OnOKButtonPressed() = 0;
+    // The back key closes the open lesson: by default as its OK would; a
+    // lesson that waits to hand control back to its opener does so as well.
+    virtual void OnBackKey() { OnOKButtonPressed(); }
 };
 
 class IHomeScreen : public InstalledSeam<IHomeScreen>

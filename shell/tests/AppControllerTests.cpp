@@ -5,6 +5,7 @@
 #include "data/ServerTime.h"
 #include "data/SudokuUtilsPlayer.h"
 #include "online/OfflineServices.h"
+#include "online/tests/ServiceFakes.h"
 #include "platform/services/Clock.h"
 #include "shell/tests/ShellTestSupport.h"
 
@@ -49,25 +50,15 @@ class RecordingFactory final : public IAppServiceFactory
 };
 
 // A facade that has received a server time.
-class TimedFacade final : public IServiceProvider
+class TimedFacade final : public Sudoku::Testing::FakeServiceProvider
 {
   public:
-    Platform::DateTime last = Platform::DateTime::FromEpochMillis(1'700'000'000'000);
-    void Init(InitCallback) override {}
-    bool IsInitialized() const override { return true; }
-    bool IsAuthenticated() const override { return true; }
-    Platform::DateTime GetCorrectedServerTime() const override
+    TimedFacade()
     {
-        return Platform::DateTime::FromEpochMillis(1'700'000'005'000);
+        lastServerTime = Platform::DateTime::FromEpochMillis(1'700'000'000'000);
+        now = Platform::DateTime::FromEpochMillis(1'700'000'005'000);
+        hasAccounts = hasMatches = hasCatalog = hasPush = false;
     }
-    std::optional<Platform::DateTime> serverTimeUTC() const override { return last; }
-    void CheckRemoteChallengeListUpdate() override {}
-    IAccountSystem* AccountSystem() const override { return nullptr; }
-    IMatchSystem* MatchSystem() const override { return nullptr; }
-    ICatalogSystem* CatalogSystem() const override { return nullptr; }
-    void StartInit() override {}
-    void SetDependencies(std::vector<IInitDependency*>) override {}
-    std::vector<IInitDependency*> GetDependencies() const override { return {}; }
 };
 
 class AppRoot : public Testing::ShellTest<>

@@ -3,7 +3,10 @@
 #include "foundation/EventNames.h"
 #include "foundation/MessageBox.h"
 #include "foundation/UILabels.h"
+#include "platform/services/Http.h"
 #include "platform/services/Localisation.h"
+#include "platform/services/Settings.h"
+#include "platform/testing/LoopbackServer.h"
 #include "platform/ui/Image.h"
 #include "shell/OfflineOverlay.h"
 #include "shell/tests/ShellTestSupport.h"
@@ -288,6 +291,22 @@ TEST_F(Connectivity, OverlayPulsesWhileOfflineAndHidesWhileOnline)
         return std::pair{image, overlay};
     };
 
+    // Enabled before the first result: hidden, and a first success (which
+    // announces nothing) keeps it so; the next drop shows it.
+    auto [early, earlyOverlay] = makeOverlay("Early");
+    early->gameObject()->SetActive(true);
+    EXPECT_FALSE(early->enabled());
+    m_Probe.answer = true;
+    m_Monitor->ManualConnectionCheck();
+    Run(1.1);
+    EXPECT_TRUE(m_Monitor->connected());
+    EXPECT_FALSE(early->enabled());
+    m_Probe.answer = false;
+    m_Monitor->ManualConnectionCheck();
+    EXPECT_TRUE(early->enabled());
+    EXPECT_TRUE(earlyOverlay->alphaTween().IsTweening());
+    early->gameObject()->SetActive(false);
+
     // Enabled while offline: pulsing at once.
     m_Monitor->SetConnectionStatus(false);
     auto [image, overlay] = makeOverlay("OfflineOverlay");
@@ -325,4 +344,126 @@ TEST_F(Connectivity, OverlayPulsesWhileOfflineAndHidesWhileOnline)
     m_Monitor->SetConnectionStatus(false);
     EXPECT_FALSE(image2->enabled());
     EXPECT_FALSE(overlay2->alphaTween().IsTweening());
+}
+
+// ---- the default check: the backend answers, nothing past loopback ----
+
+namespace
+{
+class DefaultCheck : public Connectivity
+{
+  protected:
+    void SetUp() override
+    {
+        Platform::Settings::ResetForTests();
+        Connectivity::SetUp();
+        m_Monitor->SetProbe(nullptr);
+    }
+    void TearDown() override
+    {
+        Platform::Settings::ResetForTests();
+        Connectivity::TearDown();
+    }
+    // Frames, each after the HTTP worker has finished what it was given
+    // (a bounded wait for the loopback connects).
+    void RunWithNetwork(double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
+        {
+            Platform::Http::WaitIdle(5.0);
+            Frame();
+        }
+    }
+};
+} // namespace
+
+TEST_F(DefaultCheck, RouteFollowsTheSettingsAndNeverLeavesLoopback)
+{
+    using Kind = ConnectionManager::Route::Kind;
+    struct Case
+    {
+        std::vector<std::pair<std::string, std::string>> settings;
+        Kind kind;
+        std::string target;
+    };
+    const Case cases[] = {
+        {{}, Kind::InProcess, ""},
+        {{{"backend.transport", "inprocess"}}, Kind::InProcess, ""},
+        {{{"network.reachability", "none"}}, Kind::Offline, ""},
+        {{{"backend.transport", "http"}, {"backend.connectEndpoint", "http://127.0.0.1:8787"}},
+         Kind::Echo,
+         "127.0.0.1:8787"},
+        {{{"backend.transport", "http"}, {"backend.connectEndpoint", "http://[::1]:9000/v1"}},
+         Kind::Echo,
+         "[::1]:9000"},
+        {{{"backend.transport", "http"}, {"backend.connectEndpoint", "http://localhost"}},
+         Kind::Echo,
+         "localhost:80"},
+        // An endpoint the client refuses is never probed.
+        {{{"backend.transport", "http"}, {"backend.connectEndpoint", "http://192.0.2.1:8787"}},
+         Kind::Offline,
+         ""},
+        // A user's echo target overrides; reachability "none" beats it.
+        {{{"network.echoTarget", "127.0.0.1:9"}}, Kind::Echo, "127.0.0.1:9"},
+        {{{"network.echoTarget", "127.0.0.1:9"}, {"network.reachability", "none"}}, Kind::Offline, ""},
+    };
+    for (const Case& c : cases)
+    {
+        Platform::Settings::ResetForTests();
+        std::string trace;
+        for (const auto& [key, value] : c.settings)
+        {
+            Platform::Settings::Set(key, value);
+            trace += key + "=" + value + " ";
+        }
+        SCOPED_TRACE(trace);
+        const auto route = ConnectionManager::DefaultRoute();
+        EXPECT_EQ(route.kind, c.kind);
+        EXPECT_EQ(route.target, c.target);
+    }
+    // The shipped settings: the in-process backend, no outside echo target.
+    Platform::Settings::ResetForTests();
+    EXPECT_EQ(ConnectionManager::DefaultRoute().kind, Kind::InProcess);
+    EXPECT_EQ(Platform::Settings::GetString("network.echoTarget"), "");
+}
+
+TEST_F(DefaultCheck, TheInProcessBackendIsConnectedWithoutAProbe)
+{
+    m_Monitor->ManualConnectionCheck();
+    EXPECT_EQ(Platform::Http::PendingCount(), 0u) << "nothing sent";
+    Run(1.1); // the confirmation, one second later
+    EXPECT_TRUE(m_Monitor->connected());
+    EXPECT_EQ(m_Events.Count(EventNames::ConnectionUpdateUp), 0u) << "a first success announces nothing";
+    EXPECT_TRUE(m_Log.Contains("[ConnectionManager] Connection up through the in-process backend"));
+}
+
+TEST_F(DefaultCheck, ReachabilityNoneStaysOffline)
+{
+    Platform::Settings::Set("network.reachability", "none");
+    m_Monitor->ManualConnectionCheck();
+    Run(2);
+    EXPECT_FALSE(m_Monitor->connected());
+    EXPECT_EQ(UpdateArgs(), std::vector<std::string>{"false"});
+    EXPECT_EQ(Platform::Http::PendingCount(), 0u);
+}
+
+TEST_F(DefaultCheck, TheHttpTransportProbesTheBackendEndpoint)
+{
+    Platform::Testing::LoopbackServer server;
+    ASSERT_TRUE(server.Start());
+    Platform::Settings::Set("backend.transport", "http");
+    Platform::Settings::Set("backend.connectEndpoint", server.Url(""));
+    m_Monitor->ManualConnectionCheck();
+    RunWithNetwork(1.5);
+    EXPECT_TRUE(m_Monitor->connected());
+    EXPECT_TRUE(m_Log.Contains("Connection up through the backend at " + server.HostPort()));
+
+    // Nothing listens there any more: down once the probe times out.
+    Platform::Settings::Set("backend.connectEndpoint",
+                            "http://127.0.0.1:" +
+                                std::to_string(Platform::Testing::LoopbackServer::ClosedPort()));
+    m_Monitor->ManualConnectionCheck();
+    RunWithNetwork(m_Monitor->hardTimeout() + 0.5);
+    EXPECT_FALSE(m_Monitor->connected());
+    EXPECT_TRUE(server.Stop());
 }

@@ -4,6 +4,7 @@
 #include "data/GamePlayerProfile.h"
 #include "data/User.h"
 #include "online/IServiceProvider.h"
+#include "online/tests/ServiceFakes.h"
 #include "platform/services/BadWordFilter.h"
 #include "shell/profile/DisplayName.h"
 #include "shell/tests/ShellTestSupport.h"
@@ -16,17 +17,15 @@ using namespace Sudoku::Testing;
 namespace
 {
 
-class RecordingAccount : public IAccountSystem
+// The shared fake account, checking that every name asks for the
+// backend's own bad-word check too.
+class RecordingAccount : public FakeAccountSystem
 {
   public:
-    std::vector<std::string> names;
-    bool succeed = true;
-    bool IsAuthenticated() const override { return true; }
     void UpdateDisplayNameRequest(const std::string& name, Done ok, Done fail, bool checkBadWords) override
     {
         EXPECT_TRUE(checkBadWords);
-        names.push_back(name);
-        (succeed ? ok : fail)();
+        FakeAccountSystem::UpdateDisplayNameRequest(name, std::move(ok), std::move(fail), checkBadWords);
     }
 };
 
@@ -95,7 +94,7 @@ TEST_F(DisplayNames, AnAcceptedNameIsStoredAndSentAndWithoutAPlayerNothingIs)
     EXPECT_EQ(db->GetUser()->displayName(), "Quill");
     EXPECT_EQ(account.names, std::vector<std::string>{"Quill"});
     EXPECT_TRUE(m_Log.Contains("DisplayName updated successfully to: Quill"));
-    account.succeed = false;
+    account.reply = Reply::Fail;
     ASSERT_TRUE(DisplayName::Apply("Corvane", nullptr, &account));
     EXPECT_TRUE(m_Log.Contains("Failed to update displayName to: Corvane"));
     EXPECT_EQ(db->GetUser()->displayName(), "Corvane") << "the local name stays changed";

@@ -3,24 +3,15 @@
 // client.
 #include "shell/home/MainMenu.h"
 
+#include "online/OfflineServices.h"
+#include "online/tests/ServiceFakes.h"
+
 #include <gtest/gtest.h>
 
 namespace Sudoku
 {
 namespace
 {
-
-class ResetIn : public IMatchSystem
-{
-  public:
-    explicit ResetIn(Platform::TimeSpan left) : m_Left(left) {}
-    Platform::DateTime SeasonStartDate() const override { return {}; }
-    Platform::DateTime SeasonEndDate() const override { return {}; }
-    Platform::TimeSpan DailyChallengeResetTime() const override { return m_Left; }
-
-  private:
-    Platform::TimeSpan m_Left;
-};
 
 TEST(HomeCountdown, ShowsTheHoursAndMinutesComponentsOrDashes)
 {
@@ -40,7 +31,8 @@ TEST(HomeCountdown, ShowsTheHoursAndMinutesComponentsOrDashes)
     };
     for (const Case& c : cases)
     {
-        ResetIn matches(c.left);
+        Testing::FakeMatchSystem matches;
+        matches.resetLeft = c.left;
         auto [h, m] = MainMenu::CountdownParts(&matches);
         EXPECT_EQ(h, c.hours) << c.left.TotalSeconds();
         EXPECT_EQ(m, c.minutes) << c.left.TotalSeconds();
@@ -52,14 +44,16 @@ TEST(HomeCountdown, ShowsTheHoursAndMinutesComponentsOrDashes)
 
 TEST(HomeCountdown, AnOfflineMatchClientHasNothingLoaded)
 {
-    ResetIn matches(Platform::TimeSpan{});
-    IMatchSystem& base = matches;
-    EXPECT_FALSE(base.DailyChallengesLoaded());
-    EXPECT_TRUE(base.DailyChallengesExpired());
-    EXPECT_EQ(base.ChampionshipRulesCount(), 0);
+    OfflineMatchSystem matches;
+    auto [h, m] = MainMenu::CountdownParts(&matches);
+    EXPECT_EQ(h, "-");
+    EXPECT_EQ(m, "-");
+    EXPECT_FALSE(matches.DailyChallengesLoaded());
+    EXPECT_TRUE(matches.DailyChallengesExpired());
+    EXPECT_EQ(matches.ChampionshipRulesCount(), 0);
     bool called = false;
-    base.DailyChallengeListRequest([&](int, const auto&, const auto&) { called = true; });
-    EXPECT_FALSE(called);
+    matches.DailyChallengeListRequest([&](int, const auto&, const auto&) { called = true; });
+    EXPECT_FALSE(called) << "never inside the call";
 }
 
 } // namespace
@@ -96,69 +90,18 @@ namespace
 using namespace Platform;
 using UserPtr = std::shared_ptr<User>;
 
-class FakeMatches : public IMatchSystem
+// The shared fake facade, neither initialised nor authenticated until the
+// test says, with a match system whose requests wait for the test.
+class FakeBackend : public Testing::FakeServiceProvider
 {
   public:
-    bool loaded = false, expired = true;
-    TimeSpan resetLeft{};
-    int rulesCount = 0;
-    bool rulesExpired = true;
-    int listRequests = 0, rulesRequests = 0, invalidations = 0;
-    DailyListCallback lastList;
-    DateTime SeasonStartDate() const override { return {}; }
-    DateTime SeasonEndDate() const override { return {}; }
-    void DailyChallengeListRequest(DailyListCallback cb) override
+    FakeBackend()
     {
-        ++listRequests;
-        lastList = std::move(cb);
+        initialised = authenticated = false;
+        followClock = true;
+        hasAccounts = hasCatalog = hasPush = false;
+        matches.reply = Testing::Reply::Never;
     }
-    void InvalidateCurrentDailyChallenges() override
-    {
-        ++invalidations;
-        loaded = false;
-    }
-    TimeSpan DailyChallengeResetTime() const override { return resetLeft; }
-    bool DailyChallengesExpired() const override { return expired; }
-    bool DailyChallengesLoaded() const override { return loaded; }
-    void ChampionshipRulesListRequest(RulesCallback) override { ++rulesRequests; }
-    std::vector<std::string> generating;
-    DailyPuzzleCallback generated;
-    std::vector<std::string> DailyChallengesGenerateAndSetPuzzleDataRequest(const std::vector<ChallengePtr>&,
-                                                                            DailyPuzzleCallback cb) override
-    {
-        generated = std::move(cb);
-        return generating;
-    }
-    std::vector<std::string> fullReads;
-    FullMatchCallback fullRead;
-    void GetFullPlayerMatchRequest(const std::string& id, FullMatchCallback cb) override
-    {
-        fullReads.push_back(id);
-        fullRead = std::move(cb);
-    }
-    ChallengePtr readBack;
-    ChallengePtr UpdateChallenge(const Json&) override { return readBack; }
-    int ChampionshipRulesCount() const override { return rulesCount; }
-    bool ChampionshipRulesExpired() const override { return rulesExpired; }
-};
-
-class FakeBackend : public IServiceProvider
-{
-  public:
-    bool authenticated = false, initialised = false;
-    FakeMatches matches;
-    void Init(InitCallback) override {}
-    bool IsInitialized() const override { return initialised; }
-    bool IsAuthenticated() const override { return authenticated; }
-    DateTime GetCorrectedServerTime() const override { return Clock::UtcNow(); }
-    std::optional<DateTime> serverTimeUTC() const override { return std::nullopt; }
-    void CheckRemoteChallengeListUpdate() override {}
-    IAccountSystem* AccountSystem() const override { return nullptr; }
-    IMatchSystem* MatchSystem() const override { return const_cast<FakeMatches*>(&matches); }
-    ICatalogSystem* CatalogSystem() const override { return nullptr; }
-    void StartInit() override {}
-    void SetDependencies(std::vector<IInitDependency*>) override {}
-    std::vector<IInitDependency*> GetDependencies() const override { return {}; }
 };
 
 class FakeFactory : public IAppServiceFactory
@@ -276,7 +219,16 @@ class HomeScreen : public Testing::ShellTest<Zel::UI::MessageBoxController>
     GameObject* Part(const char* path) { return m_Home->transform()->Find(path)->gameObject(); }
     std::string TextOf(const char* path) { return Part(path)->GetComponent<Text>()->text(); }
     FakeBackend& Backend() { return *m_Factory->backend; }
-    FakeMatches& Matches() { return m_Factory->backend->matches; }
+    Testing::FakeMatchSystem& Matches() { return m_Factory->backend->matches; }
+    int ListRequests() { return static_cast<int>(Matches().dailyLists.size()); }
+    int RulesRequests() { return static_cast<int>(Matches().rulesLists.size()); }
+    std::vector<std::string> FullReads()
+    {
+        std::vector<std::string> ids;
+        for (const auto& read : Matches().fullReads)
+            ids.push_back(read.first);
+        return ids;
+    }
     void Online(bool consent = true)
     {
         Backend().authenticated = Backend().initialised = true;
@@ -315,7 +267,7 @@ class HomeScreen : public Testing::ShellTest<Zel::UI::MessageBoxController>
         Matches().rulesCount = 8;
         Matches().rulesExpired = false;
         Open();
-        ASSERT_EQ(Matches().listRequests, 1);
+        ASSERT_EQ(ListRequests(), 1);
     }
     bool Spinner() { return Part("Panel/Footer/DailyChallengesBtn/LoadingIcon")->activeSelf(); }
     bool Badge() { return Part("Panel/Footer/DailyChallengesBtn/NewChallengeIcon")->activeSelf(); }
@@ -343,11 +295,12 @@ TEST_F(HomeScreen, OnlineStepsRunOnlyWhenAuthenticatedInitialisedAndConsented)
         Backend().authenticated = c.authenticated;
         Backend().initialised = c.initialised;
         m_Consent->SetUserConsent(c.consent);
-        Matches().listRequests = Matches().rulesRequests = 0;
+        Matches().dailyLists.clear();
+        Matches().rulesLists.clear();
         Open();
         bool online = c.authenticated && c.initialised && c.consent;
-        EXPECT_EQ(Matches().listRequests, online ? 1 : 0);
-        EXPECT_EQ(Matches().rulesRequests, online ? 1 : 0);
+        EXPECT_EQ(ListRequests(), online ? 1 : 0);
+        EXPECT_EQ(RulesRequests(), online ? 1 : 0);
         EXPECT_FALSE(Part("Panel/Footer/DailyChallengesBtn/NewChallengeIcon")->activeSelf());
         m_Menu->Hide();
         Engine::Current().DestroyImmediate(m_Home);
@@ -367,13 +320,13 @@ TEST_F(HomeScreen, RulesAreFetchedUnlessEightFreshOnesAreCached)
     {
         Matches().rulesCount = c.count;
         Matches().rulesExpired = c.expired;
-        Matches().rulesRequests = 0;
+        Matches().rulesLists.clear();
         Open();
-        EXPECT_EQ(Matches().rulesRequests, c.requests) << c.count << " " << c.expired;
+        EXPECT_EQ(RulesRequests(), c.requests) << c.count << " " << c.expired;
         // Never a second fetch while one runs.
         m_Menu->Setup();
         Frames(2);
-        EXPECT_EQ(Matches().rulesRequests, c.requests);
+        EXPECT_EQ(RulesRequests(), c.requests);
         m_Menu->Hide();
         Engine::Current().DestroyImmediate(m_Home);
     }
@@ -384,13 +337,13 @@ TEST_F(HomeScreen, ALoginAfterTheScreenShowedRunsTheOnlineStepsThen)
     m_Consent->SetUserConsent(true);
     Backend().initialised = true;
     Open();
-    EXPECT_EQ(Matches().listRequests, 0);
+    EXPECT_EQ(ListRequests(), 0);
     Backend().authenticated = true;
     m_Menu->Setup();
     m_Menu->Setup(); // one routine for two calls in a frame
     Zel::Core::EventManager::Instance().SendEvent(EventNames::ServiceProviderAuthenticated);
     Frames(2);
-    EXPECT_EQ(Matches().listRequests, 1);
+    EXPECT_EQ(ListRequests(), 1);
 }
 
 TEST_F(HomeScreen, TheDiceClaimPopupShowsOnceAfterAWholeDay)
@@ -507,7 +460,7 @@ TEST_F(HomeScreen, ADailyResetWhileShownAsksAgainEverySixtySecondsUntilLoaded)
     Matches().expired = false;
     Matches().resetLeft = TimeSpan::FromHours(5);
     Open();
-    Matches().listRequests = 0;
+    Matches().dailyLists.clear();
     Matches().resetLeft = TimeSpan::FromSeconds(-1);
     Frames(2);
     EXPECT_EQ(Matches().invalidations, 1);
@@ -515,17 +468,17 @@ TEST_F(HomeScreen, ADailyResetWhileShownAsksAgainEverySixtySecondsUntilLoaded)
     EXPECT_FALSE(m_Menu->dailyChallenges().has_value());
     EXPECT_EQ(TextOf("Panel/Footer/DailyChallengesBtn/ResetTimerLabel"), "New challenges in -h -m");
     Frames(59 * 60);
-    EXPECT_EQ(Matches().listRequests, 0);
+    EXPECT_EQ(ListRequests(), 0);
     Frames(2 * 60);
-    EXPECT_EQ(Matches().listRequests, 1);
+    EXPECT_EQ(ListRequests(), 1);
     // A failed reply ends the fetch; the check asks again 60 s later.
-    Matches().lastList(1, {}, {});
+    Matches().dailyLists.back()(1, {}, {});
     Frames(61 * 60);
-    EXPECT_EQ(Matches().listRequests, 2);
+    EXPECT_EQ(ListRequests(), 2);
     m_Menu->Hide();
-    Matches().lastList(1, {}, {});
+    Matches().dailyLists.back()(1, {}, {});
     Frames(121 * 60);
-    EXPECT_EQ(Matches().listRequests, 2) << "hiding stops the check";
+    EXPECT_EQ(ListRequests(), 2) << "hiding stops the check";
 }
 
 TEST_F(HomeScreen, EnteringAMissingGameFetchesTheDailiesAgain)
@@ -534,17 +487,17 @@ TEST_F(HomeScreen, EnteringAMissingGameFetchesTheDailiesAgain)
     Matches().loaded = true;
     Matches().expired = false;
     Open();
-    int before = Matches().listRequests;
+    int before = ListRequests();
     m_Menu->EnterChallenge(424242);
     Frames(2);
-    EXPECT_EQ(Matches().listRequests, before + 1);
+    EXPECT_EQ(ListRequests(), before + 1);
 }
 
 TEST_F(HomeScreen, TheSameListKeepsTheCardsAndAnotherReplacesThem)
 {
     OpenWaitingForTheList();
     ChallengePtr a = Daily("a"), b = Daily("b"), c = Daily("c");
-    Matches().lastList(0, {a, b}, {});
+    Matches().dailyLists.back()(0, {a, b}, {});
     EXPECT_EQ(m_Cards.made.size(), 2u);
     EXPECT_EQ(m_Cards.made[1]->index, 1);
     EXPECT_TRUE(Badge());
@@ -553,15 +506,15 @@ TEST_F(HomeScreen, TheSameListKeepsTheCardsAndAnotherReplacesThem)
     // The same match ids in a new list: the cards stay and are refreshed.
     m_Menu->EnterChallenge(-1); // a game that is not there asks again
     Frames(2);
-    ASSERT_EQ(Matches().listRequests, 2);
-    Matches().lastList(0, {Daily("a"), b}, {});
+    ASSERT_EQ(ListRequests(), 2);
+    Matches().dailyLists.back()(0, {Daily("a"), b}, {});
     Frames(2);
     EXPECT_EQ(m_Cards.made.size(), 2u);
     EXPECT_EQ(m_Cards.made[0]->refreshes, 1);
 
     m_Menu->EnterChallenge(-1);
     Frames(2);
-    Matches().lastList(0, {c}, {});
+    Matches().dailyLists.back()(0, {c}, {});
     Frames(2);
     EXPECT_EQ(m_Cards.Alive(), 1);
     EXPECT_EQ(m_Menu->cardCount(), 1u);
@@ -573,25 +526,25 @@ TEST_F(HomeScreen, PendingPuzzlesKeepTheSpinnerUntilBothArriveOrAreReadAgain)
     OpenWaitingForTheList();
     ChallengePtr a = Daily("a"), b = Daily("b");
     Matches().generating = {"a", "b"};
-    Matches().lastList(0, {a, b}, {});
+    Matches().dailyLists.back()(0, {a, b}, {});
     Frames(1);
     EXPECT_TRUE(Spinner());
     EXPECT_FALSE(Badge());
 
-    Matches().generated(0, a);
+    Matches().puzzleWrites.back().second(0, a);
     Frames(1);
     EXPECT_TRUE(Spinner());
     EXPECT_EQ(m_Cards.made.size(), 1u);
 
     // A failed generation reads the match again; a failed read stays pending.
-    Matches().generated(3, b);
-    ASSERT_EQ(Matches().fullReads, (std::vector<std::string>{"b"}));
-    Matches().fullRead(2, nullptr);
+    Matches().puzzleWrites.back().second(3, b);
+    ASSERT_EQ(FullReads(), (std::vector<std::string>{"b"}));
+    Matches().fullReads.back().second(2, nullptr);
     Frames(1);
     EXPECT_TRUE(Spinner());
     Matches().readBack = b;
     Json match = Json::object();
-    Matches().fullRead(0, &match);
+    Matches().fullReads.back().second(0, &match);
     Frames(1);
     EXPECT_FALSE(Spinner());
     EXPECT_TRUE(Badge());
@@ -605,7 +558,7 @@ TEST_F(HomeScreen, ACardForAGameThatIsNotADailyIsRefused)
     ChallengePtr plain = m_Db->CreateChallenge("plain");
     m_Db->UpdateChallenge(plain);
     m_Db->CreateChallengeGame(plain);
-    Matches().lastList(0, {plain}, {});
+    Matches().dailyLists.back()(0, {plain}, {});
     EXPECT_TRUE(m_Cards.made.empty());
     EXPECT_EQ(m_Menu->cardCount(), 0u);
 }
@@ -628,11 +581,11 @@ TEST_F(HomeScreen, EnteringADailyGameNeedsItsPuzzleAndLiveDailies)
     Open();
     GamePtr game = Daily("a")->game();
     ASSERT_NE(game, nullptr);
-    int before = Matches().listRequests;
+    int before = ListRequests();
 
     m_Menu->EnterChallenge(game->id()); // no puzzle yet: fetch again
     Frames(2);
-    EXPECT_EQ(Matches().listRequests, before + 1);
+    EXPECT_EQ(ListRequests(), before + 1);
     EXPECT_EQ(events.Count(EventNames::EnterGameMode), 0u);
 
     auto puzzle = std::make_shared<Data::Puzzle>();

@@ -2,10 +2,13 @@
 // the first-start spotlight on the virtual clock, and the older tutorial.
 #include "data/Game.h"
 #include "data/GamePlayerProfile.h"
+#include "foundation/EventNames.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "shell/lessons/FTUE.h"
+#include "shell/navigation/MenuController.h"
 #include "shell/popups/Popups.h"
 #include "shell/tests/NavigationTestSupport.h"
 #include "shell/tests/ShellTestSupport.h"
@@ -75,7 +78,7 @@ class Lessons : public ShellTest<>
                                       nullptr);
             }
             else if (lesson != ELesson::Houses) // Houses: repaired at loading
-                g->AddComponent<FTUEScreen>();
+                AddLessonScreen(*g, lesson);
             GameObject* ok = Platform::CreateUIObject("OK", content);
             ok->AddComponent<Platform::Image>();
             m_OK[i] = ok->AddComponent<Platform::Button>();
@@ -213,6 +216,155 @@ TEST_F(Lessons, ContinuationsRunOnceInOrderAndOneAddedMeanwhileWaitsForTheNextCh
     m_FTUE->OnOKButtonPressed();
     EXPECT_EQ(runs, (std::vector<std::string>{"first", "second", "third"}));
     EXPECT_TRUE(m_FTUE->FTUEDone.empty());
+}
+
+// ---- the lessons that hand control back to their opener ----
+
+// Opens a lesson as the board and the result popups do: the continuation
+// goes to the lesson, or runs at once when the lesson is not shown.
+struct RecordingOpener
+{
+    int continued = 0;
+    std::function<void()> Continuation()
+    {
+        return [this] { ++continued; };
+    }
+    bool Open(FTUE& ftue, ELesson lesson)
+    {
+        std::function<void()> next = Continuation();
+        if (ftue.CheckFTUE(lesson, {std::any(next)}))
+            return true;
+        next();
+        return false;
+    }
+};
+
+FTUECallbackScreen* Holder(FTUE& ftue, ELesson lesson)
+{
+    return dynamic_cast<FTUECallbackScreen*>(ftue[lesson]);
+}
+
+TEST_F(Lessons, TheBoardLessonShownTwiceHandsControlBackOnceOnOneOK)
+{
+    Build();
+    EXPECT_NE(dynamic_cast<FTUEBoard*>((*m_FTUE)[ELesson::Board]), nullptr);
+    EXPECT_NE(dynamic_cast<FTUEHouses*>((*m_FTUE)[ELesson::Houses]), nullptr) << "repaired as its own kind";
+
+    RecordingOpener board;
+    ASSERT_TRUE(board.Open(*m_FTUE, ELesson::Board));
+    // The information button replays it: unseen first, then offered again.
+    m_FTUE->MarkSeenLesson(ELesson::Board, false);
+    ASSERT_TRUE(board.Open(*m_FTUE, ELesson::Board));
+    m_OK[static_cast<size_t>(ELesson::Board)]->Press();
+    EXPECT_EQ(board.continued, 1);
+    EXPECT_TRUE(Seen(ELesson::Board));
+    EXPECT_FALSE(Shown(ELesson::Board));
+    EXPECT_EQ(m_FTUE->ActiveLesson, ELesson::NUM);
+
+    // The callback is kept: offered again without one, it runs again.
+    m_FTUE->MarkSeenLesson(ELesson::Board, false);
+    ASSERT_TRUE(m_FTUE->CheckFTUE(ELesson::Board));
+    m_OK[static_cast<size_t>(ELesson::Board)]->Press();
+    EXPECT_EQ(board.continued, 2);
+}
+
+// A lesson given a callback, then offered again with other arguments: which
+// callback its OK runs.
+TEST_F(Lessons, ASecondOfferReplacesKeepsOrDropsTheCallback)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::any> again;
+        int first, second;
+        bool warned;
+    };
+    RecordingOpener first, second;
+    const std::vector<Case> cases = {
+        {"no arguments: the old one", {}, 1, 0, false},
+        {"another type: the old one", {std::any(3)}, 1, 0, true},
+        {"a bare lambda is another type", {std::any([] {})}, 1, 0, true},
+        {"a new callback", {std::any(second.Continuation())}, 0, 1, false},
+        {"an empty argument: none", {std::any()}, 0, 0, false},
+        {"an empty callback: none", {std::any(std::function<void()>())}, 0, 0, false},
+    };
+    Build();
+    for (ELesson lesson : {ELesson::Board, ELesson::Houses})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(LessonName(lesson)) + ": " + c.name);
+            first.continued = second.continued = 0;
+            m_Log.Clear();
+            m_FTUE->MarkSeenLesson(lesson, false);
+            ASSERT_TRUE(first.Open(*m_FTUE, lesson));
+            m_FTUE->MarkSeenLesson(lesson, false);
+            ASSERT_TRUE(m_FTUE->CheckFTUE(lesson, c.again));
+            m_OK[static_cast<size_t>(lesson)]->Press();
+            EXPECT_EQ(first.continued, c.first);
+            EXPECT_EQ(second.continued, c.second);
+            EXPECT_EQ(m_Log.Contains("was given a callback of another type; the previous one is kept"),
+                      c.warned);
+            EXPECT_FALSE(Shown(lesson));
+        }
+}
+
+TEST_F(Lessons, ASeenLessonKeepsNoCallbackAndItsOpenerGoesOnAtOnce)
+{
+    Build();
+    for (ELesson lesson : {ELesson::Board, ELesson::Houses})
+    {
+        SCOPED_TRACE(LessonName(lesson));
+        m_FTUE->MarkSeenLesson(lesson, true);
+        RecordingOpener opener;
+        EXPECT_FALSE(opener.Open(*m_FTUE, lesson));
+        EXPECT_EQ(opener.continued, 1);
+        EXPECT_FALSE(Holder(*m_FTUE, lesson)->callback()) << "not stored";
+        EXPECT_FALSE(Shown(lesson));
+        EXPECT_EQ(m_FTUE->ActiveLesson, ELesson::NUM);
+    }
+}
+
+// The back key through the menus: an open lesson first (a holder of a
+// callback runs it once), else the next owner hears the key.
+TEST_F(Lessons, TheBackKeyClosesTheOpenLessonAndHandsControlBack)
+{
+    struct Case
+    {
+        std::optional<ELesson> open;
+        int continued;
+        size_t backEvents;
+    };
+    const std::vector<Case> cases = {
+        {ELesson::Houses, 1, 0},
+        {ELesson::Board, 1, 0},
+        {ELesson::Challenges, 0, 0},
+        {std::nullopt, 0, 1},
+    };
+    Build();
+    Platform::CreateUIObject("MenuController", m_Canvas)->AddComponent<MenuController>();
+    EventRecorder events;
+    events.Listen(EventNames::BackButtonPressed);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.open ? LessonName(*c.open) : "none");
+        events.Clear();
+        RecordingOpener opener;
+        if (c.open)
+        {
+            m_FTUE->MarkSeenLesson(*c.open, false);
+            ASSERT_TRUE(opener.Open(*m_FTUE, *c.open));
+        }
+        Platform::Input::queue().BackKey();
+        Frame();
+        EXPECT_EQ(opener.continued, c.continued);
+        EXPECT_EQ(events.Count(EventNames::BackButtonPressed), c.backEvents);
+        EXPECT_EQ(m_FTUE->ActiveLesson, ELesson::NUM);
+        if (c.open)
+        {
+            EXPECT_TRUE(Seen(*c.open));
+            EXPECT_FALSE(Shown(*c.open));
+        }
+    }
 }
 
 class LetsStart : public Lessons

@@ -9,6 +9,7 @@
 #include "foundation/Global.h"
 #include "foundation/MessageBox.h"
 #include "online/OfflineServices.h"
+#include "online/tests/ServiceFakes.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Localisation.h"
 #include "platform/ui/InputField.h"
@@ -37,44 +38,15 @@ namespace
 using namespace Platform;
 using UserPtr = std::shared_ptr<User>;
 
-class RecordingAccount : public IAccountSystem
+// The shared fake facade with an account system alone, on the clock.
+class FakeBackend : public Sudoku::Testing::FakeServiceProvider
 {
   public:
-    std::vector<std::string> uploads;
-    std::vector<std::string> names;
-    bool IsAuthenticated() const override { return true; }
-    void UpdateDisplayNameRequest(const std::string& name, Done ok, Done, bool) override
+    FakeBackend()
     {
-        names.push_back(name);
-        ok();
+        followClock = true;
+        hasMatches = hasCatalog = hasPush = false;
     }
-    void UpdateEquippedAvatarAndTokenRequest(const std::string& avatar, const std::string& token,
-                                             std::function<void(int)>) override
-    {
-        uploads.push_back(avatar + "/" + token);
-    }
-};
-
-class FakeBackend : public IServiceProvider
-{
-  public:
-    RecordingAccount account;
-    bool withAccount = true;
-    void Init(InitCallback) override {}
-    bool IsInitialized() const override { return true; }
-    bool IsAuthenticated() const override { return true; }
-    DateTime GetCorrectedServerTime() const override { return Clock::UtcNow(); }
-    std::optional<DateTime> serverTimeUTC() const override { return std::nullopt; }
-    void CheckRemoteChallengeListUpdate() override {}
-    IAccountSystem* AccountSystem() const override
-    {
-        return withAccount ? const_cast<RecordingAccount*>(&account) : nullptr;
-    }
-    IMatchSystem* MatchSystem() const override { return nullptr; }
-    ICatalogSystem* CatalogSystem() const override { return nullptr; }
-    void StartInit() override {}
-    void SetDependencies(std::vector<IInitDependency*>) override {}
-    std::vector<IInitDependency*> GetDependencies() const override { return {}; }
 };
 
 class FakeFactory : public IAppServiceFactory
@@ -362,7 +334,7 @@ TEST_F(ProfileTest, LeavingEditProfileUploadsOnlyAChangeAndOnlyWithConsent)
     auto* edit = g->GetComponent<EditProfileScreen>();
     m_Menus->SetScreen(GameScreenID::EDIT_PROFILE_SCREEN, edit);
     m_Menus->Init();
-    auto& uploads = m_Factory->backend->account.uploads;
+    auto& uploads = m_Factory->backend->accounts.equipped;
     auto open = [&]
     {
         m_Menus->GoToGameScreen(GameScreenID::EDIT_PROFILE_SCREEN, nullptr, true);
@@ -475,7 +447,7 @@ TEST_F(NameEditTest, OneKeyboardAtATimeAndTheFirstFifteenLettersAreStoredAndSent
     Type(U"Abcdefghijklmnopqrst");
     EXPECT_EQ(Me()->displayName(), "Abcdefghijklmno");
     EXPECT_EQ(HeaderName(), "Abcdefghijklmno");
-    EXPECT_EQ(m_Factory->backend->account.names, std::vector<std::string>{"Abcdefghijklmno"});
+    EXPECT_EQ(m_Factory->backend->accounts.names, std::vector<std::string>{"Abcdefghijklmno"});
     EXPECT_EQ(m_Bar->keyboard(), nullptr);
 
     m_Bar->EditNamePressed();
@@ -492,7 +464,7 @@ TEST_F(NameEditTest, OneKeyboardAtATimeAndTheFirstFifteenLettersAreStoredAndSent
     m_Bar->keyboard()->Finish(TouchScreenKeyboard::Status::Canceled);
     Frames(2);
     EXPECT_EQ(Me()->displayName(), "Abcdefghijklmno");
-    EXPECT_EQ(m_Factory->backend->account.names.size(), 1u);
+    EXPECT_EQ(m_Factory->backend->accounts.names.size(), 1u);
 }
 
 } // namespace

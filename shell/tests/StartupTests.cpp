@@ -13,6 +13,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/PushNotificationController.h"
 #include "online/OfflineServices.h"
+#include "online/tests/ServiceFakes.h"
 #include "platform/core/Log.h"
 #include "platform/notifications/LocalNotifications.h"
 #include "platform/notifications/RemotePush.h"
@@ -66,31 +67,27 @@ class FakeGame final : public Platform::Component, public IGameController
 };
 
 // A facade that records its start-up calls into a shared trace.
-class RecordingFacade final : public IServiceProvider
+class RecordingFacade final : public Sudoku::Testing::FakeServiceProvider
 {
   public:
-    explicit RecordingFacade(std::vector<std::string>* trace) : m_Trace(trace) {}
-    void Init(InitCallback) override
+    explicit RecordingFacade(std::vector<std::string>* trace) : m_Trace(trace)
+    {
+        initialised = authenticated = false;
+        followClock = true;
+        hasAccounts = hasMatches = hasCatalog = hasPush = false;
+    }
+    void Init(InitCallback callback) override
     {
         m_Trace->push_back(Zel::Analytics::AnalyticsSystem::Instance() ? "facade Init (fan-out live)"
                                                                        : "facade Init");
-        m_Initialized = GDPRController::Instance() && GDPRController::Instance()->userConsent();
+        initialised = GDPRController::Instance() && GDPRController::Instance()->userConsent();
+        reply = initialised ? Sudoku::Testing::Reply::Answer : Sudoku::Testing::Reply::Fail;
+        FakeServiceProvider::Init(std::move(callback));
     }
-    bool IsInitialized() const override { return m_Initialized; }
-    bool IsAuthenticated() const override { return false; }
-    Platform::DateTime GetCorrectedServerTime() const override { return Platform::Clock::UtcNow(); }
-    std::optional<Platform::DateTime> serverTimeUTC() const override { return std::nullopt; }
-    void CheckRemoteChallengeListUpdate() override {}
-    IAccountSystem* AccountSystem() const override { return nullptr; }
-    IMatchSystem* MatchSystem() const override { return nullptr; }
-    ICatalogSystem* CatalogSystem() const override { return nullptr; }
     void StartInit() override { m_Trace->push_back("facade StartInit"); }
-    void SetDependencies(std::vector<IInitDependency*>) override {}
-    std::vector<IInitDependency*> GetDependencies() const override { return {}; }
 
   private:
     std::vector<std::string>* m_Trace;
-    bool m_Initialized = false;
 };
 
 class RecordingFacebook final : public FacebookController
@@ -218,6 +215,7 @@ class Startup : public Platform::Testing::EngineTest<
 
 TEST_F(Startup, RunsItsNineteenStepsThenThreeOnTheFirstFrameEachDoingItsJob)
 {
+    Platform::Settings::Set("network.reachability", "none"); // an offline start
     Platform::LogCapture log;
     AppController* app = Boot(true);
     ASSERT_NE(app, nullptr);

@@ -4,6 +4,7 @@
 // game token are refused with their codes.
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "BackendTestKit.h"
@@ -385,6 +386,58 @@ TEST_P(ContractTest, LeaderboardRecordsCarryEachPlayersNamesAvatarAndLevel)
                             Json{{"LeaderboardKey", "ALL_TIME_LEADERBOARD"}, {"Partition", "PINK"}});
     ASSERT_EQ(own.code, 0) << own.error.description;
     EXPECT_EQ(own.result["Score"], scores[0]);
+}
+
+TEST_P(ContractTest, OfflineProgressTakesALossOnceAndRefusesOnlyAnOverflow)
+{
+    Rig rig(GetParam());
+    auto a = rig.NewClient();
+    std::string idA = Login(*a, "device-loss-0001");
+    auto setExperience = [&](std::int64_t experience)
+    {
+        rig.core().Transact(true,
+                            [&](Sql::Database& db, std::int64_t)
+                            {
+                                Json doc = *PlayerStore::Get(db, idA);
+                                doc["Data"]["Experience"] = experience;
+                                PlayerStore::PutDocument(db, idA, doc);
+                            });
+    };
+    auto experience = [&]
+    {
+        Json doc;
+        rig.core().Transact(false,
+                            [&](Sql::Database& db, std::int64_t) { doc = *PlayerStore::Get(db, idA); });
+        return JsonGetInt64(doc["Data"], "Experience", -1);
+    };
+    auto upload = [&](std::int64_t local, const std::string& key)
+    {
+        Json data = *ParseJson(OfflineProgress());
+        data["LocalExperience"] = local;
+        Json params{{"Data", ToJsonText(data)}};
+        if (!key.empty())
+            params["SyncKey"] = key;
+        return AwaitCall(*a, "RunScript", Json{{"Key", "SYNCUSEROFFLINEPROGRESS"}, {"Params", params}});
+    };
+
+    // A house bail left the local experience at -15.
+    setExperience(100);
+    Outcome first = upload(-15, "loss-1");
+    ASSERT_EQ(first.code, 0) << first.error.description;
+    EXPECT_EQ(first.result["Success"], true);
+    EXPECT_EQ(experience(), 85);
+    EXPECT_EQ(upload(-15, "loss-1").result["Success"], true);
+    EXPECT_EQ(experience(), 85);
+
+    for (const auto& [start, local] : {std::pair{std::int64_t{-10}, std::numeric_limits<std::int64_t>::min()},
+                                       std::pair{std::int64_t{10}, std::numeric_limits<std::int64_t>::max()}})
+    {
+        setExperience(start);
+        Outcome refused = upload(local, "");
+        EXPECT_EQ(refused.result["Success"], false) << local;
+        EXPECT_NE(JsonGetString(refused.result, "Error").find("overflows"), std::string::npos) << local;
+        EXPECT_EQ(experience(), start);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ContractTest, ::testing::Values(Transport::InProcess, Transport::Http),

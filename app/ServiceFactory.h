@@ -1,0 +1,26 @@
+#pragma once
+// The services the game runs with: the real board services (experience and
+// levels, the board configuration, the avatar and token rewards), which need
+// no server and so run in every mode, and the offline services for the rest
+// until their real ones are added here. Installed by RegisterGameScenes before the main scene
+// makes its root.
+
+#include "shell/AppServices.h"
+
+namespace Sudoku
+{
+
+class GameServiceFactory : public IAppServiceFactory
+{
+  public:
+    std::shared_ptr<IServiceProvider> CreateServiceProvider() override;
+    std::shared_ptr<IProgressionSystem> CreateProgressionSystem() override;
+    std::shared_ptr<IRewardSystem> CreateRewardSystem() override;
+    std::shared_ptr<ILandoraBoardManager> CreateLandoraBoardManager() override;
+    std::shared_ptr<ISyncManager> CreateSyncManager() override;
+
+  private:
+    OfflineServiceFactory m_Offline;
+};
+
+} // namespace Sudoku
