@@ -134,6 +134,15 @@ MainSceneExtensions GameExtensions()
         if (auto* school = SchoolBase::Instance())
             if (auto* area = screenObject->GetComponentInChildren<InGameSchool>(true))
                 school->SetGameScreen(area);
+        // The game and its pause screen lie below the game container: the
+        // pages a paused game opens (settings, the school) cover them whole.
+        if (GameObject* container = canvas.FindChild("GameContainer"))
+        {
+            const int below = container->GetSiblingIndex();
+            screenObject->SetSiblingIndex(below);
+            if (GameObject* pauseObject = canvas.FindChild(PauseScreen::kTemplate))
+                pauseObject->SetSiblingIndex(below + 1);
+        }
         menus.SetGameScreens({screen});
     };
     return ext;

@@ -8,6 +8,7 @@
 #include "platform/svg/Svg.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
@@ -24,6 +25,14 @@ namespace Platform
 namespace
 {
 constexpr double kMaxRealFrame = 0.1;
+
+std::string PathOf(const GameObject* g)
+{
+    std::string path;
+    for (; g; g = g->parent())
+        path = path.empty() ? g->name() : g->name() + "/" + path;
+    return path;
+}
 constexpr double kTargetFrame = 1.0 / 60.0;
 } // namespace
 
@@ -185,6 +194,18 @@ bool AppHarness::Tap(std::string_view path, std::string* why)
     if (c.x < 0 || c.y < 0 || c.x >= static_cast<float>(Screen::width()) ||
         c.y >= static_cast<float>(Screen::height()))
         return fail(std::string(path) + " lies off the screen");
+    // A player's finger lands on whatever is drawn on top there: an object
+    // covered by another one (outside its own hierarchy) cannot be tapped.
+    if (EventSystem* events = EventSystem::current())
+    {
+        std::vector<RaycastResult> hits = events->RaycastAll(ToScreen(c));
+        if (!hits.empty() && hits.front().gameObject)
+        {
+            GameObject* top = hits.front().gameObject.get();
+            if (!top->IsChildOf(g) && !g->IsChildOf(top))
+                return fail(std::string(path) + " is covered by " + PathOf(top));
+        }
+    }
     TapAt(c);
     return true;
 }
