@@ -798,7 +798,9 @@ struct Renderer::Impl
         req.wrapWidth = wrap ? std::max(rect.width, 0.001f) : 0;
         if (e.bestFit)
         {
-            // The largest size between the bounds at which the text fits.
+            // The largest size between the bounds at which the text fits,
+            // measured at the pixel size it is drawn at (glyphs at small
+            // pixel sizes are relatively wider and taller).
             int lo = std::max(1, std::min(e.bestMin, e.bestMax)),
                 hi = std::max(1, std::max(e.bestMin, e.bestMax));
             int best = lo;
@@ -806,8 +808,8 @@ struct Renderer::Impl
             {
                 int mid = (lo + hi) / 2;
                 req.fontSize = mid;
-                TextLayout l = text.Layout(req, 1);
-                if (l.width <= rect.width + 0.5f && l.height <= rect.height + 0.5f)
+                TextLayout l = text.Layout(req, scale);
+                if (l.width <= rect.width * scale + 0.5f && l.height <= rect.height * scale + 0.5f)
                 {
                     best = mid;
                     lo = mid + 1;
