@@ -133,8 +133,9 @@ bool AppHarness::Step(int frames)
         m_Clock += dt;
         if (window)
         {
-            m_Renderer->DrawFrame();
-            m_Renderer->Present();
+            // A screen at rest is neither drawn nor shown again.
+            if (m_Renderer->DrawFrameIfChanged())
+                m_Renderer->Present();
             // Without vsync (a virtual display) keep to about 60 frames a second.
             auto spent = std::chrono::steady_clock::now() - m_LastFrame;
             auto budget = std::chrono::duration<double>(kTargetFrame);

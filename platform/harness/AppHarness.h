@@ -13,8 +13,9 @@
 // check the order of rows.
 //
 // Headless, a frame is drawn only when something needs it (a capture, a
-// camera render request, or drawEveryFrame); with a window every frame is
-// drawn and shown, and the clock follows real time.
+// camera render request, or drawEveryFrame); with a window a frame is drawn
+// and shown when it differs from the one on show (see
+// Renderer::DrawFrameIfChanged), and the clock follows real time.
 
 #include "platform/core/Engine.h"
 #include "platform/render/Renderer.h"

@@ -83,6 +83,10 @@ struct Renderer::Impl
     int width = 0, height = 0;
     int targetHeight = 0; // of the target being drawn
     bool minimised = false;
+    // The window needs a full frame (shown again, resized); the fingerprint
+    // of the frame it shows otherwise.
+    bool exposed = true;
+    std::optional<uint64_t> shownFingerprint;
     bool software = false; // SDL's software renderer (headless, or a window without GPU)
     RenderStats stats;
     uint64_t frame = 0;
@@ -1032,7 +1036,99 @@ struct Renderer::Impl
         targetHeight = height;
     }
 
-    void DrawScreen()
+    // A fingerprint of what the screen shows: every item's graphic, its
+    // visual version, placement, tint, texture (and its pixels' version)
+    // and clip, with the background and the size.
+    struct Fingerprint
+    {
+        uint64_t h = 1469598103934665603ull;
+        void Add(const void* data, size_t n)
+        {
+            const auto* p = static_cast<const unsigned char*>(data);
+            for (size_t i = 0; i < n; ++i)
+                h = (h ^ p[i]) * 1099511628211ull;
+        }
+        template <class T> void Add(const T& v) { Add(&v, sizeof v); }
+    };
+
+    static uint64_t ScreenFingerprint(const std::vector<DrawItem>& items, Color bg, int w, int h)
+    {
+        Fingerprint f;
+        f.Add(bg);
+        f.Add(w);
+        f.Add(h);
+        for (const DrawItem& item : items)
+        {
+            f.Add(item.kind);
+            f.Add(item.graphic);
+            f.Add(item.graphic ? item.graphic->version() : 0);
+            const Affine2D& m = item.localToTarget;
+            for (float x : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+                f.Add(x);
+            f.Add(item.tint);
+            f.Add(item.texture ? item.texture->id() : 0);
+            f.Add(item.texture ? item.texture->version() : 0);
+            f.Add(item.rect);
+            f.Add(item.clip.has_value());
+            if (item.clip)
+                f.Add(*item.clip);
+        }
+        return f.h;
+    }
+
+    // Whether anything beyond the screen's items moves on its own: camera
+    // targets, particles, capture requests.
+    bool SomethingElseDraws() const
+    {
+        for (Camera* cam : Camera::allCameras())
+            if (cam->targetTexture())
+                return true;
+        if (Camera::PendingRenderRequestCount() > 0)
+            return true;
+        if (Engine::HasCurrent())
+            for (auto* em : Engine::Current().FindObjectsOfType<ParticleEmitter>())
+                if (em->isActiveAndEnabled() && em->particleCount() > 0)
+                    return true;
+        return false;
+    }
+
+    Color ScreenBackground() const
+    {
+        Color bg = Color::black();
+        for (Camera* cam : Camera::allCameras())
+            if (!cam->targetTexture())
+            {
+                if (cam->clearFlags() == Camera::ClearFlags::SolidColor)
+                    bg = cam->backgroundColor().WithAlpha(1);
+                break;
+            }
+        return bg.WithAlpha(1);
+    }
+
+    // Draws the frame unless it would show exactly what the window shows
+    // already; true when it drew.
+    bool DrawFrameIfChanged()
+    {
+        if (!ok)
+            return false;
+        if (SomethingElseDraws())
+        {
+            exposed = false;
+            shownFingerprint.reset();
+            DrawFrame();
+            return true;
+        }
+        std::vector<DrawItem> items = BuildDrawList(nullptr);
+        const uint64_t print = ScreenFingerprint(items, ScreenBackground(), width, height);
+        if (!exposed && shownFingerprint && *shownFingerprint == print)
+            return false;
+        exposed = false;
+        shownFingerprint = print;
+        DrawFrame(&items);
+        return true;
+    }
+
+    void DrawScreen(const std::vector<DrawItem>* prebuilt = nullptr)
     {
         SDL_SetRenderTarget(renderer, nullptr);
         targetHeight = height;
@@ -1046,7 +1142,7 @@ struct Renderer::Impl
             }
         Clear(bg.WithAlpha(1));
         Affine2D none;
-        DrawList(BuildDrawList(nullptr), none);
+        DrawList(prebuilt ? *prebuilt : BuildDrawList(nullptr), none);
         DrawParticles(nullptr, none);
     }
 
@@ -1095,7 +1191,7 @@ struct Renderer::Impl
         }
     }
 
-    void DrawFrame()
+    void DrawFrame(const std::vector<DrawItem>* screenItems = nullptr)
     {
         if (!ok)
             return;
@@ -1104,7 +1200,7 @@ struct Renderer::Impl
         if (frame % 120 == 0)
             SweepTextures();
         DrawCameraTargets();
-        DrawScreen();
+        DrawScreen(screenItems);
         FulfilRequests();
         SDL_SetRenderTarget(renderer, nullptr);
     }
@@ -1158,6 +1254,10 @@ struct Renderer::Impl
                 {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     UpdateSize();
+                    exposed = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    exposed = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (engine)
@@ -1341,6 +1441,11 @@ bool Renderer::PumpEvents()
 void Renderer::DrawFrame()
 {
     m_Impl->DrawFrame();
+}
+
+bool Renderer::DrawFrameIfChanged()
+{
+    return m_Impl->DrawFrameIfChanged();
 }
 
 void Renderer::Present()

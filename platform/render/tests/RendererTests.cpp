@@ -248,6 +248,33 @@ TEST_F(Drawing, FramesAtEveryDocumentedSizeAreTheSamePictureScaled)
     EXPECT_LT(badMedium, 540 * 960 / 20);
 }
 
+// A screen at rest is drawn once: later frames that would show the same
+// pixels are skipped until something visible changes.
+TEST_F(Drawing, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged)
+{
+    Image* box = Box("Box", nullptr, 10, 10, 50, 50, Color(1, 0, 0, 1));
+    auto step = [&]
+    {
+        engine.Tick(1.0 / 60.0);
+        return renderer.DrawFrameIfChanged();
+    };
+    EXPECT_TRUE(step());
+    EXPECT_FALSE(step());
+    EXPECT_FALSE(step());
+    box->SetColor(Color(0, 1, 0, 1));
+    EXPECT_TRUE(step());
+    EXPECT_FALSE(step());
+    box->rectTransform()->SetAnchoredPosition({20, -20});
+    EXPECT_TRUE(step());
+    EXPECT_FALSE(step());
+    // Particles move on their own: every frame is drawn while they live.
+    GameObject* sparks = At("Sparks", nullptr, 100, 100, 10, 10);
+    auto* emitter = sparks->AddComponent<ParticleEmitter>();
+    emitter->Emit(2);
+    EXPECT_TRUE(step());
+    EXPECT_TRUE(step());
+}
+
 TEST_F(Drawing, ScreenshotsArePngFilesOfTheFrame)
 {
     Box("Red", nullptr, 0, 0, 200, 100, Color(1, 0, 0, 1));
