@@ -122,6 +122,10 @@ struct Renderer::Impl
         int page = -1; // -1: nothing to draw (a space)
         SDL_Rect src{};
         int offsetX = 0; // bitmap left relative to the pen
+        // How far the bitmap's top row lies above the baseline: the face's
+        // ascent, or the glyph's own top where a mark rises above it
+        // (SDL2_ttf then grows the bitmap upwards).
+        int top = 0;
     };
     std::vector<AtlasPage> pages;
     std::map<std::pair<int, char32_t>, GlyphSlot> glyphs;
@@ -489,6 +493,7 @@ struct Renderer::Impl
                         // SDL2_ttf widens the bitmap to the left for glyphs
                         // reaching before their origin.
                         slot.offsetX = std::min(0, minx);
+                        slot.top = std::max(TTF_FontAscent(font), maxy);
                     }
                     SDL_FreeSurface(rgba);
                 }
@@ -886,11 +891,9 @@ struct Renderer::Impl
                     const GlyphSlot& slot = Glyph(g.face, g.ch);
                     if (slot.page < 0)
                         continue;
-                    auto* font = static_cast<TTF_Font*>(text.Face(g.face));
-                    float faceAscent = font ? static_cast<float>(TTF_FontAscent(font)) : line.ascent;
-                    // The bitmap's top row is the face's ascent above the baseline.
+                    // The bitmap's top row lies slot.top above the baseline.
                     float px = x0 + g.x + static_cast<float>(slot.offsetX);
-                    float py = top + line.ascent - faceAscent;
+                    float py = top + line.ascent - static_cast<float>(slot.top);
                     float gw = static_cast<float>(slot.src.w), gh = static_cast<float>(slot.src.h);
                     Color c = (g.color ? *g.color : base) * item.tint;
                     SDL_Color sc = Platform::ToSdl(c);
