@@ -6,6 +6,7 @@
 #include "foundation/M.h"
 #include "foundation/SudokuUtils.h"
 #include "platform/core/Engine.h"
+#include "platform/services/Unicode.h"
 
 #include <charconv>
 #include <cmath>
@@ -23,7 +24,7 @@ namespace
 // A match's hint setting as the player reads it.
 std::string OnOff(bool on)
 {
-    return SudokuUtils::GetLocalization(on ? "Match/Text/On" : "Match/Text/Off");
+    return Strings::ToUpper(SudokuUtils::GetLocalization(on ? "Match/Text/On" : "Match/Text/Off"));
 }
 } // namespace
 

@@ -101,9 +101,9 @@ TEST_F(GalleryCheck, ATextThatDoesNotFitItsBoxIsAnOverflow)
 }
 
 // One broken sample per newer check: a flat grey square where art was
-// asked for, English words in German, and a button under a block that
-// takes its taps; a real picture, a German text, a name and a button in
-// the open pass.
+// asked for, English words in German, and a button under another one that
+// takes its taps; a real picture, a German text, a name and a button under
+// a plain scrim pass.
 TEST_F(GalleryCheck, PlaceholderArtEnglishWordsAndCoveredControlsAreFaults)
 {
     auto grey = std::make_shared<Texture>("", 32, 32);
@@ -131,7 +131,9 @@ TEST_F(GalleryCheck, PlaceholderArtEnglishWordsAndCoveredControlsAreFaults)
     Node screen(canvas);
     screen.Child("Open").Place(Kit::Place::Top, {200, 100}, {0, -50}).Block(Color::white()).OnTap({});
     screen.Child("Under").Place(Kit::Place::Centre, {200, 100}).Block(Color::white()).OnTap({});
-    screen.Child("Bubble").Place(Kit::Place::Centre, {150, 150}).Block(Color::black());
+    screen.Child("Bubble").Place(Kit::Place::Centre, {150, 150}).Block(Color::black()).OnTap({});
+    // A scrim that is no control covers on purpose (a popup's).
+    screen.Child("Scrim").Place(Kit::Place::Top, {200, 100}, {0, -50}).Block(Color::black());
     engine.Tick(1.0 / 60);
 
     const std::vector<std::string> faults = Faults();
