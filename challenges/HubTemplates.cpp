@@ -3,6 +3,8 @@
 #include "challenges/ChallengeEntry.h"
 #include "challenges/TopRightScreen.h"
 #include "foundation/Global.h"
+#include "platform/services/Localisation.h"
+#include "platform/services/Unicode.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
@@ -341,7 +343,12 @@ void RegisterHubTemplates(Engine& engine)
           {"waiting", [](GameObject& r) { FillRow(r, "Bruno", 3, "Nudge", true, false); }},
           {"unseen", [](GameObject& r) { FillRow(r, "Clara", 2, "Results", false, true); }},
           {"archived", [](GameObject& r) { FillRow(r, "Dario", 4, "Rematch", false, false); }},
-          {"practice", [](GameObject& r) { FillRow(r, "PRACTICE", 0, "Resume", false, false); }}}},
+          {"practice",
+           [](GameObject& r)
+           {
+               const std::string name = Strings::ToUpper(Localisation::Translate("Hub/Button/Practice"));
+               FillRow(r, name.c_str(), 0, "Resume", false, false);
+           }}}},
         BuildChallengeEntry);
     Kit::RegisterTemplate(engine, {"DeleteChallengePopup", TemplateKind::Popup}, BuildDeleteChallengePopup);
     Kit::RegisterTemplate(engine,

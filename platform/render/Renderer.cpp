@@ -1135,15 +1135,7 @@ struct Renderer::Impl
     {
         SDL_SetRenderTarget(renderer, nullptr);
         targetHeight = height;
-        Color bg = Color::black();
-        for (Camera* cam : Camera::allCameras())
-            if (!cam->targetTexture())
-            {
-                if (cam->clearFlags() == Camera::ClearFlags::SolidColor)
-                    bg = cam->backgroundColor().WithAlpha(1);
-                break;
-            }
-        Clear(bg.WithAlpha(1));
+        Clear(ScreenBackground());
         Affine2D none;
         DrawList(prebuilt ? *prebuilt : BuildDrawList(nullptr), none);
         DrawParticles(nullptr, none);
