@@ -195,20 +195,25 @@ bool AppHarness::Tap(std::string_view path, std::string* why)
     if (c.x < 0 || c.y < 0 || c.x >= static_cast<float>(Screen::width()) ||
         c.y >= static_cast<float>(Screen::height()))
         return fail(std::string(path) + " lies off the screen");
-    // A player's finger lands on whatever is drawn on top there: an object
-    // covered by another one (outside its own hierarchy) cannot be tapped.
-    if (EventSystem* events = EventSystem::current())
-    {
-        std::vector<RaycastResult> hits = events->RaycastAll(ToScreen(c));
-        if (!hits.empty() && hits.front().gameObject)
-        {
-            GameObject* top = hits.front().gameObject.get();
-            if (!top->IsChildOf(g) && !g->IsChildOf(top))
-                return fail(std::string(path) + " is covered by " + PathOf(top));
-        }
-    }
     TapAt(c);
     return true;
+}
+
+std::optional<std::string> AppHarness::CoveredBy(std::string_view path) const
+{
+    GameObject* g = Find(path);
+    auto r = ScreenRect(path);
+    EventSystem* events = EventSystem::current();
+    if (!g || !r || !events)
+        return std::nullopt;
+    // A finger lands on whatever is drawn on top there.
+    std::vector<RaycastResult> hits = events->RaycastAll(ToScreen(r->center()));
+    if (hits.empty() || !hits.front().gameObject)
+        return std::nullopt;
+    GameObject* top = hits.front().gameObject.get();
+    if (top->IsChildOf(g) || g->IsChildOf(top))
+        return std::nullopt;
+    return PathOf(top);
 }
 
 void AppHarness::Drag(Vec2 from, Vec2 to, int frames)

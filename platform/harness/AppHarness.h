@@ -104,6 +104,10 @@ class AppHarness
     // The text an object shows: an input field's text, else its label's
     // text without markup, else that of the first active label below it.
     std::optional<std::string> Label(std::string_view path) const;
+    // The object on top at the middle of the object's rectangle when it is
+    // neither that object nor part of it nor one of its parents (a tap there
+    // would land on it), as a path; nothing when the object is uncovered.
+    std::optional<std::string> CoveredBy(std::string_view path) const;
     // The object's rectangle on the screen, in pixels from the top-left.
     std::optional<Rect> ScreenRect(std::string_view path) const;
 
