@@ -28,10 +28,13 @@
 #include "shell/boot/BootScene.h"
 #include "shell/consent/ConsentTemplates.h"
 #include "shell/consent/GDPRPopupController.h"
+#include "shell/feedback/AppFeedbackManager.h"
+#include "shell/home/HomeSeams.h"
 #include "shell/home/HomeTemplates.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
+#include "shell/lessons/FTUE.h"
 #include "shell/lessons/LessonTemplates.h"
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/NavigationTemplates.h"
@@ -47,6 +50,48 @@ namespace
 {
 using namespace Platform;
 
+// The lessons and the rating prompt the home screen and the match screen
+// ask for, answered by the lesson controller and the feedback manager.
+// "LetsStart" points the new player at the first championship card: without
+// a championship list it would only block the menu for its seconds at every
+// visit (it is seen once its content shows), so it waits for one.
+class HomeLessons : public IHomeLessons
+{
+  public:
+    bool CheckLetsStartBlockMenu() override
+    {
+        FTUE* ftue = FTUE::Instance();
+        return ftue && IChampionshipListView::Instance() &&
+               ftue->CheckFTUE(ELesson::LetsStart, {FTUELetsStart::EState::BlockMenu});
+    }
+};
+
+class MatchScreenPrompts : public IMatchScreenPrompts
+{
+  public:
+    void CheckGameSetupLesson() override
+    {
+        if (FTUE* ftue = FTUE::Instance())
+            ftue->CheckFTUE(ELesson::GameSetup);
+    }
+    void ShowGameSetupLessonAgain() override
+    {
+        if (FTUE* ftue = FTUE::Instance())
+        {
+            ftue->MarkSeenLesson(ELesson::GameSetup, false);
+            ftue->CheckFTUE(ELesson::GameSetup);
+        }
+    }
+    bool CheckRatingPrompt(const std::function<void()>& then) override
+    {
+        AppFeedbackManager* feedback = AppFeedbackManager::Instance();
+        return feedback && feedback->CheckPopupShow(then, false);
+    }
+};
+
+HomeLessons s_HomeLessons;
+MatchScreenPrompts s_MatchScreenPrompts;
+
 // What the main scene needs of the layers above the shell: the in-game
 // controller on the root, the puzzle-mode hub (TOP_RIGHT), the match screen
 // and the school on the main canvas with their popups.
@@ -55,6 +100,8 @@ MainSceneExtensions GameExtensions()
     MainSceneExtensions ext;
     ext.root = [](GameObject& root, AppController& app)
     {
+        IHomeLessons::SetInstance(&s_HomeLessons);
+        IMatchScreenPrompts::SetInstance(&s_MatchScreenPrompts);
         auto* controller = root.AddComponent<GameController>();
         Ref<GameController> ref(controller);
         app.SetGameController(controller,
@@ -93,7 +140,9 @@ MainSceneExtensions GameExtensions()
             menus.SetScreen(GameScreenID::SCHOOL, school);
         }
         // The school's in-game pages open in the game screen's school area.
-        if (auto* school = SchoolBase::Instance())
+        // (The school is not awake yet while the scene is built: found by
+        // its component, not by its instance.)
+        if (auto* school = canvas.GetComponentInChildren<SchoolBase>(true))
             if (auto* area = canvas.GetComponentInChildren<InGameSchool>(true))
                 school->SetGameScreen(area);
         for (std::string_view name :
@@ -133,9 +182,18 @@ MainSceneExtensions GameExtensions()
             Kit::Node(pauseObject).Fill();
             screen->SetPauseScreen(pauseObject->GetComponent<PauseScreen>());
         }
-        if (auto* school = SchoolBase::Instance())
+        if (auto* school = canvas.GetComponentInChildren<SchoolBase>(true))
             if (auto* area = screenObject->GetComponentInChildren<InGameSchool>(true))
                 school->SetGameScreen(area);
+        // The game and its pause screen lie below the game container: the
+        // pages a paused game opens (settings, the school) cover them whole.
+        if (GameObject* container = canvas.FindChild("GameContainer"))
+        {
+            const int below = container->GetSiblingIndex();
+            screenObject->SetSiblingIndex(below);
+            if (GameObject* pauseObject = canvas.FindChild(PauseScreen::kTemplate))
+                pauseObject->SetSiblingIndex(below + 1);
+        }
         menus.SetGameScreens({screen});
     };
     return ext;

@@ -446,7 +446,7 @@ void BuildMatchFoundPanel(GameObject& root)
             .BestFit();
         Text* value = row.Child("Value")
                           .Place(Kit::Place::Right, {150, 70}, {-80, 0})
-                          .Literal("OFF", Theme::Type::Body)
+                          .Term("Match/Text/Off", Theme::Type::Body)
                           .label();
         Node on = Mark(row, "On", "HintOn", {64, 64}, Kit::Place::Right, {0, 0});
         Node off = Mark(row, "Off", "HintOff", {64, 64}, Kit::Place::Right, {0, 0});

@@ -13,6 +13,12 @@
 namespace Sudoku
 {
 
+namespace
+{
+// The caption before an expiry countdown.
+constexpr const char* kExpiresInTerm = "Match/Text/ExpiresIn";
+} // namespace
+
 using namespace Platform;
 using Zel::Debugging::M;
 
@@ -177,14 +183,14 @@ void DifficultyMatchController::SetExpiryTime(const DateTime& date)
     m_ExpirationDate = date;
     const bool ahead = SudokuUtils::UpdateTimer(m_ExpirationDate, m_ExpiryTime.get(), true);
     if (m_ExpiryTimeStaticLabel)
-        m_ExpiryTimeStaticLabel->SetText(ahead ? "Expires in" : "");
+        m_ExpiryTimeStaticLabel->SetText(ahead ? SudokuUtils::GetLocalization(kExpiresInTerm) : "");
     m_ActiveTimer = ahead;
 }
 
 void DifficultyMatchController::SetExpiryTime(const std::string& text)
 {
     if (m_ExpiryTimeStaticLabel)
-        m_ExpiryTimeStaticLabel->SetText(text.empty() ? "" : "Expires in");
+        m_ExpiryTimeStaticLabel->SetText(text.empty() ? "" : SudokuUtils::GetLocalization(kExpiresInTerm));
     if (m_ExpiryTime)
         m_ExpiryTime->SetText(text);
     m_ActiveTimer = false;
@@ -194,7 +200,7 @@ void DifficultyMatchController::UpdateTimer()
 {
     const bool ahead = SudokuUtils::UpdateTimer(m_ExpirationDate, m_ExpiryTime.get(), false);
     if (m_ExpiryTimeStaticLabel)
-        m_ExpiryTimeStaticLabel->SetText(ahead ? "Expires in" : "");
+        m_ExpiryTimeStaticLabel->SetText(ahead ? SudokuUtils::GetLocalization(kExpiresInTerm) : "");
     if (!ahead)
         m_ActiveTimer = false;
 }

@@ -2,6 +2,9 @@
 
 #include "challenges/ChallengeEntry.h"
 #include "challenges/TopRightScreen.h"
+#include "foundation/Global.h"
+#include "platform/services/Localisation.h"
+#include "platform/services/Unicode.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
@@ -126,13 +129,14 @@ void BuildChallengeEntry(GameObject& root)
 
 // ---- samples ----
 
-void FillRow(GameObject& root, const char* name, const char* difficulty, const char* show, bool countdown,
+// A sample row; `difficulty` is one of the game's five levels (0 to 4).
+void FillRow(GameObject& root, const char* name, int difficulty, const char* show, bool countdown,
              bool rewards)
 {
     Node row = Node::Of(root);
     auto* e = root.GetComponent<ChallengeEntry>();
     row.Find("Entry/Name").label()->SetText(name);
-    row.Find("Entry/Difficulty").label()->SetText(difficulty);
+    row.Find("Entry/Difficulty").label()->SetText(Global::GetDifficultyName(difficulty, true));
     row.Find("Entry/ExpireTime").Active(countdown);
     if (countdown)
         row.Find("Entry/ExpireTime/Time").label()->SetText("2d 4h");
@@ -321,7 +325,7 @@ void FillHubSample(GameObject& root)
         if (!list)
             continue;
         if (GameObject* row = Engine::Current().Instantiate("ChallengeEntry", list))
-            FillRow(*row, s.name, "Medium", s.show, s.countdown, s.rewards);
+            FillRow(*row, s.name, 1, s.show, s.countdown, s.rewards);
         content.Find(std::string(s.list) + "Label").Active(false);
     }
 }
@@ -335,11 +339,16 @@ void RegisterHubTemplates(Engine& engine)
         {"ChallengeEntry",
          TemplateKind::Row,
          kRowSize,
-         {{"new", [](GameObject& r) { FillRow(r, "Ana", "Easy", "Play", true, false); }},
-          {"waiting", [](GameObject& r) { FillRow(r, "Bruno", "Hard", "Nudge", true, false); }},
-          {"unseen", [](GameObject& r) { FillRow(r, "Clara", "Medium", "Results", false, true); }},
-          {"archived", [](GameObject& r) { FillRow(r, "Dario", "Expert", "Rematch", false, false); }},
-          {"practice", [](GameObject& r) { FillRow(r, "PRACTICE", "Easy", "Resume", false, false); }}}},
+         {{"new", [](GameObject& r) { FillRow(r, "Ana", 0, "Play", true, false); }},
+          {"waiting", [](GameObject& r) { FillRow(r, "Bruno", 3, "Nudge", true, false); }},
+          {"unseen", [](GameObject& r) { FillRow(r, "Clara", 2, "Results", false, true); }},
+          {"archived", [](GameObject& r) { FillRow(r, "Dario", 4, "Rematch", false, false); }},
+          {"practice",
+           [](GameObject& r)
+           {
+               const std::string name = Strings::ToUpper(Localisation::Translate("Hub/Button/Practice"));
+               FillRow(r, name.c_str(), 0, "Resume", false, false);
+           }}}},
         BuildChallengeEntry);
     Kit::RegisterTemplate(engine, {"DeleteChallengePopup", TemplateKind::Popup}, BuildDeleteChallengePopup);
     Kit::RegisterTemplate(engine,

@@ -4,7 +4,9 @@
 #include "data/Game.h"
 #include "foundation/Global.h"
 #include "foundation/M.h"
+#include "foundation/SudokuUtils.h"
 #include "platform/core/Engine.h"
+#include "platform/services/Unicode.h"
 
 #include <charconv>
 #include <cmath>
@@ -16,6 +18,15 @@ namespace Sudoku
 
 using namespace Platform;
 using Zel::Debugging::M;
+
+namespace
+{
+// A match's hint setting as the player reads it.
+std::string OnOff(bool on)
+{
+    return Strings::ToUpper(SudokuUtils::GetLocalization(on ? "Match/Text/On" : "Match/Text/Off"));
+}
+} // namespace
 
 // ---- MatchFoundController ----
 
@@ -50,9 +61,9 @@ void MatchFoundController::Setup(const std::shared_ptr<Challenge>& challenge)
     const bool autoNotes = HasHint(challenge, Data::Hint::EHintType::AutoNotes);
     const bool secondChance = HasHint(challenge, Data::Hint::EHintType::SecondChance);
     if (m_AutonotesLabel)
-        m_AutonotesLabel->SetText(autoNotes ? "ON" : "OFF");
+        m_AutonotesLabel->SetText(OnOff(autoNotes));
     if (m_SecondChanceLabel)
-        m_SecondChanceLabel->SetText(secondChance ? "ON" : "OFF");
+        m_SecondChanceLabel->SetText(OnOff(secondChance));
     auto pair = [](GameObject* on, GameObject* off, bool value)
     {
         if (on)

@@ -178,7 +178,9 @@ void Results::SetPlayerName(const std::string& name)
 
 void Results::SetPlayerLevel(int level)
 {
-    Write(m_PlayerLevel.get(), level < 0 ? std::string() : std::to_string(level));
+    Write(m_PlayerLevel.get(),
+          level < 0 ? std::string()
+                    : Strings::Format(Localisation::Translate("Match/Text/Level"), std::to_string(level)));
 }
 
 void Results::SetDifficulty(const std::string& text)

@@ -57,7 +57,9 @@ void BuildAutoNotes(GameObject& root)
 
 void BuildSecondChance(GameObject& root)
 {
-    Build<SecondChanceView>(root, "Think", "UI/Challenges/HintOn", "In Game/Text/SecondChanceTitle",
+    // The second chance's own heart (a check mark would contradict "That digit
+    // is wrong").
+    Build<SecondChanceView>(root, "Think", "UI/Game/SecondChance", "In Game/Text/SecondChanceTitle",
                             "In Game/Text/SecondChanceText");
 }
 

@@ -3,7 +3,9 @@
 #include "data/Challenge.h"
 #include "data/ChallengePlayerData.h"
 #include "data/Game.h"
+#include "foundation/Global.h"
 #include "foundation/M.h"
+#include "foundation/SudokuUtils.h"
 #include "game/AnnouncementTemplates.h"
 #include "game/AnnouncementView.h"
 #include "game/CellView.h"
@@ -21,6 +23,7 @@
 #include "platform/motion/AnimationClip.h"
 #include "platform/motion/ParticleEmitter.h"
 #include "platform/render/ParticleRenderer.h"
+#include "platform/services/Unicode.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Art.h"
 #include "shell/kit/Kit.h"
@@ -57,8 +60,9 @@ void NoRaycast(Kit::Node& n)
         g->SetRaycastTarget(false);
 }
 
-Kit::Node Label(Kit::Node parent, const char* name, Kit::Place at, Vec2 size, Vec2 offset, const char* text,
-                const Theme::TextStyle& style, TextAnchor align = TextAnchor::MiddleCenter)
+Kit::Node Label(Kit::Node parent, const char* name, Kit::Place at, Vec2 size, Vec2 offset,
+                const std::string& text, const Theme::TextStyle& style,
+                TextAnchor align = TextAnchor::MiddleCenter)
 {
     Kit::Node n = parent.Child(name);
     n.Place(at, size, offset).Literal(text, style, align).BestFit();
@@ -546,8 +550,8 @@ void BuildPuzzleDifficulty(GameObject& root)
               Theme::Type::Heading);
     Kit::Node content = container.Child("Content");
     content.Place(Kit::Place::Centre, {800, 360}, {0, 0});
-    Label(content, "Difficulty", Kit::Place::Top, {700, 100}, {0, 0}, PopupPuzzleDifficulty::LABELS[0],
-          Theme::Type::Title)
+    Label(content, "Difficulty", Kit::Place::Top, {700, 100}, {0, 0},
+          Platform::Strings::ToUpper(Global::GetDifficultyName(0, true)), Theme::Type::Title)
         .Colour(P::AccentDark);
     auto* popupComponent = root.AddComponent<PopupPuzzleDifficulty>();
     if (GameObject* s = Engine::Current().Instantiate("SnapableSlider", content.object()))
@@ -578,7 +582,8 @@ void BuildPuzzleDifficulty(GameObject& root)
 
 void BuildPuzzleDifficultyView(GameObject& root)
 {
-    Kit::Node::Of(root).Size({500, 80}).Literal("Difficulty: 0", Theme::Type::Body);
+    Kit::Node::Of(root).Size({500, 80}).Literal(
+        SudokuUtils::GetLocalization("In Game/Text/DifficultyNumber") + " 0", Theme::Type::Body);
     root.AddComponent<PuzzleDifficultyView>();
 }
 

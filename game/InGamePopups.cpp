@@ -10,12 +10,14 @@
 #include "foundation/EventNames.h"
 #include "foundation/Global.h"
 #include "foundation/M.h"
+#include "foundation/SudokuUtils.h"
 #include "game/CellView.h"
 #include "game/GameClock.h"
 #include "game/GameController.h"
 #include "game/NumPadItem.h"
 #include "platform/motion/ParticleEmitter.h"
 #include "platform/motion/Tween.h"
+#include "platform/services/Unicode.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "shell/consent/GDPRController.h"
@@ -552,7 +554,7 @@ void PopupPuzzleDifficulty::SliderChanged()
     }
     m_Difficulty = slot;
     if (m_DifficultyLabel)
-        m_DifficultyLabel->SetText(LABELS[static_cast<std::size_t>(slot)]);
+        m_DifficultyLabel->SetText(Platform::Strings::ToUpper(Global::GetDifficultyName(slot, true)));
 }
 
 void PopupPuzzleDifficulty::PlayClicked()
@@ -594,7 +596,8 @@ void PuzzleDifficultyView::HandlePuzzleLoaded(const std::any& arg)
         data = sp->get();
     if (!data || !m_Label)
         return;
-    m_Label->SetText("Difficulty: " + std::to_string(data->rating()));
+    m_Label->SetText(SudokuUtils::GetLocalization("In Game/Text/DifficultyNumber") + " " +
+                     std::to_string(data->rating()));
 }
 
 } // namespace Sudoku

@@ -18,6 +18,7 @@ namespace
 constexpr int kMessageBoxSorting = 100;
 constexpr int kOverlaySorting = 90;
 constexpr const char* kOfflineGlow = "UI/Shell/OfflineGlow";
+constexpr float kOfflineGlowHeight = 16;
 
 // A root that draws above the screens with a canvas of its own.
 void OwnCanvas(GameObject& root, int sorting, bool takesPointer)
@@ -84,8 +85,10 @@ void FillNoInternet(GameObject& instance)
 void BuildOfflineOverlay(GameObject& root)
 {
     OwnCanvas(root, kOverlaySorting, false);
+    // A thin glow along the top edge, above every screen's title: it marks
+    // the lost connection and covers nothing.
     Kit::Node overlay = Kit::Node::Of(root).Child("Overlay");
-    overlay.Fill().Sprite(kOfflineGlow);
+    overlay.Strip(Kit::Edge::Top, kOfflineGlowHeight).Sprite(kOfflineGlow);
     if (Image* image = overlay.image())
     {
         image->SetType(Image::Type::Simple);

@@ -115,12 +115,13 @@ void BuildMainScene(const MainSceneExtensions& extensions)
     if (gridRaycaster)
         gridRaycaster->SetEnabled(false);
     menus->SetGrid(gridGroup, gridRaycaster);
-    // The page behind the menus opened over a game (settings, school).
+    // The page behind the menus opened over a game (settings, school): it
+    // covers the grid and the game screen (which lie below it) while shown.
     Kit::Node container = Kit::Node::Of(*GameObject::Create("GameContainer", canvas));
     container.Fill();
     Kit::Node background = container.Child("Background");
     background.Fill().Block(Theme::Palette::Background);
-    background.object()->GetComponent<Image>()->SetEnabled(false);
+    background.Active(false);
     menus->SetGameContainerBackground(background.object()->GetComponent<Image>());
 
     if (GameObject* home = Place(engine.Instantiate("MainMenu", canvas), "MainMenu"))

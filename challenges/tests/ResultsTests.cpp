@@ -106,7 +106,7 @@ TEST_F(ResultsPanel, TimesLevelsAndNames)
     results->SetPlayerLevel(-1);
     EXPECT_EQ(TextAt(root, "Level"), "");
     results->SetPlayerLevel(12);
-    EXPECT_EQ(TextAt(root, "Level"), "12");
+    EXPECT_EQ(TextAt(root, "Level"), "Level 12");
     results->SetPlayerName("Alexandrina Victoria");
     EXPECT_EQ(TextAt(root, "Name"), "Alexandrina");
     results->SetWinStreak(4);

@@ -245,7 +245,8 @@ void HelpStrategyNamePopup::Show(std::vector<std::any> args)
         if (confirm)
         {
             confirm->SetType(TaveloBtn::ETaveloBtn::RED);
-            confirm->gameObject()->transform()->SetAsFirstSibling();
+            // Yes where the help's confirmation just had it: after No.
+            confirm->gameObject()->transform()->SetAsLastSibling();
             confirm->SetTerm("Popups/Button/Yes");
         }
         LogHelpTriggered("WrongNumber");

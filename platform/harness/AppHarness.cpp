@@ -8,6 +8,7 @@
 #include "platform/svg/Svg.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
@@ -24,6 +25,14 @@ namespace Platform
 namespace
 {
 constexpr double kMaxRealFrame = 0.1;
+
+std::string PathOf(const GameObject* g)
+{
+    std::string path;
+    for (; g; g = g->parent())
+        path = path.empty() ? g->name() : g->name() + "/" + path;
+    return path;
+}
 constexpr double kTargetFrame = 1.0 / 60.0;
 } // namespace
 
@@ -124,8 +133,9 @@ bool AppHarness::Step(int frames)
         m_Clock += dt;
         if (window)
         {
-            m_Renderer->DrawFrame();
-            m_Renderer->Present();
+            // A screen at rest is neither drawn nor shown again.
+            if (m_Renderer->DrawFrameIfChanged())
+                m_Renderer->Present();
             // Without vsync (a virtual display) keep to about 60 frames a second.
             auto spent = std::chrono::steady_clock::now() - m_LastFrame;
             auto budget = std::chrono::duration<double>(kTargetFrame);
@@ -187,6 +197,23 @@ bool AppHarness::Tap(std::string_view path, std::string* why)
         return fail(std::string(path) + " lies off the screen");
     TapAt(c);
     return true;
+}
+
+std::optional<std::string> AppHarness::CoveredBy(std::string_view path) const
+{
+    GameObject* g = Find(path);
+    auto r = ScreenRect(path);
+    EventSystem* events = EventSystem::current();
+    if (!g || !r || !events)
+        return std::nullopt;
+    // A finger lands on whatever is drawn on top there.
+    std::vector<RaycastResult> hits = events->RaycastAll(ToScreen(r->center()));
+    if (hits.empty() || !hits.front().gameObject)
+        return std::nullopt;
+    GameObject* top = hits.front().gameObject.get();
+    if (top->IsChildOf(g) || g->IsChildOf(top))
+        return std::nullopt;
+    return PathOf(top);
 }
 
 void AppHarness::Drag(Vec2 from, Vec2 to, int frames)

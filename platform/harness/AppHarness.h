@@ -13,8 +13,9 @@
 // check the order of rows.
 //
 // Headless, a frame is drawn only when something needs it (a capture, a
-// camera render request, or drawEveryFrame); with a window every frame is
-// drawn and shown, and the clock follows real time.
+// camera render request, or drawEveryFrame); with a window a frame is drawn
+// and shown when it differs from the one on show (see
+// Renderer::DrawFrameIfChanged), and the clock follows real time.
 
 #include "platform/core/Engine.h"
 #include "platform/render/Renderer.h"
@@ -103,6 +104,10 @@ class AppHarness
     // The text an object shows: an input field's text, else its label's
     // text without markup, else that of the first active label below it.
     std::optional<std::string> Label(std::string_view path) const;
+    // The object on top at the middle of the object's rectangle when it is
+    // neither that object nor part of it nor one of its parents (a tap there
+    // would land on it), as a path; nothing when the object is uncovered.
+    std::optional<std::string> CoveredBy(std::string_view path) const;
     // The object's rectangle on the screen, in pixels from the top-left.
     std::optional<Rect> ScreenRect(std::string_view path) const;
 

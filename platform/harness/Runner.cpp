@@ -95,13 +95,22 @@ void Usage(const AppDefinition& app, std::ostream& out)
            "  --screenshot-dir DIR  folder for the script's screenshots\n"
            "  --size WxH            window size in pixels (default 540x960)\n"
            "  --data-dir DIR        the folder player data is kept in\n"
-           "  --assets-dir DIR      the packaged assets folder\n"
+           "  --assets-dir DIR      the packaged assets folder (else LANDORA_ASSETS_DIR, else the\n"
+           "                        first assets/ with config/settings.json from the executable's\n"
+           "                        folder up, else <prefix>/share/landora-sudoku/assets)\n"
            "  --settings-file FILE  a settings file overriding the built-in settings\n"
            "  --set KEY=VALUE       one setting\n";
     if (app.gallery)
         out << "  --gallery DIR         draw every template in every language into DIR and report\n"
                "                        missing art, missing terms and texts that do not fit\n"
                "  --gallery-language CODE  with --gallery: that language only\n";
+    out << "\n"
+           "script commands (one a line; points are screenshot pixels from the top-left):\n"
+           "  wait N | wait Ss       step N frames or S seconds\n"
+           "  tap X Y | tap PATH     tap a point or an object's middle (fails when covered)\n"
+           "  drag X1 Y1 X2 Y2 [N] | drag PATH by DX DY [N]\n"
+           "  back | type TEXT | key NAME | screenshot NAME | quit\n"
+           "  assert-active PATH | assert-inactive PATH | assert-text PATH = VALUE\n";
 }
 
 struct Options

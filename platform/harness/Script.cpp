@@ -391,6 +391,8 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::
             m_App.TapAt(c.a);
             break;
         case ScriptCommand::Kind::TapPath:
+            if (auto cover = m_App.CoveredBy(c.text))
+                return fail(c, "tap: " + c.text + " is covered by " + *cover);
             if (!m_App.Tap(c.text, &why))
                 return fail(c, "tap: " + why);
             break;

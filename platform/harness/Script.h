@@ -8,6 +8,7 @@
 //   wait S s | wait Ss          step S seconds of clock time ("wait 1.5s")
 //   tap X Y                     tap a point
 //   tap PATH                    tap the centre of an object's rectangle
+//                               (fails when another object is on top there)
 //   drag X1 Y1 X2 Y2 [FRAMES]   press, move over FRAMES frames (10), release
 //   drag PATH by DX DY [FRAMES] drag from an object's centre by an offset
 //   back                        the hardware back key

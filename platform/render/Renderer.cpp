@@ -83,6 +83,10 @@ struct Renderer::Impl
     int width = 0, height = 0;
     int targetHeight = 0; // of the target being drawn
     bool minimised = false;
+    // The window needs a full frame (shown again, resized); the fingerprint
+    // of the frame it shows otherwise.
+    bool exposed = true;
+    std::optional<uint64_t> shownFingerprint;
     bool software = false; // SDL's software renderer (headless, or a window without GPU)
     RenderStats stats;
     uint64_t frame = 0;
@@ -118,6 +122,10 @@ struct Renderer::Impl
         int page = -1; // -1: nothing to draw (a space)
         SDL_Rect src{};
         int offsetX = 0; // bitmap left relative to the pen
+        // How far the bitmap's top row lies above the baseline: the face's
+        // ascent, or the glyph's own top where a mark rises above it
+        // (SDL2_ttf then grows the bitmap upwards).
+        int top = 0;
     };
     std::vector<AtlasPage> pages;
     std::map<std::pair<int, char32_t>, GlyphSlot> glyphs;
@@ -485,6 +493,7 @@ struct Renderer::Impl
                         // SDL2_ttf widens the bitmap to the left for glyphs
                         // reaching before their origin.
                         slot.offsetX = std::min(0, minx);
+                        slot.top = std::max(TTF_FontAscent(font), maxy);
                     }
                     SDL_FreeSurface(rgba);
                 }
@@ -562,7 +571,7 @@ struct Renderer::Impl
     {
         if (v.empty() || idx.empty())
             return;
-        if (tex && software)
+        if (software)
         {
             SoftwareGeometry(tex, v, idx);
             return;
@@ -570,6 +579,86 @@ struct Renderer::Impl
         SDL_RenderGeometry(renderer, tex, v.data(), static_cast<int>(v.size()), idx.data(),
                            static_cast<int>(idx.size()));
         ++stats.drawCalls;
+    }
+
+    // A vertex of the software path: its texture coordinates in texels.
+    struct SoftVertex
+    {
+        float x = 0, y = 0;
+        float tx = 0, ty = 0;
+        float r = 0, g = 0, b = 0, a = 0;
+    };
+
+    // SDL's software rasteriser multiplies a triangle's doubled area (in
+    // half pixels) by its texel coordinates and its colour channels in 32-bit
+    // integers; past about 2^31 the products wrap, and the texels it reads
+    // (from the second vertex on) are garbage or out of the texture. This
+    // is how many times the triangle must be halved along each side so that
+    // every piece stays well inside that range.
+    static int SoftwareSplits(const SoftVertex (&t)[3], float texelLimit)
+    {
+        const double cross =
+            std::fabs(static_cast<double>(t[1].x - t[0].x) * static_cast<double>(t[2].y - t[0].y) -
+                      static_cast<double>(t[2].x - t[0].x) * static_cast<double>(t[1].y - t[0].y));
+        const double factor = std::max(256.0, static_cast<double>(texelLimit) + 2.0);
+        double area = cross * 4.0; // SDL keeps one bit of sub-pixel precision
+        int splits = 0;
+        while (area * factor > static_cast<double>(1 << 30) && splits < 8)
+        {
+            area /= 4.0;
+            ++splits;
+        }
+        return splits;
+    }
+
+    // The point halfway along an edge. Textured, it moves to the nearest
+    // whole texel (along the triangle's own texel mapping, given as the
+    // position change per texel), since SDL truncates each vertex's texel
+    // coordinate: the pieces then map texels exactly as the whole would.
+    static SoftVertex Halfway(const SoftVertex& p, const SoftVertex& q, const float (*perTexel)[2])
+    {
+        SoftVertex m{(p.x + q.x) / 2, (p.y + q.y) / 2, (p.tx + q.tx) / 2, (p.ty + q.ty) / 2,
+                     (p.r + q.r) / 2, (p.g + q.g) / 2, (p.b + q.b) / 2,   (p.a + q.a) / 2};
+        if (perTexel)
+        {
+            const float du = std::round(m.tx) - m.tx, dv = std::round(m.ty) - m.ty;
+            m.x += perTexel[0][0] * du + perTexel[0][1] * dv;
+            m.y += perTexel[1][0] * du + perTexel[1][1] * dv;
+            m.tx += du;
+            m.ty += dv;
+        }
+        return m;
+    }
+
+    void EmitSoftware(const SoftVertex (&t)[3], int splits, const float (*perTexel)[2], float fw, float fh,
+                      bool textured, std::vector<SDL_Vertex>& out)
+    {
+        if (splits > 0)
+        {
+            const SoftVertex a = Halfway(t[0], t[1], perTexel), b = Halfway(t[1], t[2], perTexel),
+                             c = Halfway(t[2], t[0], perTexel);
+            const SoftVertex pieces[4][3] = {{t[0], a, c}, {a, t[1], b}, {c, b, t[2]}, {a, b, c}};
+            for (const auto& piece : pieces)
+                EmitSoftware(piece, splits - 1, perTexel, fw, fh, textured, out);
+            return;
+        }
+        // A coordinate at the texture's far edge is given as exactly 1 (SDL
+        // refuses anything beyond); the spare column and row make room for
+        // that edge.
+        auto coord = [](float texel, float size)
+        {
+            const float whole = std::round(texel);
+            return whole >= size ? 1.0f : std::clamp((whole + 0.5f) / size, 0.0f, 1.0f);
+        };
+        auto channel = [](float c) { return static_cast<Uint8>(std::clamp(std::lround(c), 0L, 255L)); };
+        for (const SoftVertex& p : t)
+        {
+            SDL_Vertex d;
+            d.position = SDL_FPoint{p.x, p.y};
+            d.color = SDL_Color{channel(p.r), channel(p.g), channel(p.b), channel(p.a)};
+            d.tex_coord = textured ? SDL_FPoint{coord(p.tx, fw), coord(p.ty, fh)} : SDL_FPoint{0, 0};
+            out.push_back(d);
+        }
     }
 
     // SDL's software renderer turns texture coordinates into whole texels
@@ -581,47 +670,69 @@ struct Renderer::Impl
     // least twice as large as its texels along an axis, the largest
     // coordinate moves out by one so that last texel shows too. (Drawn at
     // about its own size, as glyphs are, the plain coordinates are exact.)
+    // Large triangles are drawn in pieces (see SoftwareSplits).
     void SoftwareGeometry(SDL_Texture* tex, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx)
     {
-        int w = 0, h = 0;
-        if (SDL_QueryTexture(tex, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0)
+        int w = 1, h = 1;
+        if (tex && (SDL_QueryTexture(tex, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0))
             return;
         const float fw = static_cast<float>(w), fh = static_cast<float>(h);
         std::vector<SDL_Vertex> out;
         out.reserve(idx.size());
         for (size_t i = 0; i + 2 < idx.size(); i += 3)
         {
-            SDL_Vertex tri[3] = {v[static_cast<size_t>(idx[i])], v[static_cast<size_t>(idx[i + 1])],
-                                 v[static_cast<size_t>(idx[i + 2])]};
-            long sx[3], sy[3];
+            const SDL_Vertex* tri[3] = {&v[static_cast<size_t>(idx[i])], &v[static_cast<size_t>(idx[i + 1])],
+                                        &v[static_cast<size_t>(idx[i + 2])]};
+            SoftVertex t[3];
             for (int k = 0; k < 3; ++k)
+                t[k] = SoftVertex{tri[k]->position.x,
+                                  tri[k]->position.y,
+                                  tex ? static_cast<float>(std::lround(tri[k]->tex_coord.x * fw)) : 0.0f,
+                                  tex ? static_cast<float>(std::lround(tri[k]->tex_coord.y * fh)) : 0.0f,
+                                  static_cast<float>(tri[k]->color.r),
+                                  static_cast<float>(tri[k]->color.g),
+                                  static_cast<float>(tri[k]->color.b),
+                                  static_cast<float>(tri[k]->color.a)};
+            float texelLimit = 0;
+            float perTexel[2][2] = {{0, 0}, {0, 0}};
+            bool mapped = false;
+            if (tex)
             {
-                sx[k] = std::lround(tri[k].tex_coord.x * fw);
-                sy[k] = std::lround(tri[k].tex_coord.y * fh);
+                const float maxX = std::max({t[0].tx, t[1].tx, t[2].tx}),
+                            minX = std::min({t[0].tx, t[1].tx, t[2].tx});
+                const float maxY = std::max({t[0].ty, t[1].ty, t[2].ty}),
+                            minY = std::min({t[0].ty, t[1].ty, t[2].ty});
+                const float dw = std::max({t[0].x, t[1].x, t[2].x}) - std::min({t[0].x, t[1].x, t[2].x});
+                const float dh = std::max({t[0].y, t[1].y, t[2].y}) - std::min({t[0].y, t[1].y, t[2].y});
+                // Rotated triangles mix the axes; the larger extent stands for both.
+                const float extent = std::max(dw, dh);
+                const bool bumpX = maxX > minX && extent >= 2.0f * (maxX - minX);
+                const bool bumpY = maxY > minY && extent >= 2.0f * (maxY - minY);
+                for (SoftVertex& p : t)
+                {
+                    p.tx += bumpX && p.tx == maxX ? 1.0f : 0.0f;
+                    p.ty += bumpY && p.ty == maxY ? 1.0f : 0.0f;
+                }
+                texelLimit = std::max(fw, fh);
+                // Position change per texel: the inverse of the texel change
+                // along the triangle's two sides.
+                const float a = t[1].tx - t[0].tx, b = t[2].tx - t[0].tx;
+                const float c = t[1].ty - t[0].ty, d = t[2].ty - t[0].ty;
+                const float det = a * d - b * c;
+                if (std::fabs(det) > 1e-3f)
+                {
+                    const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+                    const float px1 = t[1].x - t[0].x, px2 = t[2].x - t[0].x;
+                    const float py1 = t[1].y - t[0].y, py2 = t[2].y - t[0].y;
+                    perTexel[0][0] = px1 * ia + px2 * ic;
+                    perTexel[0][1] = px1 * ib + px2 * id;
+                    perTexel[1][0] = py1 * ia + py2 * ic;
+                    perTexel[1][1] = py1 * ib + py2 * id;
+                    mapped = true;
+                }
             }
-            long maxX = std::max({sx[0], sx[1], sx[2]}), minX = std::min({sx[0], sx[1], sx[2]});
-            long maxY = std::max({sy[0], sy[1], sy[2]}), minY = std::min({sy[0], sy[1], sy[2]});
-            float dw = std::max({tri[0].position.x, tri[1].position.x, tri[2].position.x}) -
-                       std::min({tri[0].position.x, tri[1].position.x, tri[2].position.x});
-            float dh = std::max({tri[0].position.y, tri[1].position.y, tri[2].position.y}) -
-                       std::min({tri[0].position.y, tri[1].position.y, tri[2].position.y});
-            // Rotated triangles mix the axes; the larger extent stands for both.
-            float extent = std::max(dw, dh);
-            bool bumpX = maxX > minX && extent >= 2.0f * static_cast<float>(maxX - minX);
-            bool bumpY = maxY > minY && extent >= 2.0f * static_cast<float>(maxY - minY);
-            // A coordinate at the texture's far edge is given as exactly 1
-            // (SDL refuses anything beyond); the spare column and row make
-            // room for that edge.
-            auto coord = [](long texel, float size)
-            { return static_cast<float>(texel) >= size ? 1.0f : (static_cast<float>(texel) + 0.5f) / size; };
-            for (int k = 0; k < 3; ++k)
-            {
-                long x = sx[k] + (bumpX && sx[k] == maxX ? 1 : 0);
-                long y = sy[k] + (bumpY && sy[k] == maxY ? 1 : 0);
-                tri[k].tex_coord.x = coord(x, fw);
-                tri[k].tex_coord.y = coord(y, fh);
-                out.push_back(tri[k]);
-            }
+            EmitSoftware(t, SoftwareSplits(t, texelLimit), mapped ? perTexel : nullptr, fw, fh,
+                         tex != nullptr, out);
         }
         SDL_RenderGeometry(renderer, tex, out.data(), static_cast<int>(out.size()), nullptr, 0);
         ++stats.drawCalls;
@@ -696,7 +807,9 @@ struct Renderer::Impl
         req.wrapWidth = wrap ? std::max(rect.width, 0.001f) : 0;
         if (e.bestFit)
         {
-            // The largest size between the bounds at which the text fits.
+            // The largest size between the bounds at which the text fits,
+            // measured at the pixel size it is drawn at (glyphs at small
+            // pixel sizes are relatively wider and taller).
             int lo = std::max(1, std::min(e.bestMin, e.bestMax)),
                 hi = std::max(1, std::max(e.bestMin, e.bestMax));
             int best = lo;
@@ -704,8 +817,8 @@ struct Renderer::Impl
             {
                 int mid = (lo + hi) / 2;
                 req.fontSize = mid;
-                TextLayout l = text.Layout(req, 1);
-                if (l.width <= rect.width + 0.5f && l.height <= rect.height + 0.5f)
+                TextLayout l = text.Layout(req, scale);
+                if (l.width <= rect.width * scale + 0.5f && l.height <= rect.height * scale + 0.5f)
                 {
                     best = mid;
                     lo = mid + 1;
@@ -778,11 +891,9 @@ struct Renderer::Impl
                     const GlyphSlot& slot = Glyph(g.face, g.ch);
                     if (slot.page < 0)
                         continue;
-                    auto* font = static_cast<TTF_Font*>(text.Face(g.face));
-                    float faceAscent = font ? static_cast<float>(TTF_FontAscent(font)) : line.ascent;
-                    // The bitmap's top row is the face's ascent above the baseline.
+                    // The bitmap's top row lies slot.top above the baseline.
                     float px = x0 + g.x + static_cast<float>(slot.offsetX);
-                    float py = top + line.ascent - faceAscent;
+                    float py = top + line.ascent - static_cast<float>(slot.top);
                     float gw = static_cast<float>(slot.src.w), gh = static_cast<float>(slot.src.h);
                     Color c = (g.color ? *g.color : base) * item.tint;
                     SDL_Color sc = Platform::ToSdl(c);
@@ -928,10 +1039,64 @@ struct Renderer::Impl
         targetHeight = height;
     }
 
-    void DrawScreen()
+    // A fingerprint of what the screen shows: every item's graphic, its
+    // visual version, placement, tint, texture (and its pixels' version)
+    // and clip, with the background and the size.
+    struct Fingerprint
     {
-        SDL_SetRenderTarget(renderer, nullptr);
-        targetHeight = height;
+        uint64_t h = 1469598103934665603ull;
+        void Add(const void* data, size_t n)
+        {
+            const auto* p = static_cast<const unsigned char*>(data);
+            for (size_t i = 0; i < n; ++i)
+                h = (h ^ p[i]) * 1099511628211ull;
+        }
+        template <class T> void Add(const T& v) { Add(&v, sizeof v); }
+    };
+
+    static uint64_t ScreenFingerprint(const std::vector<DrawItem>& items, Color bg, int w, int h)
+    {
+        Fingerprint f;
+        f.Add(bg);
+        f.Add(w);
+        f.Add(h);
+        for (const DrawItem& item : items)
+        {
+            f.Add(item.kind);
+            f.Add(item.graphic);
+            f.Add(item.graphic ? item.graphic->version() : 0);
+            const Affine2D& m = item.localToTarget;
+            for (float x : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+                f.Add(x);
+            f.Add(item.tint);
+            f.Add(item.texture ? item.texture->id() : 0);
+            f.Add(item.texture ? item.texture->version() : 0);
+            f.Add(item.rect);
+            f.Add(item.clip.has_value());
+            if (item.clip)
+                f.Add(*item.clip);
+        }
+        return f.h;
+    }
+
+    // Whether anything beyond the screen's items moves on its own: camera
+    // targets, particles, capture requests.
+    bool SomethingElseDraws() const
+    {
+        for (Camera* cam : Camera::allCameras())
+            if (cam->targetTexture())
+                return true;
+        if (Camera::PendingRenderRequestCount() > 0)
+            return true;
+        if (Engine::HasCurrent())
+            for (auto* em : Engine::Current().FindObjectsOfType<ParticleEmitter>())
+                if (em->isActiveAndEnabled() && em->particleCount() > 0)
+                    return true;
+        return false;
+    }
+
+    Color ScreenBackground() const
+    {
         Color bg = Color::black();
         for (Camera* cam : Camera::allCameras())
             if (!cam->targetTexture())
@@ -940,9 +1105,39 @@ struct Renderer::Impl
                     bg = cam->backgroundColor().WithAlpha(1);
                 break;
             }
-        Clear(bg.WithAlpha(1));
+        return bg.WithAlpha(1);
+    }
+
+    // Draws the frame unless it would show exactly what the window shows
+    // already; true when it drew.
+    bool DrawFrameIfChanged()
+    {
+        if (!ok)
+            return false;
+        if (SomethingElseDraws())
+        {
+            exposed = false;
+            shownFingerprint.reset();
+            DrawFrame();
+            return true;
+        }
+        std::vector<DrawItem> items = BuildDrawList(nullptr);
+        const uint64_t print = ScreenFingerprint(items, ScreenBackground(), width, height);
+        if (!exposed && shownFingerprint && *shownFingerprint == print)
+            return false;
+        exposed = false;
+        shownFingerprint = print;
+        DrawFrame(&items);
+        return true;
+    }
+
+    void DrawScreen(const std::vector<DrawItem>* prebuilt = nullptr)
+    {
+        SDL_SetRenderTarget(renderer, nullptr);
+        targetHeight = height;
+        Clear(ScreenBackground());
         Affine2D none;
-        DrawList(BuildDrawList(nullptr), none);
+        DrawList(prebuilt ? *prebuilt : BuildDrawList(nullptr), none);
         DrawParticles(nullptr, none);
     }
 
@@ -991,7 +1186,7 @@ struct Renderer::Impl
         }
     }
 
-    void DrawFrame()
+    void DrawFrame(const std::vector<DrawItem>* screenItems = nullptr)
     {
         if (!ok)
             return;
@@ -1000,7 +1195,7 @@ struct Renderer::Impl
         if (frame % 120 == 0)
             SweepTextures();
         DrawCameraTargets();
-        DrawScreen();
+        DrawScreen(screenItems);
         FulfilRequests();
         SDL_SetRenderTarget(renderer, nullptr);
     }
@@ -1054,6 +1249,10 @@ struct Renderer::Impl
                 {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     UpdateSize();
+                    exposed = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    exposed = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (engine)
@@ -1237,6 +1436,11 @@ bool Renderer::PumpEvents()
 void Renderer::DrawFrame()
 {
     m_Impl->DrawFrame();
+}
+
+bool Renderer::DrawFrameIfChanged()
+{
+    return m_Impl->DrawFrameIfChanged();
 }
 
 void Renderer::Present()

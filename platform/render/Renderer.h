@@ -82,6 +82,11 @@ class Renderer
     bool PumpEvents();
 
     void DrawFrame();
+    // Draws the frame only when it would differ from the last one this call
+    // drew (what the screen shows, camera targets, particles, capture
+    // requests, a window shown again or resized); true when it drew. A
+    // window at rest then costs no drawing and no presenting.
+    bool DrawFrameIfChanged();
     // Shows the drawn frame in the window (nothing headless).
     void Present();
     const RenderStats& stats() const;

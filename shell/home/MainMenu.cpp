@@ -656,8 +656,10 @@ void MainMenu::OnClickLandoraBoard()
         return;
     if (m_Parts.footer)
         m_Parts.footer->SetActive(false);
-    if (MenuController* menus = MenuController::Instance())
-        menus->GoToGameScreen(GameScreenID::BOARD, nullptr, true);
+    MenuController* menus = MenuController::Instance();
+    // Without a board screen nothing opens: the home screen stays whole.
+    if ((!menus || !menus->GoToGameScreen(GameScreenID::BOARD, nullptr, true)) && m_Parts.footer)
+        m_Parts.footer->SetActive(true);
 }
 
 void MainMenu::OnClickDailyChallenges()

@@ -5,14 +5,20 @@
 #include "platform/services/Files.h"
 #include "platform/services/Image.h"
 #include "platform/services/Localisation.h"
+#include "platform/services/Unicode.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/LocalisedText.h"
 #include "shell/kit/Templates.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <unordered_map>
 
 namespace Sudoku::Kit
 {
@@ -25,6 +31,11 @@ namespace
 constexpr int kGalleryScene = 900;
 constexpr int kSheetScene = 901;
 constexpr int kPerSheet = 12;
+// The size comparison's thumbnails, and how far they may differ.
+constexpr int kThumbWidth = 90;
+constexpr int kThumbHeight = 160;
+constexpr int kThumbTolerance = 48;
+constexpr double kThumbMaxShare = 0.15;
 
 std::string PathOf(const GameObject* g)
 {
@@ -235,7 +246,140 @@ bool LooksLikeTermKey(const std::string& text)
     return false;
 }
 
+// The English texts of the terms a language translates differently, in
+// their own case and upper-cased (code shows some upper-cased), each with
+// one term that has it. A term with the same text in every language (a
+// name, a number) is not listed: the same words are right everywhere.
+const std::unordered_map<std::string, std::string>& EnglishTexts()
+{
+    static std::unordered_map<std::string, std::string> s_Texts;
+    static size_t s_Terms = 0;
+    const std::vector<std::string> terms = Localisation::Terms();
+    if (s_Terms == terms.size() && !s_Texts.empty())
+        return s_Texts;
+    s_Texts.clear();
+    s_Terms = terms.size();
+    const std::vector<Localisation::Language> languages = Localisation::AllLanguages();
+    if (languages.empty())
+        return s_Texts;
+    for (const std::string& term : terms)
+    {
+        const std::optional<std::string> english = Localisation::Find(term, languages.front().code);
+        if (!english || english->empty())
+            continue;
+        bool same = true;
+        for (const Localisation::Language& l : languages)
+            if (Localisation::Find(term, l.code).value_or(*english) != *english)
+                same = false;
+        if (same)
+            continue;
+        s_Texts.emplace(*english, term);
+        s_Texts.emplace(Strings::ToUpper(*english), term);
+    }
+    return s_Texts;
+}
+
+bool HasLetters(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (std::isalpha(c) || c >= 0x80)
+            return true;
+    return false;
+}
+
+// Whether a sprite's picture is empty (no pixel shows) or a flat square of
+// one colour: what a missing picture falls back to, not art.
+bool Placeholder(const Sprite& sprite)
+{
+    const std::shared_ptr<Texture>& tex = sprite.texture();
+    if (!tex || !tex->hasPixels() || tex->isRenderTexture())
+        return false;
+    static std::unordered_map<uint64_t, std::pair<uint64_t, bool>> s_Seen;
+    auto it = s_Seen.find(tex->id());
+    if (it != s_Seen.end() && it->second.first == tex->version())
+        return it->second.second;
+    const std::vector<uint8_t>& px = tex->pixels();
+    bool visible = false, flat = true;
+    for (size_t i = 0; i + 3 < px.size(); i += 4)
+    {
+        visible = visible || px[i + 3] > 8;
+        flat = flat && std::equal(px.begin() + static_cast<std::ptrdiff_t>(i),
+                                  px.begin() + static_cast<std::ptrdiff_t>(i + 4), px.begin());
+    }
+    // Tiny flat textures are the kit's colour blocks and 9-slices.
+    const bool placeholder = !visible || (flat && tex->width() * tex->height() > 64);
+    s_Seen[tex->id()] = {tex->version(), placeholder};
+    return placeholder;
+}
+
+// Whether a screen point lies inside every mask above the object (a part
+// scrolled out of its view cannot be tapped, by design).
+bool InsideMasks(const GameObject& g, Vec2 screen, const Camera* cam)
+{
+    for (const GameObject* p = g.parent(); p; p = p->parent())
+        if (auto* mask = p->GetComponent<RectMask2D>(); mask && mask->enabled())
+            if (auto* rt = dynamic_cast<const RectTransform*>(p->transform()))
+            {
+                const auto c = RectTransformUtility::WorldCornersToScreen(rt, cam);
+                const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
+                const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
+                if (screen.x < x0 || screen.x > x1 || screen.y < y0 || screen.y > y1)
+                    return false;
+            }
+    return true;
+}
+
+// The other control a tap at the middle of a control reaches, as hit-testing
+// follows the drawing order: the first interactable control above the
+// topmost object there, when it is not this one. (A blocker that is no
+// control, as a popup's scrim, covers on purpose.)
+GameObject* TakesTheTapOf(const Selectable& control)
+{
+    EventSystem* events = EventSystem::current();
+    auto* rt = dynamic_cast<const RectTransform*>(control.transform());
+    if (!events || !rt)
+        return nullptr;
+    const Camera* cam = nullptr;
+    if (auto* canvas = control.GetComponentInParent<Canvas>())
+        cam = canvas->rootCanvas() ? canvas->rootCanvas()->eventCamera() : canvas->eventCamera();
+    const auto corners = RectTransformUtility::WorldCornersToScreen(rt, cam);
+    const Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+    if (centre.x < 0 || centre.y < 0 || centre.x >= static_cast<float>(Screen::width()) ||
+        centre.y >= static_cast<float>(Screen::height()) || !InsideMasks(*control.gameObject(), centre, cam))
+        return nullptr;
+    const std::vector<RaycastResult> hits = events->RaycastAll(centre);
+    if (hits.empty() || !hits.front().gameObject)
+        return nullptr;
+    GameObject* top = hits.front().gameObject.get();
+    GameObject* self = control.gameObject();
+    if (top->IsChildOf(self) || self->IsChildOf(top))
+        return nullptr;
+    for (GameObject* g = top; g; g = g->parent())
+    {
+        if (g == self)
+            return nullptr;
+        if (auto* other = g->GetComponent<Selectable>();
+            other && other->isActiveAndEnabled() && other->IsInteractable())
+            return g;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+const std::vector<std::string>& GalleryCheckKinds()
+{
+    static const std::vector<std::string> s_Kinds = {
+        "missing sprite", "placeholder sprite", "missing term",    "untranslated text",
+        "english text",   "overflow",           "covered control", "size difference"};
+    return s_Kinds;
+}
+
+const std::vector<std::string>& GalleryReviewKinds()
+{
+    static const std::vector<std::string> s_Kinds = {"placeholder sprite", "english text", "covered control"};
+    return s_Kinds;
+}
 
 std::vector<GalleryFault> CheckTemplate(GameObject& root, const std::string& language,
                                         const std::string& entry)
@@ -252,8 +396,18 @@ std::vector<GalleryFault> CheckTemplate(GameObject& root, const std::string& lan
         for (size_t i = g->transform()->childCount(); i-- > 0;)
             stack.push_back(g->transform()->GetChild(i)->gameObject());
         if (auto* img = g->GetComponent<Image>(); img && img->enabled())
+        {
             if (!img->requestedSpritePath().empty() && !img->sprite())
                 add("missing sprite " + img->requestedSpritePath() + " at " + PathOf(g));
+            else if (img->sprite() && Placeholder(*img->sprite()))
+                add("placeholder sprite " +
+                    (img->sprite()->name().empty() ? std::string("made in code") : img->sprite()->name()) +
+                    " at " + PathOf(g));
+        }
+        if (auto* control = g->GetComponent<Selectable>();
+            control && control->isActiveAndEnabled() && control->IsInteractable())
+            if (GameObject* other = TakesTheTapOf(*control))
+                add("covered control " + PathOf(g) + ": its taps land on " + PathOf(other));
         bool termMissing = false;
         if (auto* loc = g->GetComponent<LocalisedText>(); loc && loc->enabled() && !loc->term().empty())
             if (!Localisation::Find(loc->term(), language))
@@ -268,6 +422,24 @@ std::vector<GalleryFault> CheckTemplate(GameObject& root, const std::string& lan
         // the term's own key ("Area/Text/Name"): the player would read it.
         if (!termMissing && LooksLikeTermKey(text->plainText()))
             add("untranslated text \"" + text->plainText() + "\" at " + PathOf(g));
+        // The English words of a term this language translates otherwise
+        // (a label bound to a term: that term's text in this language).
+        const std::vector<Localisation::Language> languages = Localisation::AllLanguages();
+        if (!languages.empty() && language != languages.front().code && HasLetters(text->plainText()))
+        {
+            const auto& english = EnglishTexts();
+            auto* bound = g->GetComponent<LocalisedText>();
+            if (bound && bound->enabled() && !bound->term().empty())
+            {
+                const std::optional<std::string> mine = Localisation::Find(bound->term(), language);
+                const std::optional<std::string> theirs =
+                    Localisation::Find(bound->term(), languages.front().code);
+                if (mine && theirs && *mine == *theirs && english.count(*theirs))
+                    add("english text \"" + *mine + "\" (" + bound->term() + ") at " + PathOf(g));
+            }
+            else if (auto it = english.find(text->plainText()); it != english.end())
+                add("english text \"" + text->plainText() + "\" (" + it->second + ") at " + PathOf(g));
+        }
         RectTransform* rt = text->rectTransform();
         if (!rt)
             continue;
@@ -279,6 +451,53 @@ std::vector<GalleryFault> CheckTemplate(GameObject& root, const std::string& lan
     }
     return faults;
 }
+
+namespace
+{
+// Each entry drawn again at the other documented size and compared with its
+// picture, both scaled to a thumbnail: text and edges shift by a pixel or
+// so between sizes, a renderer fault changes whole areas.
+void CompareAtHalfSize(AppHarness& app, const std::vector<Entry>& entries,
+                       const std::vector<std::vector<uint8_t>>& full, const std::string& language,
+                       const Entry*& current, std::vector<GalleryFault>& faults)
+{
+    // The other documented size: half of a phone-size screen, else twice
+    // the screen (so 540 x 960 and 1080 x 1920 are compared either way).
+    const int w = Screen::width(), h = Screen::height();
+    const bool large = w >= 1080;
+    const int ow = large ? w / 2 : w * 2, oh = large ? h / 2 : h * 2;
+    app.renderer().Resize(std::max(1, ow), std::max(1, oh));
+    for (size_t i = 0; i < entries.size() && i < full.size(); ++i)
+    {
+        current = &entries[i];
+        app.engine().LoadSceneNow(kGalleryScene);
+        app.Step(2);
+        auto frame = app.Capture();
+        if (!frame || full[i].empty())
+            continue;
+        const std::vector<uint8_t> half = Thumbnail(*frame, kThumbWidth, kThumbHeight);
+        size_t differ = 0;
+        for (size_t p = 0; p + 3 < half.size() && p + 3 < full[i].size(); p += 4)
+        {
+            int worst = 0;
+            for (size_t c = 0; c < 3; ++c)
+                worst = std::max(worst,
+                                 std::abs(static_cast<int>(half[p + c]) - static_cast<int>(full[i][p + c])));
+            if (worst > kThumbTolerance)
+                ++differ;
+        }
+        const double share = static_cast<double>(differ) / (kThumbWidth * kThumbHeight);
+        if (share > kThumbMaxShare)
+        {
+            std::ostringstream what;
+            what << "size difference: " << std::lround(share * 100) << "% of the picture differs between "
+                 << w << " x " << h << " and " << ow << " x " << oh;
+            faults.push_back({language, entries[i].name, what.str()});
+        }
+    }
+    app.renderer().Resize(w, h);
+}
+} // namespace
 
 int RunGallery(AppHarness& app, const fs::path& dir, const std::string& language)
 {
@@ -306,10 +525,12 @@ int RunGallery(AppHarness& app, const fs::path& dir, const std::string& language
     const std::string before = Localisation::CurrentLanguageCode();
     std::vector<GalleryFault> faults;
     size_t pictures = 0;
+    bool firstLanguage = true;
     for (const Localisation::Language& lang : languages)
     {
         Localisation::SetCurrentLanguage(lang.code, false);
         std::vector<Shot> shots;
+        std::vector<std::vector<uint8_t>> thumbs; // first language: for the size comparison
         for (const Entry& e : entries)
         {
             current = &e;
@@ -330,8 +551,12 @@ int RunGallery(AppHarness& app, const fs::path& dir, const std::string& language
             if (!frame)
             {
                 faults.push_back({lang.code, e.name, "no picture could be taken"});
+                if (firstLanguage)
+                    thumbs.emplace_back();
                 continue;
             }
+            if (firstLanguage)
+                thumbs.push_back(Thumbnail(*frame, kThumbWidth, kThumbHeight));
             shot.image = std::move(*frame);
             // Rows and widgets: the picture is their own area (with a margin),
             // so they can be seen at contact-sheet size.
@@ -343,6 +568,9 @@ int RunGallery(AppHarness& app, const fs::path& dir, const std::string& language
                 ++pictures;
             shots.push_back(std::move(shot));
         }
+        if (firstLanguage)
+            CompareAtHalfSize(app, entries, thumbs, lang.code, current, faults);
+        firstLanguage = false;
         for (size_t first = 0, page = 1; first < shots.size(); first += kPerSheet, ++page)
         {
             std::string title = lang.name + " (" + lang.code + ")";
@@ -363,6 +591,16 @@ int RunGallery(AppHarness& app, const fs::path& dir, const std::string& language
 
     std::ostringstream report;
     report << entries.size() << " templates, " << pictures << " pictures, " << faults.size() << " faults\n";
+    for (const std::string& kind : GalleryCheckKinds())
+        report << "  " << kind
+               << (std::find(GalleryReviewKinds().begin(), GalleryReviewKinds().end(), kind) !=
+                           GalleryReviewKinds().end()
+                       ? " (to review)"
+                       : "")
+               << ": "
+               << std::count_if(faults.begin(), faults.end(),
+                                [&](const GalleryFault& f) { return f.what.rfind(kind, 0) == 0; })
+               << "\n";
     for (const GalleryFault& f : faults)
         report << f.language << " " << f.entry << ": " << f.what << "\n";
     const fs::path reportDir = language.empty() ? dir : dir / language;
@@ -372,7 +610,19 @@ int RunGallery(AppHarness& app, const fs::path& dir, const std::string& language
         Log::Error("gallery: " + f.language + " " + f.entry + ": " + f.what);
     Log::Info("gallery: " + std::to_string(entries.size()) + " templates, " + std::to_string(pictures) +
               " pictures, " + std::to_string(faults.size()) + " faults, in " + dir.string());
-    return faults.empty() ? 0 : 1;
+    // The kinds still under review count in the report but not in the
+    // result (they list intended designs as well: a button revealed by a
+    // swipe, a footer closed behind the bar, words some languages share).
+    const size_t failing =
+        static_cast<size_t>(std::count_if(faults.begin(), faults.end(),
+                                          [](const GalleryFault& f)
+                                          {
+                                              for (const std::string& kind : GalleryReviewKinds())
+                                                  if (f.what.rfind(kind, 0) == 0)
+                                                      return false;
+                                              return true;
+                                          }));
+    return failing == 0 ? 0 : 1;
 }
 
 } // namespace Sudoku::Kit

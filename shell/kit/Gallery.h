@@ -15,8 +15,22 @@
 //     so the label shows the term's key),
 //   * a text that does not fit its box: wider or taller than its rectangle
 //     as it is set (wrapping measured at the rectangle's width; best-fit
-//     labels measured at their smallest size).
-// The result is 0 with no fault, 1 with any.
+//     labels measured at their smallest size),
+//   * a placeholder sprite (a picture with no visible pixel, or a flat
+//     square of one colour, where art was asked for),
+//   * an English text (a visible text equal to the English text of a term
+//     this language translates otherwise; terms with the same text in every
+//     language, as names and numbers, are left alone),
+//   * a covered control (an interactable control whose middle is under
+//     another object: a tap there lands on that object, as hit-testing
+//     follows the drawing order),
+//   * a size difference (each template drawn again at the other documented
+//     size, 540 x 960 or 1080 x 1920, in the first language, differs from its
+//     picture once both are scaled alike: a renderer fault).
+// The report counts the faults of each kind. Placeholder sprites, English
+// texts and covered controls are listed for review and do not change the
+// result (see GalleryReviewKinds).
+// The result is 0 with no fault, 1 with any (but see below).
 //
 // Screens and popups fill the canvas "MainCanvas"; rows and widgets are shown
 // at their registered size in the middle of it, over the page colour.
@@ -40,6 +54,12 @@ struct GalleryFault
     std::string entry;    // "<template>" or "<template>.<sample>"
     std::string what;     // "missing sprite UI/...", "missing term ...", "overflow ..."
 };
+
+// The kinds of fault the gallery looks for, as each fault's text starts
+// ("missing sprite", ...), in the order the report counts them.
+const std::vector<std::string>& GalleryCheckKinds();
+// The kinds the report lists for review without failing the gallery.
+const std::vector<std::string>& GalleryReviewKinds();
 
 // The faults of one built template tree in a language (used by the gallery
 // and by tests).

@@ -62,7 +62,9 @@ void BuildNavBar(GameObject& root)
     Kit::Node container = bar.Child("PlayerProfileContainer");
     container.Place(Kit::Place::Top, {700, 110}, {0, 110}).Active(false);
     Kit::Node avatar = bar.Child("AvatarButton");
-    avatar.Place(Kit::Place::TopLeft, {150, 150}, {24, 130}).Block(Color::clear());
+    // In the bar's corner, left of the tabs: over the screens it would take
+    // the taps of their footers.
+    avatar.Place(Kit::Place::Left, {124, 124}, {14, -4}).Block(Color::clear());
     avatar.Child("Avatar").Fill(16).Sprite(std::string(Art::DefaultAvatar)).PreserveAspect();
     avatar.Child("Frame").Fill().Sprite("UI/Shell/AvatarFrame").PreserveAspect();
     avatar.OnTap({});

@@ -256,9 +256,10 @@ void NewNavBar::ShowTab(const ScreenArgsPtr& navbarArgs, const ScreenArgsPtr& sc
     BaseScreen* screen = menus ? menus->GetGameScreen(target) : nullptr;
     if (!screen)
         return;
-    if (target == GameScreenID::PROFILE)
-        if (Platform::Button* edit = m_EditButton.get())
-            edit->gameObject()->SetActive(true);
+    // The edit button belongs to the profile tab: shown there, and gone
+    // again on the other tabs.
+    if (Platform::Button* edit = m_EditButton.get())
+        edit->gameObject()->SetActive(target == GameScreenID::PROFILE);
     m_NavBarScreen = screen;
     screen->Show(screenArgs);
     EventManager::Instance().SendEvent(EventNames::GameScreenChanged, target);

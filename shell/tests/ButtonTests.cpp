@@ -1,5 +1,6 @@
 #include "shell/widgets/Button.h"
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "shell/tests/WidgetTestSupport.h"
 #include "shell/widgets/CustomSprite.h"
@@ -150,9 +151,14 @@ TEST_F(Buttons, MakingAPressedButtonInertClearsOverAndPressedBeforeDisabled)
     EXPECT_EQ(b->refreshes, (std::vector<int>{pressed, 0, disabled, disabled}));
     (void)over;
     EXPECT_EQ(b->background()->sprite()->name(), "disabled");
+    // Faded whatever the style's colours (a disabled Redo looked enabled).
+    auto* group = b->gameObject()->GetComponent<Platform::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_LT(group->alpha(), 0.5f);
     b->refreshes.clear();
     b->SetInteractable(true);
     EXPECT_EQ(b->refreshes, (std::vector<int>{0, 0}));
+    EXPECT_EQ(group->alpha(), 1.0f);
 }
 
 TEST_F(Buttons, PointerPressesShowTheOnIconAndAClickPlaysTheButtonSound)

@@ -150,6 +150,10 @@ TEST(ShellScreens, NoInternetBoxAndOfflineOverlay)
     const float a2 = overlay->color().a;
     EXPECT_LT(a1, 0.9f);
     EXPECT_LT(a2, a1 + 0.01f);
+    // It marks the top edge only, above where any screen puts its title.
+    auto mark = t.app().ScreenRect("OfflineOverlay/Overlay");
+    ASSERT_TRUE(mark);
+    EXPECT_LE(mark->yMax(), 0.01f * static_cast<float>(Screen::height()));
 
     monitor->LostConnectionPopup();
     t.app().Step(20); // the intro

@@ -40,8 +40,8 @@ TEST_F(SmallWidgets, CountersShowTheirTargetInTheRightForm)
         bool percent;
         const char* text;
     };
-    for (const Row& r :
-         {Row{0, false, ""}, Row{1234.4f, true, "1,234%"}, Row{1234.6f, false, "1235"}, Row{7, true, "7%"}})
+    for (const Row& r : {Row{0, false, "0"}, Row{0, true, "0%"}, Row{1234.4f, true, "1,234%"},
+                         Row{1234.6f, false, "1235"}, Row{7, true, "7%"}})
     {
         EXPECT_EQ(AnimatedNumber::Text(r.target, r.percent), r.text) << r.target;
         AnimatedNumber c(true, Linear(), label, 0.1f, r.target, r.percent);

@@ -1,5 +1,6 @@
 #include "shell/widgets/Button.h"
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "shell/audio/EAudioFile.h"
 
@@ -12,6 +13,8 @@ using Platform::EventTriggerType;
 
 namespace
 {
+// How visible a disabled icon button is.
+constexpr float kDisabledAlpha = 0.45f;
 using Entry = Button::StyleEntry;
 // The lookup table of the style slots, indexed by state flag.
 constexpr std::array<Entry Button::ButtonStyle::*, 7> kSlots = {
@@ -170,6 +173,12 @@ void ButtonWithIcon::SetInteractable(bool on)
         RemoveFlag(StateFlag::PRESSED);
         AddFlag(StateFlag::DISABLED);
     }
+    // A disabled button reads as disabled whatever its style's colours.
+    auto* group = gameObject()->GetComponent<Platform::CanvasGroup>();
+    if (!group && !on)
+        group = gameObject()->AddComponent<Platform::CanvasGroup>();
+    if (group)
+        group->SetAlpha(on ? 1.0f : kDisabledAlpha);
     Refresh(-1);
 }
 

@@ -34,9 +34,11 @@ void AnimatedNumber::AnimateToValue(float duration, float targetValue)
 
 std::string AnimatedNumber::Text(float value, bool isPercent)
 {
-    if (isPercent)
-        return Platform::Strings::Format("{0:#,#}", value) + "%";
-    return Platform::Strings::Format("{0:#}", value);
+    // "#" shows no digit for zero: a count at zero reads "0" ("0%").
+    std::string number = Platform::Strings::Format(isPercent ? "{0:#,#}" : "{0:#}", value);
+    if (number.empty())
+        number = "0";
+    return isPercent ? number + "%" : number;
 }
 
 void AnimatedNumber::Show(float value)

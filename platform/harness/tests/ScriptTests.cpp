@@ -127,6 +127,15 @@ TEST_F(Scripts, AFailingLineStopsTheScriptAndNamesItself)
         EXPECT_EQ(fr.message.rfind(f.message, 0), 0u) << fr.message;
     }
     EXPECT_TRUE(runner.Run("assert-inactive Gallery/Missing\nassert-inactive Gallery/Toggle/Note", "s").ok());
+
+    // A player cannot tap what another object covers: neither can a script.
+    GameObject* cover =
+        CreateUIObject("Cover", app.Find("Gallery"), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    cover->AddComponent<Image>();
+    app.Step(1);
+    ScriptResult covered = runner.Run("tap Gallery/Buttons/Primary", "s");
+    EXPECT_EQ(covered.message, "s:1: tap: Gallery/Buttons/Primary is covered by Gallery/Cover");
+    EXPECT_EQ(Label("Gallery/Status"), "Clicks: 1");
 }
 
 TEST_F(Scripts, QuitAndStopLimitsEndScriptsWithoutFailing)

@@ -190,6 +190,91 @@ TEST_F(Drawing, ParticlesAndBrokenMeshes)
     EXPECT_TRUE(Near(PixelAt(img, 175, 105), 0, 0, 0));
 }
 
+// The same screen at phone size and at half of it: a full-screen picture (a
+// colour ramp, large enough that its triangles cover millions of texel
+// units), a tinted box with a gradient of vertex colours and a thin border
+// along the diagonal must come out as the same pixels, scaled.
+TEST_F(Drawing, FramesAtEveryDocumentedSizeAreTheSamePictureScaled)
+{
+    auto ramp = std::make_shared<Texture>("", 700, 700);
+    std::vector<uint8_t> px(700 * 700 * 4);
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 700; ++x)
+        {
+            uint8_t* p = &px[static_cast<size_t>(y * 700 + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 255 / 699);
+            p[1] = static_cast<uint8_t>(y * 255 / 699);
+            p[2] = static_cast<uint8_t>(((x / 70 + y / 70) % 2) * 200);
+            p[3] = 255;
+        }
+    ramp->SetPixels(px);
+    GameObject* full = CreateUIObject("Full", canvasObject, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    full->AddComponent<RawImage>()->SetTexture(ramp);
+
+    auto frameAt = [&](int w, int h)
+    {
+        renderer.Resize(w, h);
+        return Frame();
+    };
+    Bitmap small = frameAt(540, 960);
+    Bitmap large = frameAt(1080, 1920);
+    Bitmap medium = frameAt(720, 1280);
+    ASSERT_EQ(large.width, 1080);
+    ASSERT_EQ(medium.width, 720);
+    // Each pixel of the small frame against the mean of its four in the large
+    // one, and against the nearest pixel of the medium one.
+    int badLarge = 0, badMedium = 0;
+    for (int y = 0; y < 960; ++y)
+        for (int x = 0; x < 540; ++x)
+        {
+            Pixel s = PixelAt(small, x, y);
+            int r = 0, g = 0, b = 0;
+            for (int k = 0; k < 4; ++k)
+            {
+                Pixel l = PixelAt(large, 2 * x + k % 2, 2 * y + k / 2);
+                r += l.r;
+                g += l.g;
+                b += l.b;
+            }
+            if (!Near(s, r / 4, g / 4, b / 4, 24))
+                ++badLarge;
+            Pixel m = PixelAt(medium, x * 4 / 3, y * 4 / 3);
+            if (!Near(s, m.r, m.g, m.b, 24))
+                ++badMedium;
+        }
+    // Only the edges of the checks may differ by rounding (about 14000
+    // pixels); a damaged triangle is a quarter of a million.
+    EXPECT_LT(badLarge, 540 * 960 / 20);
+    EXPECT_LT(badMedium, 540 * 960 / 20);
+}
+
+// A screen at rest is drawn once: later frames that would show the same
+// pixels are skipped until something visible changes.
+TEST_F(Drawing, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged)
+{
+    Image* box = Box("Box", nullptr, 10, 10, 50, 50, Color(1, 0, 0, 1));
+    auto step = [&]
+    {
+        engine.Tick(1.0 / 60.0);
+        return renderer.DrawFrameIfChanged();
+    };
+    EXPECT_TRUE(step());
+    EXPECT_FALSE(step());
+    EXPECT_FALSE(step());
+    box->SetColor(Color(0, 1, 0, 1));
+    EXPECT_TRUE(step());
+    EXPECT_FALSE(step());
+    box->rectTransform()->SetAnchoredPosition({20, -20});
+    EXPECT_TRUE(step());
+    EXPECT_FALSE(step());
+    // Particles move on their own: every frame is drawn while they live.
+    GameObject* sparks = At("Sparks", nullptr, 100, 100, 10, 10);
+    auto* emitter = sparks->AddComponent<ParticleEmitter>();
+    emitter->Emit(2);
+    EXPECT_TRUE(step());
+    EXPECT_TRUE(step());
+}
+
 TEST_F(Drawing, ScreenshotsArePngFilesOfTheFrame)
 {
     Box("Red", nullptr, 0, 0, 200, 100, Color(1, 0, 0, 1));

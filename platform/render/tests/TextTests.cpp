@@ -243,3 +243,36 @@ TEST_F(Texts, TheFallbackFaceDrawsEveryLetterOfTheLocalisedTexts)
     TTF_CloseFont(dejavu);
     EXPECT_EQ(missing, "");
 }
+
+// Capitals with marks stand on the same baseline as plain ones: the marks
+// rise above the face's ascent, the letters do not sink below it (in the
+// label's face and in the fallback face).
+TEST_F(Texts, AccentedCapitalsShareTheBaseline)
+{
+    std::vector<std::shared_ptr<Font>> faces{Font::Default()};
+    for (const char* file : {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+                             "/usr/share/fonts/truetype/lato/Lato-Regular.ttf"})
+        if (std::filesystem::is_regular_file(file))
+            faces.push_back(std::make_shared<Font>("Face", file));
+    for (const auto& face : faces)
+        for (const char* word : {"ÉE", "ÎI", "ÁA", "ÀA", "ŠS"})
+        {
+            SCOPED_TRACE(face->path() + " " + word);
+            Label(0, 40, 300, 140, word, TextAnchor::MiddleCenter, 80)->SetFont(face);
+            Bitmap img = Frame();
+            engine.DestroyImmediate(engine.FindByPath("Canvas/Label"));
+            Ink all = InkOf(img);
+            ASSERT_TRUE(all.any());
+            // The lowest inked row left and right of the middle of the word.
+            const int middle = (all.x0 + all.x1) / 2;
+            int bottom[2] = {-1, -1};
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x)
+                {
+                    Pixel p = PixelAt(img, x, y);
+                    if (p.r + p.g + p.b > 120)
+                        bottom[x < middle ? 0 : 1] = y;
+                }
+            EXPECT_NEAR(bottom[0], bottom[1], 1);
+        }
+}

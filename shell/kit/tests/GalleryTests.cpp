@@ -3,6 +3,7 @@
 // character 0.55 x size wide, lines 1.17 x size high).
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/services/Localisation.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Gallery.h"
 #include "shell/kit/Kit.h"
@@ -97,4 +98,54 @@ TEST_F(GalleryCheck, ATextThatDoesNotFitItsBoxIsAnOverflow)
         EXPECT_EQ(faults.empty(), c.fits) << (faults.empty() ? "" : faults[0]);
         engine.DestroyImmediate(t->gameObject());
     }
+}
+
+// One broken sample per newer check: a flat grey square where art was
+// asked for, English words in German, and a button under another one that
+// takes its taps; a real picture, a German text, a name and a button under
+// a plain scrim pass.
+TEST_F(GalleryCheck, PlaceholderArtEnglishWordsAndCoveredControlsAreFaults)
+{
+    auto grey = std::make_shared<Texture>("", 32, 32);
+    grey->SetPixels(std::vector<uint8_t>(32 * 32 * 4, 128));
+    root.Child("Avatar")
+        .Place(Kit::Place::Top, {100, 100})
+        .Block(Color::white())
+        .image()
+        ->SetSprite(Sprite::Create(grey));
+    auto art = std::make_shared<Texture>("", 32, 32);
+    std::vector<uint8_t> px(32 * 32 * 4, 255);
+    px[0] = 0;
+    art->SetPixels(px);
+    root.Child("Art")
+        .Place(Kit::Place::Bottom, {100, 100})
+        .Block(Color::white())
+        .image()
+        ->SetSprite(Sprite::Create(art));
+    Label("English", Localisation::TranslateIn("Kit/Button/Play", "en-GB"), {900, 100}, false);
+    Label("German", Localisation::TranslateIn("Kit/Button/Play", "de"), {900, 100}, false);
+    Label("Name", "Ana", {900, 100}, false);
+
+    GameObject* canvas = CreateCanvas("Screen");
+    canvas->GetComponent<CanvasScaler>()->SetUIScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize);
+    Node screen(canvas);
+    screen.Child("Open").Place(Kit::Place::Top, {200, 100}, {0, -50}).Block(Color::white()).OnTap({});
+    screen.Child("Under").Place(Kit::Place::Centre, {200, 100}).Block(Color::white()).OnTap({});
+    screen.Child("Bubble").Place(Kit::Place::Centre, {150, 150}).Block(Color::black()).OnTap({});
+    // A scrim that is no control covers on purpose (a popup's).
+    screen.Child("Scrim").Place(Kit::Place::Top, {200, 100}, {0, -50}).Block(Color::black());
+    engine.Tick(1.0 / 60);
+
+    const std::vector<std::string> faults = Faults();
+    ASSERT_EQ(faults.size(), 2u) << ::testing::PrintToString(faults);
+    EXPECT_EQ(faults[0], "placeholder sprite made in code at Root/Avatar");
+    const std::string english =
+        "english text \"" + Localisation::TranslateIn("Kit/Button/Play", "en-GB") + "\"";
+    EXPECT_EQ(faults[1].rfind(english, 0), 0u) << faults[1];
+    EXPECT_NE(faults[1].find("at Root/English"), std::string::npos) << faults[1];
+    std::vector<std::string> covered;
+    for (auto& f : Kit::CheckTemplate(*canvas, "de", "T"))
+        covered.push_back(f.what);
+    EXPECT_EQ(covered,
+              (std::vector<std::string>{"covered control Screen/Under: its taps land on Screen/Bubble"}));
 }
