@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "challenges/ChallengeTemplates.h"
+#include "challenges/GameEndRoutes.h"
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/TopRightScreen.h"
@@ -61,6 +62,9 @@ MainSceneExtensions GameExtensions()
                                   if (GameController* c = ref.get())
                                   {
                                       IGameController::SetInstance(c);
+                                      // Where a finished game goes.
+                                      static GameEndRoutes s_Routes;
+                                      IGameEnded::SetInstance(&s_Routes);
                                       c->Init();
                                   }
                               });

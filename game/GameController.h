@@ -27,9 +27,11 @@
 #include <vector>
 
 #include "data/Game.h"
-#include "game/GameActions.h"
+#include "game/GameRecorder.h"
 #include "game/GameTypes.h"
+#include "game/IGameEnded.h"
 #include "game/IGridController.h"
+#include "game/PlaySession.h"
 #include "platform/core/Object.h"
 #include "shell/seams/IGameController.h"
 #include "sudoku/GridData.h"
@@ -41,34 +43,13 @@ namespace Sudoku
 class CellView;
 class GridHelp;
 class GridView;
-class IMatchSystem;
 class NumPadItem;
-
-// A selection and a deep copy of the grid, taken before a generic action.
-class GameControllerSavedState
-{
-  public:
-    GameControllerSavedState(NumPadItem* button, CellView* cell, std::shared_ptr<GridData> grid)
-        : m_SelectedNumPadButton(button), m_SelectedCell(cell), m_GridData(std::move(grid))
-    {
-    }
-    NumPadItem* selectedNumPadButton() const { return m_SelectedNumPadButton.get(); }
-    CellView* selectedCell() const { return m_SelectedCell.get(); }
-    const std::shared_ptr<GridData>& gridData() const { return m_GridData; }
-
-  private:
-    Platform::Ref<NumPadItem> m_SelectedNumPadButton;
-    Platform::Ref<CellView> m_SelectedCell;
-    std::shared_ptr<GridData> m_GridData;
-};
 
 class GameController : public Platform::Component, public IGameController, public IGridController
 {
   public:
     static constexpr const char* kLogChannel = "GameController";
-    static constexpr int kSdkuActionStackIncrement = 25;
-
-    using SavedState = GameControllerSavedState;
+    static constexpr int kSdkuActionStackIncrement = PlaySession::kHistoryIncrement;
 
     // What a tracked validation entry holds.
     enum class TrackedIssueMask : int
@@ -200,20 +181,23 @@ class GameController : public Platform::Component, public IGameController, publi
     void OnFillModeToggleClicked();
     void OnKeyboardInputModeToggleClicked();
 
-    // ---- history ----
-    void PerformAction(const ActionPtr& action);
+    // ---- history (the play session's moves) ----
     void Undo();
     void Redo();
-    bool CanUndo() const;
-    bool CanRedo() const { return m_ActionsStackIndex + 1 < m_ActionsStackCount; }
-    int undoCount() const { return m_UndoCount; }
-    int actionsStackIndex() const { return m_ActionsStackIndex; }
-    int actionsStackCount() const { return m_ActionsStackCount; }
-    size_t actionsStackSize() const { return m_ActionsStack.size(); }
-    std::shared_ptr<SavedState> SaveState() const;
-    void RestoreState(const SavedState& state);
+    bool CanUndo() const { return m_Session.CanUndo(); }
+    bool CanRedo() const { return m_Session.CanRedo(); }
+    int undoCount() const { return m_Session.undoCount(); }
+    int actionsStackIndex() const { return m_Session.historyIndex(); }
+    int actionsStackCount() const { return m_Session.historyCount(); }
+    size_t actionsStackSize() const { return m_Session.historySlots(); }
+    const PlaySession& session() const { return m_Session; }
 
     // ---- values and notes ----
+    // A digit (kEraserValue: erase) written as a move of the history, as a
+    // tap would: refused for a given, the same digit, or (with that play
+    // setting) a digit that clashes.
+    void FillCell(CellView* cell, int value);
+    // A digit or notes written outside the history (help, debug, tests).
     void SetCellValue(CellView* cell, int value);
     void SetCellNotes(CellView* cell, std::uint32_t notes);
     GridIssues TrackedValidationIssues(int max);
@@ -261,11 +245,7 @@ class GameController : public Platform::Component, public IGameController, publi
     bool solverMode() const { return m_SolverMode; }
 
     // Counters for the harness and tests.
-    int saveCount() const { return m_SaveCount; }
-
-    // The match client that claims daily rewards (scene data); without one
-    // the root's backend facade's, and with neither the claim fails.
-    void SetMatchSystem(IMatchSystem* matches) { m_MatchSystem = matches; }
+    int saveCount() const { return m_Recorder.writes(); }
 
   private:
     GridView* Grid() const;
@@ -280,7 +260,17 @@ class GameController : public Platform::Component, public IGameController, publi
     void ClearSelection();
     void ClearSelectedCell() { GridCellSelected(nullptr); }
     void ClearSelectedNumPadButton() { NumPadButtonSelected(nullptr); }
-    void ClearActionHistory();
+    void ClearActionHistory() { m_Session.ClearHistory(); }
+    // The play session on the cell's grid (else the grid on screen), under
+    // the current settings.
+    PlaySession& Session(const CellView* cell = nullptr);
+    // Before a tap's change: the refused-tap marks and the debug strategy go.
+    void BeginAction();
+    // What follows a digit or notes written into the grid: tracked issues,
+    // the grid refreshed, validation, the second chance, the selection.
+    void AfterValue(CellView* cell, const MoveResult& move);
+    void AfterNotes(CellView* cell);
+    void AfterHistoryMove(const MoveResult& move);
     void LaunchGridCellFillAction(CellView* cell, int value);
     void LaunchGridCellNoteToggleAction(CellView* cell, int digit);
     void ShowGivenCellIssue(CellView* cell);
@@ -314,10 +304,26 @@ class GameController : public Platform::Component, public IGameController, publi
     bool AcceptsInput() const;
     // A start-sequence step still belongs to the game being started.
     bool StartStepValid(int serial) const;
-    void RouteFinishedGame();
-    void ClaimDailyReward(const GamePtr& game);
-    // The home screen, with the game screens hidden first.
-    static void GoHome();
+    IGameEnded::Resolution EndResolution() const;
+    // The grid, time and counters as the recorder writes them.
+    GameRecorder::Play PlayNow() const;
+    // The game that ended is left (saved, the menus' state) and handed to
+    // the route above (IGameEnded), once no input call is running.
+    void LeaveEndedGame();
+    // Every input entry point runs in one: the end of a game waits until
+    // the outermost has returned.
+    struct InputScope
+    {
+        explicit InputScope(GameController& controller) : c(controller) { ++c.m_InputDepth; }
+        ~InputScope()
+        {
+            --c.m_InputDepth;
+            c.LeaveEndedGame();
+        }
+        InputScope(const InputScope&) = delete;
+        InputScope& operator=(const InputScope&) = delete;
+        GameController& c;
+    };
 
     static inline GameController* s_Instance = nullptr;
 
@@ -343,10 +349,7 @@ class GameController : public Platform::Component, public IGameController, publi
     Platform::Ref<CellView> m_SelectedCell;
     Platform::Ref<NumPadItem> m_SelectedNumPadButton;
 
-    std::vector<ActionPtr> m_ActionsStack;
-    int m_ActionsStackIndex = -1;
-    int m_ActionsStackCount = 0;
-    int m_UndoCount = 0;
+    PlaySession m_Session;
 
     std::vector<TrackedValidation> m_TrackedValidations;
     bool m_IssueSfxPlayed = false;
@@ -364,24 +367,12 @@ class GameController : public Platform::Component, public IGameController, publi
     std::optional<PendingSecondChance> m_PendingSecondChance;
     int m_SecondChanceSerial = 0;
 
-    int m_SaveCount = 0;
-    IMatchSystem* m_MatchSystem = nullptr;
+    GameRecorder m_Recorder;
+    // The end of this game has been written (FINISHED, score, end date).
+    bool m_FinishWritten = false;
+    int m_InputDepth = 0;
+    bool m_EndPending = false;
     std::unique_ptr<GridHelp> m_Help;
 };
-
-// ---- GenericAction (needs the controller) ----
-
-template <class... Args> void GenericAction<Args...>::Do()
-{
-    m_OriginalState = m_GameController ? m_GameController->SaveState() : nullptr;
-    if (m_Action)
-        std::apply(m_Action, m_Params);
-}
-
-template <class... Args> void GenericAction<Args...>::Undo()
-{
-    if (m_GameController && m_OriginalState)
-        m_GameController->RestoreState(*m_OriginalState);
-}
 
 } // namespace Sudoku
