@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "board/IProgressionSystem.h"
 #include "data/Challenge.h"
@@ -140,8 +141,6 @@ void GameController::Init()
                          EventListener::Bind(this, &GameController::HandleEraserClicked));
     bus.RegisterListener(EventNames::GridCellClicked,
                          EventListener::Bind(this, &GameController::HandleGridCellClicked));
-    bus.RegisterListener(EventNames::NumPadPopupButtonClicked,
-                         EventListener::Bind(this, &GameController::HandleNothing));
     bus.RegisterListener(EventNames::GridDataChanged,
                          EventListener::Bind(this, &GameController::HandleGridDataChanged));
     bus.RegisterListener(EventNames::FillModeToggleClicked,
@@ -156,19 +155,6 @@ void GameController::Init()
         if (auto* panel = Platform::Engine::Current().FindObjectOfType<PopupGameCompleted>())
             panel->Init();
 
-    if (Database* store = Database::Instance())
-    {
-        Platform::Ref<GameController> self(this);
-        m_ChallengeUpdatedId = store->ChallengeUpdated.Add(
-            [self](const Database::ChallengePtr& match)
-            {
-                // Compared with the game's match; nothing else follows.
-                GameController* c = self.get();
-                (void)c;
-                (void)match;
-            });
-    }
-
     ApplyInputMode(InputMode::NUMBER_FIRST);
     ChangeGameState(GameState::CHALLENGES_MENU);
 }
@@ -181,9 +167,6 @@ void GameController::OnDestroy()
     if (m_Help && IHelpOperations::Instance() == m_Help.get())
         IHelpOperations::SetInstance(nullptr);
     UnbindHelp();
-    if (m_ChallengeUpdatedId != 0)
-        if (Database* store = Database::Instance())
-            store->ChallengeUpdated.Remove(m_ChallengeUpdatedId);
     if (IGridController::Current() == this)
         IGridController::SetCurrent(nullptr);
     if (IGameController::Instance() == this)
@@ -694,8 +677,10 @@ void GameController::LeaveGameModeSaveData(bool expired)
     const Game::Status status = finished ? Game::Status::FINISHED : Game::Status::PAUSED;
     // A game whose end has been written is not written again.
     if (!(finished && m_FinishWritten))
+    {
         SaveGame(status, false);
-    SendGameStateUpdate(status);
+        SendGameStateUpdate(status);
+    }
     if (finished)
     {
         ChangeGameState(GameState::CHALLENGES_MENU);
@@ -1196,9 +1181,9 @@ void GameController::AfterValue(CellView* cell, const MoveResult& move)
     }
     GridView* grid = Grid();
 
-    // The grid refreshes and the finish test runs inside this send: a
-    // solving digit ends the game here.
-    EventManager::Instance().SendEvent(EventNames::GridCellValueChanged, cell);
+    // The grid refreshes; then the move is written, and a solving digit
+    // ends the game.
+    RefreshForMove(EventNames::GridCellValueChanged, cell);
 
     grid = Grid();
     std::optional<GridIssues> issues;
@@ -1351,7 +1336,7 @@ void GameController::AfterNotes(CellView* cell)
 {
     if (!cell || !cell->cellData())
         return;
-    EventManager::Instance().SendEvent(EventNames::GridCellNotesChanged, cell);
+    RefreshForMove(EventNames::GridCellNotesChanged, cell);
 
     CellView* selected = m_SelectedCell.get();
     NumPadItem* item = m_SelectedNumPadButton.get();
@@ -1407,6 +1392,29 @@ void GameController::HandleGridDataChanged(const std::any& arg)
     // while it loads: a loaded full grid is not a new finish).
     if (grid != Grid() || !inGameMode || !m_Game || m_GameState != GameState::GAME_PLAYING)
         return;
+    // A move's own refresh is recorded by the move, once the refresh is over.
+    if (m_MoveRefresh)
+    {
+        m_MoveRefresh->refreshed = true;
+        return;
+    }
+    RecordGridChange(*grid);
+}
+
+void GameController::RefreshForMove(std::string_view event, CellView* cell)
+{
+    MoveRefresh refresh;
+    MoveRefresh* outer = std::exchange(m_MoveRefresh, &refresh);
+    EventManager::Instance().SendEvent(event, cell);
+    m_MoveRefresh = outer;
+    if (refresh.refreshed)
+        if (GridView* grid = Grid())
+            RecordGridChange(*grid);
+}
+
+void GameController::RecordGridChange(GridView& view)
+{
+    GridView* grid = &view;
     m_RemainingCellsCount = grid->GetCountForNumber(0);
     if (m_RemainingCellsCount > 0)
         SaveGame(Game::Status::PAUSED, false);

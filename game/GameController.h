@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/Game.h"
@@ -287,9 +288,14 @@ class GameController : public Platform::Component, public IGameController, publi
     void HandleEraserClicked(const std::any& arg);
     void HandleGridCellClicked(const std::any& arg);
     void HandleGridDataChanged(const std::any& arg);
+    // The grid's refresh of a move (its event sent to the grid), then the
+    // move written or the game finished, outside the refresh.
+    void RefreshForMove(std::string_view event, CellView* cell);
+    // A change of the grid on screen while playing: written, or, for a full
+    // grid without a clash, the game finished.
+    void RecordGridChange(GridView& grid);
     void HandleFillModeToggleClicked(const std::any& arg);
     void HandleKeyboardInputModeToggleClicked(const std::any& arg);
-    void HandleNothing(const std::any&) {}
     void HandleExpiredChallenge(const std::any& arg);
     void HandleBackButtonPressed(const std::any& arg);
 
@@ -329,7 +335,6 @@ class GameController : public Platform::Component, public IGameController, publi
 
     bool m_Initialised = false;
     bool m_BackRegistered = false;
-    int m_ChallengeUpdatedId = 0;
     GamePtr m_Game;
     GameMode m_GameMode = GameMode::PRACTICE;
     GameState m_GameState = GameState::CHALLENGES_MENU;
@@ -371,6 +376,12 @@ class GameController : public Platform::Component, public IGameController, publi
     // The end of this game has been written (FINISHED, score, end date).
     bool m_FinishWritten = false;
     int m_InputDepth = 0;
+    // Open while a move's refresh runs: the grid's change is recorded after.
+    struct MoveRefresh
+    {
+        bool refreshed = false;
+    };
+    MoveRefresh* m_MoveRefresh = nullptr;
     bool m_EndPending = false;
     std::unique_ptr<GridHelp> m_Help;
 };

@@ -21,7 +21,7 @@ bool GameRecorder::Save(GamePtr& game, const Play& play, Game::Status status, bo
 
 bool GameRecorder::Finish(GamePtr& game, const Play& play, std::int64_t score, Platform::DateTime end)
 {
-    return Write(game, play, Game::Status::FINISHED, false, &score, &end);
+    return Write(game, play, Game::Status::FINISHED, true, &score, &end);
 }
 
 bool GameRecorder::Write(GamePtr& game, const Play& play, Game::Status status, bool requestSync,

@@ -39,8 +39,9 @@ class GameRecorder
     // False, and nothing written, when the grid is another puzzle's or the
     // store no longer has the game.
     bool Save(GamePtr& game, const Play& play, Game::Status status, bool requestSync);
-    // The score and the end date of a game that has ended, in the same write
-    // as Save's FINISHED.
+    // The end of a game in one write: Save's FINISHED with the score and the
+    // end date; a head-to-head or championship match is written once too,
+    // stamped and offered to the sync service.
     bool Finish(GamePtr& game, const Play& play, std::int64_t score, Platform::DateTime end);
     // FINISHED: the stored game marked "FINISHED"; a head-to-head or
     // championship match is stamped, stored and offered to the sync service.

@@ -301,6 +301,47 @@ TEST_F(LifeTest, LastValidGridFollowsOnlyACleanGrid)
     EXPECT_NE(store->FindGame(game->id())->grid(), clean);
 }
 
+TEST_F(LifeTest, TheRecorderWritesOncePerMoveOnceAtPauseAndOnceAtTheEnd)
+{
+    int matchWrites = 0;
+    const int listener = store->ChallengeUpdated.Add([&](const ChallengePtr&) { ++matchWrites; });
+    for (bool practice : {true, false})
+    {
+        SCOPED_TRACE(practice ? "practice" : "head-to-head");
+        GamePtr game = practice ? Practice() : Match(ChallengeType::REGULAR, "w1", 0, kNoonMillis + 86400000);
+        Enter(game);
+        const int inMatch = practice ? 0 : 1;
+        int games = gameUpdates;
+        int matches = matchWrites;
+        auto expectWrites = [&](int gameWrites, int matchWritesMade, const char* what)
+        {
+            EXPECT_EQ(gameUpdates - games, gameWrites) << what;
+            EXPECT_EQ(matchWrites - matches, matchWritesMade) << what;
+            games = gameUpdates;
+            matches = matchWrites;
+        };
+        CellView* cell = FirstBlank();
+        controller->FillCell(cell, cell->cellData()->solution());
+        expectWrites(1, inMatch, "a digit");
+        controller->FillCell(cell, kEraserValue);
+        expectWrites(1, inMatch, "an erase");
+        controller->Undo();
+        expectWrites(1, inMatch, "an undo");
+        controller->PauseClicked();
+        // The pause's state goes to the sync service with the match.
+        expectWrites(1, 2 * inMatch, "the pause");
+        controller->ResumeClicked();
+        Solve(1);
+        expectWrites(1, inMatch, "every digit but one");
+        CellView* last = FirstBlank();
+        controller->FillCell(last, last->cellData()->solution());
+        expectWrites(1, inMatch, "the end");
+        EXPECT_EQ(store->FindGame(game->id())->gameState(), "FINISHED");
+        EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
+    }
+    store->ChallengeUpdated.Remove(listener);
+}
+
 TEST_F(LifeTest, AnEndedGameIsHandedUpOnceAfterTheCallThatEndedItReturned)
 {
     using Resolution = IGameEnded::Resolution;
