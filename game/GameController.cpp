@@ -28,7 +28,6 @@
 #include "game/NumPadItem.h"
 #include "game/PlayerSettings.h"
 #include "game/school/GridHelp.h"
-#include "online/IServiceProvider.h"
 #include "online/ISyncManager.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Clock.h"

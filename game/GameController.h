@@ -2,8 +2,11 @@
 // GameController: the in-game controller. One component of the main scene
 // (Instance()) that owns the game being played from EnterGameMode until it
 // is left: it turns taps on the grid and the number pad into selections and
-// undoable actions under the player's input mode, writes digits and notes,
-// tracks wrong digits (the second chance), and recognises a solved grid.
+// moves of its play session (PlaySession: the grid, the moves, undo and
+// redo, the finish test) under the player's input mode, has the views show
+// each move, writes it through its recorder (GameRecorder), tracks wrong
+// digits (the second chance), and hands a finished game to the route above
+// (IGameEnded) once the input call that ended it has returned.
 //
 // The views only send events; the controller answers with "GridCellSelected"
 // (CellView*, empty for none), "NumPadButtonSelected" (NumPadItem*, empty for
@@ -17,7 +20,8 @@
 // screen or no grid, taps do nothing.
 //
 // Life: Init once (a second call is logged and ignored); then per game
-// EnterGameMode ... GameFinished ... LeaveGameModeSaveData.
+// EnterGameMode ... GameFinished ... LeaveGameModeSaveData (for a finished
+// game called by the controller itself when a route is installed).
 
 #include <any>
 #include <cstdint>
@@ -116,17 +120,6 @@ class GameController : public Platform::Component, public IGameController, publi
     // "Forfeited", "TimedOut"; empty before the first).
     const std::string& lastResolution() const { return m_LastResolution; }
 
-    // Start sequence: the start animation, the opening lessons, the
-    // automatic-notes announcement, then playing. Each step continues in the
-    // next when its animation or lesson ends; a step of a game that has been
-    // left meanwhile does nothing.
-    void OnGameStartAnimationFinished();
-    void PostFTUECheck();
-    void HideAutoNotes();
-    void FinalGameSetup();
-    void GameStarted();
-    void IntroComplete();
-
     // Pause and resume: PauseClicked saves (PAUSED) and sends the state only
     // when the game was being played; ResumeClicked plays again from any
     // state and registers the back key again.
@@ -136,15 +129,15 @@ class GameController : public Platform::Component, public IGameController, publi
     // with the same status sent, the game dropped, state CHALLENGES_MENU.
     void GoBackToMenu();
     void QuitClicked() { GoBackToMenu(); }
-    // A head-to-head or championship game (a match that is not a daily).
-    bool ChallengeMode();
     // Scene bindings that do nothing.
     void SetRules() {}
     void RestartClicked() {}
     void FillHints() {}
 
-    // Ends the game once: score, end date, FINISHED, analytics, leave. A
-    // second call (or one outside a game) does nothing.
+    // Ends the game once: score, end date and FINISHED in one write,
+    // analytics; once the outermost input call has returned, the game is
+    // left and handed to IGameEnded (with none installed it stays on the
+    // grid). A second call (or one outside a game) does nothing.
     void GameFinished(GameFinishedFeedback feedback);
     // Unregisters the back key, clears selection and highlights and sends
     // "LeaveGameMode".
@@ -152,11 +145,9 @@ class GameController : public Platform::Component, public IGameController, publi
     // The time is up: selection and highlights cleared, the game ended
     // silently (it goes straight home).
     void OnChallengeTimeoutPopupDismiss();
-    // Writes the game: grid, notes, time, counters, status, completion, the
-    // last valid grid (only while no digit is wrong), score; for a
-    // head-to-head or championship game the player's match data too. Stops
-    // when the grid on screen is not this game's puzzle or the store no
-    // longer has the game. requestSync: the match asks for an upload
+    // Writes the game through the recorder (GameRecorder::Save): grid,
+    // notes, time, counters, status, completion, the last valid grid, score,
+    // and a match's player data. requestSync: the match asks for an upload
     // (every caller passes false).
     void SaveGame(Game::Status status, bool requestSync);
     // FINISHED: the game stored "FINISHED"; a head-to-head or championship
@@ -173,14 +164,11 @@ class GameController : public Platform::Component, public IGameController, publi
     void SwitchFillMode(FillMode mode);
     // From the settings screen: below 0 reads as 0, 2 and above as 3.
     void SwitchInputMode(int mode);
-    void ApplyInputMode(InputMode mode);
 
     // Tap entry points (the event handlers call these with the views).
     void OnNumPadButtonClicked(NumPadItem* item);
     void OnEraserClicked(NumPadItem* item);
     void OnGridCellClicked(CellView* cell);
-    void OnFillModeToggleClicked();
-    void OnKeyboardInputModeToggleClicked();
 
     // ---- history (the play session's moves) ----
     void Undo();
@@ -204,19 +192,13 @@ class GameController : public Platform::Component, public IGameController, publi
     GridIssues TrackedValidationIssues(int max);
     const std::vector<TrackedValidation>& trackedValidations() const { return m_TrackedValidations; }
     void AddTrackedIssues(const GridIssues& issues, TrackedIssueMask type);
-    TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type);
-    const TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type) const;
-    void RemoveTrackedValidationIssue(const TrackedValidation& entry);
     void ClearTrackedValidationIssues();
-    void ClearTrackedIssues() { ClearTrackedValidationIssues(); }
-    void PerformSuperHintSaveMe(Data::Hint& hint, CellView* cell, int digit);
     int remainingCellsCount() const { return m_RemainingCellsCount; }
 
     // ---- hint clean-up (the hints fill these in) ----
     void ClearSelectionAndHighlights();
     void ClearHintHighlights();
     void ClearHintHighlights(bool clearTracked);
-    void CheckActiveHintSlotOnActionPerformed();
 
     // ---- help (GridHelp does the work on the game being played) ----
     // The help: the sweep, then wrong digits, wrong notes or the next step
@@ -249,6 +231,29 @@ class GameController : public Platform::Component, public IGameController, publi
     int saveCount() const { return m_Recorder.writes(); }
 
   private:
+    void ApplyInputMode(InputMode mode);
+    // A head-to-head or championship game (a match that is not a daily).
+    bool ChallengeMode();
+    // Start sequence: the start animation, the opening lessons, the
+    // automatic-notes announcement, then playing. Each step continues in the
+    // next when its animation or lesson ends; a step of a game that has been
+    // left meanwhile does nothing.
+    void OnGameStartAnimationFinished();
+    void PostFTUECheck();
+    void HideAutoNotes();
+    void FinalGameSetup();
+    void GameStarted();
+    void IntroComplete();
+
+    TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type);
+    const TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type) const;
+    void RemoveTrackedValidationIssue(const TrackedValidation& entry);
+    void ClearTrackedIssues() { ClearTrackedValidationIssues(); }
+    void PerformSuperHintSaveMe(Data::Hint& hint, CellView* cell, int digit);
+    void CheckActiveHintSlotOnActionPerformed();
+    void OnFillModeToggleClicked();
+    void OnKeyboardInputModeToggleClicked();
+
     GridView* Grid() const;
     static InputMode Mode();
     static bool HasPlayModifier(std::int64_t bits);
