@@ -3,6 +3,7 @@
 #include "app/ServiceFactory.h"
 
 #include "challenges/ChallengeTemplates.h"
+#include "challenges/GameEndRoutes.h"
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/TopRightScreen.h"
@@ -110,6 +111,9 @@ MainSceneExtensions GameExtensions()
                                   if (GameController* c = ref.get())
                                   {
                                       IGameController::SetInstance(c);
+                                      // Where a finished game goes.
+                                      static GameEndRoutes s_Routes;
+                                      IGameEnded::SetInstance(&s_Routes);
                                       c->Init();
                                   }
                               });

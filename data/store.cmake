@@ -15,4 +15,5 @@ landora_test(data_store_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/DatabaseTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/StoreDamageTests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/MenuQueryTests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/RecordEditTests.cpp
   DEPS data)

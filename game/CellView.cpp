@@ -420,6 +420,16 @@ void CellView::ApplyStyle(bool immediate)
         if (m_Label)
             m_Label->SetColor(Mix(m_Label->color(), text, t));
     };
+    // Already in these colours with nothing under way: a transition would
+    // change nothing.
+    const bool settled = m_Transition == 0 || !Platform::Tween::IsTweening(m_Transition);
+    if (settled && (!m_Background || m_Background->color() == tint) && (!m_Label || m_Label->color() == text))
+    {
+        m_Transition = 0;
+        if (HasSprite(entry) && m_Background)
+            m_Background->SetSprite(entry.Sprite);
+        return;
+    }
     Platform::Tween::Cancel(m_Transition);
     m_Transition = 0;
     if (immediate)

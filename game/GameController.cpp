@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "board/IProgressionSystem.h"
 #include "data/Challenge.h"
@@ -16,8 +17,10 @@
 #include "foundation/Global.h"
 #include "foundation/M.h"
 #include "game/CellView.h"
+#include "game/GameRecorder.h"
 #include "game/GridView.h"
 #include "game/IDebugInfo.h"
+#include "game/IGameEnded.h"
 #include "game/IInGameScreen.h"
 #include "game/IPopupCallback.h"
 #include "game/InGamePopups.h"
@@ -25,7 +28,6 @@
 #include "game/NumPadItem.h"
 #include "game/PlayerSettings.h"
 #include "game/school/GridHelp.h"
-#include "online/IServiceProvider.h"
 #include "online/ISyncManager.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Clock.h"
@@ -37,9 +39,6 @@
 #include "shell/consent/GDPRController.h"
 #include "shell/info/AnalyticsUtils.h"
 #include "shell/lessons/FTUE.h"
-#include "shell/navigation/LeaderboardArgs.h"
-#include "shell/navigation/MenuController.h"
-#include "shell/navigation/ResultsArgs.h"
 #include "shell/popups/Popups.h"
 #include "sudoku/GridSolvers.h"
 #include "sudoku/PuzzleGenerator.h"
@@ -141,8 +140,6 @@ void GameController::Init()
                          EventListener::Bind(this, &GameController::HandleEraserClicked));
     bus.RegisterListener(EventNames::GridCellClicked,
                          EventListener::Bind(this, &GameController::HandleGridCellClicked));
-    bus.RegisterListener(EventNames::NumPadPopupButtonClicked,
-                         EventListener::Bind(this, &GameController::HandleNothing));
     bus.RegisterListener(EventNames::GridDataChanged,
                          EventListener::Bind(this, &GameController::HandleGridDataChanged));
     bus.RegisterListener(EventNames::FillModeToggleClicked,
@@ -157,19 +154,6 @@ void GameController::Init()
         if (auto* panel = Platform::Engine::Current().FindObjectOfType<PopupGameCompleted>())
             panel->Init();
 
-    if (Database* store = Database::Instance())
-    {
-        Platform::Ref<GameController> self(this);
-        m_ChallengeUpdatedId = store->ChallengeUpdated.Add(
-            [self](const Database::ChallengePtr& match)
-            {
-                // Compared with the game's match; nothing else follows.
-                GameController* c = self.get();
-                (void)c;
-                (void)match;
-            });
-    }
-
     ApplyInputMode(InputMode::NUMBER_FIRST);
     ChangeGameState(GameState::CHALLENGES_MENU);
 }
@@ -182,9 +166,6 @@ void GameController::OnDestroy()
     if (m_Help && IHelpOperations::Instance() == m_Help.get())
         IHelpOperations::SetInstance(nullptr);
     UnbindHelp();
-    if (m_ChallengeUpdatedId != 0)
-        if (Database* store = Database::Instance())
-            store->ChallengeUpdated.Remove(m_ChallengeUpdatedId);
     if (IGridController::Current() == this)
         IGridController::SetCurrent(nullptr);
     if (IGameController::Instance() == this)
@@ -195,6 +176,7 @@ void GameController::OnDestroy()
 
 void GameController::Update()
 {
+    InputScope scope(*this);
     const double now = Platform::Time::time();
     if (m_FirstTime)
     {
@@ -261,6 +243,7 @@ void GameController::TimeLimitCheck()
 
 void GameController::OnChallengeTimeoutPopupDismiss()
 {
+    InputScope scope(*this);
     ClearSelectionAndHighlights();
     GameFinished(GameFinishedFeedback::SILENT);
 }
@@ -323,6 +306,8 @@ void GameController::EnterGameMode(GamePtr game)
     m_ChallengeExpired = false;
     m_GameMode = game->isPracticeGame() ? GameMode::PRACTICE : GameMode::CHALLENGE;
     m_PendingSecondChance.reset();
+    m_FinishWritten = false;
+    m_EndPending = false;
     const int serial = ++m_StartSerial;
     // The start sequence registers the back key at its end.
     RegisterBackButton(false);
@@ -372,6 +357,7 @@ void GameController::LoadGame(const GamePtr& game)
     if (GridView* grid = Grid())
     {
         grid->LoadGame(*game);
+        m_Session.Start(grid->gridData(), m_GameMode == GameMode::CHALLENGE);
         // The count the match data reports before the first change.
         if (grid->gridData())
             m_RemainingCellsCount = grid->GetCountForNumber(0);
@@ -504,7 +490,7 @@ void GameController::FinalGameSetup()
 void GameController::GameStarted()
 {
     m_IssueSfxPlayed = false;
-    m_UndoCount = 0;
+    m_Session.ResetUndoCount();
     m_LastInputTime = Platform::Time::time();
     IntroComplete();
 }
@@ -582,6 +568,7 @@ bool GameController::AcceptsInput() const
 
 void GameController::GameFinished(GameFinishedFeedback feedback)
 {
+    InputScope scope(*this);
     // Once per game: a second end (a solving digit under the time-is-up
     // popup, then its dismissal) would score and log the game twice.
     if (!inGameMode || m_GameState == GameState::GAME_FINISHED)
@@ -609,16 +596,12 @@ void GameController::GameFinished(GameFinishedFeedback feedback)
     UnbindHelp();
     const std::int64_t score = PuzzleScore::Calculate(*grid->gridData(), puzzle->difficulty(), m_GameTimer);
 
-    if (Database* store = Database::Instance())
-        if (GamePtr fresh = store->FindGame(m_Game->id()))
-            m_Game = fresh;
-    m_Game->SetScore(score);
-    m_Game->SetEndDate(ServerTime::CorrectedNow());
-    if (Database* store = Database::Instance())
-        store->UpdateGame(m_Game);
-
+    // One write: the score, the end date and the game as it ends.
+    const GameRecorder::Play play = PlayNow();
+    m_FinishWritten = m_Recorder.Finish(m_Game, play, score, ServerTime::CorrectedNow());
+    if (m_FinishWritten)
+        m_RemainingCellsCount = play.remainingCells;
     ChangeGameState(GameState::GAME_FINISHED);
-    SaveGame(Game::Status::FINISHED, false);
 
     if (feedback == GameFinishedFeedback::SHOW_FEEDBACK)
         m_LastResolution = "Completed";
@@ -627,7 +610,10 @@ void GameController::GameFinished(GameFinishedFeedback feedback)
     else
         m_LastResolution = "Forfeited";
     LogGameCompleted(score);
-    LeaveGameMode();
+    RegisterBackButton(false);
+    ClearSelectionAndHighlights();
+    // Left once the call that ended it has returned (see InputScope).
+    m_EndPending = true;
 }
 
 void GameController::LogGameCompleted(std::int64_t score)
@@ -688,14 +674,17 @@ void GameController::LeaveGameModeSaveData(bool expired)
     }
     const bool finished = m_GameState == GameState::GAME_FINISHED;
     const Game::Status status = finished ? Game::Status::FINISHED : Game::Status::PAUSED;
-    SaveGame(status, false);
-    SendGameStateUpdate(status);
+    // A game whose end has been written is not written again.
+    if (!(finished && m_FinishWritten))
+    {
+        SaveGame(status, false);
+        SendGameStateUpdate(status);
+    }
     if (finished)
     {
         ChangeGameState(GameState::CHALLENGES_MENU);
-        RouteFinishedGame();
-        if (!inGameMode)
-            return; // practice and daily games end their own way
+        if (IGameEnded* ended = IGameEnded::Instance())
+            ended->OnGameEnded(m_Game, EndResolution());
     }
     else
     {
@@ -706,140 +695,25 @@ void GameController::LeaveGameModeSaveData(bool expired)
     inGameMode = false;
 }
 
-void GameController::GoHome()
+IGameEnded::Resolution GameController::EndResolution() const
 {
-    if (MenuController* menus = MenuController::Instance())
-    {
-        menus->ShowGameScreens(false);
-        menus->ToggleGameContainerBackground(true);
-        menus->GoToGameScreen(GameScreenID::MAIN_MENU, nullptr, true);
-    }
+    if (hasJustForfeited)
+        return IGameEnded::Resolution::FORFEITED;
+    if (m_ChallengeExpired)
+        return IGameEnded::Resolution::TIMED_OUT;
+    return IGameEnded::Resolution::COMPLETED;
 }
 
-namespace
+void GameController::LeaveEndedGame()
 {
-// Shows the popup of that type with the arguments; false when the scene has
-// none.
-bool ShowResultPopup(BasePopup::PopupType type, std::vector<std::any> args)
-{
-    PopupManager* popups = PopupManager::Instance();
-    BasePopup* popup = popups ? popups->FindPopup(type) : nullptr;
-    if (!popup)
-        return false;
-    popup->Show(std::move(args));
-    return true;
-}
-} // namespace
-
-void GameController::RouteFinishedGame()
-{
-    GamePtr game = m_Game;
-    if (!game)
+    if (!m_EndPending || m_InputDepth > 0)
         return;
-    if (hasJustForfeited || m_ChallengeExpired)
-    {
-        M::LogWarning(kLogChannel, "Player forfeited, exiting directly to Main Menu");
-        GoHome();
+    m_EndPending = false;
+    // Without a route above the game stays on the grid; a game left or
+    // replaced meanwhile has been dealt with.
+    if (!IGameEnded::Instance() || !inGameMode || !m_Game || m_GameState != GameState::GAME_FINISHED)
         return;
-    }
-    std::shared_ptr<Challenge> match = game->isPracticeGame() ? nullptr : game->challenge();
-    const ChallengeType kind = game->lookedUpChallengeType();
-    auto popupMissing = [](const char* name)
-    {
-        M::LogWarningF(kLogChannel, "No {0} popup in the scene: going home", std::string(name));
-        GoHome();
-    };
-    if (game->isPracticeGame())
-    {
-        Database* store = Database::Instance();
-        Database::UserPtr player = store ? store->GetUser() : nullptr;
-        if (player)
-        {
-            // A record stored without statistics gets them now.
-            if (!player->practiceStats())
-                player->SetPracticeStats(User::PracticeStats{});
-            player->practiceStats()->AddGameStats(game.get());
-            // Saved through the store: the store's player records are
-            // written by UpdateUser (a record's own Save writes only an
-            // instance the store marked as its own).
-            if (player->original())
-                player->Save(SyncType::NONE);
-            else
-                store->UpdateUser(player);
-        }
-        else
-            M::LogWarning(kLogChannel, "No local player: the practice game is not counted");
-        auto args = std::make_shared<ResultsArgs>(ResultsState::PRACTICEEND);
-        args->fromGame = true;
-        args->game = game;
-        if (MenuController* menus = MenuController::Instance())
-            menus->GoToGameScreen(GameScreenID::MATCH_SCREEN, args, true);
-        Audio::Play(EAudioFile::MusicFrontend);
-        inGameMode = false;
-        return;
-    }
-    if (kind == ChallengeType::CHAMPIONSHIP && match)
-    {
-        auto args = std::make_shared<LeaderboardArgs>(
-            LeaderboardArgs::ForMatch(match->championshipRules().value_or(ChampionshipTypeRules{}), match,
-                                      LeaderboardArgs::State::RESULTS));
-        if (!ShowResultPopup(BasePopup::PopupType::CHAMPIONSHP_COMPLETED, {args}))
-            popupMissing("championship-completed");
-        return;
-    }
-    if (kind == ChallengeType::DAILY && match)
-    {
-        ClaimDailyReward(game);
-        Audio::Play(EAudioFile::MusicFrontend);
-        inGameMode = false;
-        return;
-    }
-    auto args = std::make_shared<ResultsArgs>(ResultsState::WAITINGFROMGAME);
-    args->fromGame = true;
-    args->game = game;
-    args->challenge = match;
-    if (match)
-        if (std::shared_ptr<User> opponent = match->opponent())
-            args->opponentId = opponent->id();
-    if (args->opponentId.empty())
-        if (std::optional<std::string> id = game->GetOpponentId())
-            args->opponentId = *id;
-    if (!ShowResultPopup(BasePopup::PopupType::H2H_COMPLETED, {args}))
-        popupMissing("head-to-head-completed");
-}
-
-void GameController::ClaimDailyReward(const GamePtr& game)
-{
-    std::shared_ptr<Challenge> match = game->challenge();
-    IServiceProvider* backend = AppController::CurrentBackend();
-    IMatchSystem* matches = m_MatchSystem ? m_MatchSystem : (backend ? backend->MatchSystem() : nullptr);
-    auto done = [game, match](int code, int /*reward*/)
-    {
-        if (code != 0)
-        {
-            M::LogWarning(kLogChannel, "Failed to claim daily challenge match");
-            GoHome();
-            return;
-        }
-        game->SetSeenResults(true);
-        game->Save(SyncType::NONE);
-        auto args = std::make_shared<ResultsArgs>(ResultsState::DAILY_CHALLENGE_END);
-        args->fromGame = true;
-        args->game = game;
-        args->challenge = match;
-        if (!ShowResultPopup(BasePopup::PopupType::CHALLENGE_RESULTS, {args}))
-        {
-            M::LogWarning(kLogChannel, "No challenge-results popup in the scene: going home");
-            GoHome();
-        }
-    };
-    if (!matches || !match)
-    {
-        // No match client (offline): the claim fails.
-        done(1, 0);
-        return;
-    }
-    matches->DailyChallengeClaimRewardRequest(match->id(), done);
+    LeaveGameModeSaveData(false);
 }
 
 void GameController::RegisterBackButton(bool registerIt)
@@ -883,92 +757,28 @@ void GameController::HandleExpiredChallenge(const std::any& arg)
     EventManager::Instance().SendEvent(EventNames::LeaveGameMode, true);
 }
 
+GameRecorder::Play GameController::PlayNow() const
+{
+    GameRecorder::Play play;
+    GridView* grid = Grid();
+    play.grid = grid ? grid->gridData().get() : nullptr;
+    play.remainingCells = play.grid ? grid->GetCountForNumber(0) : m_RemainingCellsCount;
+    play.seconds = m_GameTimer;
+    play.helpUsed = m_NumTimesHelpUsed;
+    play.resetUsed = m_NumTimesResetUsed;
+    return play;
+}
+
 void GameController::SaveGame(Game::Status status, bool requestSync)
 {
-    if (!m_Game)
-        return;
-    GridView* grid = Grid();
-    const GridData* data = grid ? grid->gridData().get() : nullptr;
-    std::shared_ptr<Data::Puzzle> puzzle = m_Game->puzzle();
-    // The grid on screen is another puzzle's: nothing of it belongs here.
-    if (data && puzzle && data->puzzleHash() != puzzle->hash())
-        return;
-    if (Database* store = Database::Instance())
-    {
-        GamePtr fresh = store->FindGame(m_Game->id());
-        if (!fresh)
-            return;
-        m_Game = fresh;
-    }
-    Game& game = *m_Game;
-    game.SetInstantSave(false);
-    const ChallengeType kind = game.lookedUpChallengeType();
-    if (data)
-        m_RemainingCellsCount = grid->GetCountForNumber(0);
-    if (data && puzzle && (game.isPracticeGame() || kind == ChallengeType::DAILY))
-    {
-        const int empty = puzzle->emptyCells();
-        game.SetPlayerCompletion(
-            empty > 0 ? 1.0f - static_cast<float>(m_RemainingCellsCount) / static_cast<float>(empty) : 1.0f);
-    }
-    const std::int64_t millis = GameTime::FromSeconds(m_GameTimer).value();
-    game.SetGameTime(millis);
-    game.SetGameState(Game::StatusName(status));
-    game.SetHelpUsed(m_NumTimesHelpUsed);
-    game.SetResetUsed(m_NumTimesResetUsed);
-    if (data)
-    {
-        grid->SaveGame(game);
-        if (GridValidators::ValidateGrid(*data, GridValidators::Level::ABSOLUTE).Empty())
-        {
-            std::vector<std::int8_t> saved;
-            std::vector<std::uint16_t> notes;
-            data->SaveGame(saved, notes);
-            game.SetLastValidGrid(Game::ToStoredGrid(saved));
-            game.SetLastValidGridNotes(std::move(notes));
-        }
-        if (puzzle)
-            game.SetScore(PuzzleScore::Calculate(*data, puzzle->difficulty(), m_GameTimer));
-    }
-    else if (puzzle)
-        game.SetScore(PuzzleScore::Calculate(*puzzle, Game::ToSavedGrid(game.grid()), game.notes(), millis));
-
-    if (!game.isPracticeGame() && kind != ChallengeType::DAILY)
-        if (std::shared_ptr<Challenge> match = game.challenge())
-            if (std::shared_ptr<ChallengePlayerData> player = match->currentPlayerData())
-            {
-                match->SetInstantSave(false);
-                player->SetInstantSave(false);
-                player->SetTime(millis);
-                player->SetCellsFilled(puzzle ? puzzle->emptyCells() - m_RemainingCellsCount : 0);
-                player->SetScore(game.score());
-                player->SetHelpUsed(game.helpUsed());
-                player->SetResetUsed(game.resetUsed());
-                player->SetGameStatus(Game::StatusName(status));
-                player->SetEndDateRaw(game.endDateEpoch());
-                player->SetStartDateRaw(game.startDateEpoch());
-                player->SetInstantSave(true);
-                match->SetInstantSave(true);
-                match->Save(SyncType::DATA, requestSync);
-            }
-    game.SetInstantSave(true);
-    game.Save(SyncType::DATA);
-    ++m_SaveCount;
+    const GameRecorder::Play play = PlayNow();
+    if (m_Recorder.Save(m_Game, play, status, requestSync))
+        m_RemainingCellsCount = play.remainingCells;
 }
 
 void GameController::SendGameStateUpdate(Game::Status status)
 {
-    if (!m_Game)
-        return;
-    if (status == Game::Status::FINISHED)
-    {
-        m_Game->SetGameState(Game::StatusName(Game::Status::FINISHED));
-        if (Database* store = Database::Instance())
-            store->UpdateGame(m_Game);
-    }
-    if (m_GameMode == GameMode::CHALLENGE && m_Game->lookedUpChallengeType() != ChallengeType::DAILY)
-        if (std::shared_ptr<Challenge> match = m_Game->challenge())
-            match->Save(SyncType::DATA, true);
+    m_Recorder.SendState(m_Game, m_GameMode, status);
 }
 
 // ---- selections --------------------------------------------------------------
@@ -1110,6 +920,7 @@ void GameController::HandleKeyboardInputModeToggleClicked(const std::any&)
 
 void GameController::OnNumPadButtonClicked(NumPadItem* item)
 {
+    InputScope scope(*this);
     if (!AcceptsInput() || !Grid())
         return;
     const bool erase = !item || item->number() == 0 || item->number() == kEraserValue;
@@ -1139,11 +950,13 @@ void GameController::OnNumPadButtonClicked(NumPadItem* item)
             LaunchGridCellFillAction(cell, value);
         return;
     }
-    PerformAction(std::make_shared<NumPadButtonSelectedAction>(this, item));
+    BeginAction();
+    NumPadButtonSelected(item);
 }
 
 void GameController::OnEraserClicked(NumPadItem* item)
 {
+    InputScope scope(*this);
     if (!AcceptsInput() || !Grid())
         return;
     Audio::Play(EAudioFile::SoundButtonPress);
@@ -1152,6 +965,7 @@ void GameController::OnEraserClicked(NumPadItem* item)
 
 void GameController::OnGridCellClicked(CellView* cell)
 {
+    InputScope scope(*this);
     if (!AcceptsInput() || !Grid() || !cell)
         return;
     NumPadItem* item = m_SelectedNumPadButton.get();
@@ -1172,7 +986,8 @@ void GameController::OnGridCellClicked(CellView* cell)
             LaunchGridCellFillAction(cell, value);
         return;
     }
-    PerformAction(std::make_shared<GridCellSelectedAction>(this, cell));
+    BeginAction();
+    GridCellSelected(cell);
 }
 
 void GameController::OnFillModeToggleClicked()
@@ -1209,31 +1024,32 @@ void GameController::ShowGivenCellIssue(CellView* cell)
         grid->VisualiseActionIssues(issues);
 }
 
+void GameController::FillCell(CellView* cell, int value)
+{
+    InputScope scope(*this);
+    LaunchGridCellFillAction(cell, value);
+}
+
 void GameController::LaunchGridCellFillAction(CellView* cell, int value)
 {
     GridView* grid = Grid();
-    CellData* data = cell ? cell->cellData() : nullptr;
-    if (!grid || !grid->gridData() || !data)
+    if (!grid || !grid->gridData() || !cell || !cell->cellData())
         return;
-    const int v = value < 0 ? 0 : value;
-    if (cell->number() == v && value >= 0)
-        return; // the same digit again
-    const bool erase = v == kEraserValue || v == 0;
-    if (erase && cell->number() == 0 && cell->notes() == 0)
-        return; // nothing to erase: keep the redo list
+    PlaySession& session = Session(cell);
+    const int index = cell->row() * 9 + cell->column();
+    if (!session.FillChanges(index, value))
+        return; // the same digit again, or nothing to erase: keep the redo list
     // An erase is checked as the empty cell it leaves.
-    CellData copy(*data);
-    copy.SetNumber(erase ? 0 : v);
-    GridIssues issues = GridValidators::ValidateCell(*grid->gridData(), copy, m_GridValidationLevel);
+    const int v = value < 0 ? 0 : value;
+    const bool erase = v == kEraserValue || v == 0;
+    GridIssues issues = session.CheckValue(index, erase ? 0 : v, m_GridValidationLevel);
     if (HasPlayModifier(GamePlayModifiers::DONT_FILL_CELL_WHEN_WRONG) && !issues.Empty())
     {
         grid->VisualiseActionIssues(issues);
         return;
     }
-    std::vector<std::int8_t> saved;
-    std::vector<std::uint16_t> notes;
-    grid->gridData()->SaveGame(saved, notes);
-    PerformAction(std::make_shared<GridCellFillAction>(this, cell, value, std::move(notes)));
+    BeginAction();
+    AfterValue(cell, session.Fill(index, value));
 }
 
 void GameController::LaunchGridCellNoteToggleAction(CellView* cell, int digit)
@@ -1268,7 +1084,9 @@ void GameController::LaunchGridCellNoteToggleAction(CellView* cell, int digit)
     }
     if (digit >= 1)
         data->noteIssues()[static_cast<std::size_t>(digit - 1)] = std::make_shared<GridIssues>(issues);
-    PerformAction(std::make_shared<GridCellNoteToggleAction>(this, cell, notes));
+    BeginAction();
+    Session(cell).SetNotes(cell->row() * 9 + cell->column(), notes);
+    AfterNotes(cell);
 }
 
 void GameController::LogInteraction(const char* interaction)
@@ -1285,41 +1103,41 @@ void GameController::LogInteraction(const char* interaction)
 
 // ---- history -----------------------------------------------------------------
 
-void GameController::PerformAction(const ActionPtr& action)
+PlaySession& GameController::Session(const CellView* cell)
 {
-    if (!action)
-        return;
-    ActionPtr keep = action; // alive even if the history is cleared while it runs
+    GridView* grid = cell && cell->grid() ? cell->grid() : Grid();
+    m_Session.SetGrid(grid ? grid->gridData() : nullptr);
+    m_Session.SetClearInvalidatedNotes(HasPlayModifier(GamePlayModifiers::AUTO_CLEAR_INVALIDATED_NOTES));
+    return m_Session;
+}
+
+void GameController::BeginAction()
+{
     if (GridView* grid = Grid())
         grid->ClearActionIssues();
     IDebugInfo::Get().ClearPuzzleStrategy();
-    if (keep->tracked())
-    {
-        m_ActionsStackIndex += 1;
-        m_ActionsStackCount = m_ActionsStackIndex + 1;
-        while (static_cast<int>(m_ActionsStack.size()) < m_ActionsStackCount)
-            for (int i = 0; i < kSdkuActionStackIncrement; ++i)
-                m_ActionsStack.push_back(std::make_shared<EmptyAction>());
-        m_ActionsStack[static_cast<std::size_t>(m_ActionsStackIndex)] = keep;
-        m_UndoCount = std::max(0, m_UndoCount - 1);
-    }
-    keep->Do();
 }
 
-bool GameController::CanUndo() const
+void GameController::AfterHistoryMove(const MoveResult& move)
 {
-    return m_ActionsStackIndex >= 0 &&
-           (m_GameMode == GameMode::PRACTICE || m_UndoCount < Global::kUndoCountLimit);
+    if (!move.applied)
+        return;
+    GridView* grid = Grid();
+    CellView* cell = grid ? (*grid)(move.cell / 9, move.cell % 9) : nullptr;
+    if (!cell)
+        return;
+    if (move.notes)
+        AfterNotes(cell);
+    else
+        AfterValue(cell, move);
 }
 
 void GameController::Undo()
 {
+    InputScope scope(*this);
     if (!CanUndo())
         return;
-    m_UndoCount += 1;
-    ActionPtr action = m_ActionsStack[static_cast<std::size_t>(m_ActionsStackIndex)];
-    m_ActionsStackIndex -= 1;
-    action->Undo();
+    AfterHistoryMove(Session().Undo());
     CheckActiveHintSlotOnActionPerformed();
     Audio::Play(EAudioFile::SoundToggleUndo);
     LogInteraction("Undo");
@@ -1327,56 +1145,30 @@ void GameController::Undo()
 
 void GameController::Redo()
 {
+    InputScope scope(*this);
     if (!CanRedo())
         return;
-    m_ActionsStackIndex += 1;
-    m_UndoCount = std::max(0, m_UndoCount - 1);
-    ActionPtr action = m_ActionsStack[static_cast<std::size_t>(m_ActionsStackIndex)];
-    action->Do();
+    AfterHistoryMove(Session().Redo());
     CheckActiveHintSlotOnActionPerformed();
     Audio::Play(EAudioFile::SoundToggleRedo);
     LogInteraction("Redo");
-}
-
-void GameController::ClearActionHistory()
-{
-    m_ActionsStackIndex = -1;
-    m_ActionsStackCount = 0;
-}
-
-std::shared_ptr<GameController::SavedState> GameController::SaveState() const
-{
-    GridView* grid = Grid();
-    auto copy = grid && grid->gridData() ? std::make_shared<GridData>(*grid->gridData()) : nullptr;
-    return std::make_shared<SavedState>(m_SelectedNumPadButton.get(), m_SelectedCell.get(), std::move(copy));
-}
-
-void GameController::RestoreState(const SavedState& state)
-{
-    GridView* grid = Grid();
-    if (grid && state.gridData())
-        grid->ForceOverrideGridData(std::make_shared<GridData>(*state.gridData()));
-    ClearSelection();
-    SaveGame(Game::Status::PAUSED, true);
-    SendGameStateUpdate(Game::Status::PLAYING);
-    GridCellSelected(state.selectedCell());
-    NumPadButtonSelected(state.selectedNumPadButton());
-    if (grid)
-        grid->VisualiseValidationIssues(TrackedValidationIssues(-1), false);
 }
 
 // ---- values and notes --------------------------------------------------------
 
 void GameController::SetCellValue(CellView* cell, int value)
 {
+    InputScope scope(*this);
     if (!cell || !cell->cellData())
         return;
-    const bool erase = value == kEraserValue;
-    const int v = erase ? 0 : (IsGridDigit(value) ? value : 0);
-    cell->SetNumber(v);
-    if (erase)
-        cell->SetNotes(0);
+    AfterValue(cell, Session(cell).ApplyFill(cell->row() * 9 + cell->column(), value));
+}
 
+void GameController::AfterValue(CellView* cell, const MoveResult& move)
+{
+    if (!cell || !cell->cellData() || !move.applied)
+        return;
+    const int v = cell->number();
     if (m_HintModifiers & HintModifiers::HINT_VALIDATION_UNTIL_NEXT_MOVE)
         ClearTrackedValidationIssues();
     if (m_HintModifiers & HintModifiers::HINT_VALIDATION_UNTIL_CELL_CHANGED)
@@ -1387,12 +1179,10 @@ void GameController::SetCellValue(CellView* cell, int value)
                 RemoveTrackedValidationIssue(*entry);
     }
     GridView* grid = Grid();
-    if (v > 0 && HasPlayModifier(GamePlayModifiers::AUTO_CLEAR_INVALIDATED_NOTES) && grid && grid->gridData())
-        GridValidators::InvalidateNotes(*grid->gridData(), *cell->cellData());
 
-    // The grid refreshes and the finish test runs inside this send: a
-    // solving digit ends the game here.
-    EventManager::Instance().SendEvent(EventNames::GridCellValueChanged, cell);
+    // The grid refreshes; then the move is written, and a solving digit
+    // ends the game.
+    RefreshForMove(EventNames::GridCellValueChanged, cell);
 
     grid = Grid();
     std::optional<GridIssues> issues;
@@ -1401,8 +1191,7 @@ void GameController::SetCellValue(CellView* cell, int value)
         issues = grid->Validate(m_GridValidationLevel, true,
                                 HasPlayModifier(GamePlayModifiers::VISUALISE_WRONG_NOTES));
 
-    if (!issues && m_Game && m_GameState != GameState::GAME_FINISHED && IsGridDigit(v) &&
-        v != cell->cellData()->solution())
+    if (!issues && m_Game && m_GameState != GameState::GAME_FINISHED && move.wrong)
     {
         Data::Hint* hint = m_Game->FindHintOfType(Data::Hint::EHintType::SecondChance);
         if (hint && hint->CanUse())
@@ -1535,10 +1324,18 @@ void GameController::CellValueReview(const GridIssues* issues)
 
 void GameController::SetCellNotes(CellView* cell, std::uint32_t notes)
 {
+    InputScope scope(*this);
     if (!cell || !cell->cellData())
         return;
-    cell->SetNotes(notes == kEraserValue ? 0u : (notes & CellData::kAllDigits));
-    EventManager::Instance().SendEvent(EventNames::GridCellNotesChanged, cell);
+    Session(cell).ApplyNotes(cell->row() * 9 + cell->column(), notes);
+    AfterNotes(cell);
+}
+
+void GameController::AfterNotes(CellView* cell)
+{
+    if (!cell || !cell->cellData())
+        return;
+    RefreshForMove(EventNames::GridCellNotesChanged, cell);
 
     CellView* selected = m_SelectedCell.get();
     NumPadItem* item = m_SelectedNumPadButton.get();
@@ -1594,6 +1391,29 @@ void GameController::HandleGridDataChanged(const std::any& arg)
     // while it loads: a loaded full grid is not a new finish).
     if (grid != Grid() || !inGameMode || !m_Game || m_GameState != GameState::GAME_PLAYING)
         return;
+    // A move's own refresh is recorded by the move, once the refresh is over.
+    if (m_MoveRefresh)
+    {
+        m_MoveRefresh->refreshed = true;
+        return;
+    }
+    RecordGridChange(*grid);
+}
+
+void GameController::RefreshForMove(std::string_view event, CellView* cell)
+{
+    MoveRefresh refresh;
+    MoveRefresh* outer = std::exchange(m_MoveRefresh, &refresh);
+    EventManager::Instance().SendEvent(event, cell);
+    m_MoveRefresh = outer;
+    if (refresh.refreshed)
+        if (GridView* grid = Grid())
+            RecordGridChange(*grid);
+}
+
+void GameController::RecordGridChange(GridView& view)
+{
+    GridView* grid = &view;
     m_RemainingCellsCount = grid->GetCountForNumber(0);
     if (m_RemainingCellsCount > 0)
         SaveGame(Game::Status::PAUSED, false);

@@ -2,8 +2,11 @@
 // GameController: the in-game controller. One component of the main scene
 // (Instance()) that owns the game being played from EnterGameMode until it
 // is left: it turns taps on the grid and the number pad into selections and
-// undoable actions under the player's input mode, writes digits and notes,
-// tracks wrong digits (the second chance), and recognises a solved grid.
+// moves of its play session (PlaySession: the grid, the moves, undo and
+// redo, the finish test) under the player's input mode, has the views show
+// each move, writes it through its recorder (GameRecorder), tracks wrong
+// digits (the second chance), and hands a finished game to the route above
+// (IGameEnded) once the input call that ended it has returned.
 //
 // The views only send events; the controller answers with "GridCellSelected"
 // (CellView*, empty for none), "NumPadButtonSelected" (NumPadItem*, empty for
@@ -17,19 +20,23 @@
 // screen or no grid, taps do nothing.
 //
 // Life: Init once (a second call is logged and ignored); then per game
-// EnterGameMode ... GameFinished ... LeaveGameModeSaveData.
+// EnterGameMode ... GameFinished ... LeaveGameModeSaveData (for a finished
+// game called by the controller itself when a route is installed).
 
 #include <any>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/Game.h"
-#include "game/GameActions.h"
+#include "game/GameRecorder.h"
 #include "game/GameTypes.h"
+#include "game/IGameEnded.h"
 #include "game/IGridController.h"
+#include "game/PlaySession.h"
 #include "platform/core/Object.h"
 #include "shell/seams/IGameController.h"
 #include "sudoku/GridData.h"
@@ -41,34 +48,13 @@ namespace Sudoku
 class CellView;
 class GridHelp;
 class GridView;
-class IMatchSystem;
 class NumPadItem;
-
-// A selection and a deep copy of the grid, taken before a generic action.
-class GameControllerSavedState
-{
-  public:
-    GameControllerSavedState(NumPadItem* button, CellView* cell, std::shared_ptr<GridData> grid)
-        : m_SelectedNumPadButton(button), m_SelectedCell(cell), m_GridData(std::move(grid))
-    {
-    }
-    NumPadItem* selectedNumPadButton() const { return m_SelectedNumPadButton.get(); }
-    CellView* selectedCell() const { return m_SelectedCell.get(); }
-    const std::shared_ptr<GridData>& gridData() const { return m_GridData; }
-
-  private:
-    Platform::Ref<NumPadItem> m_SelectedNumPadButton;
-    Platform::Ref<CellView> m_SelectedCell;
-    std::shared_ptr<GridData> m_GridData;
-};
 
 class GameController : public Platform::Component, public IGameController, public IGridController
 {
   public:
     static constexpr const char* kLogChannel = "GameController";
-    static constexpr int kSdkuActionStackIncrement = 25;
-
-    using SavedState = GameControllerSavedState;
+    static constexpr int kSdkuActionStackIncrement = PlaySession::kHistoryIncrement;
 
     // What a tracked validation entry holds.
     enum class TrackedIssueMask : int
@@ -134,17 +120,6 @@ class GameController : public Platform::Component, public IGameController, publi
     // "Forfeited", "TimedOut"; empty before the first).
     const std::string& lastResolution() const { return m_LastResolution; }
 
-    // Start sequence: the start animation, the opening lessons, the
-    // automatic-notes announcement, then playing. Each step continues in the
-    // next when its animation or lesson ends; a step of a game that has been
-    // left meanwhile does nothing.
-    void OnGameStartAnimationFinished();
-    void PostFTUECheck();
-    void HideAutoNotes();
-    void FinalGameSetup();
-    void GameStarted();
-    void IntroComplete();
-
     // Pause and resume: PauseClicked saves (PAUSED) and sends the state only
     // when the game was being played; ResumeClicked plays again from any
     // state and registers the back key again.
@@ -154,15 +129,15 @@ class GameController : public Platform::Component, public IGameController, publi
     // with the same status sent, the game dropped, state CHALLENGES_MENU.
     void GoBackToMenu();
     void QuitClicked() { GoBackToMenu(); }
-    // A head-to-head or championship game (a match that is not a daily).
-    bool ChallengeMode();
     // Scene bindings that do nothing.
     void SetRules() {}
     void RestartClicked() {}
     void FillHints() {}
 
-    // Ends the game once: score, end date, FINISHED, analytics, leave. A
-    // second call (or one outside a game) does nothing.
+    // Ends the game once: score, end date and FINISHED in one write,
+    // analytics; once the outermost input call has returned, the game is
+    // left and handed to IGameEnded (with none installed it stays on the
+    // grid). A second call (or one outside a game) does nothing.
     void GameFinished(GameFinishedFeedback feedback);
     // Unregisters the back key, clears selection and highlights and sends
     // "LeaveGameMode".
@@ -170,11 +145,9 @@ class GameController : public Platform::Component, public IGameController, publi
     // The time is up: selection and highlights cleared, the game ended
     // silently (it goes straight home).
     void OnChallengeTimeoutPopupDismiss();
-    // Writes the game: grid, notes, time, counters, status, completion, the
-    // last valid grid (only while no digit is wrong), score; for a
-    // head-to-head or championship game the player's match data too. Stops
-    // when the grid on screen is not this game's puzzle or the store no
-    // longer has the game. requestSync: the match asks for an upload
+    // Writes the game through the recorder (GameRecorder::Save): grid,
+    // notes, time, counters, status, completion, the last valid grid, score,
+    // and a match's player data. requestSync: the match asks for an upload
     // (every caller passes false).
     void SaveGame(Game::Status status, bool requestSync);
     // FINISHED: the game stored "FINISHED"; a head-to-head or championship
@@ -191,47 +164,41 @@ class GameController : public Platform::Component, public IGameController, publi
     void SwitchFillMode(FillMode mode);
     // From the settings screen: below 0 reads as 0, 2 and above as 3.
     void SwitchInputMode(int mode);
-    void ApplyInputMode(InputMode mode);
 
     // Tap entry points (the event handlers call these with the views).
     void OnNumPadButtonClicked(NumPadItem* item);
     void OnEraserClicked(NumPadItem* item);
     void OnGridCellClicked(CellView* cell);
-    void OnFillModeToggleClicked();
-    void OnKeyboardInputModeToggleClicked();
 
-    // ---- history ----
-    void PerformAction(const ActionPtr& action);
+    // ---- history (the play session's moves) ----
     void Undo();
     void Redo();
-    bool CanUndo() const;
-    bool CanRedo() const { return m_ActionsStackIndex + 1 < m_ActionsStackCount; }
-    int undoCount() const { return m_UndoCount; }
-    int actionsStackIndex() const { return m_ActionsStackIndex; }
-    int actionsStackCount() const { return m_ActionsStackCount; }
-    size_t actionsStackSize() const { return m_ActionsStack.size(); }
-    std::shared_ptr<SavedState> SaveState() const;
-    void RestoreState(const SavedState& state);
+    bool CanUndo() const { return m_Session.CanUndo(); }
+    bool CanRedo() const { return m_Session.CanRedo(); }
+    int undoCount() const { return m_Session.undoCount(); }
+    int actionsStackIndex() const { return m_Session.historyIndex(); }
+    int actionsStackCount() const { return m_Session.historyCount(); }
+    size_t actionsStackSize() const { return m_Session.historySlots(); }
+    const PlaySession& session() const { return m_Session; }
 
     // ---- values and notes ----
+    // A digit (kEraserValue: erase) written as a move of the history, as a
+    // tap would: refused for a given, the same digit, or (with that play
+    // setting) a digit that clashes.
+    void FillCell(CellView* cell, int value);
+    // A digit or notes written outside the history (help, debug, tests).
     void SetCellValue(CellView* cell, int value);
     void SetCellNotes(CellView* cell, std::uint32_t notes);
     GridIssues TrackedValidationIssues(int max);
     const std::vector<TrackedValidation>& trackedValidations() const { return m_TrackedValidations; }
     void AddTrackedIssues(const GridIssues& issues, TrackedIssueMask type);
-    TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type);
-    const TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type) const;
-    void RemoveTrackedValidationIssue(const TrackedValidation& entry);
     void ClearTrackedValidationIssues();
-    void ClearTrackedIssues() { ClearTrackedValidationIssues(); }
-    void PerformSuperHintSaveMe(Data::Hint& hint, CellView* cell, int digit);
     int remainingCellsCount() const { return m_RemainingCellsCount; }
 
     // ---- hint clean-up (the hints fill these in) ----
     void ClearSelectionAndHighlights();
     void ClearHintHighlights();
     void ClearHintHighlights(bool clearTracked);
-    void CheckActiveHintSlotOnActionPerformed();
 
     // ---- help (GridHelp does the work on the game being played) ----
     // The help: the sweep, then wrong digits, wrong notes or the next step
@@ -261,13 +228,32 @@ class GameController : public Platform::Component, public IGameController, publi
     bool solverMode() const { return m_SolverMode; }
 
     // Counters for the harness and tests.
-    int saveCount() const { return m_SaveCount; }
-
-    // The match client that claims daily rewards (scene data); without one
-    // the root's backend facade's, and with neither the claim fails.
-    void SetMatchSystem(IMatchSystem* matches) { m_MatchSystem = matches; }
+    int saveCount() const { return m_Recorder.writes(); }
 
   private:
+    void ApplyInputMode(InputMode mode);
+    // A head-to-head or championship game (a match that is not a daily).
+    bool ChallengeMode();
+    // Start sequence: the start animation, the opening lessons, the
+    // automatic-notes announcement, then playing. Each step continues in the
+    // next when its animation or lesson ends; a step of a game that has been
+    // left meanwhile does nothing.
+    void OnGameStartAnimationFinished();
+    void PostFTUECheck();
+    void HideAutoNotes();
+    void FinalGameSetup();
+    void GameStarted();
+    void IntroComplete();
+
+    TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type);
+    const TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type) const;
+    void RemoveTrackedValidationIssue(const TrackedValidation& entry);
+    void ClearTrackedIssues() { ClearTrackedValidationIssues(); }
+    void PerformSuperHintSaveMe(Data::Hint& hint, CellView* cell, int digit);
+    void CheckActiveHintSlotOnActionPerformed();
+    void OnFillModeToggleClicked();
+    void OnKeyboardInputModeToggleClicked();
+
     GridView* Grid() const;
     static InputMode Mode();
     static bool HasPlayModifier(std::int64_t bits);
@@ -280,7 +266,17 @@ class GameController : public Platform::Component, public IGameController, publi
     void ClearSelection();
     void ClearSelectedCell() { GridCellSelected(nullptr); }
     void ClearSelectedNumPadButton() { NumPadButtonSelected(nullptr); }
-    void ClearActionHistory();
+    void ClearActionHistory() { m_Session.ClearHistory(); }
+    // The play session on the cell's grid (else the grid on screen), under
+    // the current settings.
+    PlaySession& Session(const CellView* cell = nullptr);
+    // Before a tap's change: the refused-tap marks and the debug strategy go.
+    void BeginAction();
+    // What follows a digit or notes written into the grid: tracked issues,
+    // the grid refreshed, validation, the second chance, the selection.
+    void AfterValue(CellView* cell, const MoveResult& move);
+    void AfterNotes(CellView* cell);
+    void AfterHistoryMove(const MoveResult& move);
     void LaunchGridCellFillAction(CellView* cell, int value);
     void LaunchGridCellNoteToggleAction(CellView* cell, int digit);
     void ShowGivenCellIssue(CellView* cell);
@@ -297,9 +293,14 @@ class GameController : public Platform::Component, public IGameController, publi
     void HandleEraserClicked(const std::any& arg);
     void HandleGridCellClicked(const std::any& arg);
     void HandleGridDataChanged(const std::any& arg);
+    // The grid's refresh of a move (its event sent to the grid), then the
+    // move written or the game finished, outside the refresh.
+    void RefreshForMove(std::string_view event, CellView* cell);
+    // A change of the grid on screen while playing: written, or, for a full
+    // grid without a clash, the game finished.
+    void RecordGridChange(GridView& grid);
     void HandleFillModeToggleClicked(const std::any& arg);
     void HandleKeyboardInputModeToggleClicked(const std::any& arg);
-    void HandleNothing(const std::any&) {}
     void HandleExpiredChallenge(const std::any& arg);
     void HandleBackButtonPressed(const std::any& arg);
 
@@ -314,16 +315,31 @@ class GameController : public Platform::Component, public IGameController, publi
     bool AcceptsInput() const;
     // A start-sequence step still belongs to the game being started.
     bool StartStepValid(int serial) const;
-    void RouteFinishedGame();
-    void ClaimDailyReward(const GamePtr& game);
-    // The home screen, with the game screens hidden first.
-    static void GoHome();
+    IGameEnded::Resolution EndResolution() const;
+    // The grid, time and counters as the recorder writes them.
+    GameRecorder::Play PlayNow() const;
+    // The game that ended is left (saved, the menus' state) and handed to
+    // the route above (IGameEnded), once no input call is running.
+    void LeaveEndedGame();
+    // Every input entry point runs in one: the end of a game waits until
+    // the outermost has returned.
+    struct InputScope
+    {
+        explicit InputScope(GameController& controller) : c(controller) { ++c.m_InputDepth; }
+        ~InputScope()
+        {
+            --c.m_InputDepth;
+            c.LeaveEndedGame();
+        }
+        InputScope(const InputScope&) = delete;
+        InputScope& operator=(const InputScope&) = delete;
+        GameController& c;
+    };
 
     static inline GameController* s_Instance = nullptr;
 
     bool m_Initialised = false;
     bool m_BackRegistered = false;
-    int m_ChallengeUpdatedId = 0;
     GamePtr m_Game;
     GameMode m_GameMode = GameMode::PRACTICE;
     GameState m_GameState = GameState::CHALLENGES_MENU;
@@ -343,10 +359,7 @@ class GameController : public Platform::Component, public IGameController, publi
     Platform::Ref<CellView> m_SelectedCell;
     Platform::Ref<NumPadItem> m_SelectedNumPadButton;
 
-    std::vector<ActionPtr> m_ActionsStack;
-    int m_ActionsStackIndex = -1;
-    int m_ActionsStackCount = 0;
-    int m_UndoCount = 0;
+    PlaySession m_Session;
 
     std::vector<TrackedValidation> m_TrackedValidations;
     bool m_IssueSfxPlayed = false;
@@ -364,24 +377,18 @@ class GameController : public Platform::Component, public IGameController, publi
     std::optional<PendingSecondChance> m_PendingSecondChance;
     int m_SecondChanceSerial = 0;
 
-    int m_SaveCount = 0;
-    IMatchSystem* m_MatchSystem = nullptr;
+    GameRecorder m_Recorder;
+    // The end of this game has been written (FINISHED, score, end date).
+    bool m_FinishWritten = false;
+    int m_InputDepth = 0;
+    // Open while a move's refresh runs: the grid's change is recorded after.
+    struct MoveRefresh
+    {
+        bool refreshed = false;
+    };
+    MoveRefresh* m_MoveRefresh = nullptr;
+    bool m_EndPending = false;
     std::unique_ptr<GridHelp> m_Help;
 };
-
-// ---- GenericAction (needs the controller) ----
-
-template <class... Args> void GenericAction<Args...>::Do()
-{
-    m_OriginalState = m_GameController ? m_GameController->SaveState() : nullptr;
-    if (m_Action)
-        std::apply(m_Action, m_Params);
-}
-
-template <class... Args> void GenericAction<Args...>::Undo()
-{
-    if (m_GameController && m_OriginalState)
-        m_GameController->RestoreState(*m_OriginalState);
-}
 
 } // namespace Sudoku

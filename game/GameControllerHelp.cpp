@@ -196,6 +196,7 @@ void GameController::SolvePuzzle()
 
 void GameController::SolveCurrentPuzzle()
 {
+    InputScope scope(*this);
     GridView* grid = Grid();
     if (!m_Game || !grid || !grid->gridData())
         return;

@@ -242,9 +242,6 @@ void GameScreen::Init()
     auto& bus = EventManager::Instance();
     bus.RegisterListener(EventNames::GameStateChanged,
                          EventListener::Bind(this, &GameScreen::HandleGameStateChanged));
-    bus.RegisterListener(EventNames::OppenentStatusChanged,
-                         EventListener::Bind(this, &GameScreen::HandleNothing));
-    bus.RegisterListener(EventNames::LeaveGameMode, EventListener::Bind(this, &GameScreen::HandleNothing));
     bus.RegisterListener(EventNames::FillModeChanged,
                          EventListener::Bind(this, &GameScreen::HandleFillModeChanged));
 
@@ -283,9 +280,6 @@ void GameScreen::OnDestroy()
     auto& bus = EventManager::Instance();
     bus.UnregisterListener(EventNames::GameStateChanged,
                            EventListener::Bind(this, &GameScreen::HandleGameStateChanged));
-    bus.UnregisterListener(EventNames::OppenentStatusChanged,
-                           EventListener::Bind(this, &GameScreen::HandleNothing));
-    bus.UnregisterListener(EventNames::LeaveGameMode, EventListener::Bind(this, &GameScreen::HandleNothing));
     bus.UnregisterListener(EventNames::FillModeChanged,
                            EventListener::Bind(this, &GameScreen::HandleFillModeChanged));
     if (Current() == this)

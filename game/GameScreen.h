@@ -238,7 +238,6 @@ class GameScreen : public Platform::Component,
   private:
     void HandleGameStateChanged(const std::any& arg);
     void HandleFillModeChanged(const std::any& arg);
-    void HandleNothing(const std::any&) {}
     void HideCelebrations();
     void RunStartCallback(int serial);
 

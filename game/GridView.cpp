@@ -7,6 +7,7 @@
 #include "game/GameTypes.h"
 #include "game/IGridController.h"
 #include "game/NumPadItem.h"
+#include "game/PlaySession.h"
 #include "platform/core/Engine.h"
 #include "sudoku/GridSolvers.h"
 
@@ -307,59 +308,17 @@ void GridView::OnPointerExitCell(CellView* cell)
 
 GridIssues GridView::ValidateNotes(GridValidators::Level level)
 {
-    GridIssues result;
-    if (!m_GridData)
-        return result;
-    for (int i = 0; i < kTot; ++i)
-    {
-        CellData& cell = (*m_GridData)[i];
-        CellView* view = m_Cells[i / kDim][i % kDim];
-        if (view ? !view->IsEmpty() : cell.number() != 0)
-            continue;
-        CellData copy(cell);
-        for (int d = 1; d <= 9; ++d)
-        {
-            if (!cell.ValueIsNote(d))
-                continue;
-            copy.SetNumber(d);
-            auto issues =
-                std::make_shared<GridIssues>(GridValidators::ValidateCell(*m_GridData, copy, level));
-            result.Add(*issues);
-            cell.noteIssues()[static_cast<std::size_t>(d - 1)] = std::move(issues);
-        }
-    }
-    return result;
+    return m_GridData ? PlaySession::ValidateNotes(*m_GridData, level) : GridIssues();
 }
 
 GridIssues GridView::ValidateValues(GridValidators::Level level)
 {
-    GridIssues result;
-    if (!m_GridData)
-        return result;
-    for (int i = 0; i < kTot; ++i)
-    {
-        CellData& cell = (*m_GridData)[i];
-        CellView* view = m_Cells[i / kDim][i % kDim];
-        if (view ? view->IsEmpty() : cell.number() == 0)
-            continue;
-        auto issues = std::make_shared<GridIssues>(GridValidators::ValidateCell(*m_GridData, cell, level));
-        result.Add(*issues);
-        cell.SetValueIssues(std::move(issues));
-    }
-    return result;
+    return m_GridData ? PlaySession::ValidateValues(*m_GridData, level) : GridIssues();
 }
 
 GridIssues GridView::Validate(GridValidators::Level level, bool values, bool notes)
 {
-    // Both always run, so every cell's stored issues are fresh.
-    GridIssues noteIssues = ValidateNotes(level);
-    GridIssues valueIssues = ValidateValues(level);
-    GridIssues result;
-    if (notes)
-        result.Add(noteIssues);
-    if (values)
-        result.Add(valueIssues);
-    return result;
+    return m_GridData ? PlaySession::Validate(*m_GridData, level, values, notes) : GridIssues();
 }
 
 void GridView::PlayGameStartAnimation(std::function<void()> callback)

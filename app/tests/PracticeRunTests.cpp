@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "challenges/ChallengeTemplates.h"
+#include "challenges/GameEndRoutes.h"
 #include "challenges/ResultsScreen.h"
 #include "data/Challenge.h"
 #include "data/ChallengePlayerData.h"
@@ -125,6 +126,8 @@ void BuildInGameScene()
     menus->SetScreen(GameScreenID::MATCH_SCREEN, results->GetComponent<ResultsScreen>());
     menus->SetGameScreens({screen});
     menus->Init();
+    static GameEndRoutes s_Routes;
+    IGameEnded::SetInstance(&s_Routes);
     GameObject::Create("GameController")->AddComponent<GameController>()->Init();
 }
 

@@ -3,7 +3,10 @@
 // refreshed and the pad recounted, the finish test, the selection review),
 // alternately setting and erasing the digit. The digit or eraser selection
 // and the clock stepped past the fades stay outside the timing. Target
-// under 1 ms; the run fails when the tween pool overflows.
+// under 1 ms; the run fails when the tween pool overflows. Beside it the
+// model's share of a tap: the play session's move (the digit written, every
+// notes mask kept for its undo, the finish test) and its undo, without an
+// engine.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +24,7 @@
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "game/PadToggles.h"
+#include "game/PlaySession.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/motion/Tween.h"
@@ -110,4 +114,29 @@ void BM_TapToRedraw(benchmark::State& state)
     GamePlayerProfile::ResetInstance();
 }
 BENCHMARK(BM_TapToRedraw)->Unit(benchmark::kMicrosecond);
+
+void BM_SessionMoveAndUndo(benchmark::State& state)
+{
+    Platform::LogCapture quiet;
+    const Data::Puzzle puzzle = ExtremePuzzle();
+    if (!puzzle.data())
+    {
+        state.SkipWithError("no puzzle");
+        return;
+    }
+    PlaySession session;
+    session.Start(std::make_shared<GridData>(puzzle), true);
+    session.SetClearInvalidatedNotes(true);
+    int cell = 0;
+    while (cell < 81 && !(*session.grid())[cell].dynamic())
+        ++cell;
+    const int digit = (*session.grid())[cell].solution();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(session.Fill(cell, digit).finished);
+        benchmark::DoNotOptimize(session.Undo().applied);
+        session.ResetUndoCount();
+    }
+}
+BENCHMARK(BM_SessionMoveAndUndo)->Unit(benchmark::kMicrosecond);
 } // namespace

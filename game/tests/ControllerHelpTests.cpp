@@ -118,9 +118,7 @@ TEST_F(ControllerHelpTest, WrongDigitsAreTrackedUntilTheirCellChangesOrAnUndo)
     for (auto [index, digit] : wrong)
     {
         controller->GridCellSelected(Cell(index / 9, index % 9));
-        controller->PerformAction(std::make_shared<GenericAction<CellView*, int>>(
-            controller, true, [c = controller](CellView* cell, int d) { c->SetCellValue(cell, d); },
-            Cell(index / 9, index % 9), digit));
+        controller->FillCell(Cell(index / 9, index % 9), digit);
     }
     controller->PerformHintHelp(true);
     Frames(44); // 0.73 s: still sweeping
@@ -253,9 +251,7 @@ TEST_F(ControllerHelpTest, ResetCountsOnceEmptiesTheHistoryAndRefillsUsedNotes)
         Enter(g);
         Frames(120); // the start sequence
         const int blank = Blanks().front();
-        controller->PerformAction(std::make_shared<GenericAction<CellView*, int>>(
-            controller, true, [c = controller](CellView* cell, int d) { c->SetCellValue(cell, d); },
-            Cell(blank / 9, blank % 9), Solution(blank)));
+        controller->FillCell(Cell(blank / 9, blank % 9), Solution(blank));
         ASSERT_EQ(controller->actionsStackCount(), 1);
         ASSERT_TRUE(controller->ReloadPuzzle());
         Frames(32);

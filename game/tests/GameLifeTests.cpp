@@ -1,369 +1,14 @@
 // A game from entry to exit on a temporary data folder and the virtual
 // clock: the start sequence, the timer, the time limit, the inactivity
 // lesson, the back key and the pause screen, saving per kind, the end of a
-// game and its routing, against recording fakes of the in-game screen, the
-// result popups, the home and match screens, the sync service and the
-// daily-reward claim, with a settable server clock.
+// game and its hand-over to the route above (LifeFixture.h).
 
-#include "GameTestKit.h"
+#include "LifeFixture.h"
 
-#include <filesystem>
-#include <functional>
-
-#include "data/Challenge.h"
-#include "data/ChallengePlayerData.h"
-#include "data/Database.h"
-#include "data/GamePlayerProfile.h"
-#include "data/ServerTime.h"
-#include "foundation/Analytics.h"
-#include "foundation/EventNames.h"
-#include "foundation/MessageBox.h"
-#include "game/CellView.h"
-#include "game/GameController.h"
-#include "game/GridTemplates.h"
-#include "game/IInGameScreen.h"
-#include "game/IPopupCallback.h"
-#include "game/MatchDeadline.h"
-#include "game/NumPadItem.h"
-#include "game/PadTemplates.h"
-#include "game/PauseScreen.h"
-#include "online/IServiceProvider.h"
-#include "online/tests/ServiceFakes.h"
-#include "platform/services/Files.h"
-#include "platform/services/Preferences.h"
-#include "platform/services/Resources.h"
-#include "platform/testing/TempFolder.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Selectable.h"
-#include "shell/audio/EAudioFile.h"
-#include "shell/consent/GDPRController.h"
-#include "shell/lessons/FTUE.h"
-#include "shell/navigation/LeaderboardArgs.h"
-#include "shell/navigation/MenuController.h"
-#include "shell/navigation/ResultsArgs.h"
-#include "shell/popups/Popups.h"
-#include "sudoku/PuzzleGenerator.h"
-
-using namespace Sudoku;
-using namespace Sudoku::Tests;
-using Platform::DateTime;
-using Platform::GameObject;
-using Zel::Core::EventManager;
+using namespace LifeTesting;
 
 namespace
 {
-
-constexpr const char* kMe = "1";
-constexpr const char* kOpponent = "opp";
-// 2026-12-27 12:00:00 UTC.
-constexpr std::int64_t kNoonMillis = 1798372800000;
-
-class FakeAnnouncement : public IAnnouncementView
-{
-  public:
-    void Show(std::function<void()> done) override
-    {
-        ++shows;
-        done();
-    }
-    void Hide(std::function<void()> done) override
-    {
-        ++hides;
-        done();
-    }
-    int shows = 0;
-    int hides = 0;
-};
-
-// The in-game screen as the controller sees it.
-class FakeScreen : public IInGameScreen
-{
-  public:
-    FakeScreen() { SetCurrent(this); }
-    ~FakeScreen() override { SetCurrent(nullptr); }
-    void LayoutGridCanvas() override {}
-    GridView* GetGridView() override { return grid; }
-    IAnnouncementView* AutoNotesView() override { return autoNotes; }
-    void SetClickShieldState(bool shown) override { shield.push_back(shown); }
-    void PlayGameStartAnimation(std::function<void()> done) override
-    {
-        if (holdAnimation)
-            pendingAnimation = std::move(done);
-        else
-            done();
-    }
-    void ContinuousUpdate(const GameController&) override { ++updates; }
-    void SetPlayersInfo(const HeaderPlayersInfo& info) override { players = info; }
-    IPauseScreen* PauseScreen() override { return pause; }
-    void OnPauseClicked() override
-    {
-        ++pauseClicks;
-        if (pause)
-            pause->Show(true);
-    }
-    void EndAnimation()
-    {
-        auto f = std::move(pendingAnimation);
-        pendingAnimation = nullptr;
-        if (f)
-            f();
-    }
-
-    GridView* grid = nullptr;
-    IAnnouncementView* autoNotes = nullptr;
-    IPauseScreen* pause = nullptr;
-    bool holdAnimation = false;
-    std::function<void()> pendingAnimation;
-    std::vector<bool> shield;
-    HeaderPlayersInfo players;
-    int updates = 0;
-    int pauseClicks = 0;
-};
-
-// A popup that records what it was shown with; the time-is-up kind runs its
-// callback when dismissed.
-class RecordingPopup : public BasePopup, public IPopupCallback
-{
-  public:
-    void SetCallback(std::function<void()> callback) override { m_Callback = std::move(callback); }
-    void Show(std::vector<std::any> args) override
-    {
-        ++shows;
-        BasePopup::Show(std::move(args));
-    }
-    void Dismiss() override
-    {
-        BasePopup::Dismiss();
-        if (auto f = std::move(m_Callback))
-            f();
-    }
-    int shows = 0;
-
-  private:
-    std::function<void()> m_Callback;
-};
-
-class RecordingScreen : public BaseScreen
-{
-  public:
-    void SpecificShow(const ScreenArgsPtr& args) override
-    {
-        ++shows;
-        lastArgs = args;
-    }
-    void BackButtonCallback(const std::any&) override {}
-    int shows = 0;
-    ScreenArgsPtr lastArgs;
-};
-
-class RecordingGameScreen : public IGameScreen
-{
-  public:
-    void Init() override {}
-    void SetGame(GamePtr) override {}
-    void Show(bool show) override { shown = show; }
-    void LayoutGridCanvas() override {}
-    bool shown = true;
-};
-
-class RecordingSync : public IChallengeSync
-{
-  public:
-    void SyncChallenge(const std::shared_ptr<Challenge>&, bool) override { ++requests; }
-    int requests = 0;
-};
-
-class LifeTest : public GameTest
-{
-  public:
-    LifeTest()
-    {
-        Platform::Files::SetDataFolder(m_Temp.Path());
-        Platform::Prefs::UseFile(m_Temp.Path() / "preferences.json");
-        Platform::Resources::SetRoot(LANDORA_ASSETS_DIR);
-        PuzzleGenerator::Init();
-        GamePlayerProfile::Instance()->SetUserId(kMe);
-        store = GameObject::Create("Database")->AddComponent<Database>();
-        store->Init();
-        me = store->GetUser();
-        me->SetDisplayName("Ann");
-        ServerTime::SetProvider([this]() -> std::optional<DateTime>
-                                { return DateTime::FromEpochMillis(now); });
-        IChallengeSync::SetInstance(&sync);
-
-        PadTemplates::Register(engine);
-        PauseScreen::Register(engine);
-        GameObject* canvas = Platform::CreateCanvas("MainCanvas");
-        GameObject* g = engine.Instantiate(GridTemplates::kGridTemplate, canvas);
-        dynamic_cast<Platform::RectTransform*>(g->transform())->SetSizeDelta({320, 320});
-        screen.grid = g->GetComponent<GridView>();
-        screen.grid->Init();
-
-        // The popups under their manager, inactive.
-        GameObject* popupRoot = Platform::CreateUIObject("Popups", canvas);
-        for (auto type :
-             {BasePopup::PopupType::TIME_IS_UP, BasePopup::PopupType::H2H_COMPLETED,
-              BasePopup::PopupType::CHALLENGE_RESULTS, BasePopup::PopupType::CHAMPIONSHP_COMPLETED,
-              BasePopup::PopupType::FORFEIT, BasePopup::PopupType::NOTES_REMINDER})
-        {
-            GameObject* p =
-                Platform::CreateUIObject("Popup" + std::to_string(static_cast<int>(type)), popupRoot);
-            Platform::CreateUIObject("Frame", p);
-            Platform::CreateUIObject("Panel", p);
-            auto* popup = p->AddComponent<RecordingPopup>();
-            popup->SetPopupType(type);
-            p->SetActive(false);
-            popups[type] = popup;
-        }
-        popupRoot->AddComponent<PopupManager>();
-
-        // The lessons, every one of them there.
-        GameObject* lessons = Platform::CreateUIObject("FTUE", canvas);
-        for (size_t i = 0; i < FTUE::kLessonCount; ++i)
-        {
-            GameObject* l = Platform::CreateUIObject(
-                std::string("Lesson_") + LessonName(static_cast<ELesson>(i)), lessons);
-            Platform::CreateUIObject("Content", l);
-            l->AddComponent<FTUEScreen>();
-        }
-        ftue = lessons->AddComponent<FTUE>();
-
-        // The navigation with a home and a match screen and one game screen.
-        GameObject* menus = GameObject::Create("MenuController");
-        home = Platform::CreateUIObject("Home", canvas)->AddComponent<RecordingScreen>();
-        match = Platform::CreateUIObject("Match", canvas)->AddComponent<RecordingScreen>();
-        menu = menus->AddComponent<MenuController>();
-        menu->SetScreen(GameScreenID::MAIN_MENU, home);
-        menu->SetScreen(GameScreenID::MATCH_SCREEN, match);
-        menu->SetGameScreens({&gameScreen});
-        GameObject* bg = Platform::CreateUIObject("GameContainer", canvas);
-        background = Platform::CreateUIObject("Background", bg)->AddComponent<Platform::Image>();
-        menu->SetGameContainerBackground(background);
-        menu->Init();
-        for (size_t i = 0; i < FTUE::kLessonCount; ++i)
-            ftue->MarkSeenLesson(static_cast<ELesson>(i), true);
-
-        GameObject* pauseObject = engine.Instantiate(PauseScreen::kTemplate, canvas);
-        pause = pauseObject->GetComponent<PauseScreen>();
-        screen.pause = pause;
-
-        controller = GameObject::Create("GameController")->AddComponent<GameController>();
-        controller->Init();
-        controller->SetMatchSystem(&matches);
-        Audio::SetPlayHook([this](EAudioFile f) { sounds.push_back(f); });
-        gameUpdatedId = store->GameUpdated.Add([this](const Database::GamePtr&) { ++gameUpdates; });
-    }
-    ~LifeTest() override
-    {
-        Audio::SetPlayHook(nullptr);
-        IChallengeSync::SetInstance(nullptr);
-        ServerTime::SetProvider(nullptr);
-        Platform::Resources::SetRoot({});
-        Platform::Prefs::UseFile({});
-    }
-
-    std::shared_ptr<Data::Puzzle> NewPuzzle(int difficulty = 1)
-    {
-        auto data = PuzzleGenerator::Generate(difficulty);
-        EXPECT_TRUE(data);
-        auto puzzle = std::make_shared<Data::Puzzle>(Data::Puzzle::LoadFromPuzzleData(*data));
-        store->InsertPuzzle(*puzzle);
-        return puzzle;
-    }
-    GamePtr Practice(bool autoNotes = false)
-    {
-        auto data = PuzzleGenerator::Generate(1);
-        GamePtr game = store->CreatePracticeGame(*data);
-        if (autoNotes)
-            game->SetGameHints(
-                std::make_shared<HintList>(HintList{Data::Hint(Data::Hint::EHintType::AutoNotes, true, 1)}));
-        store->UpdateGame(game);
-        return game;
-    }
-    // A match of that kind with the local player first and an opponent.
-    GamePtr Match(ChallengeType kind, const std::string& id = "m1", int timeLimit = 0,
-                  std::int64_t expiresMillis = 0)
-    {
-        ChallengePtr m = store->CreateChallenge(id);
-        m->SetChallengeType(kind);
-        m->SetIsDailyChallenge(kind == ChallengeType::DAILY);
-        m->SetHumanPlayerIds({kMe, kOpponent});
-        for (const char* p : {kMe, kOpponent})
-        {
-            auto data = std::make_shared<ChallengePlayerData>();
-            data->SetPlayerId(p);
-            m->InsertPlayerData(p, data);
-        }
-        if (kind == ChallengeType::CHAMPIONSHIP)
-        {
-            ChampionshipTypeRules rules;
-            rules.Id = 3;
-            rules.Type = "ORANGE";
-            rules.TimeLimit = timeLimit;
-            m->SetChampionshipRules(rules);
-        }
-        else if (kind == ChallengeType::REGULAR)
-            m->SetChallengeRules(ChallengeRules{nullptr, timeLimit, 0, 0});
-        else if (kind == ChallengeType::DAILY)
-            m->SetDailyChallengeRules(DailyChallengeRules{"8", "QUARNE_LINE", 1, nullptr, 0, 10});
-        if (expiresMillis != 0)
-            m->SetExpirationDate(DateTime::FromEpochMillis(expiresMillis));
-        auto puzzle = NewPuzzle();
-        m->SetPuzzleId(puzzle->id());
-        m->SetPuzzle(puzzle);
-        store->UpdateChallenge(m);
-        return store->CreateChallengeGame(m);
-    }
-    void Enter(const GamePtr& game) { EventManager::Instance().SendEvent(EventNames::EnterGameMode, game); }
-    // Every blank cell but `leave` gets its solution: all but the last one
-    // written quietly and the grid refreshed once (one save), the last one
-    // entered as a player enters it (the finish test runs on it).
-    void Solve(int leave = 0)
-    {
-        std::vector<CellView*> blanks;
-        for (int i = 0; i < 81; ++i)
-            if ((*screen.grid)(i / 9, i % 9)->IsEditable() && (*screen.grid)(i / 9, i % 9)->number() == 0)
-                blanks.push_back((*screen.grid)(i / 9, i % 9));
-        const size_t quiet = blanks.size() - static_cast<size_t>(std::max(leave, 1));
-        for (size_t i = 0; i < quiet; ++i)
-            blanks[i]->SetNumber(blanks[i]->cellData()->solution());
-        screen.grid->GridDataChanged();
-        if (leave == 0)
-            controller->SetCellValue(blanks.back(), blanks.back()->cellData()->solution());
-    }
-    CellView* FirstBlank() const
-    {
-        for (int i = 0; i < 81; ++i)
-            if ((*screen.grid)(i / 9, i % 9)->number() == 0)
-                return (*screen.grid)(i / 9, i % 9);
-        return nullptr;
-    }
-    void Back() { EventManager::Instance().SendEvent(EventNames::BackButtonPressed); }
-    void Seconds(double s, double dt = 0.1) { Frames(static_cast<int>(s / dt + 0.5), dt); }
-    int Count(EAudioFile f) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), f)); }
-    size_t BackListeners() const { return bus->ListenerCount(EventNames::BackButtonPressed); }
-
-    Platform::Testing::TempFolder m_Temp;
-    Database* store = nullptr;
-    Database::UserPtr me;
-    std::int64_t now = kNoonMillis;
-    RecordingSync sync;
-    Sudoku::Testing::FakeMatchSystem matches;
-    FakeScreen screen;
-    RecordingGameScreen gameScreen;
-    std::map<BasePopup::PopupType, RecordingPopup*> popups;
-    FTUE* ftue = nullptr;
-    MenuController* menu = nullptr;
-    RecordingScreen* home = nullptr;
-    RecordingScreen* match = nullptr;
-    Platform::Image* background = nullptr;
-    PauseScreen* pause = nullptr;
-    GameController* controller = nullptr;
-    std::vector<EAudioFile> sounds;
-    int gameUpdates = 0;
-    int gameUpdatedId = 0;
-};
 
 TEST_F(LifeTest, PauseSavesOnlyWhilePlayingAndResumeWorksFromAnyState)
 {
@@ -492,78 +137,6 @@ TEST_F(LifeTest, TimerStandsStillOutsidePlaying)
     EXPECT_FLOAT_EQ(controller->gameTime(), end);
 }
 
-TEST_F(LifeTest, DeadlinePerKindFiresOnceAndRoutesHome)
-{
-    struct Case
-    {
-        const char* name;
-        ChallengeType kind;
-        int limit;
-        std::int64_t expires;
-        const char* resolution;
-    };
-    const Case cases[] = {
-        {"championship: start plus one minute", ChallengeType::CHAMPIONSHIP, 1, 0, "TimedOut"},
-        {"head-to-head: its expiration date", ChallengeType::REGULAR, 30, kNoonMillis + 60000, "Forfeited"},
-        {"daily: its expiration date", ChallengeType::DAILY, 0, kNoonMillis + 60000, "Forfeited"},
-    };
-    int n = 0;
-    for (const Case& k : cases)
-    {
-        SCOPED_TRACE(k.name);
-        now = kNoonMillis;
-        GamePtr game = Match(k.kind, "t" + std::to_string(++n), k.limit, k.expires);
-        const int homeShows = home->shows;
-        RecordingPopup* timeUp = popups[BasePopup::PopupType::TIME_IS_UP];
-        timeUp->shows = 0;
-        Enter(game);
-        // The player's start date is still 0 before the first save: the
-        // game's start date counts.
-        auto deadline = MatchDeadline::Deadline(*game);
-        ASSERT_TRUE(deadline);
-        EXPECT_EQ(deadline->EpochMillis(), kNoonMillis + 60000);
-        now = kNoonMillis + 59000;
-        Seconds(1);
-        EXPECT_FALSE(controller->challengeExpired());
-        now = kNoonMillis + 61000;
-        Seconds(0.2);
-        EXPECT_TRUE(controller->challengeExpired());
-        EXPECT_EQ(timeUp->shows, 1);
-        EXPECT_TRUE(log.Contains("#expired"));
-        const float frozen = controller->gameTime();
-        Seconds(1);
-        EXPECT_EQ(timeUp->shows, 1);
-        EXPECT_FLOAT_EQ(controller->gameTime(), frozen);
-        // A solving tap under the popup does nothing.
-
-        EventManager::Instance().SendEvent(EventNames::GridCellClicked, FirstBlank());
-        EXPECT_NE(controller->state(), GameState::GAME_FINISHED);
-        timeUp->Dismiss();
-        EXPECT_EQ(controller->lastResolution(), k.resolution);
-        EXPECT_EQ(home->shows, homeShows + 1);
-        EXPECT_FALSE(gameScreen.shown);
-        EXPECT_TRUE(background->gameObject()->activeSelf());
-        EXPECT_EQ(store->FindGame(game->id())->gameState(), "FINISHED");
-        if (k.kind != ChallengeType::DAILY)
-        {
-            auto player = store->FindChallenge(*game->challengeId())->currentPlayerData();
-            EXPECT_EQ(player->gameStatus(), "FINISHED");
-        }
-        EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
-        gameScreen.shown = true;
-    }
-    EXPECT_TRUE(matches.claims.empty());
-    // Without the popup: a warning and the same end at once.
-    popups[BasePopup::PopupType::TIME_IS_UP]->SetPopupType(BasePopup::PopupType::OUT_OF_COINS);
-    now = kNoonMillis;
-    Enter(Match(ChallengeType::CHAMPIONSHIP, "t9", 1));
-    now = kNoonMillis + 61000;
-    Seconds(0.2);
-    EXPECT_TRUE(log.Contains("TimeIsUpPopup is null for some reason, triggering early dismiss."));
-    EXPECT_EQ(controller->lastResolution(), "TimedOut");
-    EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
-}
-
 TEST_F(LifeTest, InactivityAsksForTheHelpLessonUntilSeen)
 {
     ftue->MarkSeenLesson(ELesson::Help, false);
@@ -629,26 +202,6 @@ TEST_F(LifeTest, PauseButtonCyclesKeepOneListenerEach)
     EXPECT_TRUE(pause->shown());
     EXPECT_EQ(controller->state(), GameState::GAME_PAUSED);
     EXPECT_LE(screen.pauseClicks, clicks + 2);
-}
-
-TEST_F(LifeTest, ExpiredChallengeLeavesOnlyItsOwnGame)
-{
-    EventManager::Instance().SendEvent(EventNames::ExpiredChallenge, std::string("d1")); // outside a game
-    EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
-    GamePtr daily = Match(ChallengeType::DAILY, "d1", 0, kNoonMillis + 3600000);
-    Enter(daily);
-    EventManager::Instance().SendEvent(EventNames::ExpiredChallenge, std::string("other"));
-    EventManager::Instance().SendEvent(EventNames::ExpiredChallenge, 42);
-    EXPECT_TRUE(log.Contains("ExpiredChallenge without a match id"));
-    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
-    const int homeShows = home->shows;
-    EventManager::Instance().SendEvent(EventNames::ExpiredChallenge, std::string("d1"));
-    EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
-    EXPECT_EQ(store->FindGame(daily->id())->gameState(), "FINISHED");
-    EXPECT_GT(home->shows, homeShows);
-    EXPECT_FALSE(gameScreen.shown);
-    EXPECT_TRUE(matches.claims.empty());
-    EXPECT_EQ(popups[BasePopup::PopupType::CHALLENGE_RESULTS]->shows, 0);
 }
 
 TEST_F(LifeTest, SaveWritesTheFieldsOfEachKind)
@@ -748,6 +301,119 @@ TEST_F(LifeTest, LastValidGridFollowsOnlyACleanGrid)
     EXPECT_NE(store->FindGame(game->id())->grid(), clean);
 }
 
+TEST_F(LifeTest, TheRecorderWritesOncePerMoveOnceAtPauseAndOnceAtTheEnd)
+{
+    int matchWrites = 0;
+    const int listener = store->ChallengeUpdated.Add([&](const ChallengePtr&) { ++matchWrites; });
+    for (bool practice : {true, false})
+    {
+        SCOPED_TRACE(practice ? "practice" : "head-to-head");
+        GamePtr game = practice ? Practice() : Match(ChallengeType::REGULAR, "w1", 0, kNoonMillis + 86400000);
+        Enter(game);
+        const int inMatch = practice ? 0 : 1;
+        int games = gameUpdates;
+        int matches = matchWrites;
+        auto expectWrites = [&](int gameWrites, int matchWritesMade, const char* what)
+        {
+            EXPECT_EQ(gameUpdates - games, gameWrites) << what;
+            EXPECT_EQ(matchWrites - matches, matchWritesMade) << what;
+            games = gameUpdates;
+            matches = matchWrites;
+        };
+        CellView* cell = FirstBlank();
+        controller->FillCell(cell, cell->cellData()->solution());
+        expectWrites(1, inMatch, "a digit");
+        controller->FillCell(cell, kEraserValue);
+        expectWrites(1, inMatch, "an erase");
+        controller->Undo();
+        expectWrites(1, inMatch, "an undo");
+        controller->PauseClicked();
+        // The pause's state goes to the sync service with the match.
+        expectWrites(1, 2 * inMatch, "the pause");
+        controller->ResumeClicked();
+        Solve(1);
+        expectWrites(1, inMatch, "every digit but one");
+        CellView* last = FirstBlank();
+        controller->FillCell(last, last->cellData()->solution());
+        expectWrites(1, inMatch, "the end");
+        EXPECT_EQ(store->FindGame(game->id())->gameState(), "FINISHED");
+        EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
+    }
+    store->ChallengeUpdated.Remove(listener);
+}
+
+TEST_F(LifeTest, AnEndedGameIsHandedUpOnceAfterTheCallThatEndedItReturned)
+{
+    using Resolution = IGameEnded::Resolution;
+    struct Case
+    {
+        const char* name;
+        std::function<GamePtr()> make;
+        std::function<void()> end;
+        Resolution resolution;
+    };
+    auto solve = [this] { Solve(); };
+    auto giveUp = [this]
+    {
+        controller->hasJustForfeited = true;
+        controller->GameFinished(GameFinishedFeedback::SHOW_AD);
+    };
+    auto timeOut = [this]
+    {
+        now = kNoonMillis + 61000;
+        Seconds(0.2);
+        popups[BasePopup::PopupType::TIME_IS_UP]->Dismiss();
+    };
+    const std::vector<Case> cases = {
+        {"practice", [this] { return Practice(); }, solve, Resolution::COMPLETED},
+        {"daily", [this] { return Match(ChallengeType::DAILY, "e1", 0, kNoonMillis + 86400000); }, solve,
+         Resolution::COMPLETED},
+        {"head-to-head", [this] { return Match(ChallengeType::REGULAR, "e2", 0, kNoonMillis + 86400000); },
+         solve, Resolution::COMPLETED},
+        {"championship", [this] { return Match(ChallengeType::CHAMPIONSHIP, "e3", 30); }, solve,
+         Resolution::COMPLETED},
+        {"given up", [this] { return Match(ChallengeType::REGULAR, "e4", 0, kNoonMillis + 86400000); },
+         giveUp, Resolution::FORFEITED},
+        {"out of time", [this] { return Match(ChallengeType::CHAMPIONSHIP, "e5", 1); }, timeOut,
+         Resolution::TIMED_OUT},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        now = kNoonMillis;
+        controller->hasJustForfeited = false;
+        stayOnEnd.ended.clear();
+        GamePtr game = k.make();
+        Enter(game);
+        ASSERT_EQ(controller->state(), GameState::GAME_PLAYING);
+        // What the ending call still does shows on the bus: nothing of it
+        // may follow the hand-over.
+        EventRecorder sends({std::string(EventNames::GridCellSelected),
+                             std::string(EventNames::NumPadButtonSelected),
+                             std::string(EventNames::GameStateChanged)});
+        size_t sentAtEnd = 0;
+        std::string storedAtEnd;
+        stayOnEnd.onEnded = [&]
+        {
+            sentAtEnd = sends.sent.size();
+            storedAtEnd = store->FindGame(game->id())->gameState();
+        };
+        k.end();
+        ASSERT_EQ(stayOnEnd.ended.size(), 1u);
+        EXPECT_EQ(stayOnEnd.ended[0].first, game);
+        EXPECT_EQ(stayOnEnd.ended[0].second, k.resolution);
+        EXPECT_EQ(storedAtEnd, "FINISHED");
+        EXPECT_EQ(sends.sent.size(), sentAtEnd);
+        EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
+        EXPECT_FALSE(controller->inGameMode);
+        // Frames and a second end add nothing.
+        Frames(3);
+        controller->GameFinished(GameFinishedFeedback::SILENT);
+        EXPECT_EQ(stayOnEnd.ended.size(), 1u);
+        stayOnEnd.onEnded = nullptr;
+    }
+}
+
 TEST_F(LifeTest, GameFinishedNamesTheMissingPieceAndRunsOnce)
 {
     GamePtr game = Practice();
@@ -764,114 +430,6 @@ TEST_F(LifeTest, GameFinishedNamesTheMissingPieceAndRunsOnce)
     controller->GameFinished(GameFinishedFeedback::SILENT); // after the end: nothing
     EXPECT_EQ(controller->lastResolution(), "Completed");
     EXPECT_EQ(gameUpdates, updates);
-}
-
-TEST_F(LifeTest, FinishedGamesAreRoutedByKind)
-{
-    // Practice: counted, the match screen in its practice end.
-    GamePtr practice = Practice();
-    now = kNoonMillis + 5000;
-    Enter(practice);
-    Solve();
-    ASSERT_TRUE(match->lastArgs);
-    auto results = std::dynamic_pointer_cast<ResultsArgs>(match->lastArgs);
-    ASSERT_TRUE(results);
-    EXPECT_EQ(results->state, ResultsState::PRACTICEEND);
-    EXPECT_TRUE(results->fromGame);
-    EXPECT_EQ(results->game, practice);
-    EXPECT_EQ(store->GetUser()->practiceStats()->GetTotalGames(), 1);
-    EXPECT_EQ(store->FindGame(practice->id())->endDateEpoch(), kNoonMillis + 5000);
-    EXPECT_EQ(Count(EAudioFile::MusicFrontend), 1);
-    EXPECT_FALSE(controller->inGameMode);
-    EXPECT_EQ(controller->currentGame(), practice); // the result screens read it
-
-    // Head-to-head: the completed popup waiting for the opponent.
-    GamePtr h2h = Match(ChallengeType::REGULAR, "r1", 0, kNoonMillis + 86400000);
-    Enter(h2h);
-    Solve();
-    RecordingPopup* completed = popups[BasePopup::PopupType::H2H_COMPLETED];
-    ASSERT_EQ(completed->shows, 1);
-    auto h2hArgs = std::any_cast<std::shared_ptr<ResultsArgs>>(completed->args().at(0));
-    EXPECT_EQ(h2hArgs->state, ResultsState::WAITINGFROMGAME);
-    EXPECT_EQ(h2hArgs->opponentId, kOpponent);
-    completed->Dismiss();
-
-    // Championship: its completed popup with the rules and RESULTS.
-    Enter(Match(ChallengeType::CHAMPIONSHIP, "c1", 30));
-    Solve();
-    RecordingPopup* champ = popups[BasePopup::PopupType::CHAMPIONSHP_COMPLETED];
-    ASSERT_EQ(champ->shows, 1);
-    auto board = std::any_cast<std::shared_ptr<LeaderboardArgs>>(champ->args().at(0));
-    EXPECT_EQ(board->state, LeaderboardArgs::State::RESULTS);
-    EXPECT_EQ(board->champIdx, static_cast<int>(ChampionshipType::ORANGE));
-    champ->Dismiss();
-
-    // Daily: claimed (0) → seen and the results popup; refused (1) → home.
-    for (int code : {0, 1})
-    {
-        SCOPED_TRACE(code);
-        matches.claimScore = 100;
-        matches.reply = code == 0 ? Sudoku::Testing::Reply::Answer : Sudoku::Testing::Reply::Fail;
-        GamePtr daily = Match(ChallengeType::DAILY, "d" + std::to_string(code), 0, kNoonMillis + 86400000);
-        const int homeShows = home->shows;
-        Enter(daily);
-        Solve();
-        ASSERT_EQ(matches.claims.back().first, "d" + std::to_string(code));
-        RecordingPopup* dailyPopup = popups[BasePopup::PopupType::CHALLENGE_RESULTS];
-        EXPECT_EQ(store->FindGame(daily->id())->seenResults(), code == 0);
-        EXPECT_EQ(dailyPopup->shows, code == 0 ? 1 : 1); // shown once in all
-        if (code == 1)
-        {
-            EXPECT_TRUE(log.Contains("Failed to claim daily challenge match"));
-            EXPECT_EQ(home->shows, homeShows + 1);
-        }
-        dailyPopup->Dismiss();
-    }
-
-    // Without its popup: a warning and home.
-    popups[BasePopup::PopupType::H2H_COMPLETED]->SetPopupType(BasePopup::PopupType::OUT_OF_COINS);
-    const int homeShows = home->shows;
-    Enter(Match(ChallengeType::REGULAR, "r2", 0, kNoonMillis + 86400000));
-    Solve();
-    EXPECT_EQ(home->shows, homeShows + 1);
-    EXPECT_TRUE(log.Contains("going home"));
-}
-
-TEST_F(LifeTest, GivingUpAHeadToHeadGoesStraightHome)
-{
-    GamePtr game = Match(ChallengeType::REGULAR, "g1", 0, kNoonMillis + 86400000);
-    Enter(game);
-    screen.OnPauseClicked();
-    ASSERT_TRUE(pause->giveUpButton()->gameObject()->activeSelf());
-    pause->giveUpButton()->Press();
-    RecordingPopup* forfeit = popups[BasePopup::PopupType::FORFEIT];
-    ASSERT_EQ(forfeit->shows, 1);
-    auto* from = std::any_cast<IPauseScreen*>(forfeit->args().at(0));
-    EXPECT_EQ(from, static_cast<IPauseScreen*>(pause));
-    // What the forfeit popup does on its confirm.
-    const int homeShows = home->shows;
-    controller->hasJustForfeited = true;
-    controller->GameFinished(GameFinishedFeedback::SHOW_AD);
-    from->Hide();
-    forfeit->Dismiss();
-    EXPECT_EQ(controller->lastResolution(), "Forfeited");
-    EXPECT_TRUE(controller->HasJustForfeited());
-    EXPECT_EQ(home->shows, homeShows + 1);
-    EXPECT_FALSE(pause->shown());
-    EXPECT_EQ(store->FindGame(game->id())->gameState(), "FINISHED");
-    EXPECT_EQ(popups[BasePopup::PopupType::H2H_COMPLETED]->shows, 0);
-    EXPECT_TRUE(log.Contains("Player forfeited, exiting directly to Main Menu"));
-
-    // Practice, championship and daily games offer no give up.
-    for (GamePtr other : {Practice(), Match(ChallengeType::CHAMPIONSHIP, "g2", 30),
-                          Match(ChallengeType::DAILY, "g3", 0, kNoonMillis + 86400000)})
-    {
-        Enter(other);
-        screen.OnPauseClicked();
-        EXPECT_FALSE(pause->giveUpButton()->gameObject()->activeSelf());
-        pause->OnClickResume();
-        controller->LeaveGameModeSaveData(false);
-    }
 }
 
 TEST_F(LifeTest, MainMenuFromThePauseScreenSavesPausedAndClearsTheGame)

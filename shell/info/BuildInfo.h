@@ -20,7 +20,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace Sudoku
 {
@@ -55,24 +54,6 @@ struct Profiler
 {
     static void Log(std::string_view) {}
     template <class... Args> static void LogFormat(std::string_view, Args&&...) {}
-};
-
-// Inert components and records kept from the original project.
-class TestCompression : public Platform::Component
-{
-  public:
-    void Start() override {}
-    void Update() override {}
-};
-
-struct TestClass
-{
-    std::string myString;
-    Platform::Ref<Platform::GameObject> go;
-    std::string go_id;
-    Platform::Vec3 somePosition;
-    Platform::Color color;
-    std::vector<int> myArray{2, 43, 12};
 };
 
 } // namespace Sudoku

@@ -360,7 +360,6 @@ void BuildSettingsScreen(GameObject& root)
         Kit::WideButton(account, "EULAButton", Theme::ButtonColour::Black, "Settings/Button/LicenceTerms",
                         Kit::Call(settings, &SettingsScreen::OnClickEULA))
             .object();
-    Ref<SettingsScreen> self(settings);
     parts.resetBtn =
         Kit::WideButton(content, "ResetButton", Theme::ButtonColour::Red, "Settings/Button/Reset",
                         Kit::Call(settings, &SettingsScreen::ResetSettings))

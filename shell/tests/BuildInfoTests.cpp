@@ -32,7 +32,6 @@ TEST(BuildInfo, ChangelistLabelShowsTheVersion)
     auto* label = g->AddComponent<Platform::Text>();
     g->AddComponent<DisplayChangelistNumber>();
     EXPECT_EQ(label->text(), BuildValues::Configured().appVersion + "-547928");
-    EXPECT_EQ(TestClass{}.myArray, (std::vector<int>{2, 43, 12}));
 }
 
 // ---- analytics parameter values ----
