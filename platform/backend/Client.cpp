@@ -306,11 +306,22 @@ void Client::Send(const std::string& name, const Json& params, ResultCallback on
         auto h = hook.lock();
         if (!h || !h->owner)
             return;
+        if (code == 0 && login)
+        {
+            // A login answered without a usable session is a broken reply:
+            // the session in hand stays, later calls keep their login.
+            const Json* session = JsonFind(result, "SessionToken");
+            if (!session || !session->is_string() || session->get_ref<const std::string&>().empty())
+            {
+                code = static_cast<int>(ErrorCode::InvalidReply);
+                error = Error::Of(code, "the login reply holds no session");
+            }
+        }
         if (verbose)
             Log::Info("backend: " + name + " answered " + std::to_string(code));
         if (code == 0)
         {
-            if (login && result.is_object())
+            if (login)
             {
                 h->owner->m_Session = JsonGetString(result, "SessionToken");
                 h->owner->m_PlayerId = JsonGetString(result, "ChilliConnectID");
@@ -380,7 +391,7 @@ void Client::Send(const std::string& name, const Json& params, ResultCallback on
                    int code = 0;
                    Json result;
                    Error error;
-                   auto parsed = TryParseJson(response.Text());
+                   auto parsed = TryParseJson(response.Text(), nullptr, JsonKind::kReply);
                    if (response.networkError)
                    {
                        code = static_cast<int>(ErrorCode::ConnectionFailed);

@@ -297,6 +297,11 @@ Json BoardIntList(const Json& data, const char* key, std::size_t count)
 
 } // namespace
 
+bool ServerCore::HasGameToken(const CallRequest& request) const
+{
+    return !m_Options.gameToken.empty() && ConstantTimeEquals(request.gameToken, m_Options.gameToken);
+}
+
 CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, std::string& playerId,
                                std::string& /*scriptKey: read by Handle*/)
 {
@@ -307,11 +312,6 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
         reply.error = Error::Of(code, std::move(description), std::move(data));
         return reply;
     };
-
-    if (!m_Open)
-        return fail(static_cast<int>(ErrorCode::ServiceUnavailable), "backend store unavailable");
-    if (m_Options.gameToken.empty() || !ConstantTimeEquals(request.gameToken, m_Options.gameToken))
-        return fail(static_cast<int>(ErrorCode::InvalidGameToken), "invalid game token");
 
     using Handler = std::function<Json(CallContext&)>;
     struct Call

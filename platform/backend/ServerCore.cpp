@@ -617,21 +617,28 @@ CallReply ServerCore::Handle(const CallRequest& request)
         reply.error = Error::Of(code, std::move(description), std::move(data));
     };
 
-    std::string bad = CheckRawBody(request.body);
+    // The store and the game token are checked before the body is read, so
+    // that a caller without the token costs no parsing.
+    std::string bad;
     std::optional<Json> params;
-    if (bad.empty())
+    if (!m_Open)
+        fail(static_cast<int>(ErrorCode::ServiceUnavailable), "backend store unavailable");
+    else if (!HasGameToken(request))
+        fail(static_cast<int>(ErrorCode::InvalidGameToken), "invalid game token");
+    else if (bad = CheckRawBody(request.body); bad.empty())
     {
         std::string reason;
         params = TryParseJson(request.body.empty() ? std::string_view("{}") : std::string_view(request.body),
-                              &reason);
+                              &reason, JsonKind::kRequest);
         if (!params)
-            bad = "request body is not JSON";
+            bad = "request body is not JSON (" + reason + ")";
         else if (!params->is_object())
             bad = "request body is not a JSON object";
     }
-    if (!bad.empty())
+    if (!params)
     {
-        fail(static_cast<int>(ErrorCode::InvalidRequest), bad);
+        if (!bad.empty())
+            fail(static_cast<int>(ErrorCode::InvalidRequest), bad);
     }
     else
     {

@@ -246,6 +246,7 @@ class ServerCore
     static constexpr int kMaxConnections = 256;
 
   private:
+    bool HasGameToken(const CallRequest& request) const;
     CallReply Dispatch(const CallRequest& request, const Json& params, std::string& playerId,
                        std::string& scriptKey);
     void Migrate();
