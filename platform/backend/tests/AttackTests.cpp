@@ -3,10 +3,19 @@
 // the server, and hostile connections to landora-server on a loopback port.
 // Every case is bounded in count and time and stops by itself.
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "BackendTestKit.h"
+#include "ServerProcess.h"
 #include "platform/testing/HostileJson.h"
 
 namespace Platform::Backend::Testing
@@ -137,6 +146,236 @@ TEST(BackendAttack, HostileRequestBodiesAreAnsweredCheaplyAndClearly)
         EXPECT_EQ(reply.code, c.code) << reply.error.description;
         EXPECT_NE(reply.error.description.find(c.says), std::string::npos) << reply.error.description;
     }
+}
+
+// ---- connections to landora-server ------------------------------------------
+
+// A TCP connection to 127.0.0.1:`port` from the loopback address `from`,
+// closed with the object.
+class RawConnection
+{
+  public:
+    RawConnection(int port, const char* from = "127.0.0.1")
+    {
+        m_Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(static_cast<std::uint16_t>(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        m_Connected = ::bind(m_Fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                      ::connect(m_Fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+    }
+    ~RawConnection() { ::close(m_Fd); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool connected() const { return m_Connected; }
+    // False once the server closed its end.
+    bool Send(std::string_view data)
+    {
+        while (!data.empty())
+        {
+            ssize_t n = ::send(m_Fd, data.data(), data.size(), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            data.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    // What arrives within `seconds`, until the server closes or `enough`
+    // bytes are in.
+    std::string Receive(double seconds, std::size_t enough = 1 << 16)
+    {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (text.size() < enough)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            pollfd p{m_Fd, POLLIN, 0};
+            if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0)
+                break;
+            char buf[4096];
+            ssize_t n = ::recv(m_Fd, buf, sizeof buf, 0);
+            if (n <= 0)
+            {
+                m_Closed = true;
+                break;
+            }
+            text.append(buf, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+    // One whole reply (its headers and its Content-Length bytes), or what
+    // came within `seconds`.
+    std::string ReceiveReply(double seconds)
+    {
+        std::string text = Receive(seconds, 1);
+        for (;;)
+        {
+            const std::size_t head = text.find("\r\n\r\n");
+            const std::size_t length = text.find("Content-Length: ");
+            if (head != std::string::npos && length != std::string::npos &&
+                text.size() >= head + 4 + std::stoul(text.substr(length + 16)))
+                return text;
+            std::string more = Receive(seconds, 1);
+            if (more.empty())
+                return text;
+            text += more;
+        }
+    }
+    // Whether a reply (or the server's close) waits to be read.
+    bool Readable()
+    {
+        pollfd p{m_Fd, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0;
+    }
+    // Whether the server closed the connection (seen by Receive).
+    bool closed() const { return m_Closed; }
+
+  private:
+    int m_Fd = -1;
+    bool m_Connected = false;
+    bool m_Closed = false;
+};
+
+// landora-server on a fresh file with `settings` ("key=value") set for it.
+struct ServerRun
+{
+    TempFolder folder;
+    std::unique_ptr<ServerProcess> process;
+    int port = 0;
+
+    explicit ServerRun(const std::vector<std::string>& settings = {})
+    {
+        std::vector<std::string> args = {"--port", "0", "--db", (folder.path() / "attack.sqlite3").string()};
+        for (const std::string& s : settings)
+            args.insert(args.end(), {"--set", s});
+        process = std::make_unique<ServerProcess>(args);
+        port = PortOf(process->FirstLine());
+        EXPECT_GT(port, 0);
+    }
+
+    std::unique_ptr<Client> NewClient() const
+    {
+        ClientOptions options;
+        options.gameToken = kToken;
+        options.transport = "http";
+        options.connectEndpoint = "http://127.0.0.1:" + std::to_string(port);
+        return std::make_unique<Client>(options);
+    }
+};
+
+std::string Post(const std::string& call, const std::string& body, const std::string& extraHeaders = {})
+{
+    return "POST /v1/" + call + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+           extraHeaders + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+TEST(BackendAttack, TricklersAndKeptAliveClientsStarveNoOne)
+{
+    ServerRun run({"backend.server.maxConnectionsPerPeer=100", "backend.server.requestSeconds=3"});
+    // 150 clients trickling the first byte of a request, from one address:
+    // a hundred are let in, the rest refused with a clear answer.
+    std::vector<std::unique_ptr<RawConnection>> tricklers;
+    for (int i = 0; i < 150; ++i)
+    {
+        tricklers.push_back(std::make_unique<RawConnection>(run.port, "127.0.0.2"));
+        ASSERT_TRUE(tricklers.back()->connected());
+        tricklers.back()->Send("P");
+    }
+    // 260 well-formed clients without the game token, kept alive, from
+    // another address.
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 260 / 3; ++i)
+        for (const char* from : {"127.0.0.3", "127.0.0.4", "127.0.0.5"})
+        {
+            idle.push_back(std::make_unique<RawConnection>(run.port, from));
+            idle.back()->Send(Post("GetPlayerDetails", "{}"));
+        }
+    for (auto& c : idle)
+        EXPECT_NE(c->ReceiveReply(5).find("401"), std::string::npos);
+
+    // A player from yet another address is served at once, repeatedly.
+    auto client = run.NewClient();
+    EXPECT_FALSE(Login(*client, "device-starve-01").empty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(AwaitCall(*client, "GetPlayerDetails", Json::object()).code, 0);
+
+    int refused = 0;
+    int timedOut = 0;
+    for (auto& t : tricklers)
+    {
+        std::string reply = t->Receive(5, 12);
+        refused += reply.find("429") != std::string::npos;
+        timedOut += reply.find("408") != std::string::npos;
+    }
+    EXPECT_EQ(refused, 50);
+    EXPECT_EQ(timedOut, 100); // cut off at the request time, the connections closed
+}
+
+TEST(BackendAttack, SigtermStopsTheServerWhileClientsTrickleOrIdle)
+{
+    ServerRun run;
+    RawConnection trickler(run.port);
+    trickler.Send("POST /v1/Get");
+    RawConnection idle(run.port);
+    idle.Send(Post("GetPlayerDetails", "{}"));
+    EXPECT_NE(idle.ReceiveReply(5).find("401"), std::string::npos);
+    run.process->Kill(SIGTERM);
+    EXPECT_EQ(run.process->Wait(8), 0);
+    trickler.Receive(2);
+    EXPECT_TRUE(trickler.closed());
+}
+
+TEST(BackendAttack, BodiesPastTheLimitAreRefusedWhileTheyArriveInAnyEncoding)
+{
+    ServerRun run;
+    const std::string token = std::string("X-Game-Token: ") + kToken + "\r\n";
+    {
+        // Chunks, without any size up front: refused at the limit.
+        RawConnection c(run.port);
+        ASSERT_TRUE(c.Send("POST /v1/GetPlayerDetails HTTP/1.1\r\nHost: 127.0.0.1\r\n" + token +
+                           "Transfer-Encoding: chunked\r\n\r\n"));
+        const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+        std::size_t sent = 0;
+        while (sent < (16u << 20) && !c.Readable() && c.Send(chunk))
+            sent += 0x10000;
+        EXPECT_LT(sent, 16u << 20);
+        std::string reply = c.Receive(5);
+        EXPECT_EQ(reply.rfind("HTTP/1.1 413", 0), 0u) << reply.substr(0, 200);
+        EXPECT_NE(reply.find("request body larger than 1 MiB"), std::string::npos);
+        EXPECT_EQ(reply.find("bad_alloc"), std::string::npos);
+        c.Receive(2);
+        EXPECT_TRUE(c.closed());
+    }
+    {
+        // A size of 5 GB announced: refused before any of it is read.
+        RawConnection c(run.port);
+        ASSERT_TRUE(c.Send("POST /v1/GetPlayerDetails HTTP/1.1\r\nHost: 127.0.0.1\r\n" + token +
+                           "Content-Length: 5368709120\r\n\r\n"));
+        EXPECT_EQ(c.Receive(5).rfind("HTTP/1.1 413", 0), 0u);
+    }
+    // Each cause of an HTTP-level error says what it is.
+    const std::pair<std::string, const char*> errors[] = {
+        {"GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n", "no such address"},
+        {"BROKEN\r\n\r\n", "malformed HTTP request"},
+        {"POST /v1/GetPlayerDetails HTTP/1.1\r\nContent-Length: 12x\r\n\r\n", "malformed HTTP request"},
+    };
+    for (const auto& [request, says] : errors)
+    {
+        RawConnection c(run.port);
+        c.Send(request);
+        std::string reply = c.ReceiveReply(5);
+        EXPECT_NE(reply.find(says), std::string::npos) << request << " -> " << reply;
+    }
+    // The server still serves.
+    auto client = run.NewClient();
+    EXPECT_FALSE(Login(*client, "device-chunks-01").empty());
 }
 
 } // namespace
