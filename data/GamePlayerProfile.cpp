@@ -447,8 +447,14 @@ std::unique_ptr<GamePlayerProfile> GamePlayerProfile::FromJsonText(std::string_v
             *reason = "the profile is not a JSON object";
         return nullptr;
     }
-    auto profile = std::make_unique<GamePlayerProfile>();
     const Json* list = Platform::JsonFind(*json, "m_Entries");
+    if (!list || !list->is_array())
+    {
+        if (reason)
+            *reason = "the profile holds no list of entries";
+        return nullptr;
+    }
+    auto profile = std::make_unique<GamePlayerProfile>();
     // The first entry of a key holds; the set keeps the reading linear in
     // the entries (a damaged file may hold very many).
     std::unordered_set<std::string> seen;
