@@ -247,6 +247,9 @@ class ServerCore
 
   private:
     bool HasGameToken(const CallRequest& request) const;
+    // The advisory lock that keeps a second server off the file; false
+    // (with the message) when another holds it.
+    bool TakeFileLock();
     CallReply Dispatch(const CallRequest& request, const Json& params, std::string& playerId,
                        std::string& scriptKey);
     void Migrate();

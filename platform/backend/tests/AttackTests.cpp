@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 
 #include "BackendTestKit.h"
 #include "ServerProcess.h"
+#include "platform/backend/Sql.h"
 #include "platform/testing/HostileJson.h"
 
 namespace Platform::Backend::Testing
@@ -376,6 +379,139 @@ TEST(BackendAttack, BodiesPastTheLimitAreRefusedWhileTheyArriveInAnyEncoding)
     // The server still serves.
     auto client = run.NewClient();
     EXPECT_FALSE(Login(*client, "device-chunks-01").empty());
+}
+
+// ---- damaged databases ------------------------------------------------------
+
+std::string ReadAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Logs `devices` in on a server over `db` (each writes a value), then ends
+// it with `signal`.
+void Play(const std::string& db, int devices, int signal)
+{
+    ServerProcess server({"--port", "0", "--db", db});
+    const int port = PortOf(server.FirstLine());
+    ASSERT_GT(port, 0);
+    ClientOptions options;
+    options.gameToken = kToken;
+    options.transport = "http";
+    options.connectEndpoint = "http://127.0.0.1:" + std::to_string(port);
+    for (int i = 0; i < devices; ++i)
+    {
+        Client client(options);
+        Login(client, "device-damage-" + std::to_string(i));
+        EXPECT_EQ(AwaitCall(client, "SetPlayerData", Json{{"Key", "k"}, {"Value", i}}).code, 0);
+    }
+    server.Kill(signal);
+    if (signal != SIGKILL)
+    {
+        EXPECT_EQ(server.Wait(), 0);
+    }
+}
+
+TEST(BackendAttack, DamagedDatabasesAreRefusedAndLeftByteForByte)
+{
+    TempFolder folder;
+    const std::string killed = (folder.path() / "killed.sqlite3").string();
+    Play(killed, 3, SIGKILL);
+    ASSERT_GT(std::filesystem::file_size(killed + "-wal"), 32u);
+    const std::string clean = (folder.path() / "clean.sqlite3").string();
+    Play(clean, 3, SIGTERM);
+    ASSERT_FALSE(std::filesystem::exists(clean + "-wal"));
+
+    // The page of the unique device index in the clean file.
+    std::int64_t indexPage = 0;
+    std::int64_t pageSize = 0;
+    {
+        Sql::Database db;
+        db.OpenReadOnly(clean);
+        indexPage =
+            db.QueryInt("SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_players_2'");
+        pageSize = db.QueryInt("PRAGMA page_size");
+    }
+    ASSERT_GT(indexPage, 0);
+
+    struct Case
+    {
+        const char* what;
+        std::string source; // the files copied
+        std::function<void(const std::string& db)> damage;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a flipped byte in the log's first frame", killed,
+         [](const std::string& db)
+         {
+             std::string wal = ReadAll(db + "-wal");
+             wal[32 + 24 + 100] ^= 0x20;
+             WriteAll(db + "-wal", wal);
+         },
+         "damaged write-ahead log"},
+        {"a changed key in the device index", clean,
+         [&](const std::string& db)
+         {
+             std::string bytes = ReadAll(db);
+             const std::size_t page = static_cast<std::size_t>((indexPage - 1) * pageSize);
+             const std::size_t at = bytes.find("device-damage-1", page);
+             ASSERT_LT(at, page + static_cast<std::size_t>(pageSize));
+             bytes[at + 14] = '7';
+             WriteAll(db, bytes);
+         },
+         "is damaged"},
+        {"the last 100 bytes cut off", clean,
+         [](const std::string& db)
+         {
+             std::string bytes = ReadAll(db);
+             WriteAll(db, bytes.substr(0, bytes.size() - 100));
+         },
+         "is cut short"},
+        {"an empty file", clean, [](const std::string& db) { WriteAll(db, ""); }, "is empty"},
+        {"the file gone, its log left", killed, [](const std::string& db) { std::filesystem::remove(db); },
+         "is missing while its log is there"},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string db = (folder.path() / ("case-" + std::to_string(++n) + ".sqlite3")).string();
+        std::filesystem::copy_file(c.source, db);
+        if (std::filesystem::exists(c.source + "-wal"))
+            std::filesystem::copy_file(c.source + "-wal", db + "-wal");
+        c.damage(db);
+        const std::string before = std::filesystem::exists(db) ? ReadAll(db) : "";
+        const std::string walBefore = std::filesystem::exists(db + "-wal") ? ReadAll(db + "-wal") : "";
+        ServerProcess server({"--port", "0", "--db", db});
+        EXPECT_EQ(server.Wait(), 2);
+        EXPECT_NE(server.Stderr().find(c.says), std::string::npos);
+        EXPECT_EQ(std::filesystem::exists(db) ? ReadAll(db) : "", before);
+        EXPECT_EQ(std::filesystem::exists(db + "-wal") ? ReadAll(db + "-wal") : "", walBefore);
+    }
+
+    // Undamaged, the killed server's files start and every device finds its
+    // player again.
+    ServerProcess again({"--port", "0", "--db", killed});
+    const int port = PortOf(again.FirstLine());
+    ASSERT_GT(port, 0);
+    ClientOptions options;
+    options.gameToken = kToken;
+    options.transport = "http";
+    options.connectEndpoint = "http://127.0.0.1:" + std::to_string(port);
+    Client client(options);
+    Outcome o = Await(
+        client,
+        [&](ResultCallback ok, ErrorCallback err)
+        { client.DeviceLogin("device-damage-2", "ANDROID", false, ok, err); },
+        "DeviceLogin");
+    EXPECT_EQ(o.code, 0) << o.error.description;
 }
 
 } // namespace
