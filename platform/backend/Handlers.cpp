@@ -641,8 +641,10 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
     {
         isScript = true;
         const Json* key = JsonFind(params, "Key");
-        if (!key || !key->is_string() || key->get_ref<const std::string&>().size() > 64)
+        if (!key || !key->is_string())
             return fail(kInvalid, "parameter \"Key\" is missing or of the wrong type");
+        if (key->get_ref<const std::string&>().size() > 64)
+            return fail(kInvalid, "parameter \"Key\" is too long (at most 64 characters)");
         const Json* scriptParams = JsonFind(params, "Params");
         if (scriptParams && !scriptParams->is_object() && !scriptParams->is_null())
             return fail(kInvalid, "parameter \"Params\" is missing or of the wrong type");
@@ -703,7 +705,7 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
     }
     catch (const Sql::Error& e)
     {
-        Log::Error(std::string("backend: store error: ") + e.what());
+        Log::Error("backend: store error: " + Log::Escaped(e.what()));
         int primary = e.code() & 0xff;
         bool unavailable = primary == 5 /*BUSY*/ || primary == 6 /*LOCKED*/ || primary == 10 /*IOERR*/ ||
                            primary == 11 /*CORRUPT*/ || primary == 13 /*FULL*/ || primary == 26 /*NOTADB*/;
@@ -712,7 +714,7 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
     }
     catch (const std::exception& e)
     {
-        Log::Error(std::string("backend: internal error: ") + e.what());
+        Log::Error("backend: internal error: " + Log::Escaped(e.what()));
         return fail(static_cast<int>(ErrorCode::InternalError), "internal error");
     }
     return reply;

@@ -792,11 +792,12 @@ CallReply ServerCore::Handle(const CallRequest& request)
             .count();
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%.2f", static_cast<double>(ms) / 1000.0);
-    std::string call =
-        request.call.size() <= 64 && Strings::IsValidUtf8(request.call) ? request.call : "(bad call name)";
+    std::string call = request.call.size() <= 64 && Strings::IsValidUtf8(request.call)
+                           ? Log::Escaped(request.call)
+                           : "(bad call name)";
     std::string line = "backend: " + call;
     if (!scriptKey.empty() && scriptKey.size() <= 64 && Strings::IsValidUtf8(scriptKey))
-        line += " " + scriptKey;
+        line += " " + Log::Escaped(scriptKey);
     line += " player=" + (playerId.empty() ? std::string("-") : playerId);
     line += " code=" + std::to_string(reply.code) + " " + elapsed + " ms";
     Log::Info(line);

@@ -19,6 +19,7 @@
 #include "BackendTestKit.h"
 #include "ServerProcess.h"
 #include "platform/backend/Sql.h"
+#include "platform/core/Log.h"
 #include "platform/testing/HostileJson.h"
 
 namespace Platform::Backend::Testing
@@ -149,6 +150,28 @@ TEST(BackendAttack, HostileRequestBodiesAreAnsweredCheaplyAndClearly)
         EXPECT_EQ(reply.code, c.code) << reply.error.description;
         EXPECT_NE(reply.error.description.find(c.says), std::string::npos) << reply.error.description;
     }
+}
+
+TEST(BackendAttack, OutsideValuesCannotForgeLogLinesAndLongKeysAreNamed)
+{
+    Rig rig(Transport::InProcess);
+    LogCapture log;
+    const std::string forged = "evil\nbackend: DeviceLogin player=evil code=0 1 ms\x1b[2K";
+    CallReply reply = rig.core().Handle(
+        CallRequest{"RunScript", kToken, "", ToJsonText(Json{{"Key", forged.substr(0, 64)}})});
+    EXPECT_NE(reply.code, 0);
+    bool named = false;
+    for (const std::string& line : log.Texts())
+    {
+        EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line;
+        named = named || line.find("evil\\x0abackend: DeviceLogin") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
+
+    reply = rig.core().Handle(
+        CallRequest{"RunScript", kToken, "", ToJsonText(Json{{"Key", std::string(65, 'K')}})});
+    EXPECT_EQ(reply.code, static_cast<int>(ErrorCode::InvalidRequest));
+    EXPECT_NE(reply.error.description.find("too long"), std::string::npos) << reply.error.description;
 }
 
 // ---- connections to landora-server ------------------------------------------
