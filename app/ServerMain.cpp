@@ -165,6 +165,10 @@ int main(int argc, char** argv)
     }
 
     options.friendsWithAll = Settings::GetBool("social.server.friendsWithAll", true);
+    const double sessionDays = Settings::GetNumber("backend.server.sessionDays", 30);
+    if (!(sessionDays > 0) || sessionDays > 36500)
+        return Usage("the setting backend.server.sessionDays must be a positive number of days");
+    options.sessionLifetimeMs = static_cast<std::int64_t>(sessionDays * 24 * 3600 * 1000);
     Json socialSeed;
     if (!socialSeedFile.empty())
     {

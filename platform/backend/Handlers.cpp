@@ -682,7 +682,7 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
         std::string actor;
         if (!sessionFree)
         {
-            auto resolved = Sessions::Resolve(db, request.session);
+            auto resolved = Sessions::Resolve(db, request.session, now, m_Options.sessionLifetimeMs);
             if (!resolved)
                 return fail(static_cast<int>(ErrorCode::NotAuthenticated), "no valid session");
             actor = *resolved;

@@ -182,6 +182,9 @@ class ServerCore
         // for SQLite (one writer at a time, readers beside it),
         // kPostgresConnections for PostgreSQL.
         int connections = 0;
+        // A session ends this long after its login; the game then logs in
+        // again as after a restart of the server.
+        std::int64_t sessionLifetimeMs = std::int64_t{30} * 24 * 3600 * 1000;
     };
 
     // A reply of the social network's graph: the status, the content type

@@ -674,7 +674,8 @@ bool ServerCore::FindSocialCall(std::string_view name, bool& write, CallHandler&
             if (JsonFind(c.params, "DeviceId"))
                 device = TextParam(c.params, "DeviceId", 128);
             playerOut = *player;
-            std::string session = Sessions::Open(c.db, *player, device, c.nowMs);
+            std::string session =
+                Sessions::Open(c.db, *player, device, c.nowMs, Sessions::Replaces::PlayersDeviceSession);
             return Json{{"ChilliConnectID", *player},
                         {"FacebookID", token.userId},
                         {"FacebookName", socialName(c.db, token.userId)},

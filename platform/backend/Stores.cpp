@@ -310,11 +310,21 @@ std::string HashOf(std::string_view session)
 }
 } // namespace
 
-std::string Open(Sql::Database& db, std::string_view playerId, std::string_view deviceId, std::int64_t nowMs)
+std::string Open(Sql::Database& db, std::string_view playerId, std::string_view deviceId, std::int64_t nowMs,
+                 Replaces replaces)
 {
-    auto drop = db.Prepare("DELETE FROM sessions WHERE device_id = ?1");
-    drop.Bind(1, deviceId);
-    drop.Run();
+    if (replaces == Replaces::DeviceSession)
+    {
+        auto drop = db.Prepare("DELETE FROM sessions WHERE device_id = ?1");
+        drop.Bind(1, deviceId);
+        drop.Run();
+    }
+    else
+    {
+        auto drop = db.Prepare("DELETE FROM sessions WHERE device_id = ?1 AND player_id = ?2");
+        drop.Bind(1, deviceId).Bind(2, playerId);
+        drop.Run();
+    }
     std::string session = Crypto::ToHex(Crypto::RandomBytes(32));
     auto st =
         db.Prepare("INSERT INTO sessions(hash, player_id, device_id, created_ms) VALUES(?1, ?2, ?3, ?4)");
@@ -323,13 +333,14 @@ std::string Open(Sql::Database& db, std::string_view playerId, std::string_view 
     return session;
 }
 
-std::optional<std::string> Resolve(Sql::Database& db, std::string_view session)
+std::optional<std::string> Resolve(Sql::Database& db, std::string_view session, std::int64_t nowMs,
+                                   std::int64_t lifetimeMs)
 {
     if (session.empty() || session.size() > 256)
         return std::nullopt;
-    auto st = db.Prepare("SELECT player_id FROM sessions WHERE hash = ?1");
+    auto st = db.Prepare("SELECT player_id, created_ms FROM sessions WHERE hash = ?1");
     st.Bind(1, HashOf(session));
-    if (st.Step())
+    if (st.Step() && nowMs - st.Int(1) < lifetimeMs)
         return st.Text(0);
     return std::nullopt;
 }

@@ -174,6 +174,35 @@ TEST(BackendAttack, OutsideValuesCannotForgeLogLinesAndLongKeysAreNamed)
     EXPECT_NE(reply.error.description.find("too long"), std::string::npos) << reply.error.description;
 }
 
+TEST(BackendAttack, SessionsExpireAndASocialLoginEndsNoOtherPlayersSession)
+{
+    Rig rig(Transport::InProcess);
+    auto victim = rig.NewClient();
+    auto attacker = rig.NewClient();
+    Login(*victim, "device-victim-0001");
+    Login(*attacker, "device-attacker-01");
+    Outcome authorized = AwaitCall(*attacker, "SocialAuthorize", Json{{"Permissions", {"user_friends"}}});
+    const std::string token = JsonGetString(authorized.result, "AccessToken");
+    ASSERT_EQ(AwaitCall(*attacker, "LinkSocialAccount", Json{{"AccessToken", token}}).code, 0);
+    // A social login naming the victim's device ends no session of the
+    // victim's.
+    EXPECT_EQ(
+        AwaitCall(*attacker, "SocialLogin", Json{{"AccessToken", token}, {"DeviceId", "device-victim-0001"}})
+            .code,
+        0);
+    EXPECT_EQ(AwaitCall(*victim, "GetPlayerDetails", Json::object()).code, 0);
+
+    // A session ends 30 days after its login; a new login works again.
+    const std::int64_t day = 24 * 3600 * 1000;
+    rig.core().clock().SetOffsetMs(29 * day);
+    EXPECT_EQ(AwaitCall(*victim, "GetPlayerDetails", Json::object()).code, 0);
+    rig.core().clock().SetOffsetMs(31 * day);
+    EXPECT_EQ(AwaitCall(*victim, "GetPlayerDetails", Json::object()).code,
+              static_cast<int>(ErrorCode::NotAuthenticated));
+    Login(*victim, "device-victim-0001");
+    EXPECT_EQ(AwaitCall(*victim, "GetPlayerDetails", Json::object()).code, 0);
+}
+
 // ---- connections to landora-server ------------------------------------------
 
 // A TCP connection to 127.0.0.1:`port` from the loopback address `from`,
