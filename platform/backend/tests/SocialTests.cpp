@@ -489,6 +489,7 @@ TEST(SocialNetwork, LoginAsASeededUserAndExpiredTokens)
     rig.core().clock().SetSource([later] { return later; });
     EXPECT_EQ(rig.core().Graph("/me?fields=id", login.token->text).status, 401);
     EXPECT_EQ(AwaitCall(*a, "SocialLogin", Json{{"AccessToken", login.token->text}}).code, 2002);
+    Login(*a, "device-expire-01"); // the device's own session ended too, after 30 days
     EXPECT_EQ(LinkCall(*a, login.token->text, false, true).code, 2002);
 }
 
