@@ -689,7 +689,23 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
             playerId = actor;
         }
         CallContext context{db, now, actor, params};
-        reply.result = Sql::InTransaction(db, write, [&] { return run(context); });
+        // Two servers on one PostgreSQL database may race to insert the same
+        // unique row (one new device logging in on both, two players taking
+        // one name): the loser's unique violation is the expected answer of
+        // that race, and its call runs again to read the winner's row.
+        for (int attempt = 1;; ++attempt)
+        {
+            try
+            {
+                reply.result = Sql::InTransaction(db, write, [&] { return run(context); });
+                break;
+            }
+            catch (const Sql::Error& e)
+            {
+                if (!write || attempt == 3 || (e.code() & 0xff) != 19 /*CONSTRAINT*/)
+                    throw;
+            }
+        }
         if (!socialPlayer.empty())
             playerId = socialPlayer;
     }

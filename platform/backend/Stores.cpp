@@ -555,10 +555,31 @@ void Submit(Sql::Database& db, std::string_view board, std::string_view partitio
 namespace PushOutbox
 {
 
+namespace
+{
+// Free text as both stores keep it: PostgreSQL's text ends at a NUL, so a
+// NUL is kept as the six characters "\u0000" on either store.
+std::string StorableText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+    {
+        if (c == '\0')
+            out += "\\u0000";
+        else
+            out += c;
+    }
+    return out;
+}
+} // namespace
+
 void Queue(Sql::Database& db, std::string_view targetId, std::string_view senderId,
            std::string_view senderName, std::string_view matchId, std::string_view title,
            std::string_view message, std::int64_t nowMs)
 {
+    const std::string storedTitle = StorableText(title);
+    const std::string storedMessage = StorableText(message);
     auto st =
         db.Prepare("INSERT INTO push_outbox(target_id, sender_id, sender_name, match_id, title, message, "
                    "created_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
@@ -566,8 +587,8 @@ void Queue(Sql::Database& db, std::string_view targetId, std::string_view sender
         .Bind(2, senderId)
         .Bind(3, senderName)
         .Bind(4, matchId)
-        .Bind(5, title)
-        .Bind(6, message);
+        .Bind(5, storedTitle)
+        .Bind(6, storedMessage);
     st.Bind(7, nowMs);
     st.Run();
 }
