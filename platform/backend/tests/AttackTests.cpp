@@ -80,8 +80,7 @@ TEST(BackendAttack, HostileRepliesAreRefusedAndALoginWithoutSessionKeepsTheOldOn
         {"a deep error's data", "GetPlayerDetails", 500,
          R"({"Code":5004,"Description":"x","Data":)" + NestedArrays(100000) + "}", broken},
         {"a wide reply", "GetPlayerDetails", 200, WideObject(100000), 0},
-        {"a reply past its size", "GetPlayerDetails", 200, "\"" + std::string(17u << 20, 'a') + "\"",
-         invalid},
+        {"a reply past its size", "GetPlayerDetails", 200, "\"" + std::string(17u << 20, 'a') + "\"", broken},
     };
     FakeBackend fake;
     for (const Case& c : cases)
