@@ -4,6 +4,7 @@
 // real record holds. Header only; every module's attack tests share them.
 
 #include <cstddef>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,64 @@ inline std::string WideObject(std::size_t keys, std::string_view before = {}, st
     }
     text += '}';
     text += after;
+    return text;
+}
+
+// A mutated copy of `seed`, for the seeded fuzz entries: a flipped bit, a
+// byte put in or taken out, a span cut, repeated or moved, the text cut
+// short, or a deep or wide value spliced in. The same `random` state gives
+// the same mutation, so a failure names its seed and round.
+inline std::string Mutate(std::string text, std::mt19937& random)
+{
+    auto pick = [&](std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(random() % n); };
+    static constexpr std::string_view kBytes = "{}[]\",:0123456789.eE-+tfnul \\\x00\x1f\x7f\xc3\xff";
+    const int rounds = 1 + static_cast<int>(pick(4));
+    for (int r = 0; r < rounds; ++r)
+    {
+        const std::size_t at = pick(text.size() + 1);
+        switch (pick(9))
+        {
+        case 0:
+            if (!text.empty())
+                text[pick(text.size())] ^= static_cast<char>(1u << pick(8));
+            break;
+        case 1:
+            text.insert(at, 1, kBytes[pick(kBytes.size())]);
+            break;
+        case 2:
+            if (at < text.size())
+                text.erase(at, 1 + pick(16));
+            break;
+        case 3:
+            if (at < text.size())
+            {
+                const std::string span = text.substr(at, 1 + pick(64));
+                for (std::size_t n = 1 + pick(64); n > 0; --n)
+                    text.insert(at, span);
+            }
+            break;
+        case 4:
+            text.resize(at);
+            break;
+        case 5:
+            text.insert(at, NestedArrays(1 + pick(2000)));
+            break;
+        case 6:
+            text.insert(at, WideObject(1 + pick(5000)));
+            break;
+        case 7:
+            if (at < text.size())
+            {
+                const std::size_t to = pick(text.size());
+                const std::string span = text.substr(at, 1 + pick(32));
+                text.insert(to, span);
+            }
+            break;
+        default:
+            text.insert(at, "\"" + std::string(pick(3000), 'x') + "\"");
+            break;
+        }
+    }
     return text;
 }
 

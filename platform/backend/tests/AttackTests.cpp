@@ -18,6 +18,7 @@
 
 #include "BackendTestKit.h"
 #include "ServerProcess.h"
+#include "platform/backend/HttpServer.h"
 #include "platform/backend/Sql.h"
 #include "platform/core/Log.h"
 #include "platform/testing/HostileJson.h"
@@ -282,6 +283,8 @@ class RawConnection
             text += more;
         }
     }
+    // Sends the end of the stream: nothing more comes from this side.
+    void Finish() { ::shutdown(m_Fd, SHUT_WR); }
     // Whether a reply (or the server's close) waits to be read.
     bool Readable()
     {
@@ -430,6 +433,57 @@ TEST(BackendAttack, BodiesPastTheLimitAreRefusedWhileTheyArriveInAnyEncoding)
     // The server still serves.
     auto client = run.NewClient();
     EXPECT_FALSE(Login(*client, "device-chunks-01").empty());
+}
+
+// ---- the fuzz entry ------------------------------------------------------------
+
+TEST(BackendAttack, MutatedRequestsAndBodiesAreAnsweredNeverACrash)
+{
+    TempFolder folder;
+    ServerCore core(ServerCore::Options{folder.path() / "fuzz.sqlite3", kToken, nullptr, true});
+    ASSERT_EQ(core.Open(), ServerCore::OpenResult::Ok);
+    CallReply login =
+        core.Handle({"DeviceLogin", kToken, "",
+                     R"({"DeviceId":"device-fuzz-0001","Platform":"ANDROID","CreatePlayer":true})"});
+    const std::string session = JsonGetString(login.result, "SessionToken");
+    ASSERT_FALSE(session.empty());
+    const std::pair<const char*, const char*> seeds[] = {
+        {"DeviceLogin", R"({"DeviceId":"device-fuzz-0002","Platform":"ANDROID","CreatePlayer":true})"},
+        {"SetPlayerData", R"({"Key":"k","Value":{"a":[1,2.5,"x",null,true]}})"},
+        {"SetPlayerDetails", R"({"DisplayName":"Fuzz"})"},
+        {"RunScript", R"({"Key":"CHANGEUSERNAME","Params":{"UserName":"FUZZER","UpdateDisplayName":true}})"},
+        {"GetPlayerDetails", "{}"},
+    };
+    std::mt19937 random(71);
+    for (const auto& [call, body] : seeds)
+        for (int round = 0; round < 300; ++round)
+        {
+            const std::string text = Platform::Testing::Mutate(body, random);
+            CallReply reply = core.Handle({call, kToken, session, text});
+            EXPECT_TRUE(reply.Ok() || !reply.error.description.empty()) << call << " round " << round;
+        }
+
+    // Mutated raw requests to the HTTP front: each answered or closed.
+    HttpServer server(core);
+    ASSERT_TRUE(server.Start({})) << server.why();
+    const std::string request =
+        Post("GetPlayerDetails", "{}", std::string("X-Game-Token: ") + kToken + "\r\n");
+    const std::string chunked = "POST /v1/GetPlayerDetails HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: "
+                                "chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n";
+    for (const std::string& seed : {request, chunked})
+        for (int round = 0; round < 150; ++round)
+        {
+            RawConnection c(server.port());
+            ASSERT_TRUE(c.connected());
+            c.Send(Platform::Testing::Mutate(seed, random));
+            c.Finish();
+            c.Receive(5);
+            EXPECT_TRUE(c.closed()) << "round " << round;
+        }
+    RawConnection after(server.port());
+    after.Send(request);
+    EXPECT_NE(after.ReceiveReply(5).find("HTTP/1.1 401"), std::string::npos);
+    server.Stop();
 }
 
 // ---- damaged databases ------------------------------------------------------
