@@ -6,10 +6,15 @@
 //
 // Binds 127.0.0.1 only. With --port 0 it takes a free port. Its first line
 // on stdout is "landora-server listening on 127.0.0.1:<port>". SIGINT and
-// SIGTERM let calls in flight finish, then it exits 0. Bad options, a file
+// SIGTERM stop it accepting, let calls in flight finish within a few
+// seconds, close every connection, then it exits 0. The settings
+// "backend.server.maxConnections", "backend.server.maxConnectionsPerPeer",
+// "backend.server.requestSeconds" and "backend.server.idleSeconds" bound
+// its connections. Bad options, a file
 // another server holds, or a file it cannot use: a message, exit status 2,
 // the file untouched.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -160,6 +165,10 @@ int main(int argc, char** argv)
     }
 
     options.friendsWithAll = Settings::GetBool("social.server.friendsWithAll", true);
+    const double sessionDays = Settings::GetNumber("backend.server.sessionDays", 30);
+    if (!(sessionDays > 0) || sessionDays > 36500)
+        return Usage("the setting backend.server.sessionDays must be a positive number of days");
+    options.sessionLifetimeMs = static_cast<std::int64_t>(sessionDays * 24 * 3600 * 1000);
     Json socialSeed;
     if (!socialSeedFile.empty())
     {
@@ -190,6 +199,17 @@ int main(int argc, char** argv)
     serverOptions.port = static_cast<int>(port);
     serverOptions.latencyMinMs = latencyMin;
     serverOptions.latencyMaxMs = latencyMax;
+    auto count = [](const char* key, int fallback)
+    { return static_cast<int>(std::clamp<std::int64_t>(Settings::GetInt(key, fallback), 0, 1 << 20)); };
+    serverOptions.maxConnections = count("backend.server.maxConnections", serverOptions.maxConnections);
+    serverOptions.maxConnectionsPerPeer =
+        count("backend.server.maxConnectionsPerPeer", serverOptions.maxConnectionsPerPeer);
+    serverOptions.requestSeconds =
+        Settings::GetNumber("backend.server.requestSeconds", serverOptions.requestSeconds);
+    serverOptions.idleSeconds = Settings::GetNumber("backend.server.idleSeconds", serverOptions.idleSeconds);
+    if (serverOptions.maxConnections < 1 || serverOptions.maxConnectionsPerPeer < 1 ||
+        !(serverOptions.requestSeconds > 0) || !(serverOptions.idleSeconds > 0))
+        return Usage("the backend.server connection settings must be positive");
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -635,7 +635,7 @@ void Challenge::CopyStoredFieldsFrom(const Challenge& from)
 
 std::shared_ptr<Challenge> Challenge::FromJsonText(std::string_view text)
 {
-    return RecordFields::FromText<Challenge>(text);
+    return RecordFields::FromText<Challenge>(FieldTable(), text);
 }
 
 } // namespace Sudoku

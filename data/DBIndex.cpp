@@ -341,6 +341,19 @@ std::unique_ptr<DBIndex> DBIndex::FromJsonText(Database& store, std::string_view
     const auto json = Platform::TryParseJson(text);
     if (!json || !json->is_object())
         return nullptr;
+    // Its lists, where present, are lists, and one at least is there: an
+    // object of another shape is damage, not an empty index.
+    bool any = false;
+    for (const char* key : {"m_GamesNew", "m_GamesOnGoing", "m_GamesSeeResults", "m_GamesArchived",
+                            "m_DailyChallengeGames", "m_ChampionshipGames"})
+        if (const Json* list = Platform::JsonFind(*json, key))
+        {
+            if (!list->is_array() && !list->is_null())
+                return nullptr;
+            any = true;
+        }
+    if (!any)
+        return nullptr;
     auto index = std::make_unique<DBIndex>(store);
     index->m_GamesNew = IdsFromJson(*json, "m_GamesNew");
     index->m_GamesOnGoing = IdsFromJson(*json, "m_GamesOnGoing");

@@ -591,6 +591,7 @@ DataCache::DecryptOutcome DataCache::DecryptBytes(const Platform::Bytes& bytes, 
                 if (outcome == DecryptOutcome::Read)
                 {
                     M::LogWarning(kLogChannel, "Recovered a file with a damaged signature: " + where);
+                    m_RecoveredSignature = true;
                     return outcome;
                 }
                 contents.reset();
@@ -686,6 +687,7 @@ bool DataCache::LoadFile(const Path& path, std::optional<std::string>& contents)
     }
     // Files in our container are deciphered whatever m_Encrypt says (it only
     // decides how files are written), so switching it never loses a file.
+    m_RecoveredSignature = false;
     switch (DecryptBytes(*bytes, path, contents, true))
     {
     case DecryptOutcome::Read:
@@ -694,6 +696,10 @@ bool DataCache::LoadFile(const Path& path, std::optional<std::string>& contents)
             SetAsideDamaged(path, "the deciphered content is not UTF-8");
             return false;
         }
+        // Written again once, whole, so that the next start reads it clean.
+        if (m_RecoveredSignature && SaveFile(path, *contents))
+            M::Log(kLogChannel, "Rewrote the recovered file: " + PathText(path));
+        m_RecoveredSignature = false;
         return true;
     case DecryptOutcome::Damaged:
         if (!m_LastDamage.empty())

@@ -226,6 +226,8 @@ class DataCache
     void RemoveStrayTemporaryFiles();
 
     // Why the last DecryptBytes answered Damaged.
+    // The last file read had its outer signature damaged and was recovered.
+    bool m_RecoveredSignature = false;
     std::string m_LastDamage;
     mutable std::set<std::string> m_ReportedFolders;
 

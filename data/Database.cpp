@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "data/Challenge.h"
 #include "data/GamePlayerProfile.h"
@@ -399,8 +400,20 @@ Database::PuzzlePtr Database::FindPuzzle(std::int64_t id)
         return nullptr;
     std::string reason;
     const auto json = Platform::TryParseJson(*contents, &reason);
+    // Its numbers numbers and its data a list: a puzzle of another shape is
+    // damage, not a puzzle of defaults.
+    auto shaped = [](const Json& object)
+    {
+        const Json* id = Platform::JsonFind(object, "m_Id");
+        if (!id || !id->is_number())
+            return false;
+        for (const char* key : {"m_Difficulty", "m_Order"})
+            if (const Json* v = Platform::JsonFind(object, key); v && !v->is_number() && !v->is_null())
+                return false;
+        return true;
+    };
     std::optional<Data::Puzzle> puzzle;
-    if (json)
+    if (json && shaped(*json))
         puzzle = Data::Puzzle::FromRecordJson(*json);
     if (!puzzle)
     {
@@ -513,6 +526,38 @@ void Database::LoadGamesFromDBIndex(std::string_view text)
         return;
     }
     M::Log(kChannel, std::string(text));
+    ListUnlistedGames();
+}
+
+bool Database::BelongsInIndex(const GamePtr& game)
+{
+    // Daily games only while they are current (the daily list is not kept
+    // by status, and an old one would only be dropped again).
+    if (!game->isDailyChallengeGame())
+        return true;
+    auto match = game->challenge();
+    return match && MenuQueries::IsValidDailyChallengeDate(match->dateCreated());
+}
+
+void Database::ListUnlistedGames()
+{
+    std::unordered_set<std::int64_t> listed;
+    for (const auto* list :
+         {&m_DBIndex->gamesNew(), &m_DBIndex->gamesOnGoing(), &m_DBIndex->gamesSeeResults(),
+          &m_DBIndex->gamesArchived(), &m_DBIndex->dailyChallengeGames()})
+        listed.insert(list->begin(), list->end());
+    for (const auto& slot : m_DBIndex->championshipGames())
+        listed.insert(slot.Value);
+    std::vector<GamePtr> unlisted;
+    for (const std::int64_t id : ListGameIds())
+        if (!listed.contains(id))
+            if (GamePtr game = FindGame(id); game && BelongsInIndex(game))
+                unlisted.push_back(game);
+    if (unlisted.empty())
+        return;
+    M::LogWarning(kChannel, "The game index did not list " + std::to_string(unlisted.size()) +
+                                " game file(s) on disk; listing them again");
+    m_DBIndex->AddGames(unlisted);
 }
 
 void Database::CreateDBIndex()
@@ -521,19 +566,12 @@ void Database::CreateDBIndex()
     m_DBIndex = std::make_unique<DBIndex>(*this);
     LoadGames();
     // A lost index must not hide the games on file: file every loaded game.
-    // Daily games only while they are current (the daily list is not kept
-    // by status, and an old one would only be dropped again).
     std::vector<GamePtr> games;
     {
         WalkGuard guard(*this);
         for (const auto& game : m_GameCache.sorted())
-        {
-            if (game->isDailyChallengeGame())
-                if (auto match = game->challenge();
-                    !match || !MenuQueries::IsValidDailyChallengeDate(match->dateCreated()))
-                    continue;
-            games.push_back(game);
-        }
+            if (BelongsInIndex(game))
+                games.push_back(game);
     }
     if (!games.empty())
         m_DBIndex->AddGames(games);

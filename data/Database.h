@@ -173,6 +173,10 @@ class Database : public Platform::Component, public DataCache, public IRecordSto
     DBIndex* dBIndex() const { return m_DBIndex.get(); }
     void LoadDBIndex();
     void LoadGamesFromDBIndex(std::string_view text);
+    // Files every game on disk that the loaded index does not list.
+    void ListUnlistedGames();
+    // Whether the index files the game (an old daily game it does not).
+    static bool BelongsInIndex(const GamePtr& game);
     void CreateDBIndex();
     bool SaveIndex();
     void SanitizeDBIndex();

@@ -439,7 +439,7 @@ void Game::CopyStoredFieldsFrom(const Game& from)
 
 std::shared_ptr<Game> Game::FromJsonText(std::string_view text)
 {
-    return RecordFields::FromText<Game>(text);
+    return RecordFields::FromText<Game>(FieldTable(), text);
 }
 
 } // namespace Sudoku

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <limits>
 #include <system_error>
+#include <unordered_set>
 
 #include "data/Database.h"
 #include "foundation/M.h"
@@ -446,8 +447,17 @@ std::unique_ptr<GamePlayerProfile> GamePlayerProfile::FromJsonText(std::string_v
             *reason = "the profile is not a JSON object";
         return nullptr;
     }
-    auto profile = std::make_unique<GamePlayerProfile>();
     const Json* list = Platform::JsonFind(*json, "m_Entries");
+    if (!list || !list->is_array())
+    {
+        if (reason)
+            *reason = "the profile holds no list of entries";
+        return nullptr;
+    }
+    auto profile = std::make_unique<GamePlayerProfile>();
+    // The first entry of a key holds; the set keeps the reading linear in
+    // the entries (a damaged file may hold very many).
+    std::unordered_set<std::string> seen;
     if (list && list->is_array())
         for (const auto& item : *list)
         {
@@ -455,7 +465,7 @@ std::unique_ptr<GamePlayerProfile> GamePlayerProfile::FromJsonText(std::string_v
             if (!key || !key->is_string())
                 continue;
             const std::string name = key->get<std::string>();
-            if (profile->HasKey(name))
+            if (!seen.insert(name).second)
                 continue;
             profile->m_Entries.push_back({name, Platform::JsonGetString(item, "value")});
         }

@@ -238,12 +238,38 @@ std::shared_ptr<Record> ReadShared(std::span<const Field<Record>> fields, const 
     return record;
 }
 
+// Whether `object` has the record's shape: it holds at least one member of
+// the table, and each member of the table it holds is of the JSON kind the
+// table writes for it (any number for a number; null reads as absent). A
+// file that parses but fails this is damage, not a record of defaults.
+template <class Record> bool HasShape(std::span<const Field<Record>> fields, const Json& object)
+{
+    if (!object.is_object())
+        return false;
+    static const Json kDefaults = WriteAll<Record>(fields, Record{});
+    bool any = false;
+    for (const auto& field : fields)
+    {
+        const Json* value = Platform::JsonFind(object, field.key);
+        if (!value)
+            continue;
+        any = true;
+        const Json* wanted = Platform::JsonFind(kDefaults, field.key);
+        if (value->is_null() || !wanted || wanted->is_null())
+            continue;
+        if (wanted->is_number() ? !value->is_number() : wanted->type() != value->type())
+            return false;
+    }
+    return any;
+}
+
 // A record's file text read back through Record::FromJson; nullptr when
-// the text is not a JSON object.
-template <class Record> std::shared_ptr<Record> FromText(std::string_view text)
+// the text is not a JSON object of the record's shape.
+template <class Record>
+std::shared_ptr<Record> FromText(std::span<const Field<Record>> fields, std::string_view text)
 {
     const auto json = Platform::TryParseJson(text);
-    if (!json || !json->is_object())
+    if (!json || !HasShape<Record>(fields, *json))
         return nullptr;
     return Record::FromJson(*json);
 }

@@ -972,7 +972,7 @@ void User::CopyStoredFieldsFrom(const User& from)
 
 std::shared_ptr<User> User::FromJsonText(std::string_view text)
 {
-    return RecordFields::FromText<User>(text);
+    return RecordFields::FromText<User>(FieldTable(), text);
 }
 
 } // namespace Sudoku

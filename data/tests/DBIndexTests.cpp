@@ -203,10 +203,13 @@ TEST_F(IndexTest, StoredForm)
                                  std::to_string(champ->id()) + "}]}";
     EXPECT_EQ(Index().ToJsonText(), expected);
 
-    // Reading skips what is not an id and keeps the rest.
+    // Reading skips what is not an id and keeps the rest; a list of the
+    // wrong kind, or an object without any list, is damage.
+    EXPECT_FALSE(DBIndex::FromJsonText(Db(), R"({"m_GamesNew":[1],"m_GamesArchived":"no"})"));
+    EXPECT_FALSE(DBIndex::FromJsonText(Db(), R"({"m_Id":5})"));
     auto read = DBIndex::FromJsonText(
         Db(),
-        R"({"m_GamesNew":[1,"x",2.0,null],"m_GamesArchived":"no","m_ChampionshipGames":[{"Key":"4"},{"Value":3},7]})");
+        R"({"m_GamesNew":[1,"x",2.0,null],"m_GamesArchived":null,"m_ChampionshipGames":[{"Key":"4"},{"Value":3},7]})");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->gamesNew(), (Ids{1, 2}));
     EXPECT_TRUE(read->gamesArchived().empty());

@@ -375,6 +375,11 @@ TEST_F(DataCacheFile, LeadingMagicDamageIsRepairedOnRead)
     ASSERT_TRUE(Files::WriteBytes(path, bytes));
     EXPECT_EQ(Load(*cache, path), R"({"m_Id":3})");
     EXPECT_TRUE(m_Log.Contains("Recovered a file with a damaged signature"));
+    // Written again once: the next read is clean.
+    EXPECT_NE(*Files::ReadBytes(path), bytes);
+    m_Log.Clear();
+    EXPECT_EQ(Load(*cache, path), R"({"m_Id":3})");
+    EXPECT_FALSE(m_Log.Contains("signature"));
 }
 
 TEST_F(DataCacheFile, WithoutAUsableSaltNothingIsWrittenOrLogged)

@@ -9,6 +9,7 @@
 #include "data/tests/StoreTestSupport.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/Files.h"
+#include "platform/testing/HostileJson.h"
 
 namespace Sudoku::Testing
 {
@@ -132,6 +133,10 @@ TEST_F(StoreDamage, EveryRecordKindTimesEveryKindOfDamage)
         {"plain invalid JSON", [](Bytes) { return TextBytes("{\"m_Id\": 12, oops"); }},
         {"plain []", [](Bytes) { return TextBytes("[]"); }},
         {"plain null", [](Bytes) { return TextBytes("null"); }},
+        {"plain JSON nested far too deep",
+         [](Bytes) { return TextBytes(Platform::Testing::DeepMember("m_Id", 100000)); }},
+        {"plain members of the wrong kinds",
+         [](Bytes) { return TextBytes(R"({"m_Id":[],"m_GamesOnGoing":"five","m_Entries":"five"})"); }},
     };
 
     for (const auto& [kind, kindName] : kinds)
@@ -237,6 +242,50 @@ TEST_F(StoreDamage, AnOversizedRecordFileIsDamage)
     aside += ".damaged-1";
     EXPECT_TRUE(Files::IsFile(aside));
     EXPECT_TRUE(m_Log.Contains("larger than"));
+}
+
+TEST_F(StoreDamage, AGameFileTheIndexDoesNotListIsListedAgain)
+{
+    const Records r = Populate();
+    // An index that parses but lost one of the two games: every start
+    // would hide it from the hub though its file is on disk.
+    Platform::Json index = *Platform::ParseJson(Db().dBIndex()->ToJsonText());
+    for (auto& [key, list] : index.items())
+        if (list.is_array() && key != "m_ChampionshipGames")
+            list.erase(std::remove(list.begin(), list.end(), Platform::Json(r.matchGame)), list.end());
+    ASSERT_TRUE(Db().SaveFile(Db().GetDatabaseIndexPath(), Platform::ToJsonText(index)));
+    m_Db.reset();
+    m_Log.Clear();
+    Open();
+    const auto& ongoing = Db().dBIndex()->gamesOnGoing();
+    EXPECT_NE(std::find(ongoing.begin(), ongoing.end(), r.matchGame), ongoing.end());
+    EXPECT_TRUE(m_Log.Contains("did not list 1 game file(s) on disk"));
+    // Listed once: the next start finds the index whole.
+    m_Db.reset();
+    m_Log.Clear();
+    Open();
+    EXPECT_FALSE(m_Log.Contains("did not list"));
+}
+
+TEST_F(StoreDamage, WideRecordsReadInTimeAndKeepTheirFields)
+{
+    const Records r = Populate();
+    // Far more members than any record holds: read in time linear in the
+    // text, the known fields kept.
+    std::optional<std::string> game;
+    ASSERT_TRUE(Db().LoadFile(Db().GetGamePath(r.practiceGame), game) && game);
+    game->insert(game->size() - 1, "," + Platform::Testing::WideObject(200000, R"("extra":)"));
+    ASSERT_TRUE(Db().SaveFile(Db().GetGamePath(r.practiceGame), *game));
+    std::string profile = R"({"m_Entries":[)";
+    for (int i = 0; i < 100000; ++i)
+        profile += std::string(i ? "," : "") + R"({"key":"k)" + std::to_string(i) + R"(","value":"1"})";
+    profile += R"(,{"key":"UserId","value":"1"}]})";
+    ASSERT_TRUE(Db().SaveFile(Db().GamePlayerProfilePath(), profile));
+    m_Db.reset();
+    GamePlayerProfile::ResetInstance();
+    Open();
+    EXPECT_TRUE(Db().FindGame(r.practiceGame));
+    EXPECT_EQ(Profile().userId(), "1");
 }
 
 } // namespace

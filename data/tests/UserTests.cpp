@@ -150,7 +150,9 @@ TEST_F(UserRecord, FilledPlayerJsonMatchesTheGoldenTextAndRoundTrips)
 
 TEST_F(UserRecord, MissingAndNullMembersReadAsDefaults)
 {
-    auto user = User::FromJsonText(R"({"m_Id":"p","m_Experience":"many","m_UserNameFriendsIds":["a",3],
+    // A member of the wrong kind is damage, not a default.
+    EXPECT_FALSE(User::FromJsonText(R"({"m_Id":"p","m_Experience":"many"})"));
+    auto user = User::FromJsonText(R"({"m_Id":"p","m_Experience":null,"m_UserNameFriendsIds":["a",3],
         "m_ChampionshipStats":{"SeasonBests":[null,{"ChampionshipType":1,"Score":4}]},
         "m_PracticeStats":{"TotalGames":[1,2]},"m_LandoraBoardData":{"m_DailyMultipliers":[5]},
         "m_SeasonEndData":null})");

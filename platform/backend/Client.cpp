@@ -247,6 +247,7 @@ Client::Client(ClientOptions options)
         Log::Warning("backend: unknown backend.transport; using inprocess");
     if (m_Http)
     {
+        m_Inbox->worker = AcquireWorker();
         while (!m_Options.connectEndpoint.empty() && m_Options.connectEndpoint.back() == '/')
             m_Options.connectEndpoint.pop_back();
         m_EndpointOk = IsLoopbackEndpoint(m_Options.connectEndpoint);
@@ -306,11 +307,22 @@ void Client::Send(const std::string& name, const Json& params, ResultCallback on
         auto h = hook.lock();
         if (!h || !h->owner)
             return;
+        if (code == 0 && login)
+        {
+            // A login answered without a usable session is a broken reply:
+            // the session in hand stays, later calls keep their login.
+            const Json* session = JsonFind(result, "SessionToken");
+            if (!session || !session->is_string() || session->get_ref<const std::string&>().empty())
+            {
+                code = static_cast<int>(ErrorCode::InvalidReply);
+                error = Error::Of(code, "the login reply holds no session");
+            }
+        }
         if (verbose)
             Log::Info("backend: " + name + " answered " + std::to_string(code));
         if (code == 0)
         {
-            if (login && result.is_object())
+            if (login)
             {
                 h->owner->m_Session = JsonGetString(result, "SessionToken");
                 h->owner->m_PlayerId = JsonGetString(result, "ChilliConnectID");
@@ -374,46 +386,54 @@ void Client::Send(const std::string& name, const Json& params, ResultCallback on
         request.headers.emplace_back("Authorization", "Bearer " + m_Session);
     request.body = ToBytes(body);
     request.timeoutSeconds = 15;
+    request.maxResponseBytes = JsonKind::kReply.maxBytes;
+    // The reply is decoded on the worker thread, never in a frame: a large
+    // one costs the frame only its copy; the callback still runs in Pump.
+    std::shared_ptr<Worker> worker = m_Inbox->worker;
     Http::Send(std::move(request),
-               [inbox, finish](const Http::Response& response)
+               [inbox, finish, worker](const Http::Response& reply)
                {
-                   int code = 0;
-                   Json result;
-                   Error error;
-                   auto parsed = TryParseJson(response.Text());
-                   if (response.networkError)
-                   {
-                       code = static_cast<int>(ErrorCode::ConnectionFailed);
-                       error = Error::Of(code, "no reply from the backend");
-                   }
-                   else if (response.Succeeded())
-                   {
-                       if (parsed && parsed->is_object())
-                           result = *parsed;
-                       else
+                   worker->Post(
+                       [inbox, finish, response = reply]
                        {
-                           code = static_cast<int>(ErrorCode::InvalidReply);
-                           error = Error::Of(code, "the backend's reply is not a JSON object");
-                       }
-                   }
-                   else if (parsed && parsed->is_object() && JsonFind(*parsed, "Code"))
-                   {
-                       code = JsonGetInt(*parsed, "Code", static_cast<int>(ErrorCode::InvalidReply));
-                       if (code == 0)
-                           code = static_cast<int>(ErrorCode::InvalidReply);
-                       const Json* data = JsonFind(*parsed, "Data");
-                       error = Error::Of(code, JsonGetString(*parsed, "Description"),
-                                         data ? *data : Json(nullptr));
-                   }
-                   else
-                   {
-                       code = static_cast<int>(ErrorCode::ConnectionFailed);
-                       error = Error::Of(code, "broken reply from the backend (HTTP " +
-                                                   std::to_string(response.status) + ")");
-                   }
-                   inbox->Push(Clock::SteadyNanos(),
-                               [finish, code, result = std::move(result), error = std::move(error)]() mutable
-                               { finish(code, std::move(result), std::move(error)); });
+                           int code = 0;
+                           Json result;
+                           Error error;
+                           auto parsed = TryParseJson(response.Text(), nullptr, JsonKind::kReply);
+                           if (response.networkError)
+                           {
+                               code = static_cast<int>(ErrorCode::ConnectionFailed);
+                               error = Error::Of(code, "no reply from the backend");
+                           }
+                           else if (response.Succeeded())
+                           {
+                               if (parsed && parsed->is_object())
+                                   result = *parsed;
+                               else
+                               {
+                                   code = static_cast<int>(ErrorCode::InvalidReply);
+                                   error = Error::Of(code, "the backend's reply is not a JSON object");
+                               }
+                           }
+                           else if (parsed && parsed->is_object() && JsonFind(*parsed, "Code"))
+                           {
+                               code = JsonGetInt(*parsed, "Code", static_cast<int>(ErrorCode::InvalidReply));
+                               if (code == 0)
+                                   code = static_cast<int>(ErrorCode::InvalidReply);
+                               const Json* data = JsonFind(*parsed, "Data");
+                               error = Error::Of(code, JsonGetString(*parsed, "Description"),
+                                                 data ? *data : Json(nullptr));
+                           }
+                           else
+                           {
+                               code = static_cast<int>(ErrorCode::ConnectionFailed);
+                               error = Error::Of(code, "broken reply from the backend (HTTP " +
+                                                           std::to_string(response.status) + ")");
+                           }
+                           inbox->Push(Clock::SteadyNanos(), [finish, code, result = std::move(result),
+                                                              error = std::move(error)]() mutable
+                                       { finish(code, std::move(result), std::move(error)); });
+                       });
                });
 }
 

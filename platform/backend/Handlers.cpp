@@ -299,6 +299,11 @@ Json BoardIntList(const Json& data, const char* key, std::size_t count)
 
 } // namespace
 
+bool ServerCore::HasGameToken(const CallRequest& request) const
+{
+    return !m_Options.gameToken.empty() && ConstantTimeEquals(request.gameToken, m_Options.gameToken);
+}
+
 CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, std::string& playerId,
                                std::string& /*scriptKey: read by Handle*/)
 {
@@ -309,11 +314,6 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
         reply.error = Error::Of(code, std::move(description), std::move(data));
         return reply;
     };
-
-    if (!m_Open)
-        return fail(static_cast<int>(ErrorCode::ServiceUnavailable), "backend store unavailable");
-    if (m_Options.gameToken.empty() || !ConstantTimeEquals(request.gameToken, m_Options.gameToken))
-        return fail(static_cast<int>(ErrorCode::InvalidGameToken), "invalid game token");
 
     using Handler = std::function<Json(CallContext&)>;
     struct Call
@@ -643,8 +643,10 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
     {
         isScript = true;
         const Json* key = JsonFind(params, "Key");
-        if (!key || !key->is_string() || key->get_ref<const std::string&>().size() > 64)
+        if (!key || !key->is_string())
             return fail(kInvalid, "parameter \"Key\" is missing or of the wrong type");
+        if (key->get_ref<const std::string&>().size() > 64)
+            return fail(kInvalid, "parameter \"Key\" is too long (at most 64 characters)");
         const Json* scriptParams = JsonFind(params, "Params");
         if (scriptParams && !scriptParams->is_object() && !scriptParams->is_null())
             return fail(kInvalid, "parameter \"Params\" is missing or of the wrong type");
@@ -682,14 +684,30 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
         std::string actor;
         if (!sessionFree)
         {
-            auto resolved = Sessions::Resolve(db, request.session);
+            auto resolved = Sessions::Resolve(db, request.session, now, m_Options.sessionLifetimeMs);
             if (!resolved)
                 return fail(static_cast<int>(ErrorCode::NotAuthenticated), "no valid session");
             actor = *resolved;
             playerId = actor;
         }
         CallContext context{db, now, actor, params};
-        reply.result = Sql::InTransaction(db, write, [&] { return run(context); });
+        // Two servers on one PostgreSQL database may race to insert the same
+        // unique row (one new device logging in on both, two players taking
+        // one name): the loser's unique violation is the expected answer of
+        // that race, and its call runs again to read the winner's row.
+        for (int attempt = 1;; ++attempt)
+        {
+            try
+            {
+                reply.result = Sql::InTransaction(db, write, [&] { return run(context); });
+                break;
+            }
+            catch (const Sql::Error& e)
+            {
+                if (!write || attempt == 3 || (e.code() & 0xff) != 19 /*CONSTRAINT*/)
+                    throw;
+            }
+        }
         if (!socialPlayer.empty())
             playerId = socialPlayer;
     }
@@ -705,7 +723,7 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
     }
     catch (const Sql::Error& e)
     {
-        Log::Error(std::string("backend: store error: ") + e.what());
+        Log::Error("backend: store error: " + Log::Escaped(e.what()));
         int primary = e.code() & 0xff;
         bool unavailable = primary == 5 /*BUSY*/ || primary == 6 /*LOCKED*/ || primary == 10 /*IOERR*/ ||
                            primary == 11 /*CORRUPT*/ || primary == 13 /*FULL*/ || primary == 26 /*NOTADB*/;
@@ -714,7 +732,7 @@ CallReply ServerCore::Dispatch(const CallRequest& request, const Json& params, s
     }
     catch (const std::exception& e)
     {
-        Log::Error(std::string("backend: internal error: ") + e.what());
+        Log::Error("backend: internal error: " + Log::Escaped(e.what()));
         return fail(static_cast<int>(ErrorCode::InternalError), "internal error");
     }
     return reply;

@@ -5,8 +5,18 @@
 // object; a failure a non-2xx status with {"Code","Description","Data"}.
 //
 // Binds 127.0.0.1 (or ::1) only. Start returns once the listener accepts
-// connections (or fails within its bounded wait); Stop lets calls in flight
-// finish and never hangs, also when the listener never started.
+// connections (or fails within its bounded wait); Stop stops accepting, lets
+// calls in flight finish within a bounded grace, then closes every
+// connection; it never hangs, also when the listener never started.
+//
+// Connections do not hold workers: one poller thread reads every
+// connection's bytes until a request is whole (its headers and its body,
+// which must arrive within `requestSeconds` and stay within the body limit
+// whatever its transfer encoding: 413 and the connection closed at the
+// limit), and only a whole request goes to a worker. Idle kept-alive
+// connections are closed after `idleSeconds`, and first when a cap on the
+// connections of one peer address or of all is reached; beyond that a new
+// connection is refused with a clear answer.
 
 #include <atomic>
 #include <memory>
@@ -37,6 +47,12 @@ class HttpServer
         int port = 0;                   // 0: a free port
         int latencyMinMs = 0;           // a real delay added to every reply
         int latencyMaxMs = 0;
+        int maxConnections = 1024;       // open connections in all
+        int maxConnectionsPerPeer = 512; // open connections of one peer address
+        double requestSeconds = 10;      // to read one request, headers and body
+        double idleSeconds = 5;          // a kept-alive connection without a request
+        double graceSeconds = 5;         // for calls in flight when stopping
+        int workers = 256;               // requests handled at once
     };
 
     explicit HttpServer(ServerCore& core);
@@ -55,6 +71,7 @@ class HttpServer
     std::string BaseUrl() const;
 
   private:
+    class Front;
     struct Impl;
     ServerCore& m_Core;
     std::unique_ptr<Impl> m_Impl;

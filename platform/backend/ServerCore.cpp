@@ -198,7 +198,94 @@ bool IsSqliteFile(const std::filesystem::path& file, bool& empty)
     empty = n == 0;
     return n == sizeof header && std::string_view(header, 16) == std::string_view("SQLite format 3\0", 16);
 }
+
+std::uint32_t BigEndian32(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// Continues the write-ahead log's running checksum over `n` bytes (a
+// multiple of 8), read as 32-bit words in the log's byte order.
+void WalChecksum(bool bigEndian, const unsigned char* p, std::size_t n, std::uint32_t& s0, std::uint32_t& s1)
+{
+    for (std::size_t i = 0; i + 8 <= n; i += 8)
+    {
+        auto word = [&](std::size_t at)
+        {
+            return bigEndian ? BigEndian32(p + at)
+                             : (std::uint32_t(p[at + 3]) << 24) | (std::uint32_t(p[at + 2]) << 16) |
+                                   (std::uint32_t(p[at + 1]) << 8) | p[at];
+        };
+        s0 += word(i) + s1;
+        s1 += word(i + 4) + s0;
+    }
+}
+
+// Why the write-ahead log a server left behind would lose commits when
+// SQLite reads it, or "" when every frame of its current run is sound.
+// SQLite itself drops, without a word, a log whose header fails its
+// checksum and every frame from the first that fails its own; frames of an
+// earlier run (other salts) after the current ones are normal.
+std::string WalDamage(const std::filesystem::path& wal)
+{
+    std::FILE* f = std::fopen(wal.c_str(), "rb");
+    if (!f)
+        return "it cannot be read";
+    std::vector<unsigned char> log;
+    unsigned char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        log.insert(log.end(), buffer, buffer + n);
+    std::fclose(f);
+    if (log.size() < 32)
+        return "its header is cut short";
+    const std::uint32_t magic = BigEndian32(log.data());
+    if (magic != 0x377f0682 && magic != 0x377f0683)
+        return "its header is not a log header";
+    const bool bigEndian = magic & 1;
+    const std::uint32_t pageSize = BigEndian32(log.data() + 8);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return "its page size is not one SQLite writes";
+    std::uint32_t s0 = 0, s1 = 0;
+    WalChecksum(bigEndian, log.data(), 24, s0, s1);
+    if (s0 != BigEndian32(log.data() + 24) || s1 != BigEndian32(log.data() + 28))
+        return "its header fails its checksum";
+    const std::uint32_t salt1 = BigEndian32(log.data() + 16);
+    const std::uint32_t salt2 = BigEndian32(log.data() + 20);
+    const std::size_t frameSize = 24 + std::size_t(pageSize);
+    std::size_t frame = 0;
+    for (std::size_t at = 32; at + frameSize <= log.size(); at += frameSize, ++frame)
+    {
+        const unsigned char* h = log.data() + at;
+        if (BigEndian32(h + 8) != salt1 || BigEndian32(h + 12) != salt2)
+            break; // a frame of an earlier run: the current run ends here
+        WalChecksum(bigEndian, h, 8, s0, s1);
+        WalChecksum(bigEndian, h + 24, pageSize, s0, s1);
+        if (s0 != BigEndian32(h + 16) || s1 != BigEndian32(h + 20))
+            return "frame " + std::to_string(frame + 1) + " fails its checksum";
+    }
+    return {};
+}
+
+std::uintmax_t SizeOf(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : size;
+}
 } // namespace
+
+bool ServerCore::TakeFileLock()
+{
+    const auto& file = m_Options.database;
+    m_LockFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_LockFd >= 0 && ::flock(m_LockFd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    if (m_LockFd >= 0)
+        ::close(m_LockFd);
+    m_LockFd = -1;
+    m_OpenMessage = "database file " + file.string() + " is in use by another server";
+    return false;
+}
 
 ServerCore::OpenResult ServerCore::Open()
 {
@@ -256,6 +343,21 @@ ServerCore::OpenResult ServerCore::Open()
     const auto& file = m_Options.database;
     std::error_code ec;
     bool exists = std::filesystem::exists(file, ec);
+    std::filesystem::path wal = file;
+    wal += "-wal";
+    std::filesystem::path journal = file;
+    journal += "-journal";
+    const bool logLeft = std::filesystem::exists(wal, ec) || std::filesystem::exists(journal, ec);
+    auto damaged = [&](const std::string& why)
+    {
+        m_OpenMessage = "database file " + file.string() + " " + why + "; it is left untouched";
+        if (m_LockFd >= 0)
+            ::close(m_LockFd);
+        m_LockFd = -1;
+        return OpenResult::Damaged;
+    };
+    if (!exists && logLeft)
+        return damaged("is missing while its log is there");
     if (!exists && !m_Options.create)
     {
         m_OpenMessage = "database file " + file.string() + " does not exist";
@@ -264,10 +366,39 @@ ServerCore::OpenResult ServerCore::Open()
     if (exists)
     {
         bool empty = false;
-        if (!IsSqliteFile(file, empty) && !empty)
+        if (!IsSqliteFile(file, empty))
+            return damaged(empty ? "is empty (0 bytes), not a database" : "is not a database");
+        // One server per file: an advisory lock on the file itself
+        // (independent of SQLite's own record locks), released when the
+        // process ends; taken before the checks, which read the log.
+        if (!TakeFileLock())
+            return OpenResult::InUse;
+        // A log left behind means the last server did not shut down
+        // cleanly: every frame must be sound, or SQLite would drop commits.
+        if (SizeOf(wal) > 0)
+            if (std::string why = WalDamage(wal); !why.empty())
+                return damaged("has a damaged write-ahead log (" + why + ")");
+        // The whole check (indexes included) on a connection that only
+        // reads: closing it leaves the file and its log byte for byte.
+        try
         {
-            m_OpenMessage = "database file " + file.string() + " is not a database; it is left untouched";
-            return OpenResult::Damaged;
+            Sql::Database check;
+            check.OpenReadOnly(file.string());
+            // SQLite writes whole pages: a file cut anywhere else, or
+            // shorter than its pages without a log to hold the rest, lost
+            // data that reads as zeros.
+            const auto size = SizeOf(file);
+            const auto pageSize = static_cast<std::uintmax_t>(check.QueryInt("PRAGMA page_size"));
+            const auto pages = static_cast<std::uintmax_t>(check.QueryInt("PRAGMA page_count"));
+            if (pageSize == 0 || size % pageSize != 0 || (SizeOf(wal) == 0 && size < pages * pageSize))
+                return damaged("is cut short (" + std::to_string(size) + " bytes)");
+            if (check.QueryInt("PRAGMA user_version") > 0)
+                if (std::string result = check.QueryText("PRAGMA integrity_check"); result != "ok")
+                    return damaged("is damaged (" + result.substr(0, 200) + ")");
+        }
+        catch (const Sql::Error& e)
+        {
+            return damaged(std::string("is damaged (") + e.what() + ")");
         }
     }
     else if (file.has_parent_path())
@@ -280,19 +411,15 @@ ServerCore::OpenResult ServerCore::Open()
     }
     catch (const Sql::Error& e)
     {
-        m_OpenMessage = "cannot open database file " + file.string() + ": " + e.what();
-        return OpenResult::Unusable;
-    }
-    // One server per file: an advisory lock on the file itself (independent
-    // of SQLite's own record locks), released when the process ends.
-    m_LockFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (m_LockFd < 0 || ::flock(m_LockFd, LOCK_EX | LOCK_NB) != 0)
-    {
-        m_Db.Close();
         if (m_LockFd >= 0)
             ::close(m_LockFd);
         m_LockFd = -1;
-        m_OpenMessage = "database file " + file.string() + " is in use by another server";
+        m_OpenMessage = "cannot open database file " + file.string() + ": " + e.what();
+        return OpenResult::Unusable;
+    }
+    if (m_LockFd < 0 && !TakeFileLock())
+    {
+        m_Db.Close();
         return OpenResult::InUse;
     }
     try
@@ -304,12 +431,6 @@ ServerCore::OpenResult ServerCore::Open()
                             std::to_string(version) + "); it is left untouched";
             m_Db.Close();
             return OpenResult::Newer;
-        }
-        if (version > 0 && m_Db.QueryText("PRAGMA quick_check") != "ok")
-        {
-            m_OpenMessage = "database file " + file.string() + " is damaged; it is left untouched";
-            m_Db.Close();
-            return OpenResult::Damaged;
         }
         m_Db.Exec("PRAGMA journal_mode=WAL");
         m_Db.Exec("PRAGMA synchronous=NORMAL");
@@ -617,21 +738,28 @@ CallReply ServerCore::Handle(const CallRequest& request)
         reply.error = Error::Of(code, std::move(description), std::move(data));
     };
 
-    std::string bad = CheckRawBody(request.body);
+    // The store and the game token are checked before the body is read, so
+    // that a caller without the token costs no parsing.
+    std::string bad;
     std::optional<Json> params;
-    if (bad.empty())
+    if (!m_Open)
+        fail(static_cast<int>(ErrorCode::ServiceUnavailable), "backend store unavailable");
+    else if (!HasGameToken(request))
+        fail(static_cast<int>(ErrorCode::InvalidGameToken), "invalid game token");
+    else if (bad = CheckRawBody(request.body); bad.empty())
     {
         std::string reason;
         params = TryParseJson(request.body.empty() ? std::string_view("{}") : std::string_view(request.body),
-                              &reason);
+                              &reason, JsonKind::kRequest);
         if (!params)
-            bad = "request body is not JSON";
+            bad = "request body is not JSON (" + reason + ")";
         else if (!params->is_object())
             bad = "request body is not a JSON object";
     }
-    if (!bad.empty())
+    if (!params)
     {
-        fail(static_cast<int>(ErrorCode::InvalidRequest), bad);
+        if (!bad.empty())
+            fail(static_cast<int>(ErrorCode::InvalidRequest), bad);
     }
     else
     {
@@ -664,11 +792,12 @@ CallReply ServerCore::Handle(const CallRequest& request)
             .count();
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%.2f", static_cast<double>(ms) / 1000.0);
-    std::string call =
-        request.call.size() <= 64 && Strings::IsValidUtf8(request.call) ? request.call : "(bad call name)";
+    std::string call = request.call.size() <= 64 && Strings::IsValidUtf8(request.call)
+                           ? Log::Escaped(request.call)
+                           : "(bad call name)";
     std::string line = "backend: " + call;
     if (!scriptKey.empty() && scriptKey.size() <= 64 && Strings::IsValidUtf8(scriptKey))
-        line += " " + scriptKey;
+        line += " " + Log::Escaped(scriptKey);
     line += " player=" + (playerId.empty() ? std::string("-") : playerId);
     line += " code=" + std::to_string(reply.code) + " " + elapsed + " ms";
     Log::Info(line);

@@ -182,6 +182,9 @@ class ServerCore
         // for SQLite (one writer at a time, readers beside it),
         // kPostgresConnections for PostgreSQL.
         int connections = 0;
+        // A session ends this long after its login; the game then logs in
+        // again as after a restart of the server.
+        std::int64_t sessionLifetimeMs = std::int64_t{30} * 24 * 3600 * 1000;
     };
 
     // A reply of the social network's graph: the status, the content type
@@ -246,6 +249,10 @@ class ServerCore
     static constexpr int kMaxConnections = 256;
 
   private:
+    bool HasGameToken(const CallRequest& request) const;
+    // The advisory lock that keeps a second server off the file; false
+    // (with the message) when another holds it.
+    bool TakeFileLock();
     CallReply Dispatch(const CallRequest& request, const Json& params, std::string& playerId,
                        std::string& scriptKey);
     void Migrate();

@@ -672,9 +672,17 @@ bool ServerCore::FindSocialCall(std::string_view name, bool& write, CallHandler&
                 Fail(ErrorCode::SocialAccountNotLinked, "the social account is linked to no player");
             std::string device = "social-" + token.userId;
             if (JsonFind(c.params, "DeviceId"))
+            {
                 device = TextParam(c.params, "DeviceId", 128);
+                // An identifier: both stores must hold it whole (PostgreSQL's
+                // text ends at a NUL).
+                if (std::any_of(device.begin(), device.end(),
+                                [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; }))
+                    Fail(ErrorCode::InvalidRequest, "parameter \"DeviceId\" holds a control character");
+            }
             playerOut = *player;
-            std::string session = Sessions::Open(c.db, *player, device, c.nowMs);
+            std::string session =
+                Sessions::Open(c.db, *player, device, c.nowMs, Sessions::Replaces::PlayersDeviceSession);
             return Json{{"ChilliConnectID", *player},
                         {"FacebookID", token.userId},
                         {"FacebookName", socialName(c.db, token.userId)},

@@ -217,9 +217,18 @@ Database::~Database()
 
 void Database::Open(const std::string& file, bool create)
 {
+    OpenWith(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0));
+}
+
+void Database::OpenReadOnly(const std::string& file)
+{
+    OpenWith(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+}
+
+void Database::OpenWith(const std::string& file, int flags)
+{
     Close();
     m_Kind = Kind::SQLite;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK)

@@ -101,6 +101,9 @@ class Database
 
     // Opens (creating when `create`) an SQLite file; throws Error.
     void Open(const std::string& file, bool create);
+    // Opens an SQLite file for reading only: closing it never checkpoints
+    // or removes the file's write-ahead log. Throws Error.
+    void OpenReadOnly(const std::string& file);
     // Connects to PostgreSQL ("postgresql://user@host:port/db" or any libpq
     // connection text); throws Error.
     void OpenPostgres(const std::string& conninfo);
@@ -128,6 +131,7 @@ class Database
 
   private:
     friend class Statement;
+    void OpenWith(const std::string& file, int flags);
     struct Cached
     {
         sqlite3_stmt* stmt = nullptr;

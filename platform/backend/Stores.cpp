@@ -310,11 +310,21 @@ std::string HashOf(std::string_view session)
 }
 } // namespace
 
-std::string Open(Sql::Database& db, std::string_view playerId, std::string_view deviceId, std::int64_t nowMs)
+std::string Open(Sql::Database& db, std::string_view playerId, std::string_view deviceId, std::int64_t nowMs,
+                 Replaces replaces)
 {
-    auto drop = db.Prepare("DELETE FROM sessions WHERE device_id = ?1");
-    drop.Bind(1, deviceId);
-    drop.Run();
+    if (replaces == Replaces::DeviceSession)
+    {
+        auto drop = db.Prepare("DELETE FROM sessions WHERE device_id = ?1");
+        drop.Bind(1, deviceId);
+        drop.Run();
+    }
+    else
+    {
+        auto drop = db.Prepare("DELETE FROM sessions WHERE device_id = ?1 AND player_id = ?2");
+        drop.Bind(1, deviceId).Bind(2, playerId);
+        drop.Run();
+    }
     std::string session = Crypto::ToHex(Crypto::RandomBytes(32));
     auto st =
         db.Prepare("INSERT INTO sessions(hash, player_id, device_id, created_ms) VALUES(?1, ?2, ?3, ?4)");
@@ -323,13 +333,14 @@ std::string Open(Sql::Database& db, std::string_view playerId, std::string_view 
     return session;
 }
 
-std::optional<std::string> Resolve(Sql::Database& db, std::string_view session)
+std::optional<std::string> Resolve(Sql::Database& db, std::string_view session, std::int64_t nowMs,
+                                   std::int64_t lifetimeMs)
 {
     if (session.empty() || session.size() > 256)
         return std::nullopt;
-    auto st = db.Prepare("SELECT player_id FROM sessions WHERE hash = ?1");
+    auto st = db.Prepare("SELECT player_id, created_ms FROM sessions WHERE hash = ?1");
     st.Bind(1, HashOf(session));
-    if (st.Step())
+    if (st.Step() && nowMs - st.Int(1) < lifetimeMs)
         return st.Text(0);
     return std::nullopt;
 }
@@ -544,10 +555,31 @@ void Submit(Sql::Database& db, std::string_view board, std::string_view partitio
 namespace PushOutbox
 {
 
+namespace
+{
+// Free text as both stores keep it: PostgreSQL's text ends at a NUL, so a
+// NUL is kept as the six characters "\u0000" on either store.
+std::string StorableText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+    {
+        if (c == '\0')
+            out += "\\u0000";
+        else
+            out += c;
+    }
+    return out;
+}
+} // namespace
+
 void Queue(Sql::Database& db, std::string_view targetId, std::string_view senderId,
            std::string_view senderName, std::string_view matchId, std::string_view title,
            std::string_view message, std::int64_t nowMs)
 {
+    const std::string storedTitle = StorableText(title);
+    const std::string storedMessage = StorableText(message);
     auto st =
         db.Prepare("INSERT INTO push_outbox(target_id, sender_id, sender_name, match_id, title, message, "
                    "created_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
@@ -555,8 +587,8 @@ void Queue(Sql::Database& db, std::string_view targetId, std::string_view sender
         .Bind(2, senderId)
         .Bind(3, senderName)
         .Bind(4, matchId)
-        .Bind(5, title)
-        .Bind(6, message);
+        .Bind(5, storedTitle)
+        .Bind(6, storedMessage);
     st.Bind(7, nowMs);
     st.Run();
 }

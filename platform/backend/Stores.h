@@ -57,12 +57,21 @@ std::vector<std::string> AllIds(Sql::Database& db);
 
 namespace Sessions
 {
+// Which sessions a new one replaces on its device.
+enum class Replaces
+{
+    DeviceSession,        // a device login: the device's last session, whoever held it
+    PlayersDeviceSession, // a social login: only the same player's session on that device
+};
 // A new session for the player, replacing the device's last one (a device
 // holds one session: its last login's). Answers
 // the session text; only its SHA-256 is stored.
-std::string Open(Sql::Database& db, std::string_view playerId, std::string_view deviceId, std::int64_t nowMs);
-// The player of a session, or std::nullopt.
-std::optional<std::string> Resolve(Sql::Database& db, std::string_view session);
+std::string Open(Sql::Database& db, std::string_view playerId, std::string_view deviceId, std::int64_t nowMs,
+                 Replaces replaces = Replaces::DeviceSession);
+// The player of a session opened less than `lifetimeMs` before `nowMs`, or
+// std::nullopt.
+std::optional<std::string> Resolve(Sql::Database& db, std::string_view session, std::int64_t nowMs,
+                                   std::int64_t lifetimeMs);
 } // namespace Sessions
 
 namespace MatchStore

@@ -44,6 +44,26 @@ const char* ToString(LogSeverity severity)
     return "info";
 }
 
+std::string Log::Escaped(std::string_view outside)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(outside.size());
+    for (const char c : outside)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || c == '\\')
+        {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        }
+        else
+            out += c;
+    }
+    return out;
+}
+
 void Log::Write(LogSeverity severity, std::string_view text)
 {
     LogState& s = State();

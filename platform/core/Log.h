@@ -30,6 +30,11 @@ class Log
     static void Warning(std::string_view text) { Write(LogSeverity::Warning, text); }
     static void Error(std::string_view text) { Write(LogSeverity::Error, text); }
 
+    // An outside value (a name, a key, a reason a peer sent) made safe for a
+    // log line: control characters, DEL and the backslash as "\xNN", so
+    // that no value can end a line or forge another.
+    static std::string Escaped(std::string_view outside);
+
     // The global switch. While off, nothing reaches stderr or the ordinary
     // subscribers; only subscribers registered with receiveWhenDisabled see
     // lines (tests use that to read what the app would have written).

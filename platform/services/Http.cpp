@@ -280,7 +280,10 @@ class Worker
         }
         else
         {
-            t->maxBytes = static_cast<std::size_t>(Settings::GetInt("network.maxResponseBytes", 64 << 20));
+            t->maxBytes =
+                t->request.maxResponseBytes != 0
+                    ? t->request.maxResponseBytes
+                    : static_cast<std::size_t>(Settings::GetInt("network.maxResponseBytes", 64 << 20));
             curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
             curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
             curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);

@@ -13,6 +13,7 @@
 // the settings "network.timeoutSeconds" / "network.connectTimeoutSeconds".
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,9 @@ struct Request
     Headers headers;
     Bytes body;
     double timeoutSeconds = 0; // the whole request; 0 takes the setting
+    // A larger reply is refused (a network error); 0 takes the setting
+    // "network.maxResponseBytes".
+    std::size_t maxResponseBytes = 0;
 };
 
 struct Response

@@ -2,30 +2,220 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 
 namespace Platform
 {
 
-std::optional<Json> TryParseJson(std::string_view text, std::string* reason)
+namespace
 {
-    try
+
+// Builds the value from the parser's events. nlohmann's own builder inserts
+// each member through the ordered map's linear search (time growing with the
+// square of the members) and copies whole subtrees while the map grows; here
+// the members of an open object gather in a plain vector (a hash index finds
+// a repeated key once the object is large) and move into the map, reserved
+// to size, when it closes. The depth and value bounds stop the parse at the
+// event that passes them.
+class Builder
+{
+  public:
+    explicit Builder(const JsonLimits& limits) : m_Limits(limits) {}
+
+    bool null() { return Put(Json(nullptr)); }
+    bool boolean(bool v) { return Put(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return Put(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(Json(v)); }
+    bool number_float(Json::number_float_t v, const std::string&) { return Put(Json(v)); }
+    bool string(std::string& v) { return Put(Json(std::move(v))); }
+    bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
+
+    bool start_object(std::size_t) { return Open(true); }
+    bool key(std::string& k)
     {
-        return Json::parse(text.begin(), text.end());
+        m_Open.back().key = std::move(k);
+        return true;
     }
-    catch (const Json::exception& e)
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_array() { return Close(); }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e)
+    {
+        // The reason without the bytes the parser quotes from the text: a
+        // reason may be logged or sent back, the text may hold secrets.
+        m_Reason = e.what();
+        if (std::size_t at = m_Reason.find("; last read:"); at != std::string::npos)
+            m_Reason.erase(at);
+        return false;
+    }
+
+    Json& result() { return m_Root; }
+    const std::string& reason() const { return m_Reason; }
+
+  private:
+    struct Frame
+    {
+        bool object = false;
+        Json array;
+        std::vector<std::pair<std::string, Json>> members;
+        std::unordered_map<std::string_view, std::size_t> index;
+        std::string key;
+    };
+    static constexpr std::size_t kIndexFrom = 16;
+
+    bool Count()
+    {
+        if (m_Limits.maxValues != 0 && ++m_Values > m_Limits.maxValues)
+        {
+            m_Reason = "too many values (more than " + std::to_string(m_Limits.maxValues) + ")";
+            return false;
+        }
+        return true;
+    }
+
+    bool Open(bool object)
+    {
+        if (!Count())
+            return false;
+        if (m_Open.size() >= m_Limits.maxDepth)
+        {
+            m_Reason = "too deep (nested deeper than " + std::to_string(m_Limits.maxDepth) + " levels)";
+            return false;
+        }
+        Frame& f = m_Open.emplace_back();
+        f.object = object;
+        if (!object)
+            f.array = Json::array();
+        return true;
+    }
+
+    bool Close()
+    {
+        Frame f = std::move(m_Open.back());
+        m_Open.pop_back();
+        Json value;
+        if (f.object)
+        {
+            value = Json::object();
+            auto& map = *value.get_ptr<Json::object_t*>();
+            map.reserve(f.members.size());
+            for (auto& [k, v] : f.members)
+                map.emplace_back(std::move(k), std::move(v));
+        }
+        else
+        {
+            value = std::move(f.array);
+        }
+        return Place(std::move(value));
+    }
+
+    bool Put(Json&& value) { return Count() && Place(std::move(value)); }
+
+    bool Place(Json&& value)
+    {
+        if (m_Open.empty())
+        {
+            m_Root = std::move(value);
+            return true;
+        }
+        Frame& f = m_Open.back();
+        if (!f.object)
+        {
+            f.array.get_ptr<Json::array_t*>()->push_back(std::move(value));
+            return true;
+        }
+        // A repeated key keeps its first place and takes the last value, as
+        // the ordered map's own insertion does.
+        std::size_t found = f.members.size();
+        if (!f.index.empty())
+        {
+            if (auto it = f.index.find(f.key); it != f.index.end())
+                found = it->second;
+        }
+        else
+        {
+            for (std::size_t i = 0; i < f.members.size(); ++i)
+                if (f.members[i].first == f.key)
+                {
+                    found = i;
+                    break;
+                }
+        }
+        if (found < f.members.size())
+        {
+            f.members[found].second = std::move(value);
+            return true;
+        }
+        // The index points into the members' keys: a vector that grows moves
+        // its strings (and short ones live inside them), so the index is
+        // rebuilt whenever the vector reallocates.
+        const bool grows = f.members.size() == f.members.capacity();
+        f.members.emplace_back(std::move(f.key), std::move(value));
+        if (f.members.size() >= kIndexFrom && (grows || f.index.empty()))
+        {
+            f.index.clear();
+            f.index.reserve(f.members.capacity());
+            for (std::size_t i = 0; i < f.members.size(); ++i)
+                f.index.emplace(f.members[i].first, i);
+        }
+        else if (!f.index.empty())
+        {
+            f.index.emplace(f.members.back().first, f.members.size() - 1);
+        }
+        return true;
+    }
+
+    const JsonLimits& m_Limits;
+    std::vector<Frame> m_Open;
+    Json m_Root;
+    std::size_t m_Values = 0;
+    std::string m_Reason;
+};
+
+} // namespace
+
+std::optional<Json> TryParseJson(std::string_view text, std::string* reason, const JsonLimits& limits)
+{
+    if (limits.maxBytes != 0 && text.size() > limits.maxBytes)
     {
         if (reason)
-            *reason = e.what();
+            *reason = "too large (" + std::to_string(text.size()) + " bytes, at most " +
+                      std::to_string(limits.maxBytes) + ")";
         return std::nullopt;
     }
+    Builder builder(limits);
+    bool ok = false;
+    try
+    {
+        ok = Json::sax_parse(text.begin(), text.end(), &builder);
+    }
+    catch (const std::exception& e)
+    {
+        // Only an allocation can fail here; the parser reports its own
+        // errors through the builder.
+        if (reason)
+            *reason = std::string("cannot parse: ") + e.what();
+        return std::nullopt;
+    }
+    if (!ok)
+    {
+        if (reason)
+            *reason = builder.reason().empty() ? "invalid JSON" : builder.reason();
+        return std::nullopt;
+    }
+    return std::move(builder.result());
 }
 
-std::optional<Json> ParseJson(std::string_view text, std::string_view context)
+std::optional<Json> ParseJson(std::string_view text, std::string_view context, const JsonLimits& limits)
 {
     std::string reason;
-    std::optional<Json> value = TryParseJson(text, &reason);
+    std::optional<Json> value = TryParseJson(text, &reason, limits);
     if (!value)
     {
         std::string line;

@@ -7,9 +7,14 @@
 // doubles round-trip through their text form, and null is distinct from an
 // absent member (`contains`).
 //
-// Outside input (files, replies, settings) must go through ParseJson, which
-// never throws: it answers std::nullopt and logs why.
+// Outside input (files, replies, request bodies, settings) must go through
+// ParseJson or TryParseJson, which never throw: they answer std::nullopt and
+// say why. The parse takes time and memory linear in the text (objects with
+// many members included), and refuses a text nested deeper than
+// `JsonLimits::maxDepth` ("too deep"), larger than `maxBytes` or holding more
+// than `maxValues` values before it builds anything beyond the limit.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,14 +27,41 @@ namespace Platform
 
 using Json = nlohmann::ordered_json;
 
+// Bounds on one outside text. 0 in maxBytes or maxValues means no bound.
+struct JsonLimits
+{
+    std::size_t maxDepth = 512; // nested arrays and objects
+    std::size_t maxBytes = 0;   // the text's size
+    std::size_t maxValues = 0;  // every value counts one (members, elements, scalars)
+};
+
+// The bounds for the kinds of outside text the program reads.
+namespace JsonKind
+{
+// Any text without a kind of its own: only the nesting bound.
+inline constexpr JsonLimits kAny{};
+// A local record file (game, match, user, puzzle, the index, a profile,
+// preferences, settings).
+inline constexpr JsonLimits kRecord{512, 16u << 20, 1u << 20};
+// The user's settings layer: merged member by member into the shipped
+// settings, so its size is bounded tightly.
+inline constexpr JsonLimits kSettings{64, 1u << 20, 10000};
+// A backend reply.
+inline constexpr JsonLimits kReply{512, 16u << 20, 1u << 20};
+// A request body the server reads.
+inline constexpr JsonLimits kRequest{64, 1u << 20, 100000};
+} // namespace JsonKind
+
 // Parses `text`. On failure returns std::nullopt and writes one warning to the
 // platform log: "<context>: invalid JSON: <reason>" (the text itself is never
 // logged, it may hold secrets). `context` names the source (a file name, a
 // request address); it may be empty.
-std::optional<Json> ParseJson(std::string_view text, std::string_view context = {});
+std::optional<Json> ParseJson(std::string_view text, std::string_view context = {},
+                              const JsonLimits& limits = JsonKind::kRecord);
 
 // The same without any log line; the reason, if wanted, goes to *reason.
-std::optional<Json> TryParseJson(std::string_view text, std::string* reason = nullptr);
+std::optional<Json> TryParseJson(std::string_view text, std::string* reason = nullptr,
+                                 const JsonLimits& limits = JsonKind::kRecord);
 
 // The JSON text of a value: compact when indent < 0, else pretty-printed with
 // `indent` blanks. Never throws: text that is not valid UTF-8 is written with

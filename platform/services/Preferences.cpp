@@ -129,6 +129,9 @@ void PreferenceStore::LoadLocked()
     }
     if (doc && doc->is_object() && JsonFind(*doc, "values") && (*doc)["values"].is_object())
     {
+        // The parser answers each key once, so the entries are appended as
+        // they come (a search per key would grow with the square of them).
+        auto& values = *m_Values.get_ptr<Json::object_t*>();
         for (auto& [key, entry] : (*doc)["values"].items())
         {
             // Keep only well-formed entries; a stray one is dropped with a line.
@@ -137,7 +140,7 @@ void PreferenceStore::LoadLocked()
                  (entry.contains("float") && entry["float"].is_number()) ||
                  (entry.contains("string") && entry["string"].is_string()) ||
                  (entry.contains("bytes") && entry["bytes"].is_string())))
-                m_Values[key] = entry;
+                values.emplace_back(key, std::move(entry));
             else
                 Log::Warning("preferences: ignoring the malformed entry '" + Printable(key) + "' in " +
                              m_File.string());

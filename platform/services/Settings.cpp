@@ -106,7 +106,7 @@ void LoadLocked(SettingsState& s)
     const std::filesystem::path user = UserFileLocked(s);
     if (std::optional<std::string> text = Files::ReadText(user, kMaxUserFileBytes))
     {
-        std::optional<Json> layer = ParseJson(*text, user.string());
+        std::optional<Json> layer = ParseJson(*text, user.string(), JsonKind::kSettings);
         if (layer && layer->is_object())
             MergeInto(merged, *layer);
         else if (layer)

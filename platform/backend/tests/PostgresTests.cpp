@@ -3,6 +3,7 @@
 // goes away and comes back.
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "BackendTestKit.h"
@@ -148,6 +149,68 @@ TEST(PostgresServers, ASessionMadeOnOneServerWorksOnTheOther)
     ASSERT_EQ(details.code, 0) << details.error.description;
     EXPECT_EQ(details.result["ChilliConnectID"], id);
     EXPECT_EQ(details.result["DisplayName"], "Both");
+}
+
+// Runs `onA` and `onB` at the same moment on two threads.
+void AtOnce(const std::function<void()>& onA, const std::function<void()>& onB)
+{
+    std::atomic<int> ready{0};
+    auto start = [&](const std::function<void()>& body)
+    {
+        return std::thread(
+            [&, body]
+            {
+                ++ready;
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                body();
+            });
+    };
+    std::thread a = start(onA);
+    std::thread b = start(onB);
+    a.join();
+    b.join();
+}
+
+TEST(PostgresServers, RacingInsertsOfOneUniqueRowAnswerTheWinnersRowOrTheTakenName)
+{
+    TwoServers servers;
+    auto login = [](ServerCore& core, const std::string& device)
+    {
+        return core.Handle({"DeviceLogin", kToken, "",
+                            R"({"DeviceId":")" + device + R"(","Platform":"ANDROID","CreatePlayer":true})"});
+    };
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE(round);
+        // One new device logging in on both servers at once: one player.
+        const std::string device = "device-race-" + std::to_string(round) + "-pg";
+        CallReply onA, onB;
+        AtOnce([&] { onA = login(*servers.a, device); }, [&] { onB = login(*servers.b, device); });
+        ASSERT_EQ(onA.code, 0) << onA.error.description;
+        ASSERT_EQ(onB.code, 0) << onB.error.description;
+        EXPECT_EQ(onA.result["ChilliConnectID"], onB.result["ChilliConnectID"]);
+
+        // Two players taking one user name at once: one has it, the other
+        // hears it is taken.
+        CallReply first = login(*servers.a, device + "-1");
+        CallReply second = login(*servers.b, device + "-2");
+        const std::string name = "RACER" + std::to_string(round);
+        auto rename = [&](ServerCore& core, const CallReply& who)
+        {
+            return core.Handle(
+                {"RunScript", kToken, JsonGetString(who.result, "SessionToken"),
+                 ToJsonText(Json{{"Key", "CHANGEUSERNAME"}, {"Params", {{"UserName", name}}}})});
+        };
+        CallReply renameA, renameB;
+        AtOnce([&] { renameA = rename(*servers.a, first); }, [&] { renameB = rename(*servers.b, second); });
+        ASSERT_EQ(renameA.code, 0) << renameA.error.description;
+        ASSERT_EQ(renameB.code, 0) << renameB.error.description;
+        const Json& a = renameA.result["Response"];
+        const Json& b = renameB.result["Response"];
+        EXPECT_NE(a["Result"], b["Result"]);
+        EXPECT_EQ((a["Result"] == true ? b : a)["Data"], "That user name is taken");
+    }
 }
 
 TEST(PostgresServers, OnceOnlyTickWorkRunsOnOneServer)

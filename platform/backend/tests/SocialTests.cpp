@@ -489,7 +489,44 @@ TEST(SocialNetwork, LoginAsASeededUserAndExpiredTokens)
     rig.core().clock().SetSource([later] { return later; });
     EXPECT_EQ(rig.core().Graph("/me?fields=id", login.token->text).status, 401);
     EXPECT_EQ(AwaitCall(*a, "SocialLogin", Json{{"AccessToken", login.token->text}}).code, 2002);
+    Login(*a, "device-expire-01"); // the device's own session ended too, after 30 days
     EXPECT_EQ(LinkCall(*a, login.token->text, false, true).code, 2002);
+}
+
+// A NUL byte: refused in an identifier, kept (escaped) in free text, the
+// same on either store (PostgreSQL's text would end at it).
+TEST(SocialLink, NulBytesGetTheSameAnswerOnEveryStore)
+{
+    Rig rig(Transport::InProcess);
+    auto a = rig.NewClient();
+    auto b = rig.NewClient();
+    const std::string idA = Login(*a, "device-nul-00000A");
+    const std::string idB = Login(*b, "device-nul-00000B");
+    const std::string token = NewSocialToken(*a);
+    ASSERT_EQ(LinkCall(*a, token, false, false).code, 0);
+    EXPECT_EQ(AwaitCall(*a, "SocialLogin",
+                        Json{{"AccessToken", token}, {"DeviceId", std::string("device-nul-00000B\0x", 19)}})
+                  .code,
+              static_cast<int>(ErrorCode::InvalidRequest));
+    EXPECT_EQ(AwaitCall(*b, "GetPlayerDetails", Json::object()).code, 0);
+
+    std::string match;
+    rig.core().Transact(true,
+                        [&](Sql::Database& db, std::int64_t now)
+                        {
+                            MatchStore::NewMatch m;
+                            m.type = "H2HCHALLENGE";
+                            m.joined = {idA, idB};
+                            match = MatchStore::Create(db, m, now);
+                        });
+    const Json nudge = {{"ChilliConnectID", idB}, {"MatchID", match}, {"Title", std::string("ti\0tle", 6)}};
+    Outcome sent = AwaitCall(
+        *a, "RunScript", Json{{"Key", "PUSHNOTIFICATION"}, {"Params", {{"JsonData", ToJsonText(nudge)}}}});
+    ASSERT_EQ(sent.code, 0) << sent.error.description;
+    std::string title;
+    rig.core().Transact(false, [&](Sql::Database& db, std::int64_t)
+                        { title = db.QueryText("SELECT title FROM push_outbox"); });
+    EXPECT_EQ(title, "ti\\u0000tle");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
+#include "platform/testing/HostileJson.h"
 
 using namespace Platform;
 
@@ -83,4 +84,75 @@ TEST(Json, TypedReadsFallBackOnMissingOrWrongKinds)
     EXPECT_NE(JsonFind(j, "n"), nullptr);
     EXPECT_EQ(JsonFind(j, "missing"), nullptr);
     EXPECT_EQ(JsonFind(Json::array(), "i"), nullptr);
+}
+
+namespace
+{
+std::string Repeat(std::string_view part, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+} // namespace
+
+TEST(Json, HostileShapesAnswerAClearErrorOrTheValueInLinearTime)
+{
+    using namespace Platform::Testing;
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        JsonLimits limits;
+        const char* reason; // nullptr: the text parses
+    };
+    const Case cases[] = {
+        {"deep arrays after a member", DeepMember("x", 100000), JsonKind::kRecord, "too deep"},
+        {"deep objects", Repeat("{\"a\":", 20000) + "1" + Repeat("}", 20000), JsonKind::kAny, "too deep"},
+        {"nesting at the bound", NestedArrays(512), JsonKind::kRecord, nullptr},
+        {"one level past the bound", NestedArrays(513), JsonKind::kRecord, "too deep"},
+        {"a request nested past its bound", DeepMember("x", 65), JsonKind::kRequest, "too deep"},
+        {"a wide record", WideObject(200000, R"({"m_Id":5,"extra":)", "}"), JsonKind::kRecord, nullptr},
+        {"a request with too many values", "[" + Repeat("1,", 100000) + "1]", JsonKind::kRequest,
+         "too many values"},
+        {"a record past its size", std::string(JsonKind::kRecord.maxBytes + 1, ' '), JsonKind::kRecord,
+         "too large"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string reason;
+        std::optional<Json> value = TryParseJson(c.text, &reason, c.limits);
+        if (!c.reason)
+        {
+            EXPECT_TRUE(value) << c.what << ": " << reason;
+            continue;
+        }
+        EXPECT_FALSE(value) << c.what;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+    }
+
+    std::optional<Json> wide = TryParseJson(WideObject(200000, R"({"m_Id":5,"extra":)", "}"));
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(JsonGetInt(*wide, "m_Id"), 5);
+    EXPECT_EQ(wide->at("extra").size(), 200000u);
+    EXPECT_EQ(wide->at("extra").begin().key(), "k0");
+    EXPECT_EQ(JsonGetInt(wide->at("extra"), "k199999"), 1);
+}
+
+TEST(Json, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLastValue)
+{
+    for (std::size_t keys : {3u, 40u})
+    {
+        std::string text = "{";
+        for (std::size_t i = 0; i < keys; ++i)
+            text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        text += "\"k1\":\"again\"}";
+        std::optional<Json> value = ParseJson(text);
+        ASSERT_TRUE(value) << keys;
+        EXPECT_EQ(value->size(), keys);
+        EXPECT_EQ(JsonGetString(*value, "k1"), "again");
+        EXPECT_EQ(std::next(value->begin()).key(), "k1");
+        EXPECT_EQ(ToJsonText(*value), ToJsonText(Json::parse(text)));
+    }
 }

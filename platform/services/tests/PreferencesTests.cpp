@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/Files.h"
+#include "platform/testing/HostileJson.h"
 #include "platform/testing/TempFolder.h"
 
 using namespace Platform;
@@ -133,4 +134,32 @@ TEST(Preferences, TheDamageReportQuotesNoBytesOfTheFile)
         EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
         EXPECT_EQ(line.find("oops"), std::string::npos) << line;
     }
+}
+
+TEST(Preferences, DeepFilesAreSetAsideAndWideOnesReadInTime)
+{
+    TempFolder tmp;
+    const auto file = tmp / "preferences.json";
+    // Nested far too deep, with another entry after it: refused as damage
+    // (not a crash at every start), kept aside, the store empty.
+    const std::string deep =
+        R"({"format":1,"values":{"x":{"string":)" + Testing::NestedArrays(100000) + R"(},"y":{"int":1}}})";
+    ASSERT_TRUE(Files::WriteText(file, deep));
+    {
+        LogCapture log;
+        PreferenceStore store(file);
+        EXPECT_TRUE(store.Keys().empty());
+        EXPECT_TRUE(log.Contains("too deep"));
+        EXPECT_EQ(Files::ReadText(tmp / "preferences.json.damaged-1"), deep);
+    }
+    // 100,000 entries: read in time linear in the file, every entry kept.
+    std::string wide = R"({"format":1,"values":{)";
+    for (int i = 0; i < 100000; ++i)
+        wide +=
+            std::string(i ? "," : "") + "\"k" + std::to_string(i) + R"(":{"int":)" + std::to_string(i) + "}";
+    wide += "}}";
+    ASSERT_TRUE(Files::WriteText(file, wide));
+    PreferenceStore store(file);
+    EXPECT_EQ(store.Keys().size(), 100000u);
+    EXPECT_EQ(store.GetInt("k99999"), 99999);
 }

@@ -8,6 +8,7 @@
 #include "platform/services/Device.h"
 #include "platform/services/Files.h"
 #include "platform/services/Resources.h"
+#include "platform/testing/HostileJson.h"
 #include "platform/testing/TempFolder.h"
 
 using namespace Platform;
@@ -148,4 +149,17 @@ TEST_F(SettingsTest, DeviceIdIsStableAndOverridable)
     EXPECT_EQ(Device::Screen().height, 720);
     EXPECT_FALSE(Device::Model().empty());
     EXPECT_FALSE(Device::OperatingSystem().empty());
+}
+
+TEST_F(SettingsTest, DeepOrWideUserFilesAreIgnoredWithAWarning)
+{
+    for (const std::string& text :
+         {Platform::Testing::DeepMember("device", 100000), Platform::Testing::WideObject(20000)})
+    {
+        ASSERT_TRUE(Files::WriteText(m_Tmp / "data" / "settings.json", text));
+        LogCapture log;
+        Settings::Reload();
+        EXPECT_TRUE(log.Contains("invalid JSON: too")) << text.substr(0, 20);
+        EXPECT_EQ(Settings::GetInt("device.screenWidth"), 1080);
+    }
 }
