@@ -129,10 +129,6 @@ class GameController : public Platform::Component, public IGameController, publi
     // with the same status sent, the game dropped, state CHALLENGES_MENU.
     void GoBackToMenu();
     void QuitClicked() { GoBackToMenu(); }
-    // Scene bindings that do nothing.
-    void SetRules() {}
-    void RestartClicked() {}
-    void FillHints() {}
 
     // Ends the game once: score, end date and FINISHED in one write,
     // analytics; once the outermost input call has returned, the game is
@@ -248,7 +244,6 @@ class GameController : public Platform::Component, public IGameController, publi
     TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type);
     const TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type) const;
     void RemoveTrackedValidationIssue(const TrackedValidation& entry);
-    void ClearTrackedIssues() { ClearTrackedValidationIssues(); }
     void PerformSuperHintSaveMe(Data::Hint& hint, CellView* cell, int digit);
     void CheckActiveHintSlotOnActionPerformed();
     void OnFillModeToggleClicked();
