@@ -444,10 +444,11 @@ void BuildMatchFoundPanel(GameObject& root)
             .Place(Kit::Place::Left, {460, 70}, {0, 0})
             .Term(term, Theme::Type::Body, TextAnchor::MiddleLeft)
             .BestFit();
-        Text* value = row.Child("Value")
-                          .Place(Kit::Place::Right, {150, 70}, {-80, 0})
-                          .Term("Match/Text/Off", Theme::Type::Body)
-                          .label();
+        Text* value =
+            row.Child("Value")
+                .Place(Kit::Place::Right, {150, 70}, {-80, 0})
+                .Literal(Strings::ToUpper(Localisation::Translate("Match/Text/Off")), Theme::Type::Body)
+                .label();
         Node on = Mark(row, "On", "HintOn", {64, 64}, Kit::Place::Right, {0, 0});
         Node off = Mark(row, "Off", "HintOff", {64, 64}, Kit::Place::Right, {0, 0});
         on.Active(false);

@@ -245,8 +245,7 @@ void HelpStrategyNamePopup::Show(std::vector<std::any> args)
         if (confirm)
         {
             confirm->SetType(TaveloBtn::ETaveloBtn::RED);
-            // Yes where the help's confirmation just had it: after No.
-            confirm->gameObject()->transform()->SetAsLastSibling();
+            confirm->gameObject()->transform()->SetAsFirstSibling();
             confirm->SetTerm("Popups/Button/Yes");
         }
         LogHelpTriggered("WrongNumber");
@@ -490,9 +489,10 @@ void BuildConfirm(GameObject& root)
                       .Term("SchoolHelp/Text/Help/ConfirmLower", Theme::Type::Caption)
                       .Wrap()
                       .label();
+    // Yes before No, as the wrong-digits popup that may follow has them.
     Kit::Node row = ButtonRow(panel);
-    parts.cancel = Themed(row, "Cancel", TaveloBtn::ETaveloBtn::BLACK, "Popups/Button/No");
     parts.confirm = Themed(row, "Confirm", TaveloBtn::ETaveloBtn::RED, "Popups/Button/Yes");
+    parts.cancel = Themed(row, "Cancel", TaveloBtn::ETaveloBtn::BLACK, "Popups/Button/No");
     auto* popup = root.AddComponent<HelpHintConfirmPopup>();
     popup->SetPopupType(BasePopup::PopupType::HELP_HINT_CONFIRM);
     popup->SetParts(parts);

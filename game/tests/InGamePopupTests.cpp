@@ -270,7 +270,7 @@ TEST_F(PopupTest, PuzzleDifficultyNamesTheSlotAndPlaysIt)
     EXPECT_EQ(popup->difficulty(), 3);
     EXPECT_EQ(
         popup->gameObject()->Find("Container/Content/Difficulty")->GetComponent<Platform::Text>()->text(),
-        "HARD");
+        "TOUGH"); // the game's own name of difficulty 3, in the player's language
     popup->PlayClicked();
     EXPECT_EQ(played, 3);
     EXPECT_FALSE(popup->gameObject()->activeSelf());

@@ -6,6 +6,7 @@
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
 #include "platform/services/Settings.h"
+#include "platform/ui/UI.h"
 
 #include <atomic>
 #include <chrono>
