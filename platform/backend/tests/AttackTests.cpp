@@ -319,10 +319,7 @@ struct ServerRun
 
     std::unique_ptr<Client> NewClient() const
     {
-        ClientOptions options;
-        options.gameToken = kToken;
-        options.transport = "http";
-        options.connectEndpoint = "http://127.0.0.1:" + std::to_string(port);
+        ClientOptions options = ClientOptionsFor(port);
         return std::make_unique<Client>(options);
     }
 };
@@ -506,10 +503,7 @@ void Play(const std::string& db, int devices, int signal)
     ServerProcess server({"--port", "0", "--db", db});
     const int port = PortOf(server.FirstLine());
     ASSERT_GT(port, 0);
-    ClientOptions options;
-    options.gameToken = kToken;
-    options.transport = "http";
-    options.connectEndpoint = "http://127.0.0.1:" + std::to_string(port);
+    ClientOptions options = ClientOptionsFor(port);
     for (int i = 0; i < devices; ++i)
     {
         Client client(options);
@@ -606,10 +600,7 @@ TEST(BackendAttack, DamagedDatabasesAreRefusedAndLeftByteForByte)
     ServerProcess again({"--port", "0", "--db", killed});
     const int port = PortOf(again.FirstLine());
     ASSERT_GT(port, 0);
-    ClientOptions options;
-    options.gameToken = kToken;
-    options.transport = "http";
-    options.connectEndpoint = "http://127.0.0.1:" + std::to_string(port);
+    ClientOptions options = ClientOptionsFor(port);
     Client client(options);
     Outcome o = Await(
         client,
