@@ -432,6 +432,24 @@ TEST(BackendAttack, BodiesPastTheLimitAreRefusedWhileTheyArriveInAnyEncoding)
     EXPECT_FALSE(Login(*client, "device-chunks-01").empty());
 }
 
+TEST(BackendAttack, AFailingHandlerAnswersAPlainInternalError)
+{
+    Rig rig(Transport::InProcess);
+    Platform::Testing::LoopbackServer server;
+    MountRoutes(server.server(), rig.core());
+    server.server().Get("/boom", [](const httplib::Request&, httplib::Response&)
+                        { throw std::runtime_error("secret detail of the failure"); });
+    ASSERT_TRUE(server.Start());
+    RawConnection c(server.Port());
+    c.Send("GET /boom HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    const std::string reply = c.ReceiveReply(5);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 500", 0), 0u) << reply;
+    EXPECT_NE(reply.find("internal error"), std::string::npos);
+    EXPECT_EQ(reply.find("secret detail"), std::string::npos);
+    EXPECT_EQ(reply.find("EXCEPTION_WHAT"), std::string::npos);
+    server.Stop();
+}
+
 // ---- the fuzz entry ------------------------------------------------------------
 
 TEST(BackendAttack, MutatedRequestsAndBodiesAreAnsweredNeverACrash)
