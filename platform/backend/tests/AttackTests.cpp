@@ -319,10 +319,7 @@ struct ServerRun
 
     std::unique_ptr<Client> NewClient() const
     {
-        ClientOptions options;
-        options.gameToken = kToken;
-        options.transport = "http";
-        options.connectEndpoint = "http://127.0.0.1:" + std::to_string(port);
+        ClientOptions options = ClientOptionsFor(port);
         return std::make_unique<Client>(options);
     }
 };
@@ -435,6 +432,24 @@ TEST(BackendAttack, BodiesPastTheLimitAreRefusedWhileTheyArriveInAnyEncoding)
     EXPECT_FALSE(Login(*client, "device-chunks-01").empty());
 }
 
+TEST(BackendAttack, AFailingHandlerAnswersAPlainInternalError)
+{
+    Rig rig(Transport::InProcess);
+    Platform::Testing::LoopbackServer server;
+    MountRoutes(server.server(), rig.core());
+    server.server().Get("/boom", [](const httplib::Request&, httplib::Response&)
+                        { throw std::runtime_error("secret detail of the failure"); });
+    ASSERT_TRUE(server.Start());
+    RawConnection c(server.Port());
+    c.Send("GET /boom HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    const std::string reply = c.ReceiveReply(5);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 500", 0), 0u) << reply;
+    EXPECT_NE(reply.find("internal error"), std::string::npos);
+    EXPECT_EQ(reply.find("secret detail"), std::string::npos);
+    EXPECT_EQ(reply.find("EXCEPTION_WHAT"), std::string::npos);
+    server.Stop();
+}
+
 // ---- the fuzz entry ------------------------------------------------------------
 
 TEST(BackendAttack, MutatedRequestsAndBodiesAreAnsweredNeverACrash)
@@ -506,10 +521,7 @@ void Play(const std::string& db, int devices, int signal)
     ServerProcess server({"--port", "0", "--db", db});
     const int port = PortOf(server.FirstLine());
     ASSERT_GT(port, 0);
-    ClientOptions options;
-    options.gameToken = kToken;
-    options.transport = "http";
-    options.connectEndpoint = "http://127.0.0.1:" + std::to_string(port);
+    ClientOptions options = ClientOptionsFor(port);
     for (int i = 0; i < devices; ++i)
     {
         Client client(options);
@@ -606,10 +618,7 @@ TEST(BackendAttack, DamagedDatabasesAreRefusedAndLeftByteForByte)
     ServerProcess again({"--port", "0", "--db", killed});
     const int port = PortOf(again.FirstLine());
     ASSERT_GT(port, 0);
-    ClientOptions options;
-    options.gameToken = kToken;
-    options.transport = "http";
-    options.connectEndpoint = "http://127.0.0.1:" + std::to_string(port);
+    ClientOptions options = ClientOptionsFor(port);
     Client client(options);
     Outcome o = Await(
         client,

@@ -632,10 +632,7 @@ TEST(BackendServerProcess, KilledServerKeepsEveryAcknowledgedWrite)
         ServerProcess server({"--port", "0", "--db", db});
         int port = PortOf(server.FirstLine());
         ASSERT_GT(port, 0);
-        ClientOptions options;
-        options.gameToken = kToken;
-        options.transport = "http";
-        options.connectEndpoint = "http://127.0.0.1:" + std::to_string(port);
+        ClientOptions options = ClientOptionsFor(port);
         Client client(options);
         Login(client, "device-crash-001");
         for (int i = 0; i < 40; ++i)

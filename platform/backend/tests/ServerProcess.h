@@ -142,4 +142,14 @@ inline int PortOf(const std::string& line)
     return std::atoi(line.c_str() + prefix.size());
 }
 
+// The options of an HTTP client of the server on 127.0.0.1:`port`.
+inline ClientOptions ClientOptionsFor(int port)
+{
+    ClientOptions options;
+    options.gameToken = kToken;
+    options.transport = "http";
+    options.connectEndpoint = "http://127.0.0.1:" + std::to_string(port);
+    return options;
+}
+
 } // namespace Platform::Backend::Testing
