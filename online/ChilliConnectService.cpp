@@ -58,6 +58,7 @@ ChilliConnectService::~ChilliConnectService()
     }
     m_InitCallback = nullptr;
     m_Initialized = false;
+    m_AccountSystem.reset();
     m_PushDelivery.reset(); // before the client it polls
 }
 
@@ -100,12 +101,16 @@ void ChilliConnectService::Build()
     }
     m_ChilliConnectSdk = std::make_unique<Platform::Backend::Client>(m_Options);
     m_PushDelivery = std::make_unique<Platform::Backend::PushDelivery>(*m_ChilliConnectSdk);
+    m_AccountSystem = std::make_unique<Sudoku::AccountSystem>();
+    m_AccountSystem->Initialize(this);
 }
 
 void ChilliConnectService::OnConnectionStatusChanged()
 {
     const bool connected = IOnlineHost::Current().IsConnected();
     M::LogF(kChannel, "Handling connection status change to {0}", connected);
+    if (m_AccountSystem)
+        m_AccountSystem->OnConnectionStatusChanged(connected);
     // A regained connection does not log in again.
 }
 
@@ -198,9 +203,8 @@ void ChilliConnectService::CheckRemoteChallengeListUpdate()
 
 void ChilliConnectService::StartInit()
 {
-    if (!m_Initialized)
-        return;
-    // The login starts here once the account system is served.
+    if (m_Initialized && m_AccountSystem)
+        m_AccountSystem->Login();
 }
 
 } // namespace Sudoku

@@ -13,8 +13,10 @@
 // the steady clock since it came in, so moving the device's clock moves
 // nothing. Before the first one it is the device's UTC clock.
 //
-// Sub-systems the backend does not serve yet answer as offline (nullptr).
+// The account system is built with the client; the match, catalogue and
+// push sub-systems are not served yet and answer as offline (nullptr).
 
+#include "online/AccountSystem.h"
 #include "online/IServiceProvider.h"
 #include "online/ISyncManager.h"
 #include "online/OfflineServices.h"
@@ -77,7 +79,7 @@ class ChilliConnectService final : public IServiceProvider
 
     // The client (null until built) and the sub-systems.
     Platform::Backend::Client* Sdk() const { return m_ChilliConnectSdk.get(); }
-    IAccountSystem* AccountSystem() const override { return nullptr; }
+    Sudoku::AccountSystem* AccountSystem() const override { return m_AccountSystem.get(); }
     IMatchSystem* MatchSystem() const override { return nullptr; }
     ICatalogSystem* CatalogSystem() const override { return nullptr; }
     IPushNotificationSystem* PushNotificationSystem() const override { return nullptr; }
@@ -98,6 +100,7 @@ class ChilliConnectService final : public IServiceProvider
     bool m_VerboseLogging = true;
     std::unique_ptr<Platform::Backend::Client> m_ChilliConnectSdk;
     std::unique_ptr<Platform::Backend::PushDelivery> m_PushDelivery;
+    std::unique_ptr<Sudoku::AccountSystem> m_AccountSystem;
     InitCallback m_InitCallback;
     bool m_Initialized = false;
     bool m_Listening = false;

@@ -309,7 +309,7 @@ TEST_F(Facade, InitBuildsOnceWithConsent)
     EXPECT_EQ(initialised, 1);
     EXPECT_FALSE(facade.IsAuthenticated());
     EXPECT_FALSE(facade.DependencyReady());
-    EXPECT_EQ(facade.AccountSystem(), nullptr);
+    EXPECT_NE(facade.AccountSystem(), nullptr);
     EXPECT_EQ(facade.MatchSystem(), nullptr);
     EXPECT_EQ(facade.CatalogSystem(), nullptr);
     EXPECT_EQ(facade.PushNotificationSystem(), nullptr);
@@ -325,4 +325,43 @@ TEST_F(Facade, InitBuildsOnceWithConsent)
     m_Log.Clear();
     m_Bus->SendEvent(EventNames::ConnectionUpdateUp);
     EXPECT_FALSE(m_Log.Contains("Handling connection status change to"));
+}
+
+// The login by device: this device's backend player (a new one at first,
+// the same one on the next run) becomes the account's id; a refused login
+// is logged and leaves the account as it was.
+TEST_F(Facade, DeviceLoginTakesThisDevicesPlayer)
+{
+    Platform::Settings::Set("device.id", "device-a");
+    auto login = [&]
+    {
+        ChilliConnectService& facade = MakeFacade();
+        facade.Init(nullptr);
+        facade.StartInit();
+        EXPECT_TRUE(facade.Sdk()->WaitIdle(10));
+        Frame();
+        EXPECT_FALSE(facade.IsAuthenticated());
+        return facade.AccountSystem()->ChilliConnectID();
+    };
+    const std::string first = login();
+    EXPECT_TRUE(AccountSystem::IsValidBackendId(first)) << first;
+    EXPECT_EQ(login(), first);
+
+    Platform::Backend::FaultRule refused;
+    refused.target = "DeviceLogin";
+    refused.errorCode = static_cast<int>(Platform::Backend::ErrorCode::NotAuthenticated);
+    m_Core->faults().Add(refused);
+    m_Log.Clear();
+    EXPECT_EQ(login(), "");
+    EXPECT_TRUE(m_Log.Contains("[ChilliConnectService] injected fault"));
+}
+
+TEST(AccountSystem, BackendIdsThatNameFiles)
+{
+    for (const char* id :
+         {"a", "Player_1-x", "0123456789012345678901234567890123456789012345678901234567890123"})
+        EXPECT_TRUE(AccountSystem::IsValidBackendId(id)) << id;
+    for (const char* id : {"", "../x", "a b", "a/b", "a.b",
+                           "01234567890123456789012345678901234567890123456789012345678901234"})
+        EXPECT_FALSE(AccountSystem::IsValidBackendId(id)) << id;
 }
