@@ -78,6 +78,7 @@ void AccountSystem::DeviceLogin(std::function<void()> callback)
                 return;
             }
             m_ChilliConnectID = id;
+            InitPlayerData();
             if (callback)
                 callback();
         },
@@ -86,6 +87,68 @@ void AccountSystem::DeviceLogin(std::function<void()> callback)
             if (!alive.expired())
                 M::LogError(kChannel, error.description);
         });
+}
+
+void AccountSystem::InitPlayerData()
+{
+    M::Log(kChannel, "[_InitPlayerData]");
+    if (!EnsureLocalUserExists())
+    {
+        M::LogError(kChannel, "Somehow, EnsureLocaUserExists failed!!!");
+        return;
+    }
+    // The player's details are fetched next, once the player document is
+    // read into the local record.
+}
+
+bool AccountSystem::EnsureLocalUserExists()
+{
+    const std::string& id = m_ChilliConnectID;
+    M::Log(kChannel, "[_EnsureLocalUserExists] ChilliConnectID: " + id);
+    if (id.empty())
+    {
+        M::LogError(kChannel, "Attempting to associate a local user with a null or empty ChilliConnectID.");
+        return false;
+    }
+    GamePlayerProfile* profile = GamePlayerProfile::HasInstance() ? GamePlayerProfile::Instance() : nullptr;
+    Database* db = Database::Instance();
+    if (!profile || !db)
+    {
+        M::LogError(kChannel, "No local store for the player's record");
+        return false;
+    }
+    if (profile->userId() == id)
+        return true;
+
+    // The id on file: empty while the player has only played offline.
+    const std::string storedId = profile->GetString(GamePlayerProfile::kUserId, "");
+    if (storedId.empty())
+        M::LogWarning(kChannel, "Missing local user cache for ChilliConnectID: " + id);
+    else
+        M::LogWarning(kChannel, "Database User(" + storedId + ") vs ChilliConnectID(" + id + ") mismatch!!!");
+    // The offline player's progress goes with the first login (another
+    // account's id on file wipes the store instead).
+    const std::shared_ptr<User> offline =
+        storedId.empty() ? db->FindUser(GamePlayerProfile::kFallbackUserId) : nullptr;
+    profile->SetUserId(id);
+
+    auto user = std::make_shared<User>();
+    user->SetId(id);
+    user->SetDisplayName(id);
+    if (offline)
+    {
+        user->SetLocalExperience(offline->localExperience());
+        user->SetLastLocalDataUpdate(offline->lastLocalDataUpdate());
+        user->SetUnlockedTokens(offline->unlockedTokens());
+        user->SetEquippedAvatar(offline->equippedAvatar());
+        user->SetEquippedToken(offline->equippedToken());
+        if (const User::PracticeStats* stats = offline->practiceStats())
+            user->SetPracticeStats(*stats);
+        if (const User::LandoraBoardData* board = offline->landoraBoardData())
+            user->SetLandoraBoardData(*board);
+    }
+    db->UpdateUser(user);
+    return true;
 }
 
 void AccountSystem::PlayerProfileByIDRequest(const std::string& playerId, UserCallback callback)

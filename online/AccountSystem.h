@@ -4,9 +4,11 @@
 // connection is confirmed.
 //
 // So far the account logs in by device: the backend id this device's player
-// has (a new player for a new device) becomes the account's id. Until the
-// player set-up follows the login the account is never authenticated, and
-// its requests answer as the offline account's do.
+// has (a new player for a new device) becomes the account's id and the id
+// of the local player record. The first login takes the offline player's
+// progress into the new record. Until the player's details follow the login
+// the account is never authenticated, and its requests answer as the
+// offline account's do.
 
 #include "online/IServiceProvider.h"
 #include "online/OfflineServices.h"
@@ -49,6 +51,10 @@ class AccountSystem final : public IAccountSystem
   private:
     void LoadFallbackUserData();
     void DeviceLogin(std::function<void()> callback);
+    void InitPlayerData();
+    // Makes the local player record the backend id's; false without an id
+    // or a local store.
+    bool EnsureLocalUserExists();
 
     bool m_IsAuthenticated = false;
     ChilliConnectService* m_ChilliConnectService = nullptr;

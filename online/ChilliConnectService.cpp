@@ -1,8 +1,10 @@
 #include "online/ChilliConnectService.h"
 
+#include "data/MenuQueries.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "foundation/M.h"
+#include "online/ChilliConnectHelper.h"
 #include "online/IOnlineHost.h"
 #include "platform/backend/PushDelivery.h"
 #include "platform/core/Log.h"
@@ -58,6 +60,8 @@ ChilliConnectService::~ChilliConnectService()
     }
     m_InitCallback = nullptr;
     m_Initialized = false;
+    if (m_ChilliConnectSdk)
+        MenuQueries::SetDisplayNameDecoder(nullptr);
     m_AccountSystem.reset();
     m_PushDelivery.reset(); // before the client it polls
 }
@@ -101,6 +105,9 @@ void ChilliConnectService::Build()
     }
     m_ChilliConnectSdk = std::make_unique<Platform::Backend::Client>(m_Options);
     m_PushDelivery = std::make_unique<Platform::Backend::PushDelivery>(*m_ChilliConnectSdk);
+    // Names the backend sent are stored as they travel.
+    MenuQueries::SetDisplayNameDecoder([](const std::string& name)
+                                       { return ChilliConnectHelper::DecodeDisplayName(name); });
     m_AccountSystem = std::make_unique<Sudoku::AccountSystem>();
     m_AccountSystem->Initialize(this);
 }

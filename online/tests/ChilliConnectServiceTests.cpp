@@ -2,10 +2,14 @@
 #include "online/ChilliConnectService.h"
 #include "online/IOnlineHost.h"
 
+#include "data/Database.h"
+#include "data/GamePlayerProfile.h"
+#include "data/User.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "platform/backend/ServerCore.h"
 #include "platform/services/Clock.h"
+#include "platform/services/Files.h"
 #include "platform/services/Json.h"
 #include "platform/services/Settings.h"
 #include "platform/testing/EngineFixture.h"
@@ -354,6 +358,53 @@ TEST_F(Facade, DeviceLoginTakesThisDevicesPlayer)
     m_Log.Clear();
     EXPECT_EQ(login(), "");
     EXPECT_TRUE(m_Log.Contains("[ChilliConnectService] injected fault"));
+}
+
+// The first login makes the local player record the backend player's and
+// takes the offline player's progress into it; with another account's id on
+// file the store starts afresh instead.
+TEST_F(Facade, FirstLoginCarriesTheOfflinePlayer)
+{
+    Platform::Settings::Set("device.id", "device-b");
+    struct Case
+    {
+        const char* name;
+        const char* idOnFile; // "" for offline play only
+        bool carried;
+    };
+    const Case cases[] = {{"offline play only", "", true},
+                          {"another account on file", "someone-else", false}};
+    for (const Case& c : cases)
+    {
+        Platform::Files::SetDataFolder(m_Temp.Path() / c.name);
+        auto db = std::make_unique<Database>();
+        db->Init();
+        if (*c.idOnFile)
+            GamePlayerProfile::Instance()->SetUserId(c.idOnFile);
+        auto offline = std::make_shared<User>();
+        offline->SetId(GamePlayerProfile::kFallbackUserId);
+        offline->SetLocalExperience(120);
+        offline->SetEquippedAvatar("7");
+        offline->SetLastLocalDataUpdate(Platform::DateTime::FromEpochMillis(1'700'000'000'000));
+        ASSERT_TRUE(db->UpdateUser(offline)) << c.name;
+
+        ChilliConnectService& facade = MakeFacade();
+        facade.Init(nullptr);
+        facade.StartInit();
+        ASSERT_TRUE(facade.Sdk()->WaitIdle(10));
+        Frame();
+        const std::string id = facade.AccountSystem()->ChilliConnectID();
+        ASSERT_TRUE(AccountSystem::IsValidBackendId(id)) << c.name;
+        EXPECT_EQ(GamePlayerProfile::Instance()->userId(), id) << c.name;
+        const std::shared_ptr<User> user = db->FindUser(id);
+        ASSERT_NE(user, nullptr) << c.name;
+        EXPECT_EQ(user->displayName(), id) << c.name;
+        EXPECT_EQ(user->localExperience(), c.carried ? 120 : 0) << c.name;
+        EXPECT_EQ(user->equippedAvatar(), c.carried ? "7" : "") << c.name;
+        EXPECT_EQ(user->needsOfflineProgressReconcile(), c.carried) << c.name;
+        m_Facade.reset();
+        db.reset();
+    }
 }
 
 TEST(AccountSystem, BackendIdsThatNameFiles)
