@@ -11,9 +11,9 @@
 #include "platform/motion/Tween.h"
 #include "platform/render/Audio.h"
 #include "platform/services/Http.h"
+#include "platform/testing/FoundationFixture.h"
 #include "shell/AppController.h"
 #include "shell/navigation/MenuController.h"
-#include "testing/FoundationFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Settings.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 namespace Sudoku::Testing
 {

@@ -1,7 +1,7 @@
 #include "foundation/AnimationPlayer.h"
 
 #include "foundation/AnimStateBehaviours.h"
-#include "testing/EngineFixture.h"
+#include "platform/testing/EngineFixture.h"
 
 using namespace Platform;
 using Zel::Utils::AnimationPlayer;

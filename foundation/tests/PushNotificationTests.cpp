@@ -1,7 +1,7 @@
 #include "foundation/PushNotificationController.h"
 
 #include "platform/services/Clock.h"
-#include "testing/EngineFixture.h"
+#include "platform/testing/EngineFixture.h"
 
 using namespace Zel::PushNotifications;
 namespace Notifications = Platform::Notifications;

@@ -1,7 +1,7 @@
 #include "foundation/PrefsWrapper.h"
 #include "foundation/SecureStorage.h"
 #include "platform/services/Settings.h"
-#include "testing/FoundationFixture.h"
+#include "platform/testing/FoundationFixture.h"
 
 using Zel::Utils::PrefsSerializer;
 using Zel::Utils::PrefsWrapper;

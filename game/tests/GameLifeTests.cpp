@@ -31,6 +31,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
@@ -42,7 +43,6 @@
 #include "shell/navigation/ResultsArgs.h"
 #include "shell/popups/Popups.h"
 #include "sudoku/PuzzleGenerator.h"
-#include "testing/TempFolder.h"
 
 using namespace Sudoku;
 using namespace Sudoku::Tests;

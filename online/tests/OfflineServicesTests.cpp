@@ -5,7 +5,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "platform/services/Clock.h"
-#include "testing/EngineFixture.h"
+#include "platform/testing/EngineFixture.h"
 
 using namespace Sudoku;
 

@@ -9,6 +9,8 @@
 #include "platform/services/Files.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
+#include "platform/testing/Golden.h"
+#include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectionManager.h"
 #include "shell/ConnectivityTemplates.h"
@@ -20,8 +22,6 @@
 #include "shell/tests/ShellHarness.h"
 #include "shell/tests/TemplateChecks.h"
 #include "shell/widgets/WidgetTemplates.h"
-#include "testing/Golden.h"
-#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

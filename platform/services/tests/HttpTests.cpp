@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/Image.h"
-#include "testing/LoopbackServer.h"
+#include "platform/testing/LoopbackServer.h"
 
 using namespace Platform;
 

@@ -8,7 +8,7 @@
 #include "platform/services/Device.h"
 #include "platform/services/Files.h"
 #include "platform/services/Resources.h"
-#include "testing/TempFolder.h"
+#include "platform/testing/TempFolder.h"
 
 using namespace Platform;
 using Platform::Testing::TempFolder;

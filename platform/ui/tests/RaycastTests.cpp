@@ -1,4 +1,4 @@
-#include "testing/UIFixture.h"
+#include "platform/testing/UIFixture.h"
 
 using namespace Platform;
 using namespace Platform;

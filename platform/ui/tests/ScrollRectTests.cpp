@@ -1,4 +1,4 @@
-#include "testing/UIFixture.h"
+#include "platform/testing/UIFixture.h"
 
 #include <cmath>
 

@@ -1,3 +1,3 @@
 #include "data/Store.h"
 #include "foundation/MessageBox.h"
-#include "testing/Kit.h"
+#include "platform/testing/Kit.h"

@@ -1,4 +1,4 @@
-#include "testing/LoopbackServer.h"
+#include "platform/testing/LoopbackServer.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "testing/Golden.h"
+#include "platform/testing/Golden.h"
 
 #include "platform/services/Files.h"
 
