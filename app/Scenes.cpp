@@ -7,6 +7,7 @@
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/TopRightScreen.h"
+#include "foundation/MessageBox.h"
 #include "game/AnnouncementTemplates.h"
 #include "game/CellView.h"
 #include "game/GameController.h"
@@ -39,6 +40,7 @@
 #include "shell/lessons/LessonTemplates.h"
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/NavigationTemplates.h"
+#include "shell/navigation/ScreenMount.h"
 #include "shell/profile/PlayerProfileHeader.h"
 #include "shell/settings/SettingsTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
@@ -121,22 +123,10 @@ MainSceneExtensions GameExtensions()
     ext.mainCanvas = [](GameObject& canvas, GameObject& popups, MenuController& menus)
     {
         Engine& engine = Engine::Current();
-        if (GameObject* hub = engine.Instantiate("TopRightScreen", &canvas))
-        {
-            hub->SetName("TopRightScreen");
-            Kit::Node(hub).Fill(0, kMainSceneBarHeight, 0, 0);
-            DropScreenBackground(*hub);
-            hub->SetActive(false);
-            menus.SetScreen(GameScreenID::TOP_RIGHT, hub->GetComponent<TopRightScreen>());
-        }
-        if (GameObject* match = engine.Instantiate(std::string(MatchScreen::kTemplate), &canvas))
-        {
-            match->SetName("ResultsScreen");
-            Kit::Node(match).Fill();
-            DropScreenBackground(*match);
-            match->SetActive(false);
-            menus.SetScreen(GameScreenID::MATCH_SCREEN, match->GetComponent<ResultsScreen>());
-        }
+        MountScreen(canvas, menus, GameScreenID::TOP_RIGHT, "TopRightScreen",
+                    ScreenMount().Above(kMainSceneBarHeight).Hidden());
+        MountScreen(canvas, menus, GameScreenID::MATCH_SCREEN, MatchScreen::kTemplate,
+                    ScreenMount().Named("ResultsScreen").Hidden());
         SchoolTemplates::BuildSchool(&canvas, nullptr);
         if (auto* school = canvas.GetComponentInChildren<SudokuSchoolScreen>(true))
         {
@@ -212,6 +202,7 @@ void RegisterGameScenes(Platform::Engine& engine)
         libsud::Puzzle::SeedRandom(static_cast<std::uint64_t>(seed));
     AppController::SetServiceFactory(std::make_shared<GameServiceFactory>());
     Kit::RegisterKitTemplates(engine);
+    Zel::UI::IMessageBoxBuilder::SetInstance(&ThemedMessageBoxBuilder());
     RegisterConnectivityTemplates(engine);
     RegisterWidgetTemplates(engine);
     RegisterNavigationTemplates(engine);

@@ -94,7 +94,7 @@ std::optional<int> ResultsScreen::TakeMatchDifficulty()
     if (m_BlockInput)
         return std::nullopt;
     m_BlockInput = true;
-    const int d = m_BottomDiffCtrl ? m_BottomDiffCtrl->GetDifficulty() : 0;
+    const int d = m_Parts.bottomDiffCtrl ? m_Parts.bottomDiffCtrl->GetDifficulty() : 0;
     if (m_ShouldStoreDifficulty)
         StoreDifficulty(d);
     return d;
@@ -143,8 +143,8 @@ void ResultsScreen::ChallengeCreated(int code, const ChallengePtr& match)
         db->CreateChallengeGame(match);
     if (GamePtr game = match->game())
         game->SetGameHints(std::make_shared<HintList>(*m_Hints));
-    if (m_MatchFoundController)
-        m_MatchFoundController->Setup(match);
+    if (m_Parts.matchFoundController)
+        m_Parts.matchFoundController->Setup(match);
     const auto ids = match->opponentIds();
     m_Opponent = std::make_shared<User>();
     m_Opponent->SetId(ids.empty() ? std::string() : ids.front());
@@ -357,8 +357,8 @@ void ResultsScreen::TriggerAnimations(int result)
         else if (result == 1)
             audio->PlayAudioFile(EAudioFile::SoundYouFinished);
     }
-    if (result == 1 && m_BlockPanel)
-        m_BlockPanel->SetActive(true);
+    if (result == 1 && m_Parts.blockPanel)
+        m_Parts.blockPanel->SetActive(true);
     animator->SetInteger("GameResult", result);
 }
 

@@ -116,31 +116,33 @@ void BuildResultsScreen(GameObject& root)
     root.AddComponent<Animator>()->SetController(ResultAnimation());
     auto* rs = root.AddComponent<ResultsScreen>();
     rs->SetPanel(&root);
+    ResultsScreen::Parts parts;
 
-    rs->m_ScreenTitle = screen.Child("Title")
+    parts.screenTitle = screen.Child("Title")
                             .Place(Kit::Place::Top, {760, 130}, {0, -50})
                             .Literal("", Theme::Type::Title)
                             .BestFit()
                             .label();
     // Icons take no taps themselves: the button is their parent.
     Node back = screen.Child("Back");
-    back.Place(Kit::Place::TopLeft, Theme::Size::IconButton, {30, -45}).OnTap([rs] { rs->OnBackClicked(); });
+    back.Place(Kit::Place::TopLeft, Theme::Size::IconButton, {30, -45})
+        .OnTap(Kit::Call(rs, &ResultsScreen::OnBackClicked));
     back.Child("Icon").Fill().Icon("Back");
 
     Node body = screen.Child("Body");
     body.Fill(0, 0, 0, 200);
 
     // Panels: a single one centred, pairs side by side.
-    rs->m_PracticeStartResults = Panel(body, "PracticeStartPanel", Kit::Place::Top, {0, -20}, 0.9f);
-    rs->m_PracticeEndResults = Panel(body, "PracticeEndPanel", Kit::Place::Top, {0, -10}, 0.7f);
-    rs->m_ChallengePlayerResults = Panel(body, "ChallengePlayer", Kit::Place::TopLeft, {20, -20}, 0.9f);
-    rs->m_ChallengeOpponentResults = Panel(body, "ChallengeOpponent", Kit::Place::TopRight, {-20, -20}, 0.9f);
-    rs->m_ChallengeInProgressPlayerResults =
+    parts.practiceStartResults = Panel(body, "PracticeStartPanel", Kit::Place::Top, {0, -20}, 0.9f);
+    parts.practiceEndResults = Panel(body, "PracticeEndPanel", Kit::Place::Top, {0, -10}, 0.7f);
+    parts.challengePlayerResults = Panel(body, "ChallengePlayer", Kit::Place::TopLeft, {20, -20}, 0.9f);
+    parts.challengeOpponentResults = Panel(body, "ChallengeOpponent", Kit::Place::TopRight, {-20, -20}, 0.9f);
+    parts.challengeInProgressPlayerResults =
         Panel(body, "InProgressPlayer", Kit::Place::TopLeft, {20, -20}, 0.9f);
-    rs->m_ChallengeInProgressOpponentResults =
+    parts.challengeInProgressOpponentResults =
         Panel(body, "InProgressOpponent", Kit::Place::TopRight, {-20, -20}, 0.9f);
-    rs->m_ChallengeEndPlayerResults = Panel(body, "EndPlayer", Kit::Place::TopLeft, {20, -20}, 0.9f);
-    rs->m_ChallengeEndOpponentResults = Panel(body, "EndOpponent", Kit::Place::TopRight, {-20, -20}, 0.9f);
+    parts.challengeEndPlayerResults = Panel(body, "EndPlayer", Kit::Place::TopLeft, {20, -20}, 0.9f);
+    parts.challengeEndOpponentResults = Panel(body, "EndOpponent", Kit::Place::TopRight, {-20, -20}, 0.9f);
 
     GameObject* stats =
         Engine::Current().Instantiate(std::string(ChallengeTemplates::kStatsPanel), body.object());
@@ -148,7 +150,7 @@ void BuildResultsScreen(GameObject& root)
     {
         stats->SetName("Stats");
         Node::Of(*stats).Place(Kit::Place::Top, {1000, 1400}, {0, -20});
-        rs->m_StatsController = stats->GetComponent<StatsController>();
+        parts.statsController = stats->GetComponent<StatsController>();
     }
 
     GameObject* picker =
@@ -157,16 +159,16 @@ void BuildResultsScreen(GameObject& root)
     {
         picker->SetName("Picker");
         Node::Of(*picker).Place(Kit::Place::Bottom, {900, 300}, {0, 420});
-        rs->m_BottomDiffCtrl = picker->GetComponent<DifficultyController>();
+        parts.bottomDiffCtrl = picker->GetComponent<DifficultyController>();
     }
     // Each switch sits at the right end of its half, its caption before it.
-    rs->m_AutoNotesOn = Switch(body, "AutoNotesSwitch", "Match/Text/AutoNotes", {-110, 260});
-    rs->m_SecondChangeToggle = Switch(body, "SecondChanceSwitch", "Match/Text/SecondChance", {350, 260});
+    parts.autoNotesOn = Switch(body, "AutoNotesSwitch", "Match/Text/AutoNotes", {-110, 260});
+    parts.secondChangeToggle = Switch(body, "SecondChanceSwitch", "Match/Text/SecondChance", {350, 260});
 
     // A match's difficulty and the marks of hints its game has switched off.
     Node info = body.Child("MatchInfo");
     info.Place(Kit::Place::Bottom, {1000, 150}, {0, 300}).Card();
-    rs->m_DifficultyLabel = info.Child("Difficulty")
+    parts.difficultyLabel = info.Child("Difficulty")
                                 .Place(Kit::Place::Left, {300, 110}, {24, 0})
                                 .Literal("", Theme::Type::Heading, TextAnchor::MiddleLeft)
                                 .BestFit()
@@ -183,8 +185,8 @@ void BuildResultsScreen(GameObject& root)
         m.Active(false);
         return m.object();
     };
-    rs->m_AutoNotesOffObj = mark("AutoNotesOff", "Notes", "Match/Text/AutoNotesOff", 340);
-    rs->m_2ndChanceOffObj = mark("SecondChanceOff", "Undo", "Match/Text/SecondChanceOff", 670);
+    parts.autoNotesOffObj = mark("AutoNotesOff", "Notes", "Match/Text/AutoNotesOff", 340);
+    parts.secondChanceOffObj = mark("SecondChanceOff", "Undo", "Match/Text/SecondChanceOff", 670);
 
     // The practice ranking: a frame holding the rows' container.
     Node frame = body.Child("RankingFrame");
@@ -218,81 +220,82 @@ void BuildResultsScreen(GameObject& root)
     lineLayout->SetPreferredWidth(900);
     lineLayout->SetPreferredHeight(16);
     line.Active(false);
-    rs->m_PracticeScoreTableParent = rows.object();
-    rs->m_PracticeScoreTableEntryTemplate = std::string(ChallengeTemplates::kPracticeRow);
+    parts.practiceScoreTableParent = rows.object();
+    parts.practiceScoreTableEntryTemplate = std::string(ChallengeTemplates::kPracticeRow);
 
     // Buttons along the bottom.
     Node bar = screen.Child("Buttons");
     bar.Strip(Kit::Edge::Bottom, 200);
     auto practice = Button(bar, "PracticeButton", Theme::ButtonColour::Red, "Match/Button/Practice", {0, 40},
-                           [rs] { rs->OnClickPracticeButton(); });
+                           Kit::Call(rs, &ResultsScreen::OnClickPracticeButton));
     auto resume = Button(bar, "ResumeButton", Theme::ButtonColour::Red, "Match/Button/Resume", {0, 40},
-                         [rs] { rs->OnClickResumeButton(); });
+                         Kit::Call(rs, &ResultsScreen::OnClickResumeButton));
     auto play = Button(bar, "PlayButton", Theme::ButtonColour::Red, "Match/Button/Play", {220, 40},
-                       [rs] { rs->OnClickPlayButton(); });
+                       Kit::Call(rs, &ResultsScreen::OnClickPlayButton));
     auto find = Button(bar, "FindMatchButton", Theme::ButtonColour::Red, "Match/Button/FindMatch", {0, 40},
-                       [rs] { rs->OnClickFindMatchButton(); });
+                       Kit::Call(rs, &ResultsScreen::OnClickFindMatchButton));
     auto friendMatch = Button(bar, "FriendMatchButton", Theme::ButtonColour::Red, "Match/Button/FriendMatch",
-                              {0, 40}, [rs] { rs->OnClickFriendMatchButton(); });
+                              {0, 40}, Kit::Call(rs, &ResultsScreen::OnClickFriendMatchButton));
     auto statsButton = Button(bar, "StatsButton", Theme::ButtonColour::Blue, "Match/Button/Stats", {-220, 40},
-                              [rs] { rs->OnClickStatsButton(); });
+                              Kit::Call(rs, &ResultsScreen::OnClickStatsButton));
     auto rematch = Button(bar, "RematchButton", Theme::ButtonColour::Yellow, "Match/Button/Rematch",
-                          {220, 40}, [rs] { rs->OnClickRematchButton(); });
+                          {220, 40}, Kit::Call(rs, &ResultsScreen::OnClickRematchButton));
     auto mainMenu = Button(bar, "MainMenuButton", Theme::ButtonColour::Black, "Match/Button/MainMenu",
-                           {220, 40}, [rs] { rs->OnClickMainMenu(); });
+                           {220, 40}, Kit::Call(rs, &ResultsScreen::OnClickMainMenu));
     // The practice result has Main menu alone, centred.
-    auto practiceMenu = Button(bar, "PracticeMainMenuButton", Theme::ButtonColour::Black,
-                               "Match/Button/MainMenu", {0, 40}, [rs] { rs->OnClickMainMenu(); });
+    auto practiceMenu =
+        Button(bar, "PracticeMainMenuButton", Theme::ButtonColour::Black, "Match/Button/MainMenu", {0, 40},
+               Kit::Call(rs, &ResultsScreen::OnClickMainMenu));
     Node nudgeBox = bar.Child("NudgeButtonContainer");
     nudgeBox.Place(Kit::Place::Bottom, Theme::Size::SmallButton, {220, 40});
     nudgeBox.Child("Nudge").Fill().ColourButton(Theme::ButtonColour::Yellow, "Match/Button/Nudge",
-                                                [rs] { rs->OnClickNudgeButton(); });
+                                                Kit::Call(rs, &ResultsScreen::OnClickNudgeButton));
     Node help = screen.Child("RightIconContainer");
     help.Place(Kit::Place::TopRight, Theme::Size::IconButton, {-30, -45})
         .Icon("Help")
-        .OnTap([rs] { rs->ShowSetupInfo(); });
-    rs->m_MainMenuButton = mainMenu.object();
-    rs->m_RematchButton = rematch.object();
+        .OnTap(Kit::Call(rs, &ResultsScreen::ShowSetupInfo));
+    parts.mainMenuButton = mainMenu.object();
+    parts.rematchButton = rematch.object();
 
     Node block = screen.Child("BlockPanel");
     block.Fill().Block(Color(0, 0, 0, 0.3f));
     block.Active(false);
-    rs->m_BlockPanel = block.object();
+    parts.blockPanel = block.object();
 
     auto obj = [](Node n) { return Ref<GameObject>(n.object()); };
     auto ref = [](auto* c) { return Ref<GameObject>(c ? c->gameObject() : nullptr); };
     Ref<GameObject> pickerObj = picker, statsObj = stats, infoObj = help.object(), matchInfo = info.object();
-    Ref<GameObject> switches[] = {ref(rs->m_AutoNotesOn.get()), ref(rs->m_SecondChangeToggle.get())};
+    Ref<GameObject> switches[] = {ref(parts.autoNotesOn.get()), ref(parts.secondChangeToggle.get())};
     auto pair = [&](Results* a, Results* b) { return std::vector{ref(a), ref(b)}; };
     auto join = [](std::vector<Ref<GameObject>> a, std::initializer_list<Ref<GameObject>> b)
     {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    rs->m_PracticeStateElements = {
-        ref(rs->m_PracticeStartResults.get()), pickerObj, switches[0], switches[1], obj(practice), infoObj};
-    rs->m_PracticeEndStateElements = {ref(rs->m_PracticeEndResults.get()), frame.object(), obj(practiceMenu)};
-    rs->m_PracticeResumeStateElements = {ref(rs->m_PracticeEndResults.get()), obj(resume)};
-    rs->m_StatsStateElements = {statsObj};
-    auto challengePair = pair(rs->m_ChallengePlayerResults.get(), rs->m_ChallengeOpponentResults.get());
-    auto endPair = pair(rs->m_ChallengeEndPlayerResults.get(), rs->m_ChallengeEndOpponentResults.get());
-    rs->m_FinishedStateElements = join(endPair, {obj(statsButton), obj(rematch), obj(mainMenu), matchInfo});
-    rs->m_WaitingStateElements = join(endPair, {obj(statsButton), nudgeBox.object(), matchInfo});
-    rs->m_WaitingGameStateElements = join(endPair, {obj(statsButton), nudgeBox.object(), matchInfo});
-    rs->m_RematchStateElements = join(challengePair, {pickerObj, obj(play)});
-    rs->m_ChallengeStateElements = join(challengePair, {obj(play), infoObj, matchInfo});
-    rs->m_NewStateElements = join(challengePair, {obj(play), infoObj, matchInfo});
-    rs->m_InProgressStateElements = join(
-        pair(rs->m_ChallengeInProgressPlayerResults.get(), rs->m_ChallengeInProgressOpponentResults.get()),
+    parts.practiceStateElements = {
+        ref(parts.practiceStartResults.get()), pickerObj, switches[0], switches[1], obj(practice), infoObj};
+    parts.practiceEndStateElements = {ref(parts.practiceEndResults.get()), frame.object(), obj(practiceMenu)};
+    parts.practiceResumeStateElements = {ref(parts.practiceEndResults.get()), obj(resume)};
+    parts.statsStateElements = {statsObj};
+    auto challengePair = pair(parts.challengePlayerResults.get(), parts.challengeOpponentResults.get());
+    auto endPair = pair(parts.challengeEndPlayerResults.get(), parts.challengeEndOpponentResults.get());
+    parts.finishedStateElements = join(endPair, {obj(statsButton), obj(rematch), obj(mainMenu), matchInfo});
+    parts.waitingStateElements = join(endPair, {obj(statsButton), nudgeBox.object(), matchInfo});
+    parts.waitingGameStateElements = join(endPair, {obj(statsButton), nudgeBox.object(), matchInfo});
+    parts.rematchStateElements = join(challengePair, {pickerObj, obj(play)});
+    parts.challengeStateElements = join(challengePair, {obj(play), infoObj, matchInfo});
+    parts.newStateElements = join(challengePair, {obj(play), infoObj, matchInfo});
+    parts.inProgressStateElements = join(
+        pair(parts.challengeInProgressPlayerResults.get(), parts.challengeInProgressOpponentResults.get()),
         {obj(resume), matchInfo});
-    rs->m_FindMatchStateElements =
+    parts.findMatchStateElements =
         join(challengePair, {pickerObj, switches[0], switches[1], obj(find), infoObj});
-    rs->m_FriendsMatchStateElements = join(challengePair, {pickerObj, obj(friendMatch)});
+    parts.friendsMatchStateElements = join(challengePair, {pickerObj, obj(friendMatch)});
 
     // Everything starts hidden; a show lays out the state's group.
     for (GameObject* o :
-         {rs->m_PracticeStartResults ? rs->m_PracticeStartResults->gameObject() : nullptr,
-          rs->m_PracticeEndResults ? rs->m_PracticeEndResults->gameObject() : nullptr, frame.object(),
+         {parts.practiceStartResults ? parts.practiceStartResults->gameObject() : nullptr,
+          parts.practiceEndResults ? parts.practiceEndResults->gameObject() : nullptr, frame.object(),
           statsObj.get(), pickerObj.get(), switches[0].get(), switches[1].get(), practice.object(),
           resume.object(), play.object(), find.object(), friendMatch.object(), statsButton.object(),
           rematch.object(), mainMenu.object(), nudgeBox.object(), help.object(), info.object()})
@@ -300,10 +303,11 @@ void BuildResultsScreen(GameObject& root)
             o->SetActive(false);
     for (auto& g :
          {challengePair, endPair,
-          pair(rs->m_ChallengeInProgressPlayerResults.get(), rs->m_ChallengeInProgressOpponentResults.get())})
+          pair(parts.challengeInProgressPlayerResults.get(), parts.challengeInProgressOpponentResults.get())})
         for (auto& o : g)
             if (o)
                 o->SetActive(false);
+    rs->SetParts(std::move(parts));
 }
 
 namespace
@@ -320,12 +324,13 @@ void FillPracticeEndSample(GameObject& root)
         return;
     rs->Show(std::make_shared<ResultsArgs>(ResultsState::PRACTICEEND));
     // Without a store the ranking is empty: sample rows show its look.
-    GameObject* rows = rs->m_PracticeScoreTableParent.get();
+    GameObject* rows = rs->parts().practiceScoreTableParent.get();
     if (!rows || rows->transform()->childCount() > 2)
         return;
     const std::int64_t scores[] = {4210, 3880, 3105, 2950, 2400};
     for (int i = 0; i < 5; ++i)
-        if (GameObject* row = Engine::Current().Instantiate(rs->m_PracticeScoreTableEntryTemplate, rows))
+        if (GameObject* row =
+                Engine::Current().Instantiate(rs->parts().practiceScoreTableEntryTemplate, rows))
             if (auto* e = row->GetComponent<PracticeScoreTableEntry>())
             {
                 e->SetColor(i % 2 == 0 ? Theme::Palette::Surface : Theme::Palette::SurfaceAlt);
@@ -344,9 +349,9 @@ void FillInProgressSample(GameObject& root)
     if (!rs)
         return;
     rs->Show(std::make_shared<ResultsArgs>(ResultsState::INPROGRESS));
-    if (rs->m_DifficultyLabel)
-        rs->m_DifficultyLabel->SetText(Global::GetDifficultyName(3, true));
-    for (auto* mark : {rs->m_AutoNotesOffObj.get(), rs->m_2ndChanceOffObj.get()})
+    if (rs->parts().difficultyLabel)
+        rs->parts().difficultyLabel->SetText(Global::GetDifficultyName(3, true));
+    for (auto* mark : {rs->parts().autoNotesOffObj.get(), rs->parts().secondChanceOffObj.get()})
         if (mark)
             mark->SetActive(true);
 }

@@ -123,8 +123,8 @@ void IMatchScreenPrompts::SetInstance(IMatchScreenPrompts* prompts)
 void ResultsScreen::Awake()
 {
     BaseScreen::Awake();
-    m_PlayerResults = m_ChallengePlayerResults;
-    m_OpponentResults = m_ChallengeOpponentResults;
+    m_PlayerResults = m_Parts.challengePlayerResults;
+    m_OpponentResults = m_Parts.challengeOpponentResults;
     // Kept for the screen's life; OnRegainConnection itself decides whether
     // a relayout is safe.
     Zel::Core::EventManager::Instance().RegisterListener(
@@ -135,12 +135,12 @@ void ResultsScreen::Awake()
 
 void ResultsScreen::Start()
 {
-    if (m_AutoNotesOn)
-        m_AutoNotesOn->OnToggleChanged().AddListener([this](const std::string&, bool on)
-                                                     { AutoNotesToggle(on); });
-    if (m_SecondChangeToggle)
-        m_SecondChangeToggle->OnToggleChanged().AddListener([this](const std::string&, bool on)
-                                                            { SecondChanceToggle(on); });
+    if (m_Parts.autoNotesOn)
+        m_Parts.autoNotesOn->OnToggleChanged().AddListener([this](const std::string&, bool on)
+                                                           { AutoNotesToggle(on); });
+    if (m_Parts.secondChangeToggle)
+        m_Parts.secondChangeToggle->OnToggleChanged().AddListener([this](const std::string&, bool on)
+                                                                  { SecondChanceToggle(on); });
 }
 
 void ResultsScreen::OnDestroy()
@@ -223,10 +223,10 @@ void ResultsScreen::SpecificShow(const ScreenArgsPtr& screenArgs)
     m_ShouldStoreDifficulty = true;
     AutoNotesToggle(true);
     SecondChanceToggle(true);
-    if (m_AutoNotesOn)
-        m_AutoNotesOn->SetState(true);
-    if (m_SecondChangeToggle)
-        m_SecondChangeToggle->SetState(true);
+    if (m_Parts.autoNotesOn)
+        m_Parts.autoNotesOn->SetState(true);
+    if (m_Parts.secondChangeToggle)
+        m_Parts.secondChangeToggle->SetState(true);
 
     if (!m_Args)
     {
@@ -235,8 +235,8 @@ void ResultsScreen::SpecificShow(const ScreenArgsPtr& screenArgs)
     }
     ChangeState(m_Args->state);
     SetupScreenTitle();
-    if (m_BlockPanel)
-        m_BlockPanel->SetActive(false);
+    if (m_Parts.blockPanel)
+        m_Parts.blockPanel->SetActive(false);
     if (panel())
         panel()->SetActive(true);
 }
@@ -246,8 +246,8 @@ void ResultsScreen::Hide()
     BaseScreen::Hide();
     m_Shown = false;
     m_Hints = std::make_shared<HintList>();
-    if (m_BlockPanel)
-        m_BlockPanel->SetActive(false);
+    if (m_Parts.blockPanel)
+        m_Parts.blockPanel->SetActive(false);
     ResetGameResultAnimations(true);
     ClearPanels();
     Listen(false);
@@ -274,8 +274,8 @@ void ResultsScreen::ClearAllInfo()
 
 void ResultsScreen::FillRematchScreen()
 {
-    m_PlayerResults = m_ChallengePlayerResults;
-    m_OpponentResults = m_ChallengeOpponentResults;
+    m_PlayerResults = m_Parts.challengePlayerResults;
+    m_OpponentResults = m_Parts.challengeOpponentResults;
     if (m_OpponentResults)
         m_OpponentResults->ToggleUI(true, false, false);
     FetchPlayerInfo(true);
@@ -320,34 +320,34 @@ const ResultsScreen::Group* ResultsScreen::GroupOf(ResultsState state) const
     switch (state)
     {
     case ResultsState::COMPLETE:
-        return &m_FinishedStateElements;
+        return &m_Parts.finishedStateElements;
     case ResultsState::PRACTICESTART:
     case ResultsState::DAILY_CHALLENGE_START:
-        return &m_PracticeStateElements;
+        return &m_Parts.practiceStateElements;
     case ResultsState::WAITINGFROMMENU:
-        return &m_WaitingStateElements;
+        return &m_Parts.waitingStateElements;
     case ResultsState::WAITINGFROMGAME:
-        return &m_WaitingGameStateElements;
+        return &m_Parts.waitingGameStateElements;
     case ResultsState::STATS:
-        return &m_StatsStateElements;
+        return &m_Parts.statsStateElements;
     case ResultsState::REMATCH:
-        return &m_RematchStateElements;
+        return &m_Parts.rematchStateElements;
     case ResultsState::CHALLENGE:
-        return &m_ChallengeStateElements;
+        return &m_Parts.challengeStateElements;
     case ResultsState::DAILY_CHALLENGE_RESUME:
     case ResultsState::PRACTICERESUME:
-        return &m_PracticeResumeStateElements;
+        return &m_Parts.practiceResumeStateElements;
     case ResultsState::DAILY_CHALLENGE_END:
     case ResultsState::PRACTICEEND:
-        return &m_PracticeEndStateElements;
+        return &m_Parts.practiceEndStateElements;
     case ResultsState::INPROGRESS:
-        return &m_InProgressStateElements;
+        return &m_Parts.inProgressStateElements;
     case ResultsState::FINDMATCH:
-        return &m_FindMatchStateElements;
+        return &m_Parts.findMatchStateElements;
     case ResultsState::CREATEFRIENDMATCH:
-        return &m_FriendsMatchStateElements;
+        return &m_Parts.friendsMatchStateElements;
     case ResultsState::NEW:
-        return &m_NewStateElements;
+        return &m_Parts.newStateElements;
     default:
         return nullptr;
     }
@@ -401,16 +401,16 @@ void ResultsScreen::RecalculateLayout()
     switch (m_State)
     {
     case ResultsState::COMPLETE:
-        usePair(m_ChallengeEndPlayerResults.get(), m_ChallengeEndOpponentResults.get());
+        usePair(m_Parts.challengeEndPlayerResults.get(), m_Parts.challengeEndOpponentResults.get());
         FetchPlayerInfo(true);
         visible(m_PlayerResults.get(), true);
         visible(m_OpponentResults.get(), true);
         SetWinStatus();
         checks();
-        if (m_MainMenuButton && m_RematchButton)
+        if (m_Parts.mainMenuButton && m_Parts.rematchButton)
         {
-            m_MainMenuButton->SetActive(true);
-            m_RematchButton->SetActive(false);
+            m_Parts.mainMenuButton->SetActive(true);
+            m_Parts.rematchButton->SetActive(false);
         }
         break;
     case ResultsState::PRACTICESTART:
@@ -418,7 +418,7 @@ void ResultsScreen::RecalculateLayout()
         break;
     case ResultsState::WAITINGFROMMENU:
     case ResultsState::WAITINGFROMGAME:
-        usePair(m_ChallengeEndPlayerResults.get(), m_ChallengeEndOpponentResults.get());
+        usePair(m_Parts.challengeEndPlayerResults.get(), m_Parts.challengeEndOpponentResults.get());
         visible(m_PlayerResults.get(), true);
         visible(m_OpponentResults.get(), true);
         statusOff();
@@ -432,16 +432,16 @@ void ResultsScreen::RecalculateLayout()
         FillStatsScreen();
         break;
     case ResultsState::REMATCH:
-        usePair(m_ChallengePlayerResults.get(), m_ChallengeOpponentResults.get());
+        usePair(m_Parts.challengePlayerResults.get(), m_Parts.challengeOpponentResults.get());
         visible(m_OpponentResults.get(), true);
         FetchPlayerInfo(true);
         m_ShouldStoreDifficulty = false;
-        if (m_BottomDiffCtrl && m_Args && m_Args->challenge)
+        if (m_Parts.bottomDiffCtrl && m_Args && m_Args->challenge)
             if (auto g = m_Args->challenge->game())
-                m_BottomDiffCtrl->SetDifficulty(PuzzleDifficulty(g));
+                m_Parts.bottomDiffCtrl->SetDifficulty(PuzzleDifficulty(g));
         break;
     case ResultsState::CHALLENGE:
-        usePair(m_ChallengePlayerResults.get(), m_ChallengeOpponentResults.get());
+        usePair(m_Parts.challengePlayerResults.get(), m_Parts.challengeOpponentResults.get());
         IMatchScreenPrompts::Instance().CheckGameSetupLesson();
         visible(m_OpponentResults.get(), true);
         FetchPlayerInfo(true);
@@ -454,7 +454,8 @@ void ResultsScreen::RecalculateLayout()
         FillPractice(false, true);
         break;
     case ResultsState::INPROGRESS:
-        usePair(m_ChallengeInProgressPlayerResults.get(), m_ChallengeInProgressOpponentResults.get());
+        usePair(m_Parts.challengeInProgressPlayerResults.get(),
+                m_Parts.challengeInProgressOpponentResults.get());
         visible(m_PlayerResults.get(), true);
         visible(m_OpponentResults.get(), false);
         statusOff();
@@ -465,28 +466,28 @@ void ResultsScreen::RecalculateLayout()
         if (m_OpponentResults)
             m_OpponentResults->SetAvatar(UnknownAvatar());
         IMatchScreenPrompts::Instance().CheckGameSetupLesson();
-        usePair(m_ChallengePlayerResults.get(), m_ChallengeOpponentResults.get());
+        usePair(m_Parts.challengePlayerResults.get(), m_Parts.challengeOpponentResults.get());
         visible(m_OpponentResults.get(), false);
         if (m_OpponentResults && m_OpponentResults->m_PlayerLevel)
             m_OpponentResults->m_PlayerLevel->SetText("");
         FetchPlayerInfo(false);
-        if (m_BottomDiffCtrl)
-            m_BottomDiffCtrl->ResetDifficulty(true);
+        if (m_Parts.bottomDiffCtrl)
+            m_Parts.bottomDiffCtrl->ResetDifficulty(true);
         break;
     case ResultsState::CREATEFRIENDMATCH:
-        usePair(m_ChallengePlayerResults.get(), m_ChallengeOpponentResults.get());
+        usePair(m_Parts.challengePlayerResults.get(), m_Parts.challengeOpponentResults.get());
         visible(m_OpponentResults.get(), true);
         FetchPlayerInfo(true);
         m_ShouldStoreDifficulty = true;
-        if (m_BottomDiffCtrl)
-            m_BottomDiffCtrl->ResetDifficulty(true);
+        if (m_Parts.bottomDiffCtrl)
+            m_Parts.bottomDiffCtrl->ResetDifficulty(true);
         break;
     case ResultsState::NEW:
         IMatchScreenPrompts::Instance().CheckGameSetupLesson();
         visible(m_OpponentResults.get(), true);
         FetchPlayerInfo(true);
-        if (m_BottomDiffCtrl)
-            m_BottomDiffCtrl->ResetDifficulty(true);
+        if (m_Parts.bottomDiffCtrl)
+            m_Parts.bottomDiffCtrl->ResetDifficulty(true);
         break;
     case ResultsState::PRACTICEEND:
         FillPractice(true, false);
@@ -501,7 +502,7 @@ void ResultsScreen::RecalculateLayout()
 
 void ResultsScreen::SetupScreenTitle()
 {
-    if (!m_ScreenTitle)
+    if (!m_Parts.screenTitle)
         return;
     std::string term;
     if (m_State == ResultsState::PRACTICESTART || m_State == ResultsState::PRACTICEEND ||
@@ -511,21 +512,21 @@ void ResultsScreen::SetupScreenTitle()
         term = "In Game/Button/DailyChallenge";
     else
         term = "Profile/Text/Stats/HeadtoHead";
-    m_ScreenTitle->SetText(Strings::ToUpper(SudokuUtils::GetLocalization(term)));
+    m_Parts.screenTitle->SetText(Strings::ToUpper(SudokuUtils::GetLocalization(term)));
 }
 
 void ResultsScreen::UpdateDifficultyLabel()
 {
     const std::string name =
         m_Challenge ? Global::GetDifficultyName(PuzzleDifficulty(m_Challenge->game()), true) : std::string();
-    if (m_BestScoreLabel)
-        m_BestScoreLabel->SetText(
+    if (m_Parts.bestScoreLabel)
+        m_Parts.bestScoreLabel->SetText(
             Strings::Format(SudokuUtils::GetLocalization("H2HPractice/Text/BestModeScore"), name));
-    if (m_BestTimeLabel)
-        m_BestTimeLabel->SetText(
+    if (m_Parts.bestTimeLabel)
+        m_Parts.bestTimeLabel->SetText(
             Strings::Format(SudokuUtils::GetLocalization("H2HPractice/Text/BestModeTime"), name));
-    if (m_DifficultyLabel)
-        m_DifficultyLabel->SetText(name);
+    if (m_Parts.difficultyLabel)
+        m_Parts.difficultyLabel->SetText(name);
 }
 
 void ResultsScreen::UpdateHints()
@@ -537,10 +538,10 @@ void ResultsScreen::UpdateHints()
         return;
     for (const auto& h : *game->gameHints())
     {
-        if (h.IsType(Data::Hint::EHintType::AutoNotes) && m_AutoNotesOffObj)
-            m_AutoNotesOffObj->SetActive(!h.Enabled);
-        if (h.IsType(Data::Hint::EHintType::SecondChance) && m_2ndChanceOffObj)
-            m_2ndChanceOffObj->SetActive(!h.Enabled);
+        if (h.IsType(Data::Hint::EHintType::AutoNotes) && m_Parts.autoNotesOffObj)
+            m_Parts.autoNotesOffObj->SetActive(!h.Enabled);
+        if (h.IsType(Data::Hint::EHintType::SecondChance) && m_Parts.secondChanceOffObj)
+            m_Parts.secondChanceOffObj->SetActive(!h.Enabled);
     }
 }
 
@@ -558,8 +559,8 @@ void ResultsScreen::FetchPlayerInfo(bool forceOpponent)
         m_Opponent = std::make_shared<User>();
         m_Opponent->SetId(m_Args ? m_Args->opponentId : std::string());
     }
-    if (m_BottomDiffCtrl)
-        m_BottomDiffCtrl->ToggleInput(true);
+    if (m_Parts.bottomDiffCtrl)
+        m_Parts.bottomDiffCtrl->ToggleInput(true);
     Database* db = Database::Instance();
     if (!Online())
     {
@@ -736,8 +737,8 @@ void ResultsScreen::FillResultsTotalMatches(const UserPtr& user, Results* panel)
 
 int ResultsScreen::GetDifficulty()
 {
-    if ((m_BottomDiffCtrl && m_BottomDiffCtrl->gameObject()->activeInHierarchy()) || !m_Challenge)
-        return m_BottomDiffCtrl ? m_BottomDiffCtrl->GetDifficulty() : 0;
+    if ((m_Parts.bottomDiffCtrl && m_Parts.bottomDiffCtrl->gameObject()->activeInHierarchy()) || !m_Challenge)
+        return m_Parts.bottomDiffCtrl ? m_Parts.bottomDiffCtrl->GetDifficulty() : 0;
     return PuzzleDifficulty(m_Challenge->game());
 }
 
@@ -767,12 +768,12 @@ void ResultsScreen::FillPracticeStart(bool resetDiff)
     // inner fill writes the captions for the new value, the outer one stops.
     Database* db = Database::Instance();
     UserPtr me = db ? db->GetUser() : nullptr;
-    if (!me || !m_PracticeStartResults)
+    if (!me || !m_Parts.practiceStartResults)
         return;
     IMatchScreenPrompts::Instance().CheckGameSetupLesson();
-    if (resetDiff && m_BottomDiffCtrl)
-        m_BottomDiffCtrl->ResetDifficulty(true);
-    Results* panel = m_PracticeStartResults.get();
+    if (resetDiff && m_Parts.bottomDiffCtrl)
+        m_Parts.bottomDiffCtrl->ResetDifficulty(true);
+    Results* panel = m_Parts.practiceStartResults.get();
     const int d = GetDifficulty();
     const std::string name = Global::GetDifficultyName(d, true);
     auto* stats = me->practiceStats();
@@ -791,11 +792,11 @@ void ResultsScreen::FillDailyChallengeStart(bool resetDiff)
 {
     Database* db = Database::Instance();
     UserPtr me = db ? db->GetUser() : nullptr;
-    if (!me || !m_PracticeStartResults)
+    if (!me || !m_Parts.practiceStartResults)
         return;
-    if (resetDiff && m_BottomDiffCtrl)
-        m_BottomDiffCtrl->ResetDifficulty(true);
-    Results* panel = m_PracticeStartResults.get();
+    if (resetDiff && m_Parts.bottomDiffCtrl)
+        m_Parts.bottomDiffCtrl->ResetDifficulty(true);
+    Results* panel = m_Parts.practiceStartResults.get();
     const int d = GetDifficulty();
     const std::string name = Global::GetDifficultyName(d, true);
     panel->SetLabelTotalGames(me->totalGamesFinished());
@@ -806,7 +807,7 @@ void ResultsScreen::FillDailyChallengeStart(bool resetDiff)
 
 void ResultsScreen::FillPractice(bool showTable, bool daily)
 {
-    Results* panel = m_PracticeEndResults.get();
+    Results* panel = m_Parts.practiceEndResults.get();
     if (!panel)
         return;
     panel->Clear(nullptr);
@@ -834,8 +835,8 @@ void ResultsScreen::FillPractice(bool showTable, bool daily)
         panel->SetAutonotes(HasHint(m_Game, Data::Hint::EHintType::AutoNotes));
         panel->SetSecondChance(HasHint(m_Game, Data::Hint::EHintType::SecondChance));
     }
-    if (m_PracticeScoreTableParent)
-        if (Transform* frame = m_PracticeScoreTableParent->transform()->parent())
+    if (m_Parts.practiceScoreTableParent)
+        if (Transform* frame = m_Parts.practiceScoreTableParent->transform()->parent())
         {
             frame->gameObject()->SetActive(showTable);
             if (showTable)
@@ -848,7 +849,7 @@ void ResultsScreen::FillPractice(bool showTable, bool daily)
 
 void ResultsScreen::FillPracticeRanking()
 {
-    GameObject* container = m_PracticeScoreTableParent.get();
+    GameObject* container = m_Parts.practiceScoreTableParent.get();
     // Old rows leave the container at once (destruction waits for the end of
     // the frame), so the divider's sibling index counts only the new rows.
     std::vector<GameObject*> old;
@@ -873,11 +874,11 @@ void ResultsScreen::FillPracticeRanking()
     const auto rows = db->menus().PracticeGameTableForGame(m_Game);
     for (const auto& row : rows)
     {
-        GameObject* o = Engine::Current().Instantiate(m_PracticeScoreTableEntryTemplate, container);
+        GameObject* o = Engine::Current().Instantiate(m_Parts.practiceScoreTableEntryTemplate, container);
         auto* entry = o ? o->GetComponent<PracticeScoreTableEntry>() : nullptr;
         if (!entry)
         {
-            M::LogError(kLogChannel, "no practice row template " + m_PracticeScoreTableEntryTemplate);
+            M::LogError(kLogChannel, "no practice row template " + m_Parts.practiceScoreTableEntryTemplate);
             return;
         }
         entry->SetData({SudokuUtils::PrettifyDateTime(row.date),
@@ -890,9 +891,9 @@ void ResultsScreen::FillPracticeRanking()
 
 void ResultsScreen::LateUpdate()
 {
-    if (!drawLine || !m_PracticeScoreTableParent)
+    if (!drawLine || !m_Parts.practiceScoreTableParent)
         return;
-    if (GameObject* line = m_PracticeScoreTableParent->FindChild("Line"))
+    if (GameObject* line = m_Parts.practiceScoreTableParent->FindChild("Line"))
     {
         line->SetActive(true);
         line->transform()->SetSiblingIndex(4);
@@ -902,9 +903,9 @@ void ResultsScreen::LateUpdate()
 
 void ResultsScreen::FillStatsScreen()
 {
-    if (!m_StatsController)
+    if (!m_Parts.statsController)
         return;
-    m_StatsController->ClearStats();
+    m_Parts.statsController->ClearStats();
     Database* db = Database::Instance();
     UserPtr me = db ? db->GetUser() : nullptr;
     UserPtr opponent = m_Opponent;
@@ -915,14 +916,14 @@ void ResultsScreen::FillStatsScreen()
         M::LogWarning(kLogChannel, "Missing users");
         return;
     }
-    m_StatsController->SetAvatars(LoadAvatar(me, true), LoadAvatar(opponent, false));
-    m_StatsController->SetLabels(DecodedName(me->displayName()), DecodedName(opponent->displayName()));
+    m_Parts.statsController->SetAvatars(LoadAvatar(me, true), LoadAvatar(opponent, false));
+    m_Parts.statsController->SetLabels(DecodedName(me->displayName()), DecodedName(opponent->displayName()));
     if (auto best = db->menus().BestScoresTableWithOpponent(opponent, 5))
         for (const auto& row : *best)
-            m_StatsController->AddScoreTableEntry(std::make_shared<BestScoresTableEntry>(row));
+            m_Parts.statsController->AddScoreTableEntry(std::make_shared<BestScoresTableEntry>(row));
     if (auto latest = db->menus().LatestScoresTableWithOpponent(opponent, 5))
         for (const auto& row : *latest)
-            m_StatsController->AddResultsTableEntry(std::make_shared<LastestScoresTableEntry>(row));
+            m_Parts.statsController->AddResultsTableEntry(std::make_shared<LastestScoresTableEntry>(row));
 }
 
 // ---- hints ----
@@ -940,16 +941,16 @@ void ResultsScreen::SetHint(Data::Hint::EHintType type, bool on)
 void ResultsScreen::AutoNotesToggle(bool on)
 {
     m_IsAutoNotesOn = on;
-    if (m_PracticeStartResults)
-        m_PracticeStartResults->SetAutonotes(on);
+    if (m_Parts.practiceStartResults)
+        m_Parts.practiceStartResults->SetAutonotes(on);
     SetHint(Data::Hint::EHintType::AutoNotes, on);
 }
 
 void ResultsScreen::SecondChanceToggle(bool on)
 {
     m_SecondChanceOn = on;
-    if (m_PracticeStartResults)
-        m_PracticeStartResults->SetSecondChance(on);
+    if (m_Parts.practiceStartResults)
+        m_Parts.practiceStartResults->SetSecondChance(on);
     SetHint(Data::Hint::EHintType::SecondChance, on);
 }
 
@@ -962,7 +963,7 @@ void ResultsScreen::OnClickPracticeButton()
         EnterGame();
         return;
     }
-    const int d = m_BottomDiffCtrl ? m_BottomDiffCtrl->GetDifficulty() : 0;
+    const int d = m_Parts.bottomDiffCtrl ? m_Parts.bottomDiffCtrl->GetDifficulty() : 0;
     if (m_ShouldStoreDifficulty && GamePlayerProfile::HasInstance())
         GamePlayerProfile::Instance()->SetInt("DefaultDifficulty", d);
     PuzzleGenerator::Generate(d,
@@ -1117,8 +1118,8 @@ void ResultsScreen::UpdateNudgeButton()
 {
     if (!m_NudgeButton)
     {
-        const Group& g =
-            m_State == ResultsState::WAITINGFROMGAME ? m_WaitingGameStateElements : m_WaitingStateElements;
+        const Group& g = m_State == ResultsState::WAITINGFROMGAME ? m_Parts.waitingGameStateElements
+                                                                  : m_Parts.waitingStateElements;
         for (const auto& o : g)
             if (o && o->name() == "NudgeButtonContainer" && o->transform()->childCount() > 0)
                 m_NudgeButton = o->transform()->GetChild(0)->gameObject()->GetComponent<Platform::Button>();
@@ -1230,7 +1231,7 @@ void ResultsScreen::OnFBPictureFetched()
     UserPtr me = db ? db->GetUser() : nullptr;
     if (!me)
         return;
-    for (Results* r : {m_PlayerResults.get(), m_PracticeEndResults.get()})
+    for (Results* r : {m_PlayerResults.get(), m_Parts.practiceEndResults.get()})
         if (r)
         {
             r->SetAvatar(LoadAvatar(me, true));

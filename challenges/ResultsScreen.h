@@ -129,28 +129,35 @@ class ResultsScreen : public BaseScreen
     const ChallengePtr& challenge() const { return m_Challenge; }
     const UserPtr& opponent() const { return m_Opponent; }
 
-    // ---- parts (set by the template) ----
-    Platform::Ref<MatchFoundController> m_MatchFoundController;
-    Platform::Ref<Platform::Text> m_ScreenTitle;
-    Platform::Ref<Results> m_ChallengePlayerResults, m_ChallengeOpponentResults;
-    Platform::Ref<Results> m_ChallengeInProgressPlayerResults, m_ChallengeInProgressOpponentResults;
-    Platform::Ref<Results> m_ChallengeEndPlayerResults, m_ChallengeEndOpponentResults;
-    Platform::Ref<Results> m_PracticeStartResults;
-    Platform::Ref<Results> m_PracticeEndResults;
-    Platform::Ref<StatsController> m_StatsController;
-    Platform::Ref<DifficultyController> m_BottomDiffCtrl;
-    std::string m_PracticeScoreTableEntryTemplate;
-    Platform::Ref<Platform::GameObject> m_PracticeScoreTableParent;
+    // The template's parts, given once by the builder (those marked
+    // optional, and the match-found panel, may stay null).
     using Group = std::vector<Platform::Ref<Platform::GameObject>>;
-    Group m_WaitingStateElements, m_FinishedStateElements, m_PracticeStateElements,
-        m_PracticeEndStateElements, m_StatsStateElements, m_RematchStateElements, m_ChallengeStateElements,
-        m_InProgressStateElements, m_FindMatchStateElements, m_FriendsMatchStateElements,
-        m_WaitingGameStateElements, m_NewStateElements, m_PracticeResumeStateElements;
-    Platform::Ref<Platform::GameObject> m_BlockPanel;
-    Platform::Ref<Platform::GameObject> m_MainMenuButton, m_RematchButton; // optional
-    Platform::Ref<ToggleScript> m_AutoNotesOn, m_SecondChangeToggle;
-    Platform::Ref<Platform::Text> m_DifficultyLabel, m_BestTimeLabel, m_BestScoreLabel; // optional
-    Platform::Ref<Platform::GameObject> m_AutoNotesOffObj, m_2ndChanceOffObj;
+    struct Parts
+    {
+        Platform::Ref<MatchFoundController> matchFoundController;
+        Platform::Ref<Platform::Text> screenTitle;
+        Platform::Ref<Results> challengePlayerResults, challengeOpponentResults;
+        Platform::Ref<Results> challengeInProgressPlayerResults, challengeInProgressOpponentResults;
+        Platform::Ref<Results> challengeEndPlayerResults, challengeEndOpponentResults;
+        Platform::Ref<Results> practiceStartResults;
+        Platform::Ref<Results> practiceEndResults;
+        Platform::Ref<StatsController> statsController;
+        Platform::Ref<DifficultyController> bottomDiffCtrl;
+        std::string practiceScoreTableEntryTemplate;
+        Platform::Ref<Platform::GameObject> practiceScoreTableParent;
+        // What each state shows.
+        Group waitingStateElements, finishedStateElements, practiceStateElements, practiceEndStateElements,
+            statsStateElements, rematchStateElements, challengeStateElements, inProgressStateElements,
+            findMatchStateElements, friendsMatchStateElements, waitingGameStateElements, newStateElements,
+            practiceResumeStateElements;
+        Platform::Ref<Platform::GameObject> blockPanel;
+        Platform::Ref<Platform::GameObject> mainMenuButton, rematchButton; // optional
+        Platform::Ref<ToggleScript> autoNotesOn, secondChangeToggle;
+        Platform::Ref<Platform::Text> difficultyLabel, bestTimeLabel, bestScoreLabel; // optional
+        Platform::Ref<Platform::GameObject> autoNotesOffObj, secondChanceOffObj;
+    };
+    void SetParts(Parts parts) { m_Parts = std::move(parts); }
+    const Parts& parts() const { return m_Parts; }
 
   private:
     const Group* GroupOf(ResultsState state) const;
@@ -195,6 +202,7 @@ class ResultsScreen : public BaseScreen
     // The first step of a match request from the difficulty picker.
     std::optional<int> TakeMatchDifficulty();
 
+    Parts m_Parts;
     ResultsState m_State = ResultsState::COUNT;
     Platform::Ref<Results> m_PlayerResults, m_OpponentResults;
     UserPtr m_Opponent;

@@ -16,6 +16,7 @@
 #include "shell/boot/BootScripts.h"
 #include "shell/consent/GDPRController.h"
 #include "shell/consent/GDPRPopupController.h"
+#include "shell/kit/Kit.h"
 #include "shell/lessons/FTUE.h"
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/ResultsArgs.h"
@@ -38,6 +39,17 @@ using GamePtr = std::shared_ptr<Game>;
 
 namespace
 {
+// Without the player's consent: opens its review, which taps again once the
+// consent is given; true then.
+bool ReviewConsentFirst(TopRightScreen* screen, void (TopRightScreen::*tap)())
+{
+    if (GDPRController::HasUserConsent())
+        return false;
+    if (auto* gdpr = Zel::GDPR::GDPRPopupController::Instance())
+        gdpr->StartReviewProcedure(true, Kit::Call(screen, tap), {});
+    return true;
+}
+
 bool LimitReached(IServiceProvider* backend)
 {
     IMatchSystem* matches = backend ? backend->MatchSystem() : nullptr;
@@ -371,21 +383,8 @@ void TopRightScreen::OnRemoveGame(const std::any& arg)
 
 void TopRightScreen::OnClickMatchMe()
 {
-    if (!GDPRController::HasUserConsent())
-    {
-        if (auto* gdpr = Zel::GDPR::GDPRPopupController::Instance())
-        {
-            Ref<TopRightScreen> self(this);
-            gdpr->StartReviewProcedure(true,
-                                       [self]
-                                       {
-                                           if (TopRightScreen* s = self.get())
-                                               s->OnClickMatchMe();
-                                       },
-                                       {});
-        }
+    if (ReviewConsentFirst(this, &TopRightScreen::OnClickMatchMe))
         return;
-    }
     if (m_Footer)
         m_Footer->SetActive(false);
     IServiceProvider* backend = AppController::CurrentBackend();
@@ -415,21 +414,8 @@ void TopRightScreen::OnClickMatchMe()
 
 void TopRightScreen::OnClickPlayAFriend()
 {
-    if (!GDPRController::HasUserConsent())
-    {
-        if (auto* gdpr = Zel::GDPR::GDPRPopupController::Instance())
-        {
-            Ref<TopRightScreen> self(this);
-            gdpr->StartReviewProcedure(true,
-                                       [self]
-                                       {
-                                           if (TopRightScreen* s = self.get())
-                                               s->OnClickPlayAFriend();
-                                       },
-                                       {});
-        }
+    if (ReviewConsentFirst(this, &TopRightScreen::OnClickPlayAFriend))
         return;
-    }
     if (!ConnectionManager::IsConnected())
     {
         ConnectionManager::ShowLostConnection();

@@ -229,8 +229,7 @@ void AddButton(GameObject* popup, const std::string& name, const char* term, flo
 
 // A full-screen box: a dimming blocker under a centred white panel "Popup"
 // with a title, a text and a row of buttons.
-void BuildBox(GameObject& root, const std::string& boxName,
-              const std::vector<std::pair<std::string, const char*>>& buttons)
+void BuildPlainBox(GameObject& root, const MessageBoxKind& kind)
 {
     root.ReplaceTransform<RectTransform>();
     Place(&root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -252,34 +251,55 @@ void BuildBox(GameObject& root, const std::string& boxName,
     Graphic* text = Label(popup, "Text", {0, 20}, {820, 280}, 44, false, ink);
 
     const float spacing = 360;
-    float x = -spacing * static_cast<float>(buttons.size() - 1) / 2;
-    for (auto& [name, term] : buttons)
+    float x = -spacing * static_cast<float>(kind.buttons.size() - 1) / 2;
+    for (const MessageBoxKind::Button& button : kind.buttons)
     {
-        AddButton(popup, name, term, x);
+        AddButton(popup, button.name, button.term, x);
         x += spacing;
     }
 
     auto* mb = root.AddComponent<MessageBox>();
-    mb->SetMessageBoxName(boxName);
+    mb->SetMessageBoxName(kind.name);
     mb->SetLabels(text, title);
 }
 
+IMessageBoxBuilder* s_Builder = nullptr;
+
 } // namespace
+
+const std::vector<MessageBoxKind>& MessageBoxKinds()
+{
+    static const std::vector<MessageBoxKind> kinds{
+        {"Generic", {{"OK", kTermButtonOK, true}}},
+        {"TwoButton", {{"YES", kTermButtonYes, true}, {"NO", kTermButtonNo, false}}},
+    };
+    return kinds;
+}
+
+IMessageBoxBuilder* IMessageBoxBuilder::Instance()
+{
+    return s_Builder;
+}
+
+void IMessageBoxBuilder::SetInstance(IMessageBoxBuilder* builder)
+{
+    s_Builder = builder;
+}
+
+void BuildMessageBox(GameObject& root, const MessageBoxKind& kind)
+{
+    if (s_Builder)
+        s_Builder->BuildMessageBox(root, kind);
+    else
+        BuildPlainBox(root, kind);
+}
 
 void RegisterMessageBoxTemplates(bool replace)
 {
     Engine& engine = Engine::Current();
-    if (replace || !engine.HasTemplate("Generic"))
-        engine.RegisterTemplate("Generic",
-                                [](GameObject& root) {
-                                    BuildBox(root, "Generic", {{"OK", kTermButtonOK}});
-                                });
-    if (replace || !engine.HasTemplate("TwoButton"))
-        engine.RegisterTemplate(
-            "TwoButton",
-            [](GameObject& root) {
-                BuildBox(root, "TwoButton", {{"YES", kTermButtonYes}, {"NO", kTermButtonNo}});
-            });
+    for (const MessageBoxKind& kind : MessageBoxKinds())
+        if (replace || !engine.HasTemplate(kind.name))
+            engine.RegisterTemplate(kind.name, [&kind](GameObject& root) { BuildMessageBox(root, kind); });
 }
 
 } // namespace Zel::UI

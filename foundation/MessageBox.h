@@ -11,10 +11,12 @@
 // box, which destroys it: subscribers run while the box is still open.
 //
 // The app's templates "Generic" (a closing "OK") and "TwoButton" (closing
-// "YES" and "NO") are engine templates in a plain style whose button labels
-// are localisation terms; RegisterMessageBoxTemplates() registers them, and
-// the controller does so when it wakes for any that the app has not
-// registered itself.
+// "YES" and "NO") are engine templates whose button labels are localisation
+// terms (MessageBoxKinds() lists them). RegisterMessageBoxTemplates()
+// registers them, and the controller does so when it wakes for any that the
+// app has not registered itself. They are built by the registered
+// IMessageBoxBuilder (the app registers the shell's, in the game's look);
+// with none registered, in a plain style.
 
 #include "foundation/Singleton.h"
 #include "platform/ui/Selectable.h"
@@ -136,6 +138,41 @@ class MessageBoxController : public Zel::Utils::Singleton<MessageBoxController>
 inline constexpr const char* kTermButtonOK = "Popups/Button/OK";
 inline constexpr const char* kTermButtonYes = "Popups/Button/Yes";
 inline constexpr const char* kTermButtonNo = "Popups/Button/No";
+
+// One kind of box: its template name and its closing buttons, left to right.
+struct MessageBoxKind
+{
+    struct Button
+    {
+        const char* name;
+        const char* term;
+        // The box's main answer (OK, YES), drawn in the strong colour.
+        bool primary;
+    };
+    const char* name;
+    std::vector<Button> buttons;
+};
+
+// "Generic" and "TwoButton".
+const std::vector<MessageBoxKind>& MessageBoxKinds();
+
+// What builds a box of a kind into a template's root: a MessageBox on the
+// root (named after the kind, with its text and title labels), the animated
+// part as the child "Popup", and under it one closing MessageBoxButton per
+// button, named as the kind names it, whose label is its child "Label".
+class IMessageBoxBuilder
+{
+  public:
+    virtual ~IMessageBoxBuilder() = default;
+    virtual void BuildMessageBox(Platform::GameObject& root, const MessageBoxKind& kind) = 0;
+
+    // The registered builder (null: the plain one).
+    static IMessageBoxBuilder* Instance();
+    static void SetInstance(IMessageBoxBuilder* builder);
+};
+
+// Builds a box of the kind with the registered builder, else plainly.
+void BuildMessageBox(Platform::GameObject& root, const MessageBoxKind& kind);
 
 // Registers "Generic" and "TwoButton" with the current engine, unless a
 // template of that name exists (with replace, always).

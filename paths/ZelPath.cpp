@@ -1,5 +1,6 @@
 #include "paths/ZelPath.h"
 
+#include "paths/CheckedAt.h"
 #include "paths/Geom.h"
 
 #include <algorithm>
@@ -16,22 +17,6 @@ using Platform::Vec3;
 
 namespace
 {
-template <class T> T& At(std::vector<T>& v, int i)
-{
-    if (i < 0 || static_cast<size_t>(i) >= v.size())
-        throw std::out_of_range("index " + std::to_string(i) + " is outside a list of " +
-                                std::to_string(v.size()));
-    return v[static_cast<size_t>(i)];
-}
-
-template <class T> const T& At(const std::vector<T>& v, int i)
-{
-    if (i < 0 || static_cast<size_t>(i) >= v.size())
-        throw std::out_of_range("index " + std::to_string(i) + " is outside a list of " +
-                                std::to_string(v.size()));
-    return v[static_cast<size_t>(i)];
-}
-
 template <class T> void EraseAt(std::vector<T>& v, int i)
 {
     At(v, i);

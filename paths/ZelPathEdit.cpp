@@ -1,5 +1,7 @@
 #include "paths/ZelPathEdit.h"
 
+#include "paths/CheckedAt.h"
+
 #include <algorithm>
 
 namespace Zel::Path
@@ -11,22 +13,6 @@ using Platform::Vec3;
 
 namespace
 {
-template <class T> T& At(std::vector<T>& v, int i)
-{
-    if (i < 0 || static_cast<size_t>(i) >= v.size())
-        throw std::out_of_range("index " + std::to_string(i) + " is outside a list of " +
-                                std::to_string(v.size()));
-    return v[static_cast<size_t>(i)];
-}
-
-template <class T> const T& At(const std::vector<T>& v, int i)
-{
-    if (i < 0 || static_cast<size_t>(i) >= v.size())
-        throw std::out_of_range("index " + std::to_string(i) + " is outside a list of " +
-                                std::to_string(v.size()));
-    return v[static_cast<size_t>(i)];
-}
-
 ZelPathEdit::PointMeta NewMeta(bool setByHand, bool selectedAndEditing)
 {
     ZelPathEdit::PointMeta m;

@@ -32,14 +32,7 @@ void OwnCanvas(GameObject& root, int sorting, bool takesPointer)
         root.AddComponent<GraphicRaycaster>();
 }
 
-struct BoxButton
-{
-    const char* name;
-    const char* term;
-    Theme::ButtonColour colour;
-};
-
-void BuildBox(GameObject& root, const std::string& boxName, const std::vector<BoxButton>& buttons)
+void BuildBox(GameObject& root, const Zel::UI::MessageBoxKind& kind)
 {
     OwnCanvas(root, kMessageBoxSorting, true);
     Kit::Node box = Kit::Node::Of(root);
@@ -52,26 +45,35 @@ void BuildBox(GameObject& root, const std::string& boxName, const std::vector<Bo
         .BestFit();
     popup.Child("Text").Place(Kit::Place::Centre, {800, 300}, {0, 30}).Literal("", Theme::Type::Body).Wrap();
 
-    const Vec2 size = buttons.size() > 1 ? Theme::Size::SmallButton : Theme::Size::Button;
+    const Vec2 size = kind.buttons.size() > 1 ? Theme::Size::SmallButton : Theme::Size::Button;
     const float spacing = size.x + Theme::Space::L;
-    float x = -spacing * static_cast<float>(buttons.size() - 1) / 2;
-    for (const BoxButton& b : buttons)
+    float x = -spacing * static_cast<float>(kind.buttons.size() - 1) / 2;
+    for (const Zel::UI::MessageBoxKind::Button& b : kind.buttons)
     {
         Kit::Node button = popup.Child(b.name);
         button.Place(Kit::Place::Bottom, size, {x, 70});
         auto* mb = button.object()->AddComponent<Zel::UI::MessageBoxButton>();
         mb->SetButtonName(b.name);
         mb->SetClosesMessageBox(true);
-        button.ColourButton(b.colour, b.term);
+        button.ColourButton(b.primary ? Theme::ButtonColour::Red : Theme::ButtonColour::Black, b.term);
         if (Kit::Node label = button.Find("Label"); label.valid())
             label.BestFit();
         x += spacing;
     }
 
     auto* messageBox = root.AddComponent<Zel::UI::MessageBox>();
-    messageBox->SetMessageBoxName(boxName);
+    messageBox->SetMessageBoxName(kind.name);
     messageBox->SetLabels(popup.Find("Text").label(), popup.Find("Title").label());
 }
+
+class ThemedBoxes : public Zel::UI::IMessageBoxBuilder
+{
+  public:
+    void BuildMessageBox(GameObject& root, const Zel::UI::MessageBoxKind& kind) override
+    {
+        BuildBox(root, kind);
+    }
+};
 
 void FillNoInternet(GameObject& instance)
 {
@@ -98,21 +100,18 @@ void BuildOfflineOverlay(GameObject& root)
 }
 } // namespace
 
+Zel::UI::IMessageBoxBuilder& ThemedMessageBoxBuilder()
+{
+    static ThemedBoxes builder;
+    return builder;
+}
+
 void RegisterConnectivityTemplates(Engine& engine)
 {
-    Kit::RegisterTemplate(
-        engine, {"Generic", Kit::TemplateKind::Popup, {1080, 1920}, {{"NoInternet", FillNoInternet}}},
-        [](GameObject& root) {
-            BuildBox(root, "Generic", {{"OK", Zel::UI::kTermButtonOK, Theme::ButtonColour::Red}});
-        });
-    Kit::RegisterTemplate(
-        engine, {"TwoButton", Kit::TemplateKind::Popup, {1080, 1920}, {{"NoInternet", FillNoInternet}}},
-        [](GameObject& root)
-        {
-            BuildBox(root, "TwoButton",
-                     {{"YES", Zel::UI::kTermButtonYes, Theme::ButtonColour::Red},
-                      {"NO", Zel::UI::kTermButtonNo, Theme::ButtonColour::Black}});
-        });
+    for (const Zel::UI::MessageBoxKind& kind : Zel::UI::MessageBoxKinds())
+        Kit::RegisterTemplate(
+            engine, {kind.name, Kit::TemplateKind::Popup, {1080, 1920}, {{"NoInternet", FillNoInternet}}},
+            [&kind](GameObject& root) { BuildBox(root, kind); });
     Kit::RegisterTemplate(engine,
                           {"OfflineOverlay",
                            Kit::TemplateKind::Popup,

@@ -24,6 +24,7 @@
 #include "shell/lessons/FTUE.h"
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/NewNavBar.h"
+#include "shell/navigation/ScreenMount.h"
 #include "shell/popups/Popups.h"
 #include "shell/profile/BadWordFilterComponent.h"
 #include "shell/profile/EditProfileScreen.h"
@@ -74,12 +75,6 @@ GameObject* Place(GameObject* object, const char* name)
 }
 } // namespace
 
-void DropScreenBackground(GameObject& screen)
-{
-    if (auto* image = screen.GetComponent<Image>())
-        image->SetEnabled(false);
-}
-
 void BuildMainScene(const MainSceneExtensions& extensions)
 {
     Engine& engine = Engine::Current();
@@ -124,43 +119,18 @@ void BuildMainScene(const MainSceneExtensions& extensions)
     background.Active(false);
     menus->SetGameContainerBackground(background.object()->GetComponent<Image>());
 
-    if (GameObject* home = Place(engine.Instantiate("MainMenu", canvas), "MainMenu"))
-    {
-        Kit::Node(home).Fill(0, kMainSceneBarHeight, 0, 0);
-        DropScreenBackground(*home);
-        home->SetActive(false);
-        if (auto* m = home->GetComponent<MainMenu>())
-        {
-            menus->SetScreen(GameScreenID::MAIN_MENU, m);
-            IHomeScreen::SetInstance(m);
-        }
-    }
-    if (GameObject* settings = Place(engine.Instantiate("SettingsScreen", canvas), "SettingsScreen"))
-    {
-        Kit::Node(settings).Fill();
-        DropScreenBackground(*settings);
-        settings->SetActive(false);
-        menus->SetScreen(GameScreenID::SETTINGS, settings->GetComponent<SettingsScreen>());
-    }
+    const ScreenMount tab = ScreenMount().Above(kMainSceneBarHeight).Hidden();
+    const ScreenMount page = ScreenMount().Hidden();
+    if (auto* home = MountScreen<MainMenu>(*canvas, *menus, GameScreenID::MAIN_MENU, "MainMenu", tab))
+        IHomeScreen::SetInstance(home);
+    MountScreen(*canvas, *menus, GameScreenID::SETTINGS, "SettingsScreen", page);
     // The profile tab sits above the bar and its profile strip; the footer
     // hides behind the bar and slides up above it.
-    ProfileScreen* profile = nullptr;
-    if (GameObject* p = Place(engine.Instantiate("ProfileScreen", canvas), "ProfileScreen"))
-    {
-        Kit::Node(p).Fill(0, kMainSceneBarHeight + kProfileStripHeight, 0, 0);
-        DropScreenBackground(*p);
-        p->SetActive(false);
-        profile = p->GetComponent<ProfileScreen>();
-        menus->SetScreen(GameScreenID::PROFILE, profile);
-    }
-    EditProfileScreen* editProfile = nullptr;
-    if (GameObject* e = Place(engine.Instantiate("EditProfileScreen", canvas), "EditProfileScreen"))
-    {
-        DropScreenBackground(*e);
-        e->SetActive(false);
-        editProfile = e->GetComponent<EditProfileScreen>();
-        menus->SetScreen(GameScreenID::EDIT_PROFILE_SCREEN, editProfile);
-    }
+    ProfileScreen* profile =
+        MountScreen<ProfileScreen>(*canvas, *menus, GameScreenID::PROFILE, "ProfileScreen",
+                                   ScreenMount().Above(kMainSceneBarHeight + kProfileStripHeight).Hidden());
+    EditProfileScreen* editProfile = MountScreen<EditProfileScreen>(
+        *canvas, *menus, GameScreenID::EDIT_PROFILE_SCREEN, "EditProfileScreen", page);
     // Made now so the extensions' popups can go in; filled after them.
     GameObject* popups = GameObject::Create("Popups", canvas);
     Kit::Node(popups).Fill();
@@ -178,14 +148,9 @@ void BuildMainScene(const MainSceneExtensions& extensions)
         if (profile)
             profile->SetFooter(footer);
     }
-    if (GameObject* bar = Place(engine.Instantiate("NewNavBar", canvas), "NewNavBar"))
+    if (GameObject* bar = MountNavBar(*canvas, menus))
     {
-        auto* rt = static_cast<RectTransform*>(bar->transform());
-        rt->SetAnchors({0.5f, 0}, {0.5f, 0});
-        rt->SetPivot({0.5f, 0});
-        rt->SetAnchoredPosition({0, 0});
         auto* navbar = bar->GetComponent<NewNavBar>();
-        menus->SetNavbar(navbar);
         if (editProfile)
             if (Transform* header = editProfile->transform()->Find("Panel/Header"))
                 navbar->SetProfileHeader(header->gameObject()->GetComponent<PlayerProfileHeader>());

@@ -30,6 +30,8 @@
 // screen no extension gives is absent: the navigation logs and stays when it
 // is asked for (see MenuController).
 
+#include "shell/navigation/ScreenMount.h"
+
 #include <functional>
 
 namespace Platform
@@ -62,11 +64,6 @@ struct MainSceneExtensions
 
 // The height the navigation bar keeps free at the bottom of the tab screens.
 inline constexpr float kMainSceneBarHeight = 240;
-
-// A screen's own full-screen page colour goes: the scene's camera clears to
-// the same colour, and a hidden screen (whose root stays active) must not
-// cover the screens below it or the grid below the main canvas.
-void DropScreenBackground(Platform::GameObject& screen);
 
 // Builds the scene into the engine's active scene.
 void BuildMainScene(const MainSceneExtensions& extensions = {});

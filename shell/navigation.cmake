@@ -3,6 +3,7 @@
 list(APPEND SHELL_SOURCES
   navigation/Screens.cpp
   navigation/MenuController.cpp
+  navigation/ScreenMount.cpp
   navigation/NewNavBar.cpp
   popups/Popups.cpp
   navigation/NavigationTemplates.cpp

@@ -52,6 +52,25 @@ Puzzle Load(const char* text)
     return p;
 }
 
+// Every position a solve of each puzzle of the set passes through, from the
+// start to the last step.
+std::vector<Puzzle> Positions(const std::vector<const char*>& set)
+{
+    std::vector<Puzzle> positions;
+    for (const char* s : set)
+    {
+        Puzzle p = Load(s);
+        PuzzleSolver::FillPuzzleMask(p);
+        Puzzle::Rating rating;
+        for (int code = 0; code == 0;)
+        {
+            positions.push_back(p);
+            code = PuzzleSolver::SolveStep(p, rating, nullptr);
+        }
+    }
+    return positions;
+}
+
 struct Quiet
 {
     Quiet() { libsud::SetTraceStream(nullptr); }
@@ -110,19 +129,7 @@ BENCHMARK(BM_SolveWithResults)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 // positions in turn (modify on).
 void BM_SolveStep(benchmark::State& state)
 {
-    const auto& set = kSets[static_cast<std::size_t>(state.range(0))];
-    std::vector<Puzzle> positions;
-    for (const char* s : set)
-    {
-        Puzzle p = Load(s);
-        PuzzleSolver::FillPuzzleMask(p);
-        Puzzle::Rating rating;
-        for (int code = 0; code == 0;)
-        {
-            positions.push_back(p);
-            code = PuzzleSolver::SolveStep(p, rating, nullptr);
-        }
-    }
+    std::vector<Puzzle> positions = Positions(kSets[static_cast<std::size_t>(state.range(0))]);
     std::size_t i = 0;
     for (auto _ : state)
     {
@@ -138,19 +145,7 @@ BENCHMARK(BM_SolveStep)->DenseRange(0, 4);
 // A hint: one SolveStep with modify off and a result list, on every position.
 void BM_HintStep(benchmark::State& state)
 {
-    const auto& set = kSets[static_cast<std::size_t>(state.range(0))];
-    std::vector<Puzzle> positions;
-    for (const char* s : set)
-    {
-        Puzzle p = Load(s);
-        PuzzleSolver::FillPuzzleMask(p);
-        Puzzle::Rating rating;
-        for (int code = 0; code == 0;)
-        {
-            positions.push_back(p);
-            code = PuzzleSolver::SolveStep(p, rating, nullptr);
-        }
-    }
+    std::vector<Puzzle> positions = Positions(kSets[static_cast<std::size_t>(state.range(0))]);
     PuzzleSolver::Options o;
     o.modify = false;
     std::size_t i = 0;

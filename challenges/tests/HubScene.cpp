@@ -15,6 +15,7 @@
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
 #include "shell/navigation/MenuController.h"
+#include "shell/navigation/ScreenMount.h"
 #include "shell/popups/Popups.h"
 #include "sudoku/Data/Puzzle.h"
 #include "sudoku/PuzzleData.h"
@@ -168,8 +169,7 @@ void BuildHubScene(GameObject& root)
     AddSeededStore(*scene.Child("Store").object());
     Engine& engine = Engine::Current();
     auto* menus = root.AddComponent<MenuController>();
-    if (GameObject* hub = engine.Instantiate("TopRightScreen", scene.object()))
-        menus->SetScreen(GameScreenID::TOP_RIGHT, hub->GetComponent<TopRightScreen>());
+    MountScreen(*scene.object(), *menus, GameScreenID::TOP_RIGHT, "TopRightScreen");
     Kit::Node popups = scene.Child("Popups");
     popups.Fill();
     if (GameObject* p = engine.Instantiate("DeleteChallengePopup", popups.object()))

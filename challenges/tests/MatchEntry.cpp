@@ -17,6 +17,7 @@
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
 #include "shell/navigation/MenuController.h"
+#include "shell/navigation/ScreenMount.h"
 #include "shell/seams/IGameController.h"
 #include "sudoku/Data/Puzzle.h"
 #include "sudoku/PuzzleGenerator.h"
@@ -175,13 +176,10 @@ void BuildEntry(Scene&)
     auto* homeScreen = homeObject->AddComponent<EntryHome>();
     homeScreen->SetPanel(homeObject);
 
-    GameObject* match = Engine::Current().Instantiate(std::string(MatchScreen::kTemplate), root);
-    match->SetName("Match");
-    Node(match).Fill();
-
     auto* menus = root->AddComponent<MenuController>();
+    MountScreen(*root, *menus, GameScreenID::MATCH_SCREEN, MatchScreen::kTemplate,
+                ScreenMount().Named("Match"));
     menus->SetScreen(GameScreenID::MAIN_MENU, homeScreen);
-    menus->SetScreen(GameScreenID::MATCH_SCREEN, match->GetComponent<ResultsScreen>());
     menus->SetCanvas(canvas);
     menus->Init();
     menus->GoToGameScreen(GameScreenID::MAIN_MENU, nullptr, true);

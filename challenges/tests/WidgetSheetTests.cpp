@@ -8,7 +8,7 @@
 #include "platform/harness/AppHarness.h"
 #include "platform/services/Files.h"
 #include "platform/testing/Golden.h"
-#include "platform/testing/TempFolder.h"
+#include "platform/testing/HarnessFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,26 +23,10 @@ const std::filesystem::path kGoldenDir =
 class WidgetSheet : public ::testing::Test
 {
   protected:
-    WidgetSheet() : app(Options(folder.Path() / "shots"))
-    {
-        Files::SetDataFolder(folder.Path() / "data");
-        EXPECT_TRUE(app.ok()) << app.error();
-        EXPECT_TRUE(app.Boot([](Engine& e) { Sudoku::Tests::RegisterWidgetSheet(e); }));
-    }
-    ~WidgetSheet() override
-    {
-        app.Shutdown(false);
-        Files::SetDataFolder({});
-    }
-    static HarnessOptions Options(const std::filesystem::path& shots)
-    {
-        HarnessOptions o;
-        o.screenshotDir = shots;
-        return o;
-    }
     LogCapture log;
-    Testing::TempFolder folder;
-    AppHarness app;
+    // Booted without settling: each test steps from the first frame.
+    Testing::HeadlessApp sheet{[](Engine& e) { Sudoku::Tests::RegisterWidgetSheet(e); }, 540, 960, 0};
+    AppHarness& app = sheet.app();
 };
 
 constexpr std::string_view kPopup = "MainCanvas/ChallengesWidgetSheet/PopupManager/MaxActiveMatchesPopup";

@@ -1,4 +1,5 @@
 #include "foundation/Global.h"
+#include "foundation/tests/LocalisedFixture.h"
 #include "platform/services/Localisation.h"
 #include "platform/testing/FoundationFixture.h"
 
@@ -6,17 +7,7 @@ using Sudoku::Global;
 
 namespace
 {
-class GlobalTest : public Platform::Testing::FoundationTest
-{
-  protected:
-    void SetUp() override
-    {
-        FoundationTest::SetUp();
-        Zel::Debugging::M::Init("");
-        ASSERT_TRUE(Platform::Localisation::Load());
-        ASSERT_TRUE(Platform::Localisation::SetCurrentLanguage("en-GB", false));
-    }
-};
+using GlobalTest = Zel::Testing::LocalisedTest;
 } // namespace
 
 TEST_F(GlobalTest, DifficultyNames)

@@ -1,4 +1,5 @@
 #include "foundation/SudokuUtils.h"
+#include "foundation/tests/LocalisedFixture.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Settings.h"
@@ -28,17 +29,7 @@ TimeSpan Span(int days, int hours, int minutes, int seconds, int millis = 0)
                                Platform::kTicksPerMillisecond);
 }
 
-class Utils : public Platform::Testing::FoundationTest
-{
-  protected:
-    void SetUp() override
-    {
-        FoundationTest::SetUp();
-        Zel::Debugging::M::Init("");
-        ASSERT_TRUE(Platform::Localisation::Load());
-        ASSERT_TRUE(Platform::Localisation::SetCurrentLanguage("en-GB", false));
-    }
-};
+using Utils = Zel::Testing::LocalisedTest;
 } // namespace
 
 TEST_F(Utils, HashIsTheLittleEndianHeadOfTheSha1)

@@ -1,4 +1,5 @@
 #include "paths/Bezier.h"
+#include "paths/tests/PathFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,7 @@ using Zel::Path::Curves::Bezier;
 namespace
 {
 constexpr float kArc = 0.5522848f;
-
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-5f)
-{
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using PathTest::ExpectNear;
 
 std::vector<Vec3> QuarterCircle(float r)
 {

@@ -1,4 +1,5 @@
 #include "paths/ZelPathEdit.h"
+#include "paths/tests/PathFixture.h"
 
 #include "platform/core/Engine.h"
 
@@ -18,13 +19,6 @@ using Zel::Path::Curves::Bezier;
 
 namespace
 {
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-5f)
-{
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
 BezierCurve Curve(int index, std::vector<Vec3> points)
 {
     BezierCurve c(index);
@@ -40,11 +34,10 @@ BezierCurve Curve(int index, std::vector<Vec3> points)
     return c;
 }
 
-struct Fixture
+using PathTest::ExpectNear;
+
+struct Fixture : PathTest::PathFixture<>
 {
-    Platform::Engine engine;
-    Platform::GameObject* object = Platform::GameObject::Create("Path");
-    ZelPath* path = object->AddComponent<ZelPath>();
     ZelPathEdit* edit = object->AddComponent<ZelPathEdit>();
 };
 

@@ -1,4 +1,5 @@
 #include "paths/ZelTiledPath.h"
+#include "paths/tests/PathFixture.h"
 #include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,7 @@ using Zel::Path::ZelTiledPath;
 
 namespace
 {
-BezierCurve Straight(int index, std::vector<Vec3> pts)
-{
-    BezierCurve c(index);
-    const int n = static_cast<int>(pts.size());
-    for (int k = 0; k < n; ++k)
-    {
-        c.m_Position.push_back(pts[static_cast<size_t>(k)]);
-        c.m_Rotation.push_back(Quaternion::identity());
-        c.m_Handle.push_back(k > 0 ? (pts[static_cast<size_t>(k - 1)] - pts[static_cast<size_t>(k)]) / 3
-                                   : Vec3{});
-        c.m_Handle.push_back(k + 1 < n ? (pts[static_cast<size_t>(k + 1)] - pts[static_cast<size_t>(k)]) / 3
-                                       : Vec3{});
-    }
-    return c;
-}
+using PathTest::Straight;
 
 float Area(const std::vector<Vec3>& v, const std::vector<int32_t>& idx, size_t from = 0, size_t to = SIZE_MAX)
 {

@@ -1,4 +1,5 @@
 #include "paths/ZelPath.h"
+#include "paths/tests/PathFixture.h"
 
 #include "platform/core/Engine.h"
 
@@ -24,38 +25,9 @@ using Zel::Path::Curves::Bezier;
 
 namespace
 {
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-5f)
-{
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
-// A straight curve through the points with handles a third of the way to
-// each neighbour.
-BezierCurve Straight(int index, std::vector<Vec3> points)
-{
-    BezierCurve c(index);
-    const int n = static_cast<int>(points.size());
-    for (int k = 0; k < n; ++k)
-    {
-        c.m_Position.push_back(points[static_cast<size_t>(k)]);
-        c.m_Rotation.push_back(Quaternion::identity());
-        Vec3 in = k > 0 ? (points[static_cast<size_t>(k - 1)] - points[static_cast<size_t>(k)]) / 3 : Vec3{};
-        Vec3 out =
-            k + 1 < n ? (points[static_cast<size_t>(k + 1)] - points[static_cast<size_t>(k)]) / 3 : Vec3{};
-        c.m_Handle.push_back(in);
-        c.m_Handle.push_back(out);
-    }
-    return c;
-}
-
-struct Fixture
-{
-    Platform::Engine engine;
-    Platform::GameObject* object = Platform::GameObject::Create("Path");
-    ZelPath* path = object->AddComponent<ZelPath>();
-};
+using Fixture = PathTest::PathFixture<>;
+using PathTest::ExpectNear;
+using PathTest::Straight;
 
 Bezier::WorldToScreen Ortho()
 {

@@ -1,4 +1,5 @@
 #include "paths/ZelPath.h"
+#include "paths/tests/PathFixture.h"
 #include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
@@ -21,29 +22,6 @@ using Zel::Path::Curves::Bezier;
 
 namespace
 {
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
-BezierCurve Straight(int index, std::vector<Vec3> points)
-{
-    BezierCurve c(index);
-    const int n = static_cast<int>(points.size());
-    for (int k = 0; k < n; ++k)
-    {
-        c.m_Position.push_back(points[static_cast<size_t>(k)]);
-        c.m_Rotation.push_back(Quaternion::identity());
-        c.m_Handle.push_back(k > 0 ? (points[static_cast<size_t>(k - 1)] - points[static_cast<size_t>(k)]) / 3
-                                   : Vec3{});
-        c.m_Handle.push_back(
-            k + 1 < n ? (points[static_cast<size_t>(k + 1)] - points[static_cast<size_t>(k)]) / 3 : Vec3{});
-    }
-    return c;
-}
-
 // Gathers a tag for every point.
 class Tagged : public ZelPath
 {
@@ -51,12 +29,14 @@ class Tagged : public ZelPath
     void OnGatherPointData(PointId p, PointData& data) override { data["tag"] = p.ToString(); }
 };
 
-struct Fixture
+using Fixture = PathTest::PathFixture<>;
+using PathTest::Straight;
+
+// The road map's points are joined from pieces: near at 1e-4.
+void ExpectNear(Vec3 a, Vec3 b)
 {
-    Platform::Engine engine;
-    Platform::GameObject* object = Platform::GameObject::Create("Path");
-    ZelPath* path = object->AddComponent<ZelPath>();
-};
+    PathTest::ExpectNear(a, b, 1e-4f);
+}
 } // namespace
 
 TEST(RoadMap, OneStraightCurveIsOneRoad)

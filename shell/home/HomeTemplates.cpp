@@ -21,6 +21,7 @@
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/navigation/NewNavBar.h"
 #include "shell/navigation/SampleScene.h"
+#include "shell/navigation/ScreenMount.h"
 #include "shell/popups/Popups.h"
 #include "shell/widgets/WidgetTemplates.h"
 
@@ -210,17 +211,10 @@ void BuildHomeScene(GameObject& root)
     Kit::Node scene = Kit::Node::Screen(root);
     AddSampleServices(scene, "home.sample.consent");
 
-    Engine& engine = Engine::Current();
     auto* menus = root.AddComponent<MenuController>();
-    if (GameObject* home = engine.Instantiate("MainMenu", scene.object()))
-    {
-        Kit::Node(home).Fill(0, kBarHeight, 0, 0);
-        if (auto* m = home->GetComponent<MainMenu>())
-        {
-            menus->SetScreen(GameScreenID::MAIN_MENU, m);
-            IHomeScreen::SetInstance(m);
-        }
-    }
+    if (auto* home = MountScreen<MainMenu>(*scene.object(), *menus, GameScreenID::MAIN_MENU, "MainMenu",
+                                           ScreenMount().Above(kBarHeight)))
+        IHomeScreen::SetInstance(home);
     Kit::Node hub = scene.Child("Hub");
     hub.Fill(0, kBarHeight, 0, 0);
     Kit::Node hubPanel = hub.Child("Panel");
@@ -231,14 +225,7 @@ void BuildHomeScene(GameObject& root)
         .BestFit();
     menus->SetScreen(GameScreenID::TOP_RIGHT, hub.object()->AddComponent<StandInHub>());
 
-    if (GameObject* bar = engine.Instantiate("NewNavBar", scene.object()))
-    {
-        auto* rt = static_cast<RectTransform*>(bar->transform());
-        rt->SetAnchors({0.5f, 0}, {0.5f, 0});
-        rt->SetPivot({0.5f, 0});
-        rt->SetAnchoredPosition({0, 0});
-        menus->SetNavbar(bar->GetComponent<NewNavBar>());
-    }
+    MountNavBar(*scene.object(), menus);
     Kit::Node popups = scene.Child("Popups");
     popups.Fill();
     popups.object()->AddComponent<PopupManager>();

@@ -45,41 +45,6 @@ std::string PathOf(const GameObject* g)
     return path;
 }
 
-std::string Size(Vec2 v)
-{
-    std::ostringstream s;
-    s << std::lround(v.x) << " x " << std::lround(v.y);
-    return s.str();
-}
-
-// Whether the label's text fits its rectangle as it is set up: wrapping at
-// the rectangle's width, best-fit labels at their smallest size. Lines
-// below the first that do not fit are cut off when drawn, so several lines
-// must fit whole; a single line is always drawn, and fits when its glyphs
-// do (its height less the leading below the glyphs).
-bool Fits(const Text& t, Rect rect, Vec2& need)
-{
-    const bool wrap = t.horizontalOverflow() == Text::HorizontalWrapMode::Wrap;
-    TextMeasureRequest req;
-    req.runs = t.runs();
-    req.font = t.font().get();
-    req.fontSize =
-        t.resizeTextForBestFit() ? std::min(t.resizeTextMinSize(), t.resizeTextMaxSize()) : t.fontSize();
-    req.style = t.fontStyle();
-    req.lineSpacing = t.lineSpacing();
-    req.wrapWidth = wrap ? std::max(rect.width, 0.001f) : 0;
-    need = TextMetrics::Measure(req);
-    TextMeasureRequest one = req;
-    TextRun sample;
-    sample.text = "Ag";
-    one.runs = {sample};
-    one.wrapWidth = 0;
-    const float line = TextMetrics::Measure(one).y;
-    const bool singleLine = line <= 0 || need.y < line * 1.5f;
-    const float leading = singleLine ? std::max(0.0f, line - static_cast<float>(req.fontSize)) : 0;
-    return need.x <= rect.width + 0.5f && need.y - leading <= rect.height + 0.5f;
-}
-
 struct Entry
 {
     const TemplateInfo* info;
@@ -440,14 +405,8 @@ std::vector<GalleryFault> CheckTemplate(GameObject& root, const std::string& lan
             else if (auto it = english.find(text->plainText()); it != english.end())
                 add("english text \"" + text->plainText() + "\" (" + it->second + ") at " + PathOf(g));
         }
-        RectTransform* rt = text->rectTransform();
-        if (!rt)
-            continue;
-        const Rect r = rt->rect();
-        Vec2 need;
-        if (!Fits(*text, r, need))
-            add("overflow at " + PathOf(g) + ": \"" + text->plainText() + "\" needs " + Size(need) +
-                ", has " + Size({r.width, r.height}));
+        if (const std::string why = TextOverflow(*text); !why.empty())
+            add("overflow at " + PathOf(g) + ": \"" + text->plainText() + "\" " + why);
     }
     return faults;
 }

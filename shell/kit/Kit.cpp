@@ -4,6 +4,9 @@
 #include "platform/core/Log.h"
 #include "shell/kit/LocalisedText.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Sudoku::Kit
 {
 
@@ -429,6 +432,43 @@ ScrollList VerticalScrollList(Node& view, float spacing, std::string contentName
     scroll->SetViewport(viewport.rect());
     scroll->SetContent(content.rect());
     return {scroll, content};
+}
+
+namespace
+{
+std::string SizeText(Vec2 v)
+{
+    return std::to_string(std::lround(v.x)) + " x " + std::to_string(std::lround(v.y));
+}
+} // namespace
+
+std::string TextOverflow(const Text& t)
+{
+    const RectTransform* rt = t.rectTransform();
+    if (!rt || t.plainText().empty())
+        return {};
+    const Rect rect = rt->rect();
+    const bool wrap = t.horizontalOverflow() == Text::HorizontalWrapMode::Wrap;
+    TextMeasureRequest req;
+    req.runs = t.runs();
+    req.font = t.font().get();
+    req.fontSize =
+        t.resizeTextForBestFit() ? std::min(t.resizeTextMinSize(), t.resizeTextMaxSize()) : t.fontSize();
+    req.style = t.fontStyle();
+    req.lineSpacing = t.lineSpacing();
+    req.wrapWidth = wrap ? std::max(rect.width, 0.001f) : 0;
+    const Vec2 need = TextMetrics::Measure(req);
+    TextMeasureRequest one = req;
+    TextRun sample;
+    sample.text = "Ag";
+    one.runs = {sample};
+    one.wrapWidth = 0;
+    const float line = TextMetrics::Measure(one).y;
+    const bool singleLine = line <= 0 || need.y < line * 1.5f;
+    const float leading = singleLine ? std::max(0.0f, line - static_cast<float>(req.fontSize)) : 0;
+    if (need.x <= rect.width + 0.5f && need.y - leading <= rect.height + 0.5f)
+        return {};
+    return "needs " + SizeText(need) + ", has " + SizeText({rect.width, rect.height});
 }
 
 } // namespace Sudoku::Kit

@@ -197,4 +197,13 @@ ScrollList VerticalScrollList(Node& view, float spacing, std::string contentName
 // Applies a text style to a label (size, face, weight, colour).
 void ApplyStyle(Platform::Text& text, const Theme::TextStyle& style);
 
+// Why a label's text does not fit its rectangle as it is set up ("needs
+// W x H, has W x H"), or "" when it fits (or has no rectangle or no text).
+// Measured with the renderer's metrics: wrapping at the rectangle's width,
+// best-fit labels at their smallest size. Lines below the first that do not
+// fit are cut off when drawn, so several lines must fit whole; a single line
+// is always drawn, and fits when its glyphs do (its height less the leading
+// below the glyphs). The gallery and the screens' tests share this check.
+std::string TextOverflow(const Platform::Text& text);
+
 } // namespace Sudoku::Kit

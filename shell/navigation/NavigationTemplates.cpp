@@ -10,6 +10,7 @@
 #include "shell/kit/Templates.h"
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/NewNavBar.h"
+#include "shell/navigation/ScreenMount.h"
 #include "shell/popups/Popups.h"
 
 #include <memory>
@@ -288,14 +289,7 @@ void BuildNavigationSample(GameObject& root)
         { MenuController::Instance()->GoToGameScreen(GameScreenID::MAIN_MENU, nullptr, true); };
 
     Engine& engine = Engine::Current();
-    GameObject* bar = engine.Instantiate("NewNavBar", sample.object());
-    if (bar)
-    {
-        auto* rt = static_cast<RectTransform*>(bar->transform());
-        rt->SetAnchors({0.5f, 0}, {0.5f, 0});
-        rt->SetPivot({0.5f, 0});
-        rt->SetAnchoredPosition({0, 0});
-    }
+    GameObject* bar = MountNavBar(*sample.object(), nullptr);
     Kit::Node popups = sample.Child("Popups");
     popups.Fill();
     if (GameObject* info = engine.Instantiate("BasePopupFrame", popups.object()))

@@ -76,24 +76,6 @@ std::int64_t Sum(const std::vector<std::int64_t>& values)
 
 // ---- set-up ----
 
-void ProfileScreen::SetParts(const Parts& parts)
-{
-    m_BestScoreLabel = parts.bestScore;
-    m_BestScoreDifficultyLabel = parts.bestScoreDifficulty;
-    m_DailyChallengesLabel = parts.dailyChallenges;
-    m_TotalGamesLabel = parts.totalGames;
-    m_BestScoreHeadLabel = parts.bestScoreHead;
-    m_BestScoreHeadDifficultyLabel = parts.bestScoreHeadDifficulty;
-    m_TotalGamesHeadLabel = parts.totalGamesHead;
-    m_Footer = parts.footer;
-    m_FBLoginButton = parts.fbLoginButton;
-    m_Avatar = parts.avatar;
-    m_ScrollRect = parts.scrollRect;
-    m_LeaderboardsBtn = parts.leaderboardsBtn;
-    m_ChampionshipContainer = parts.championshipContainer;
-    m_TrophyReel = parts.trophyReel;
-}
-
 void ProfileScreen::Start()
 {
     if (!m_Listening)
@@ -123,7 +105,7 @@ void ProfileScreen::FindEntries()
     if (m_EntriesFound)
         return;
     m_EntriesFound = true;
-    GameObject* container = m_ChampionshipContainer.get();
+    GameObject* container = m_Parts.championshipContainer.get();
     IChampionshipProfileEntryFactory* factory = IChampionshipProfileEntryFactory::Instance();
     if (factory && container)
         for (int i = 0; i < User::ChampionshipStats::kNumChampionships; ++i)
@@ -141,7 +123,7 @@ void ProfileScreen::FindEntries()
 
 void ProfileScreen::ScrollToTop()
 {
-    if (ScrollRect* s = m_ScrollRect.get())
+    if (ScrollRect* s = m_Parts.scrollRect.get())
         s->SetVerticalNormalizedPosition(1);
 }
 
@@ -158,13 +140,13 @@ void ProfileScreen::SpecificShow(const ScreenArgsPtr&)
     if (m_ChampRules.empty() && !m_WaitForChampionshipRulesLoad.IsRunning())
         m_WaitForChampionshipRulesLoad = StartRoutine(WaitForChampionshipRulesLoad());
 
-    if (GameObject* footer = m_Footer.get())
+    if (GameObject* footer = m_Parts.footer.get())
         footer->SetActive(true);
     if (GameObject* p = panel())
         p->SetActive(true);
     Database* db = Database::Instance();
     m_Player = db ? db->GetUser() : nullptr;
-    if (Button* b = m_LeaderboardsBtn.get())
+    if (Button* b = m_Parts.leaderboardsBtn.get())
     {
         b->onClick().RemoveAllListeners();
         Ref<ProfileScreen> self(this);
@@ -235,20 +217,20 @@ void ProfileScreen::FillStats()
 
     const std::string bestText = best > 0 ? std::to_string(best) : kNone;
     const std::string difficultyText = best > 0 ? Global::GetDifficultyName(difficulty, true) : kNoDifficulty;
-    SetText(m_BestScoreLabel, bestText);
-    SetText(m_BestScoreDifficultyLabel, difficultyText);
-    SetText(m_DailyChallengesLabel, daily > 0 ? std::to_string(daily) : kNone);
-    SetText(m_TotalGamesLabel, total > 0 ? std::to_string(total) : kNone);
-    SetText(m_BestScoreHeadLabel, best > 0 ? std::to_string(static_cast<std::int32_t>(best)) : kNone);
-    SetText(m_BestScoreHeadDifficultyLabel, difficultyText);
-    SetText(m_TotalGamesHeadLabel, h2hTotal > 0 ? std::to_string(h2hTotal) : kNone);
+    SetText(m_Parts.bestScore, bestText);
+    SetText(m_Parts.bestScoreDifficulty, difficultyText);
+    SetText(m_Parts.dailyChallenges, daily > 0 ? std::to_string(daily) : kNone);
+    SetText(m_Parts.totalGames, total > 0 ? std::to_string(total) : kNone);
+    SetText(m_Parts.bestScoreHead, best > 0 ? std::to_string(static_cast<std::int32_t>(best)) : kNone);
+    SetText(m_Parts.bestScoreHeadDifficulty, difficultyText);
+    SetText(m_Parts.totalGamesHead, h2hTotal > 0 ? std::to_string(h2hTotal) : kNone);
 }
 
 void ProfileScreen::ShowUser(int returnCode, const std::shared_ptr<User>& user)
 {
     if (returnCode != 0 || !user)
         return;
-    if (Image* avatar = m_Avatar.get())
+    if (Image* avatar = m_Parts.avatar.get())
         if (auto sprite = Sprites::Load(AvatarArtOf(*user)))
             avatar->SetSprite(sprite);
 }
@@ -257,7 +239,7 @@ void ProfileScreen::Hide()
 {
     BaseScreen::Hide();
     m_IsShowing = false;
-    if (GameObject* footer = m_Footer.get())
+    if (GameObject* footer = m_Parts.footer.get())
         footer->SetActive(false);
     if (GameObject* p = panel())
         p->SetActive(false);
@@ -308,14 +290,14 @@ const std::string& ProfileScreen::GetTrophyObject(int place) const
 
 void ProfileScreen::ShowTrophyReel(IChampionshipProfileEntry* entry)
 {
-    GameObject* container = m_ChampionshipContainer.get();
+    GameObject* container = m_Parts.championshipContainer.get();
     if (!entry || !container)
         return;
     HideTrophyReel(entry);
-    GameObject* reel = Engine::Current().Instantiate(m_TrophyReel, container);
+    GameObject* reel = Engine::Current().Instantiate(m_Parts.trophyReel, container);
     if (!reel)
     {
-        M::LogWarning(kLogChannel, "No trophy reel template \"" + m_TrophyReel + "\"");
+        M::LogWarning(kLogChannel, "No trophy reel template \"" + m_Parts.trophyReel + "\"");
         return;
     }
     GameObject* own = entry->entryObject();
@@ -362,10 +344,8 @@ void ProfileScreen::HideTrophyReel(IChampionshipProfileEntry* entry)
 
 void ProfileScreen::SetFBLabel(bool loggedIn)
 {
-    if (GameObject* button = m_FBLoginButton.get())
-        if (Transform* label = button->transform()->Find("Label"))
-            SetLabelTerm(label->gameObject()->GetComponent<Text>(),
-                         loggedIn ? SettingsScreen::kDisconnectTerm : SettingsScreen::kConnectTerm);
+    if (Text* label = m_Parts.fbLoginLabel.get())
+        SetLabelTerm(label, loggedIn ? SettingsScreen::kDisconnectTerm : SettingsScreen::kConnectTerm);
 }
 
 void ProfileScreen::ToggleFBButtons(bool isLoggedIn)
@@ -403,7 +383,7 @@ void ProfileScreen::OnFBLogout(const std::any&)
                                        " is not in the reward catalogue: the picture stays as it was");
         return;
     }
-    if (Image* avatar = m_Avatar.get())
+    if (Image* avatar = m_Parts.avatar.get())
         if (auto sprite = Sprites::Load("UI/Avatars/" + unlockable->name))
             avatar->SetSprite(sprite);
 }
@@ -412,7 +392,7 @@ void ProfileScreen::FBPictureFetched(const std::any& arg)
 {
     M::Log(kLogChannel, "Got FB profile pic sprite event");
     if (const auto* sprite = std::any_cast<std::shared_ptr<Sprite>>(&arg))
-        if (Image* avatar = m_Avatar.get(); avatar && *sprite)
+        if (Image* avatar = m_Parts.avatar.get(); avatar && *sprite)
             avatar->SetSprite(*sprite);
 }
 

@@ -104,26 +104,22 @@ class ProfileScreen : public BaseScreen
     const std::vector<ChampionshipTypeRules>& championshipRules() const { return m_ChampRules; }
     const std::vector<IChampionshipProfileEntry*>& championshipEntries() const { return m_ChampEntries; }
 
-    // Scene data.
+    // The template's parts, given once by the builder; the footer comes
+    // later from the scene (SetFooter).
     struct Parts
     {
-        Platform::Text* bestScore = nullptr;
-        Platform::Text* bestScoreDifficulty = nullptr;
-        Platform::Text* dailyChallenges = nullptr;
-        Platform::Text* totalGames = nullptr;
-        Platform::Text* bestScoreHead = nullptr;
-        Platform::Text* bestScoreHeadDifficulty = nullptr;
-        Platform::Text* totalGamesHead = nullptr;
-        Platform::GameObject* footer = nullptr;
-        Platform::GameObject* fbLoginButton = nullptr;
-        Platform::Image* avatar = nullptr;
-        Platform::ScrollRect* scrollRect = nullptr;
-        Platform::Button* leaderboardsBtn = nullptr;
-        Platform::GameObject* championshipContainer = nullptr;
+        Platform::Ref<Platform::Text> bestScore, bestScoreDifficulty, dailyChallenges, totalGames;
+        Platform::Ref<Platform::Text> bestScoreHead, bestScoreHeadDifficulty, totalGamesHead;
+        Platform::Ref<Platform::GameObject> footer;
+        Platform::Ref<Platform::Text> fbLoginLabel;
+        Platform::Ref<Platform::Image> avatar;
+        Platform::Ref<Platform::ScrollRect> scrollRect;
+        Platform::Ref<Platform::Button> leaderboardsBtn;
+        Platform::Ref<Platform::GameObject> championshipContainer;
         std::string trophyReel = "TrophyReel";
     };
-    void SetParts(const Parts& parts);
-    void SetFooter(Platform::GameObject* footer) { m_Footer = footer; }
+    void SetParts(Parts parts) { m_Parts = std::move(parts); }
+    void SetFooter(Platform::GameObject* footer) { m_Parts.footer = footer; }
 
   private:
     void FindEntries();
@@ -132,17 +128,9 @@ class ProfileScreen : public BaseScreen
     void ScrollToTop();
     void SetFBLabel(bool loggedIn);
 
-    Platform::Ref<Platform::Text> m_BestScoreLabel, m_BestScoreDifficultyLabel, m_DailyChallengesLabel,
-        m_TotalGamesLabel, m_BestScoreHeadLabel, m_BestScoreHeadDifficultyLabel, m_TotalGamesHeadLabel;
-    Platform::Ref<Platform::GameObject> m_Footer;
-    Platform::Ref<Platform::GameObject> m_FBLoginButton;
-    Platform::Ref<Platform::Image> m_Avatar;
-    Platform::Ref<Platform::ScrollRect> m_ScrollRect;
+    Parts m_Parts;
     std::array<std::string, 6> m_Trophies = {"TrophyPlatinum", "TrophyGold",    "TrophySilver",
                                              "TrophyBronze",   "TrophyDefault", ""};
-    Platform::Ref<Platform::Button> m_LeaderboardsBtn;
-    Platform::Ref<Platform::GameObject> m_ChampionshipContainer;
-    std::string m_TrophyReel = "TrophyReel";
     std::vector<IChampionshipProfileEntry*> m_ChampEntries;
     bool m_EntriesFound = false;
     std::shared_ptr<User> m_Player;

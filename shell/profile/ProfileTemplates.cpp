@@ -23,6 +23,7 @@
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/navigation/NewNavBar.h"
 #include "shell/navigation/SampleScene.h"
+#include "shell/navigation/ScreenMount.h"
 #include "shell/popups/Popups.h"
 #include "shell/profile/BadWordFilterComponent.h"
 #include "shell/profile/EditProfileScreen.h"
@@ -391,10 +392,10 @@ void BuildProfileScreen(GameObject& root)
     Node social = content.Child("Social");
     social.Size({kCardWidth, 130});
     social.GetOrAdd<LayoutElement>()->SetPreferredHeight(130);
-    parts.fbLoginButton =
+    Node facebook =
         Kit::WideButton(social, "FacebookButton", Theme::ButtonColour::Blue, SettingsScreen::kConnectTerm,
-                        Kit::Call(profile, &ProfileScreen::OnClickFb))
-            .object();
+                        Kit::Call(profile, &ProfileScreen::OnClickFb));
+    parts.fbLoginLabel = facebook.Find("Label").label();
 
     Node championships = content.Child("Championships");
     championships.Size({kCardWidth, 100}).Column(Theme::Space::M, 0);
@@ -523,25 +524,15 @@ void BuildProfileScene(GameObject& root)
         .BestFit();
     menus->SetScreen(GameScreenID::MAIN_MENU, home.object()->AddComponent<StandInHome>());
 
-    if (GameObject* profile = engine.Instantiate("ProfileScreen", scene.object()))
-    {
-        profile->SetName("Profile");
-        // Above the bar and its profile strip.
-        Node(profile).Fill(0, kBarHeight + kBarStrip, 0, 0);
-        menus->SetScreen(GameScreenID::PROFILE, profile->GetComponent<ProfileScreen>());
-    }
-    EditProfileScreen* editScreen = nullptr;
-    if (GameObject* edit = engine.Instantiate("EditProfileScreen", scene.object()))
-    {
-        edit->SetName("EditProfile");
-        editScreen = edit->GetComponent<EditProfileScreen>();
-        menus->SetScreen(GameScreenID::EDIT_PROFILE_SCREEN, editScreen);
-    }
-    if (GameObject* settings = engine.Instantiate("SettingsScreen", scene.object()))
-    {
-        settings->SetName("Settings");
-        menus->SetScreen(GameScreenID::SETTINGS, settings->GetComponent<SettingsScreen>());
-    }
+    // Above the bar and its profile strip.
+    auto* profile =
+        MountScreen<ProfileScreen>(*scene.object(), *menus, GameScreenID::PROFILE, "ProfileScreen",
+                                   ScreenMount().Named("Profile").Above(kBarHeight + kBarStrip));
+    auto* editScreen =
+        MountScreen<EditProfileScreen>(*scene.object(), *menus, GameScreenID::EDIT_PROFILE_SCREEN,
+                                       "EditProfileScreen", ScreenMount().Named("EditProfile"));
+    MountScreen(*scene.object(), *menus, GameScreenID::SETTINGS, "SettingsScreen",
+                ScreenMount().Named("Settings"));
     // The footer hides behind the bar and slides up above it.
     GameObject* footer = engine.Instantiate("StickyFooter", scene.object());
     if (footer)
@@ -551,21 +542,15 @@ void BuildProfileScene(GameObject& root)
         f.rect()->SetAnchoredPosition({0, kBarHeight - kFooterHeight});
         f.rect()->SetSizeDelta({1080, kFooterHeight});
     }
-    if (GameObject* bar = engine.Instantiate("NewNavBar", scene.object()))
+    if (GameObject* bar = MountNavBar(*scene.object(), menus))
     {
-        auto* rt = static_cast<RectTransform*>(bar->transform());
-        rt->SetAnchors({0.5f, 0}, {0.5f, 0});
-        rt->SetPivot({0.5f, 0});
-        rt->SetAnchoredPosition({0, 0});
         auto* navbar = bar->GetComponent<NewNavBar>();
-        menus->SetNavbar(navbar);
         if (editScreen)
             if (Transform* header = editScreen->transform()->Find("Panel/Header"))
                 navbar->SetProfileHeader(header->gameObject()->GetComponent<PlayerProfileHeader>());
     }
-    if (footer)
-        if (GameObject* profile = scene.Find("Profile").object())
-            profile->GetComponent<ProfileScreen>()->SetFooter(footer);
+    if (footer && profile)
+        profile->SetFooter(footer);
     Node popups = scene.Child("Popups");
     popups.Fill();
     if (GameObject* language = engine.Instantiate("LanguageSelectPopup", popups.object()))

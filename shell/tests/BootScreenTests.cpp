@@ -10,7 +10,8 @@
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
 #include "platform/testing/Golden.h"
-#include "platform/testing/TempFolder.h"
+#include "platform/testing/HarnessFixture.h"
+#include "shell/tests/ShellHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -26,23 +27,20 @@ const std::filesystem::path kGoldenDir =
 TEST(BootScreens, PrivacyPopupOverTheLoadingScreenThenTheTitleWithItsRays)
 {
     Localisation::SetCurrentLanguage("en-GB", false);
-    Platform::Testing::TempFolder folder;
-    std::filesystem::create_directories(folder.Path() / "data");
-    Files::SetDataFolder(folder.Path() / "data");
-    Prefs::UseFile(folder.Path() / "data" / "preferences.json");
-    Zel::Debugging::M::ResetForTests();
-    Zel::Debugging::M::Init("");
+    Platform::Testing::HeadlessOptions options;
+    options.preferencesFile = true;
+    options.settleFrames = 1;
+    options.start = Sudoku::Testing::StartLogger;
     {
-        AppHarness app;
-        ASSERT_TRUE(app.ok()) << app.error();
-        ASSERT_TRUE(app.Boot(
+        Platform::Testing::HeadlessApp t(
             [](Engine& e)
             {
                 Sudoku::RegisterBootTemplates(e);
                 e.RegisterScene(0, "Boot", Sudoku::BuildBootScene);
                 e.RegisterScene(1, "Main", [](Scene&) { GameObject::Create("MainMarker"); });
-            }));
-        app.Step(1);
+            },
+            options);
+        AppHarness& app = t.app();
         GameObject* loading = app.Find("SplashCanvas/LoadingScreen");
         ASSERT_NE(loading, nullptr);
         loading->GetComponent<Sudoku::LoadingScreen>()->RandomSource().Seed(4);
@@ -60,8 +58,5 @@ TEST(BootScreens, PrivacyPopupOverTheLoadingScreenThenTheTitleWithItsRays)
         Platform::Testing::ExpectMatchesGolden(*title, kGoldenDir / "boot-title.png");
         app.StepSeconds(3);
         EXPECT_NE(app.Find("MainMarker"), nullptr);
-        app.Shutdown(false);
     }
-    Prefs::UseFile({});
-    Files::SetDataFolder({});
 }

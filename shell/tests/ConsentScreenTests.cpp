@@ -16,8 +16,10 @@
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
 #include "platform/testing/Golden.h"
+#include "platform/testing/HarnessFixture.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
+#include "shell/tests/ShellHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -40,73 +42,56 @@ int s_BehindTaps = 0;
 
 // Scene 0: a page, the event bus, the consent state (when asked) and the
 // consent-popup controller with the real templates.
-class ConsentApp
+class ConsentApp : public Platform::Testing::HeadlessApp
 {
   public:
-    explicit ConsentApp(bool withState = false) : m_App(Options(m_Folder.Path() / "shots"))
-    {
-        std::filesystem::create_directories(m_Folder.Path() / "data");
-        Files::SetDataFolder(m_Folder.Path() / "data");
-        Prefs::UseFile(m_Folder.Path() / "data" / "preferences.json");
-        Zel::Debugging::M::ResetForTests();
-        Zel::Debugging::M::Init("");
-        ParentNeededPopup::SeedQuestions(11);
-        EXPECT_TRUE(m_App.ok()) << m_App.error();
-        EXPECT_TRUE(m_App.Boot(
-            [withState](Engine& e)
-            {
-                RegisterConsentTemplates(e);
-                e.RegisterScene(
-                    0, "ConsentTest",
-                    [withState](Scene&)
-                    {
-                        GameObject* cam = GameObject::Create("Main Camera");
-                        cam->AddComponent<Camera>()->SetBackgroundColor(Sudoku::Theme::Palette::Background);
-                        GameObject* page = CreateCanvas("MainCanvas");
-                        Sudoku::Kit::Node pageNode = Sudoku::Kit::Node::Screen(*CreateUIObject("Page", page));
-                        // A button beneath, where no popup panel covers it.
-                        pageNode.Child("Behind")
-                            .Place(Sudoku::Kit::Place::Top, {600, 150}, {0, -20})
-                            .OnTap([] { ++s_BehindTaps; });
-                        GameObject::Create("EventManager")->AddComponent<Zel::Core::EventManager>()->Init();
-                        if (withState)
-                        {
-                            auto* state = GameObject::Create("GDPR")->AddComponent<GDPRController>();
-                            state->Init();
-                        }
-                        BuildConsentPopupController();
-                    });
-            }));
-        m_App.Step(2);
-    }
-    ~ConsentApp()
-    {
-        ParentNeededPopup::SeedQuestions(std::nullopt);
-        m_App.Shutdown(false);
-        Prefs::UseFile({});
-        Files::SetDataFolder({});
-    }
-    AppHarness& app() { return m_App; }
+    explicit ConsentApp(bool withState = false) : HeadlessApp(ConsentScene(withState), Options()) {}
     GDPRPopupController* controller() { return GDPRPopupController::Instance(); }
-    std::string Label(const std::string& path) { return m_App.Label(kRoot + path).value_or("<none>"); }
-    void Tap(const std::string& path)
-    {
-        std::string why;
-        ASSERT_TRUE(m_App.Tap(kRoot + path, &why)) << path << ": " << why;
-        m_App.Step(1);
-    }
-    bool Shown(const std::string& popup) { return m_App.IsActive(kRoot + popup + "/Panel"); }
+    std::string Label(const std::string& path) { return HeadlessApp::Label(kRoot + path); }
+    void Tap(const std::string& path) { HeadlessApp::Tap(kRoot + path); }
+    bool Shown(const std::string& popup) { return app().IsActive(kRoot + popup + "/Panel"); }
     int Stored(const char* key) { return PreferenceStore(Prefs::Store().File()).GetInt(key, -1); }
 
   private:
-    static HarnessOptions Options(const std::filesystem::path& shots)
+    static Platform::Testing::HeadlessOptions Options()
     {
-        HarnessOptions o;
-        o.screenshotDir = shots;
+        Platform::Testing::HeadlessOptions o;
+        o.preferencesFile = true;
+        o.resets = {[] { ParentNeededPopup::SeedQuestions(std::nullopt); }};
+        o.start = []
+        {
+            Sudoku::Testing::StartLogger();
+            ParentNeededPopup::SeedQuestions(11);
+        };
         return o;
     }
-    Platform::Testing::TempFolder m_Folder;
-    AppHarness m_App;
+    static Scenes ConsentScene(bool withState)
+    {
+        return [withState](Engine& e)
+        {
+            RegisterConsentTemplates(e);
+            e.RegisterScene(
+                0, "ConsentTest",
+                [withState](Scene&)
+                {
+                    GameObject* cam = GameObject::Create("Main Camera");
+                    cam->AddComponent<Camera>()->SetBackgroundColor(Sudoku::Theme::Palette::Background);
+                    GameObject* page = CreateCanvas("MainCanvas");
+                    Sudoku::Kit::Node pageNode = Sudoku::Kit::Node::Screen(*CreateUIObject("Page", page));
+                    // A button beneath, where no popup panel covers it.
+                    pageNode.Child("Behind")
+                        .Place(Sudoku::Kit::Place::Top, {600, 150}, {0, -20})
+                        .OnTap([] { ++s_BehindTaps; });
+                    GameObject::Create("EventManager")->AddComponent<Zel::Core::EventManager>()->Init();
+                    if (withState)
+                    {
+                        auto* state = GameObject::Create("GDPR")->AddComponent<GDPRController>();
+                        state->Init();
+                    }
+                    BuildConsentPopupController();
+                });
+        };
+    }
 };
 
 std::string En(const char* term)
@@ -251,29 +236,6 @@ TEST_F(ConsentScreens, PrivacyPopupLooksAsItShould)
 
 namespace
 {
-// Why a label's text does not fit its box ("" when it fits): measured with
-// the renderer's metrics at the size it is drawn (a best-fit label at its
-// smallest size).
-std::string Overflow(Text* t)
-{
-    auto* rt = dynamic_cast<RectTransform*>(t->transform());
-    if (!rt || t->text().empty())
-        return {};
-    const Vec2 box = rt->rect().size();
-    TextMeasureRequest r;
-    r.runs = t->runs();
-    r.font = t->font().get();
-    r.fontSize = t->resizeTextForBestFit() ? t->resizeTextMinSize() : t->fontSize();
-    r.style = t->fontStyle();
-    r.lineSpacing = t->lineSpacing();
-    r.wrapWidth = t->horizontalOverflow() == Text::HorizontalWrapMode::Wrap ? box.x : 0;
-    const Vec2 size = TextMetrics::Measure(r);
-    if (size.x > box.x + 1 || size.y > box.y + 1)
-        return "needs " + std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)) + ", has " +
-               std::to_string(int(box.x)) + " x " + std::to_string(int(box.y));
-    return {};
-}
-
 bool InScrolledContent(const GameObject* g)
 {
     for (const GameObject* p = g->parent(); p; p = p->parent())
@@ -318,7 +280,7 @@ TEST_F(ConsentScreens, EveryTemplateHasItsTermsInEveryLanguageAndNoTextOverflows
             {
                 if (InScrolledContent(label->gameObject()))
                     continue;
-                const std::string why = Overflow(label);
+                const std::string why = Sudoku::Kit::TextOverflow(*label);
                 EXPECT_EQ(why, "") << name << " " << language.code << ": " << label->gameObject()->GetPath()
                                    << " \"" << label->text() << "\"";
             }

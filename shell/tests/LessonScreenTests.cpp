@@ -23,6 +23,7 @@
 #include "shell/lessons/LessonTemplates.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/popups/Popups.h"
+#include "shell/tests/ShellHarness.h"
 #include "shell/tests/TemplateChecks.h"
 #include "shell/widgets/WidgetTemplates.h"
 
@@ -37,59 +38,14 @@ namespace
 const std::filesystem::path kGoldenDir =
     std::filesystem::path(LANDORA_SOURCE_DIR) / "shell" / "tests" / "golden";
 
-// A headless app whose scene 0 is built by `build` after the shell's
-// templates are registered.
-class ShellApp
+// The shell's test app with the lessons' templates.
+class ShellApp : public Sudoku::Testing::ShellApp
 {
   public:
-    explicit ShellApp(std::function<void()> build) : m_App(Options(m_Folder.Path() / "shots"))
+    explicit ShellApp(std::function<void()> build)
+        : Sudoku::Testing::ShellApp(std::move(build), RegisterLessonTemplates)
     {
-        std::filesystem::create_directories(m_Folder.Path() / "data");
-        Files::SetDataFolder(m_Folder.Path() / "data");
-        Prefs::UseFile(m_Folder.Path() / "data" / "preferences.json");
-        Zel::Debugging::M::ResetForTests();
-        Zel::Debugging::M::Init("");
-        ConnectionManager::ResetForTests();
-        Zel::UI::MessageBoxController::ResetForTests();
-        EXPECT_TRUE(m_App.ok()) << m_App.error();
-        EXPECT_TRUE(m_App.Boot(
-            [build](Engine& e)
-            {
-                Kit::RegisterKitTemplates(e);
-                RegisterConnectivityTemplates(e);
-                RegisterWidgetTemplates(e);
-                RegisterNavigationTemplates(e);
-                RegisterLessonTemplates(e);
-                e.RegisterScene(0, "ShellTest", [build](Scene&) { build(); });
-            }));
-        m_App.Step(2);
     }
-    ~ShellApp()
-    {
-        m_App.Shutdown(false);
-        ConnectionManager::ResetForTests();
-        Zel::UI::MessageBoxController::ResetForTests();
-        Prefs::UseFile({});
-        Files::SetDataFolder({});
-    }
-    AppHarness& app() { return m_App; }
-    std::string Label(const std::string& path) { return m_App.Label(path).value_or("<none>"); }
-    void Tap(const std::string& path)
-    {
-        std::string why;
-        ASSERT_TRUE(m_App.Tap(path, &why)) << path << ": " << why;
-        m_App.Step(1);
-    }
-
-  private:
-    static HarnessOptions Options(const std::filesystem::path& shots)
-    {
-        HarnessOptions o;
-        o.screenshotDir = shots;
-        return o;
-    }
-    Platform::Testing::TempFolder m_Folder;
-    AppHarness m_App;
 };
 
 void MakeCamera()

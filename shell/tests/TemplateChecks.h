@@ -6,6 +6,7 @@
 
 #include "platform/services/Localisation.h"
 #include "platform/ui/UI.h"
+#include "shell/kit/Kit.h"
 #include "shell/kit/LocalisedText.h"
 #include "shell/kit/Templates.h"
 
@@ -15,27 +16,6 @@
 
 namespace Sudoku::Testing
 {
-
-inline std::string Overflow(Platform::Text* t)
-{
-    using namespace Platform;
-    auto* rt = dynamic_cast<RectTransform*>(t->transform());
-    if (!rt || t->text().empty())
-        return {};
-    const Vec2 box = rt->rect().size();
-    TextMeasureRequest r;
-    r.runs = t->runs();
-    r.font = t->font().get();
-    r.fontSize = t->resizeTextForBestFit() ? t->resizeTextMinSize() : t->fontSize();
-    r.style = t->fontStyle();
-    r.lineSpacing = t->lineSpacing();
-    r.wrapWidth = t->horizontalOverflow() == Text::HorizontalWrapMode::Wrap ? box.x : 0;
-    const Vec2 size = TextMetrics::Measure(r);
-    if (size.x > box.x + 1 || size.y > box.y + 1)
-        return "needs " + std::to_string(int(size.x)) + " x " + std::to_string(int(size.y)) + ", has " +
-               std::to_string(int(box.x)) + " x " + std::to_string(int(box.y));
-    return {};
-}
 
 // Instantiates each template (and each of its samples) in every language
 // under parent, steps, checks, destroys.
@@ -77,7 +57,7 @@ void CheckTemplates(Platform::Engine& engine, Platform::GameObject* parent,
                             << name << ": missing sprite " << image->GetSpritePath();
                     }
                 for (Text* label : g->GetComponentsInChildren<Text>())
-                    EXPECT_EQ(Overflow(label), "")
+                    EXPECT_EQ(Kit::TextOverflow(*label), "")
                         << name << " " << language.code << ": " << label->gameObject()->GetPath() << " \""
                         << label->text() << "\"";
                 engine.DestroyImmediate(g);
