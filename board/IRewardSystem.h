@@ -27,6 +27,9 @@ struct Unlockable
     // Picture name under "UI/Avatars/" or "UI/Tokens/".
     std::string name;
     EType type = EType::None;
+    // Carried with the asset; nothing reads them.
+    std::string description = "-";
+    int unlockLevel = -1;
 };
 
 class IRewardSystem : public IRewardCatalog
@@ -41,11 +44,12 @@ class IRewardSystem : public IRewardCatalog
     virtual void Unlock(const std::shared_ptr<User>& user, const std::string& id) = 0;
     // The catalogue.
     virtual const std::vector<Unlockable>& Unlockables() const = 0;
-    // Unlocks a random avatar (token) the local player does not have yet and
-    // answers its id; "" when none is left.
+    // Unlocks a random avatar (token) the local player does not own yet and
+    // answers its id; "" when there is none to give.
     virtual std::string UnlockRandomAvatar() = 0;
     virtual std::string UnlockRandomToken() = 0;
-    // True while an unlock waits to be synchronised with the backend.
+    // True while a local unlock has not yet been accepted by the backend:
+    // the backend's unlocked list must not replace the player's then.
     virtual bool SyncPending() const = 0;
 
     std::optional<std::string> GetUnlockableName(const std::string& id) override
