@@ -425,28 +425,43 @@ void CompareAtHalfSize(AppHarness& app, const std::vector<Entry>& entries,
     const int w = Screen::width(), h = Screen::height();
     const bool large = w >= 1080;
     const int ow = large ? w / 2 : w * 2, oh = large ? h / 2 : h * 2;
-    app.renderer().Resize(std::max(1, ow), std::max(1, oh));
-    for (size_t i = 0; i < entries.size() && i < full.size(); ++i)
+    // The share of thumbnail pixels of two pictures that differ.
+    auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
     {
+        size_t differ = 0;
+        for (size_t p = 0; p + 3 < a.size() && p + 3 < b.size(); p += 4)
+        {
+            int worst = 0;
+            for (size_t c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(static_cast<int>(a[p + c]) - static_cast<int>(b[p + c])));
+            if (worst > kThumbTolerance)
+                ++differ;
+        }
+        return static_cast<double>(differ) / (kThumbWidth * kThumbHeight);
+    };
+    // The entry drawn again at the given size, as a thumbnail (empty when no
+    // picture could be taken).
+    auto draw = [&](size_t i, int width, int height)
+    {
+        app.renderer().Resize(std::max(1, width), std::max(1, height));
         current = &entries[i];
         app.engine().LoadSceneNow(kGalleryScene);
         app.Step(2);
         auto frame = app.Capture();
-        if (!frame || full[i].empty())
+        return frame ? Thumbnail(*frame, kThumbWidth, kThumbHeight) : std::vector<uint8_t>{};
+    };
+    for (size_t i = 0; i < entries.size() && i < full.size(); ++i)
+    {
+        if (full[i].empty())
             continue;
-        const std::vector<uint8_t> half = Thumbnail(*frame, kThumbWidth, kThumbHeight);
-        size_t differ = 0;
-        for (size_t p = 0; p + 3 < half.size() && p + 3 < full[i].size(); p += 4)
-        {
-            int worst = 0;
-            for (size_t c = 0; c < 3; ++c)
-                worst = std::max(worst,
-                                 std::abs(static_cast<int>(half[p + c]) - static_cast<int>(full[i][p + c])));
-            if (worst > kThumbTolerance)
-                ++differ;
-        }
-        const double share = static_cast<double>(differ) / (kThumbWidth * kThumbHeight);
-        if (share > kThumbMaxShare)
+        const std::vector<uint8_t> half = draw(i, ow, oh);
+        if (half.empty())
+            continue;
+        const double share = differing(half, full[i]);
+        // A sample whose picture changes between two draws at the same size
+        // (something on it moves with time or with what an earlier sample
+        // stored) says nothing about the sizes: it is left out.
+        if (share > kThumbMaxShare && differing(draw(i, w, h), full[i]) <= kThumbMaxShare)
         {
             std::ostringstream what;
             what << "size difference: " << std::lround(share * 100) << "% of the picture differs between "
