@@ -64,7 +64,7 @@ endfunction()
 # A CTest entry that plays a harness script (platform/harness/Script.h)
 # headless and, with GOLDEN, compares every screenshot the script takes
 # (NAME.png) with the reference picture of the same name in the folder,
-# within the tolerance of platform/testing/Golden.h. LANDORA_UPDATE_GOLDEN=1
+# within the tolerance of testing/Golden.h. LANDORA_UPDATE_GOLDEN=1
 # writes the references. The app is either an existing runner executable, or
 # one built here whose scenes come from REGISTER, a function
 # `void f(Platform::Engine&)` declared in INCLUDE and linked from DEPS:
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
     string(REPLACE ";" "\\;" args "${ARG_ARGS}")
     list(APPEND command "-DARGS=${args}")
   endif()
-  list(APPEND command -P ${CMAKE_SOURCE_DIR}/platform/testing/ScriptTest.cmake)
+  list(APPEND command -P ${CMAKE_SOURCE_DIR}/testing/ScriptTest.cmake)
   add_test(NAME ${ARG_NAME} COMMAND ${command})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)

@@ -33,7 +33,7 @@ landora_layer(foundation_ui
   USES foundation platform_sdk)
 
 # The test kit: linked by tests only (no library reaches it).
-landora_layer(platform_testing PATHS platform/testing USES platform_harness foundation_ui)
+landora_layer(platform_testing PATHS testing USES platform_harness foundation_ui)
 
 # The game's model: solver, Sudoku engine, records and store; bezier paths.
 landora_layer(libsud PATHS sudoku/libsud USES foundation_log)

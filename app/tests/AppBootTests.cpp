@@ -16,12 +16,12 @@
 #include "platform/render/Audio.h"
 #include "platform/services/Http.h"
 #include "platform/services/Settings.h"
-#include "platform/testing/FoundationFixture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
 #include "shell/navigation/MenuController.h"
+#include "testing/FoundationFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -45,8 +45,6 @@
 #include "platform/harness/Script.h"
 #include "platform/services/Files.h"
 #include "platform/services/Resources.h"
-#include "platform/testing/HarnessFixture.h"
-#include "platform/testing/TempFolder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UI.h"
@@ -62,6 +60,8 @@
 #include "sudoku/GridValidators.h"
 #include "sudoku/PuzzleDatabase.h"
 #include "sudoku/PuzzleGenerator.h"
+#include "testing/HarnessFixture.h"
+#include "testing/TempFolder.h"
 
 using namespace Platform;
 using namespace Sudoku;

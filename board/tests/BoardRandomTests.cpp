@@ -1,7 +1,7 @@
 #include "board/BoardRandom.h"
 
 #include "platform/services/Settings.h"
-#include "platform/testing/FoundationFixture.h"
+#include "testing/FoundationFixture.h"
 
 #include <vector>
 

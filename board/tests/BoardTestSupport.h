@@ -11,7 +11,7 @@
 #include "platform/backend/Client.h"
 #include "platform/backend/ServerCore.h"
 #include "platform/services/Json.h"
-#include "platform/testing/TempFolder.h"
+#include "testing/TempFolder.h"
 
 #include <deque>
 #include <memory>

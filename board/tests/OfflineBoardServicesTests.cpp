@@ -1,7 +1,7 @@
 #include "board/OfflineBoardServices.h"
 
 #include "data/User.h"
-#include "platform/testing/FoundationFixture.h"
+#include "testing/FoundationFixture.h"
 
 using namespace Sudoku;
 

@@ -10,7 +10,7 @@
 #include "platform/services/Image.h"
 #include "platform/services/Resources.h"
 #include "platform/svg/Svg.h"
-#include "platform/testing/FoundationFixture.h"
+#include "testing/FoundationFixture.h"
 
 #include <algorithm>
 #include <set>

@@ -20,8 +20,6 @@
 #include "platform/harness/Script.h"
 #include "platform/services/Files.h"
 #include "platform/services/Localisation.h"
-#include "platform/testing/Golden.h"
-#include "platform/testing/HarnessFixture.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UI.h"
@@ -39,6 +37,8 @@
 #include "shell/popups/Popups.h"
 #include "shell/seams/IGameController.h"
 #include "shell/widgets/WidgetTemplates.h"
+#include "testing/Golden.h"
+#include "testing/HarnessFixture.h"
 
 #include <gtest/gtest.h>
 

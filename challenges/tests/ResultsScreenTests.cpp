@@ -25,7 +25,6 @@
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
-#include "platform/testing/TempFolder.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -38,6 +37,7 @@
 #include "shell/settings/ToggleScript.h"
 #include "sudoku/Data/Puzzle.h"
 #include "sudoku/PuzzleGenerator.h"
+#include "testing/TempFolder.h"
 
 #include <filesystem>
 #include <map>

@@ -7,8 +7,8 @@
 #include "platform/core/Log.h"
 #include "platform/harness/AppHarness.h"
 #include "platform/services/Files.h"
-#include "platform/testing/Golden.h"
-#include "platform/testing/HarnessFixture.h"
+#include "testing/Golden.h"
+#include "testing/HarnessFixture.h"
 
 #include <gtest/gtest.h>
 

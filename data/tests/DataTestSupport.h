@@ -19,7 +19,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Settings.h"
-#include "platform/testing/TempFolder.h"
+#include "testing/TempFolder.h"
 
 namespace Sudoku::Testing
 {

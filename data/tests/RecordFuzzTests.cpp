@@ -14,7 +14,7 @@
 #include "data/User.h"
 #include "data/tests/DataTestSupport.h"
 #include "platform/services/Json.h"
-#include "platform/testing/HostileJson.h"
+#include "testing/HostileJson.h"
 
 namespace Sudoku::Testing
 {

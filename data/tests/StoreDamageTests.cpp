@@ -9,7 +9,7 @@
 #include "data/tests/StoreTestSupport.h"
 #include "platform/services/Crypto.h"
 #include "platform/services/Files.h"
-#include "platform/testing/HostileJson.h"
+#include "testing/HostileJson.h"
 
 namespace Sudoku::Testing
 {

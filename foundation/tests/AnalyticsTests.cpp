@@ -2,7 +2,7 @@
 
 #include "platform/services/Clock.h"
 #include "platform/services/Files.h"
-#include "platform/testing/EngineFixture.h"
+#include "testing/EngineFixture.h"
 
 using namespace Zel::Analytics;
 namespace Social = Platform::Social;

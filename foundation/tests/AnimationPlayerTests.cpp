@@ -1,7 +1,7 @@
 #include "foundation/AnimationPlayer.h"
 
 #include "foundation/AnimStateBehaviours.h"
-#include "platform/testing/EngineFixture.h"
+#include "testing/EngineFixture.h"
 
 using namespace Platform;
 using Zel::Utils::AnimationPlayer;

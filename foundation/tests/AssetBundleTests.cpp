@@ -1,7 +1,7 @@
 #include "foundation/AssetBundleManager.h"
 
 #include "platform/assetpacks/tests/PackFolder.h"
-#include "platform/testing/EngineFixture.h"
+#include "testing/EngineFixture.h"
 
 #include <algorithm>
 

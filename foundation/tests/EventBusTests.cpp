@@ -1,7 +1,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "platform/core/Engine.h"
-#include "platform/testing/FoundationFixture.h"
+#include "testing/FoundationFixture.h"
 
 #include <stdexcept>
 

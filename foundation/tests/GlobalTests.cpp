@@ -1,7 +1,7 @@
 #include "foundation/Global.h"
 #include "foundation/tests/LocalisedFixture.h"
 #include "platform/services/Localisation.h"
-#include "platform/testing/FoundationFixture.h"
+#include "testing/FoundationFixture.h"
 
 using Sudoku::Global;
 

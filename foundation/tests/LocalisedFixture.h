@@ -4,7 +4,7 @@
 
 #include "foundation/M.h"
 #include "platform/services/Localisation.h"
-#include "platform/testing/FoundationFixture.h"
+#include "testing/FoundationFixture.h"
 
 #include <gtest/gtest.h>
 

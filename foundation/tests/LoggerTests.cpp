@@ -1,7 +1,7 @@
 #include "foundation/M.h"
 #include "foundation/StringArrayPrefs.h"
 #include "platform/services/Crypto.h"
-#include "platform/testing/FoundationFixture.h"
+#include "testing/FoundationFixture.h"
 
 #include <thread>
 

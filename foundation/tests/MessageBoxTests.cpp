@@ -3,7 +3,7 @@
 #include "foundation/UILabels.h"
 #include "platform/motion/Easing.h"
 #include "platform/services/Localisation.h"
-#include "platform/testing/EngineFixture.h"
+#include "testing/EngineFixture.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "foundation/PushNotificationController.h"
 
 #include "platform/services/Clock.h"
-#include "platform/testing/EngineFixture.h"
+#include "testing/EngineFixture.h"
 
 using namespace Zel::PushNotifications;
 namespace Notifications = Platform::Notifications;

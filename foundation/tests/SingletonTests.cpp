@@ -1,7 +1,7 @@
 #include "foundation/CoroutineExecutor.h"
 #include "foundation/Singleton.h"
 #include "platform/core/Engine.h"
-#include "platform/testing/FoundationFixture.h"
+#include "testing/FoundationFixture.h"
 
 #include <thread>
 

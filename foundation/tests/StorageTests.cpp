@@ -1,7 +1,7 @@
 #include "foundation/PrefsWrapper.h"
 #include "foundation/SecureStorage.h"
 #include "platform/services/Settings.h"
-#include "platform/testing/FoundationFixture.h"
+#include "testing/FoundationFixture.h"
 
 using Zel::Utils::PrefsSerializer;
 using Zel::Utils::PrefsWrapper;

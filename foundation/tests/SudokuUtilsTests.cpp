@@ -3,7 +3,7 @@
 #include "platform/services/Clock.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Settings.h"
-#include "platform/testing/FoundationFixture.h"
+#include "testing/FoundationFixture.h"
 
 #include <cstdlib>
 

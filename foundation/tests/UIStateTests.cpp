@@ -2,10 +2,10 @@
 
 #include "foundation/EventManager.h"
 #include "platform/motion/Animator.h"
-#include "platform/testing/EngineFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
+#include "testing/EngineFixture.h"
 
 using namespace Platform;
 using namespace Zel::UI;

@@ -6,7 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Random.h"
-#include "platform/testing/FoundationFixture.h"
+#include "testing/FoundationFixture.h"
 
 #include <set>
 

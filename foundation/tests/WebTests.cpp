@@ -3,8 +3,8 @@
 #include "platform/core/Engine.h"
 #include "platform/services/Http.h"
 #include "platform/services/Settings.h"
-#include "platform/testing/FoundationFixture.h"
-#include "platform/testing/LoopbackServer.h"
+#include "testing/FoundationFixture.h"
+#include "testing/LoopbackServer.h"
 
 #include <chrono>
 #include <condition_variable>

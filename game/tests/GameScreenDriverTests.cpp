@@ -26,14 +26,14 @@
 #include "game/NumPadItem.h"
 #include "game/PadTemplates.h"
 #include "game/school/SchoolTemplates.h"
-#include "platform/testing/Golden.h"
-#include "platform/testing/HarnessFixture.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Theme.h"
 #include "shell/popups/Popups.h"
 #include "shell/widgets/WidgetTemplates.h"
+#include "testing/Golden.h"
+#include "testing/HarnessFixture.h"
 
 using namespace Sudoku;
 using Platform::DateTime;

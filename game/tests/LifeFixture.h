@@ -35,7 +35,6 @@
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
-#include "platform/testing/TempFolder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
@@ -45,6 +44,7 @@
 #include "shell/navigation/MenuController.h"
 #include "shell/popups/Popups.h"
 #include "sudoku/PuzzleGenerator.h"
+#include "testing/TempFolder.h"
 
 using namespace Sudoku;
 using namespace Sudoku::Tests;

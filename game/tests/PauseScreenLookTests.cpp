@@ -9,11 +9,11 @@
 #include "game/tests/GameTestScene.h"
 #include "platform/harness/AppHarness.h"
 #include "platform/services/Files.h"
-#include "platform/testing/Golden.h"
-#include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
+#include "testing/Golden.h"
+#include "testing/TempFolder.h"
 
 using namespace Sudoku;
 using namespace Sudoku::Tests;

@@ -12,7 +12,7 @@
 #include "platform/services/Files.h"
 #include "platform/services/Json.h"
 #include "platform/services/Settings.h"
-#include "platform/testing/EngineFixture.h"
+#include "testing/EngineFixture.h"
 
 #include <limits>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "platform/services/Clock.h"
-#include "platform/testing/EngineFixture.h"
+#include "testing/EngineFixture.h"
 
 #include <memory>
 #include <optional>

@@ -9,9 +9,9 @@
 #include "platform/services/Files.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
-#include "platform/testing/Golden.h"
-#include "platform/testing/HarnessFixture.h"
 #include "shell/tests/ShellHarness.h"
+#include "testing/Golden.h"
+#include "testing/HarnessFixture.h"
 
 #include <gtest/gtest.h>
 

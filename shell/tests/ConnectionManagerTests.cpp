@@ -6,10 +6,10 @@
 #include "platform/services/Http.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Settings.h"
-#include "platform/testing/LoopbackServer.h"
 #include "platform/ui/Image.h"
 #include "shell/OfflineOverlay.h"
 #include "shell/tests/ShellTestSupport.h"
+#include "testing/LoopbackServer.h"
 
 #include <optional>
 

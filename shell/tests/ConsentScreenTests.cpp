@@ -15,11 +15,11 @@
 #include "platform/services/Files.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
-#include "platform/testing/Golden.h"
-#include "platform/testing/HarnessFixture.h"
-#include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/tests/ShellHarness.h"
+#include "testing/Golden.h"
+#include "testing/HarnessFixture.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Settings.h"
-#include "platform/testing/TempFolder.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,6 @@
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/StoreReview.h"
-#include "platform/testing/Golden.h"
-#include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
 #include "shell/ConnectionManager.h"
 #include "shell/ConnectivityTemplates.h"
@@ -26,6 +24,8 @@
 #include "shell/tests/ShellHarness.h"
 #include "shell/tests/TemplateChecks.h"
 #include "shell/widgets/WidgetTemplates.h"
+#include "testing/Golden.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

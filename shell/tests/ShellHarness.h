@@ -8,12 +8,12 @@
 
 #include "foundation/M.h"
 #include "foundation/MessageBox.h"
-#include "platform/testing/HarnessFixture.h"
 #include "shell/ConnectionManager.h"
 #include "shell/ConnectivityTemplates.h"
 #include "shell/kit/Examples.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
+#include "testing/HarnessFixture.h"
 
 #include <functional>
 #include <utility>

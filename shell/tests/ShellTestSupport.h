@@ -3,7 +3,7 @@
 // a live event bus, and a recorder of bus events.
 
 #include "foundation/EventManager.h"
-#include "platform/testing/EngineFixture.h"
+#include "testing/EngineFixture.h"
 
 #include <any>
 #include <string>

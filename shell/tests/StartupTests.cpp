@@ -23,7 +23,6 @@
 #include "platform/services/Preferences.h"
 #include "platform/services/Settings.h"
 #include "platform/social/Attribution.h"
-#include "platform/testing/EngineFixture.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
 #include "shell/ConnectivityTemplates.h"
@@ -41,6 +40,7 @@
 #include "shell/profile/PlayerProfileHeader.h"
 #include "shell/settings/SettingsTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
+#include "testing/EngineFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // an overlay canvas (its world space is the 1080 x 1920 screen in pixels)
 // and helpers to place UI objects on it.
 
-#include "platform/testing/EngineFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "shell/audio/EAudioFile.h"
+#include "testing/EngineFixture.h"
 
 #include <vector>
 

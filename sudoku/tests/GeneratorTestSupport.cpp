@@ -1,6 +1,6 @@
 #include "sudoku/tests/GeneratorTestSupport.h"
 
-#include "platform/testing/TempFolder.h"
+#include "testing/TempFolder.h"
 
 #include <random>
 #include <set>

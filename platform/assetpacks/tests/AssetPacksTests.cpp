@@ -2,7 +2,7 @@
 
 #include "platform/assetpacks/tests/PackFolder.h"
 #include "platform/core/Log.h"
-#include "platform/testing/TempFolder.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

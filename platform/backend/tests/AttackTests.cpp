@@ -21,7 +21,7 @@
 #include "platform/backend/HttpServer.h"
 #include "platform/backend/Sql.h"
 #include "platform/core/Log.h"
-#include "platform/testing/HostileJson.h"
+#include "testing/HostileJson.h"
 
 namespace Platform::Backend::Testing
 {

@@ -11,7 +11,7 @@
 
 #include "platform/backend/Client.h"
 #include "platform/backend/ServerCore.h"
-#include "platform/testing/LoopbackServer.h"
+#include "testing/LoopbackServer.h"
 
 namespace Platform::Backend::Testing
 {

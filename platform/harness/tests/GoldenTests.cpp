@@ -7,7 +7,7 @@
 // LANDORA_UPDATE_GOLDEN=1 rewrites the reference pictures from this machine.
 
 #include "HarnessKit.h"
-#include "platform/testing/Golden.h"
+#include "testing/Golden.h"
 
 #include "platform/render/Renderer.h"
 #include "platform/services/Image.h"

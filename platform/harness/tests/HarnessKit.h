@@ -3,7 +3,7 @@
 // (the test kit's HeadlessApp), its folder and its labels.
 
 #include "Gallery.h"
-#include "platform/testing/HarnessFixture.h"
+#include "testing/HarnessFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/testing/RenderFixture.h"
+#include "testing/RenderFixture.h"
 
 #include "platform/core/Log.h"
 #include "platform/render/TextEngine.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
-#include "platform/testing/TempFolder.h"
+#include "testing/TempFolder.h"
 
 using namespace Platform;
 using Platform::Testing::TempFolder;

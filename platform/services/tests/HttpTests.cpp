@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/Image.h"
-#include "platform/testing/LoopbackServer.h"
+#include "testing/LoopbackServer.h"
 
 using namespace Platform;
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
-#include "platform/testing/HostileJson.h"
+#include "testing/HostileJson.h"
 
 using namespace Platform;
 

@@ -9,7 +9,7 @@
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
 #include "platform/services/Settings.h"
-#include "platform/testing/TempFolder.h"
+#include "testing/TempFolder.h"
 
 using namespace Platform;
 using Platform::Testing::TempFolder;

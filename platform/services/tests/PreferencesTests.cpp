@@ -5,8 +5,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/Files.h"
-#include "platform/testing/HostileJson.h"
-#include "platform/testing/TempFolder.h"
+#include "testing/HostileJson.h"
+#include "testing/TempFolder.h"
 
 using namespace Platform;
 using Platform::Testing::TempFolder;

@@ -4,7 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/Files.h"
-#include "platform/testing/TempFolder.h"
+#include "testing/TempFolder.h"
 
 using namespace Platform;
 using Platform::Testing::TempFolder;

@@ -8,8 +8,8 @@
 #include "platform/services/Device.h"
 #include "platform/services/Files.h"
 #include "platform/services/Resources.h"
-#include "platform/testing/HostileJson.h"
-#include "platform/testing/TempFolder.h"
+#include "testing/HostileJson.h"
+#include "testing/TempFolder.h"
 
 using namespace Platform;
 using Platform::Testing::TempFolder;

@@ -4,8 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/services/Files.h"
 #include "platform/svg/Svg.h"
-#include "platform/testing/TempFolder.h"
 #include "platform/ui/UI.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/testing/UIFixture.h"
+#include "testing/UIFixture.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "platform/testing/UIFixture.h"
+#include "testing/UIFixture.h"
 
 using namespace Platform;
 using namespace Platform;

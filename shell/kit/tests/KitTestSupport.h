@@ -2,9 +2,9 @@
 // A headless app showing one of the kit's templates (the test kit's
 // HeadlessApp), and the kit's golden pictures under shell/kit/tests/golden.
 
-#include "platform/testing/Golden.h"
-#include "platform/testing/HarnessFixture.h"
 #include "shell/kit/Examples.h"
+#include "testing/Golden.h"
+#include "testing/HarnessFixture.h"
 
 #include <filesystem>
 #include <string>

@@ -1,3 +1,3 @@
 #include "data/Store.h"
 #include "foundation/MessageBox.h"
-#include "platform/testing/Kit.h"
+#include "testing/Kit.h"

@@ -4,7 +4,7 @@
 // LANDORA_UPDATE_GOLDEN=1 the references are written from the screenshots.
 // Exit status 0 when all match, 1 otherwise, 2 on bad arguments.
 #include "platform/services/Files.h"
-#include "platform/testing/Golden.h"
+#include "testing/Golden.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
-#include "platform/testing/TempFolder.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

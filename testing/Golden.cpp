@@ -1,4 +1,4 @@
-#include "platform/testing/Golden.h"
+#include "testing/Golden.h"
 
 #include "platform/services/Files.h"
 

@@ -15,7 +15,7 @@
 #include "platform/harness/AppHarness.h"
 #include "platform/services/Files.h"
 #include "platform/services/Preferences.h"
-#include "platform/testing/TempFolder.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

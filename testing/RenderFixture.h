@@ -6,7 +6,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/UI.h"
 
-#include "platform/testing/TempFolder.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

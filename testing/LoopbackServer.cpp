@@ -1,4 +1,4 @@
-#include "platform/testing/LoopbackServer.h"
+#include "testing/LoopbackServer.h"
 
 #include <condition_variable>
 #include <mutex>

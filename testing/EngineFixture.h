@@ -7,10 +7,10 @@
 #include "foundation/M.h"
 #include "platform/core/Engine.h"
 #include "platform/motion/Tween.h"
-#include "platform/testing/FoundationFixture.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
+#include "testing/FoundationFixture.h"
 
 #include <memory>
 
