@@ -11,6 +11,7 @@
 #include "platform/backend/Client.h"
 #include "platform/backend/ServerCore.h"
 #include "platform/services/Json.h"
+#include "testing/RecordingAnalytics.h"
 #include "testing/TempFolder.h"
 
 #include <deque>
@@ -21,23 +22,7 @@
 namespace Sudoku::Testing
 {
 
-class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
-{
-  public:
-    void Initialize(const Zel::Analytics::HandlerOptions*) override {}
-    void AddCustomEventHandler(const std::type_info&, Zel::Analytics::EventHandlerFunction) override {}
-    void LogEvent(const Zel::Analytics::AnalyticsEvent& e) override
-    {
-        std::string line = e.Name;
-        for (const auto& [name, value] : e.Parameters)
-            line += " " + name + "=" + Zel::Analytics::ValueText(value);
-        events.push_back(line);
-    }
-    void ConsentGiven() override {}
-    void ConsentDenied() override {}
-    void Destroy() override {}
-    std::vector<std::string> events;
-};
+using Platform::Testing::RecordingAnalytics;
 
 // Random unlocks answer the queued ids, then "".
 class FakeRewards final : public IRewardSystem

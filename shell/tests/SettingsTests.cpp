@@ -26,6 +26,7 @@
 #include "shell/settings/SettingsTemplates.h"
 #include "shell/settings/ToggleScript.h"
 #include "shell/tests/ShellTestSupport.h"
+#include "testing/RecordingAnalytics.h"
 
 #include <gtest/gtest.h>
 
@@ -42,24 +43,7 @@ using Zel::PushNotifications::PushNotificationController;
 
 constexpr const char* kContent = "ScreenContent/Content/Scroll View/Viewport/Content/";
 
-// Records every analytics event (name and the text of each parameter).
-class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
-{
-  public:
-    std::vector<std::string> events;
-    void Initialize(const Zel::Analytics::HandlerOptions*) override {}
-    void AddCustomEventHandler(const std::type_info&, Zel::Analytics::EventHandlerFunction) override {}
-    void LogEvent(const Zel::Analytics::AnalyticsEvent& e) override
-    {
-        std::string line = e.Name;
-        for (const auto& [name, value] : e.Parameters)
-            line += " " + name + "=" + Zel::Analytics::ValueText(value);
-        events.push_back(line);
-    }
-    void ConsentGiven() override {}
-    void ConsentDenied() override {}
-    void Destroy() override {}
-};
+using Platform::Testing::RecordingAnalytics;
 
 class FakeGame : public IGameController
 {
