@@ -1,5 +1,6 @@
 #include "board/LandoraBoardConfig.h"
 
+#include "platform/services/IdText.h"
 #include "platform/services/Json.h"
 
 #include <array>
@@ -41,17 +42,6 @@ const Json* ArrayOf(const Json& json, std::string_view key)
 {
     const Json* v = Platform::JsonFind(json, key);
     return v && v->is_array() ? v : nullptr;
-}
-
-bool IsPictureId(const std::string& id)
-{
-    if (id.empty() || id.size() > 32)
-        return false;
-    for (char c : id)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-              c == '-'))
-            return false;
-    return true;
 }
 
 // The slot text as 1 to count, else none.
@@ -180,7 +170,7 @@ std::optional<std::string> LandoraBoardConfig::Validate() const
     {
         const TileConfig& tile = Tiles[i];
         const std::string where = "tile " + std::to_string(i);
-        if (!IsPictureId(tile.Id))
+        if (!Platform::IsIdText(tile.Id, 1, 32))
             return where + " has the id \"" + tile.Id + "\" (1 to 32 letters, digits, '_' or '-')";
         const auto type = tile.TileType();
         if (!type)

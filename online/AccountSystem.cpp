@@ -7,6 +7,7 @@
 #include "online/ChilliConnectService.h"
 #include "online/IOnlineHost.h"
 #include "platform/services/Device.h"
+#include "platform/services/IdText.h"
 
 namespace Sudoku
 {
@@ -15,13 +16,7 @@ using Zel::Debugging::M;
 
 bool AccountSystem::IsValidBackendId(const std::string& id)
 {
-    if (id.empty() || id.size() > 64)
-        return false;
-    for (char c : id)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-              c == '-'))
-            return false;
-    return true;
+    return Platform::IsIdText(id, 1, 64);
 }
 
 void AccountSystem::Initialize(ChilliConnectService* service)

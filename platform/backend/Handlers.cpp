@@ -8,6 +8,7 @@
 #include "platform/backend/Stores.h"
 #include "platform/core/Log.h"
 #include "platform/services/Crypto.h"
+#include "platform/services/IdText.h"
 #include "platform/services/Resources.h"
 #include "platform/services/Unicode.h"
 
@@ -27,18 +28,6 @@ constexpr int kInvalid = static_cast<int>(ErrorCode::InvalidRequest);
 [[noreturn]] void Refuse(std::string reason)
 {
     throw ScriptFailure{std::move(reason)};
-}
-
-bool IsIdText(std::string_view s, std::size_t minLen, std::size_t maxLen)
-{
-    if (s.size() < minLen || s.size() > maxLen)
-        return false;
-    return std::all_of(s.begin(), s.end(),
-                       [](char c)
-                       {
-                           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                                  (c >= '0' && c <= '9') || c == '_' || c == '-';
-                       });
 }
 
 const std::string& StringParam(const Json& params, std::string_view name, std::size_t maxLen = 4096)
