@@ -25,10 +25,10 @@ using Kit::Node;
 namespace
 {
 // Tile geometry in the tile's own units (the strip shows tiles at half size).
-constexpr Vec2 kTileSize{360, 520};
-constexpr Vec2 kWideTileSize{520, 520};
-constexpr float kNameHeight = 190;
-constexpr float kColourBarHeight = 120;
+constexpr Vec2 kTileSize{440, 620};
+constexpr Vec2 kWideTileSize{620, 620};
+constexpr float kNameHeight = 240;
+constexpr float kColourBarHeight = 130;
 
 Image* Picture(Node& parent, std::string name, const std::string& sprite, Vec2 size, Vec2 offset = {})
 {
@@ -42,9 +42,9 @@ Image* Picture(Node& parent, std::string name, const std::string& sprite, Vec2 s
 Text* NameLabel(Node& face, Vec2 tileSize)
 {
     return face.Child("Name")
-        .Place(Kit::Place::Bottom, {tileSize.x - 50, kNameHeight}, {0, 30})
-        .Literal("", Theme::Type::Heading)
-        .Wrap()
+        .Place(Kit::Place::Bottom, {tileSize.x - 40, kNameHeight}, {0, 24})
+        .Literal("", Theme::Type::Title)
+        .Wrap(false)
         .BestFit()
         .label();
 }
@@ -58,7 +58,7 @@ void NamedFace(Node& faces, const char* name, ETileType type, Image* background,
     auto* view = face.object()->AddComponent<View>();
     view->SetTileType(type);
     view->SetBackground(background);
-    Picture(face, "Picture", art, {240, 240}, {0, 90});
+    Picture(face, "Picture", art, {260, 260}, {0, 130});
     view->SetNameLabel(NameLabel(face, kTileSize));
 }
 
@@ -113,11 +113,11 @@ void BuildTile(GameObject& root, bool notifications)
         Node bar = face.Child("Colour");
         bar.Place(Kit::Place::Top, {kTileSize.x - 36, kColourBarHeight}, {0, -18})
             .Sprite("UI/Board/Faces/ColourBar");
-        Picture(face, "House", "UI/Board/Faces/House", {150, 120}, {0, 40});
+        Picture(face, "House", "UI/Board/Faces/House", {170, 136}, {0, 90});
         Text* name = face.Child("Name")
-                         .Place(Kit::Place::Bottom, {kTileSize.x - 50, kNameHeight + 20}, {0, 30})
-                         .Literal("", Theme::Type::Heading)
-                         .Wrap()
+                         .Place(Kit::Place::Bottom, {kTileSize.x - 40, kNameHeight}, {0, 24})
+                         .Literal("", Theme::Type::Title)
+                         .Wrap(false)
                          .BestFit()
                          .label();
         view->SetParts(bar.image(), name);
@@ -135,8 +135,8 @@ void BuildTile(GameObject& root, bool notifications)
         auto* view = face.object()->AddComponent<UtilitiesTileView>();
         view->SetTileType(ETileType::Utility);
         view->SetBackground(normal);
-        Image* electrical = Picture(face, "Electrical", "UI/Board/Faces/Electrical", {240, 240}, {0, 90});
-        Image* water = Picture(face, "Water", "UI/Board/Faces/Water", {240, 240}, {0, 90});
+        Image* electrical = Picture(face, "Electrical", "UI/Board/Faces/Electrical", {260, 260}, {0, 130});
+        Image* water = Picture(face, "Water", "UI/Board/Faces/Water", {260, 260}, {0, 130});
         view->SetArt(electrical->gameObject(), water->gameObject());
         view->SetNameLabel(NameLabel(face, kTileSize));
     }
@@ -267,10 +267,10 @@ void BuildScreen(GameObject& root)
         parts.buildingsBackground->SetTexture(sprite->texture());
     parts.buildingsBackground->SetRaycastTarget(false);
 
-    panel.Child("Ground").Strip(Kit::Edge::Bottom, 780).Sprite("UI/Board/Ground");
+    panel.Child("Ground").Strip(Kit::Edge::Bottom, 860).Sprite("UI/Board/Ground");
 
     Node boardNode = panel.Child("Board");
-    boardNode.Place(Kit::Place::Centre, {1080, 600}, {0, -330});
+    boardNode.Place(Kit::Place::Centre, {1080, 600}, {0, -250});
     auto* board = boardNode.object()->AddComponent<LandoraBoard>();
     parts.board = board;
     LandoraBoard::Parts boardParts;
@@ -279,7 +279,7 @@ void BuildScreen(GameObject& root)
     tiles.Place(Kit::Place::Centre, {0, 0});
     boardParts.tilesParent = tiles.object();
     boardParts.baseTileLocator =
-        boardNode.Child("BaseTileLocator").Place(Kit::Place::Centre, {10, 10}, {330, 0}).object();
+        boardNode.Child("BaseTileLocator").Place(Kit::Place::Centre, {10, 10}, {380, 0}).object();
     Node tokenParent = tiles.Child("TokenParent");
     tokenParent.Place(Kit::Place::Centre, {0, 0});
     boardParts.tokenParent = tokenParent.object();
@@ -293,11 +293,11 @@ void BuildScreen(GameObject& root)
     boardParts.shadow = shadow.image();
     boardParts.token = token.image();
     Node jail = boardNode.Child("Jail");
-    jail.Place(Kit::Place::Centre, {300, 380}, {190, 110});
+    jail.Place(Kit::Place::Centre, {300, 360}, {215, 60});
     Node rays = jail.Child("JailRays");
     rays.Place(Kit::Place::Centre, {560, 560}).Sprite(std::string(Art::Rays));
     Node grid = jail.Child("JailGrid");
-    grid.Place(Kit::Place::Centre, {300, 380}).Sprite("UI/Board/JailGrid");
+    grid.Place(Kit::Place::Centre, {300, 360}).Sprite("UI/Board/JailGrid");
     boardParts.jailRays = rays.image();
     boardParts.jailGrid = grid.image();
     rays.Active(false);
@@ -307,12 +307,12 @@ void BuildScreen(GameObject& root)
     board->SetParts(boardParts);
 
     parts.moveCounter = panel.Child("MoveCounter")
-                            .Place(Kit::Place::Centre, {220, 130}, {190, 0})
+                            .Place(Kit::Place::Centre, {220, 130}, {240, 10})
                             .Literal("", Theme::Type::Title)
                             .label();
 
     Node counter = panel.Child("RollCounter");
-    counter.Place(Kit::Place::Bottom, {560, 220}, {0, 400}).Card();
+    counter.Place(Kit::Place::Bottom, {560, 200}, {0, 70}).Card();
     parts.diceRollCounterParent = counter.object();
     counter.Child("Dice").Place(Kit::Place::Left, {150, 150}, {40, 0}).Icon("Dice");
     parts.rollCounter = counter.Child("Count")
@@ -325,7 +325,7 @@ void BuildScreen(GameObject& root)
         .Term("Board/Text/Rolls", Theme::Type::Caption, TextAnchor::MiddleLeft)
         .BestFit();
 
-    parts.diceParent = panel.Child("DiceParent").Place(Kit::Place::Bottom, {600, 300}, {0, 100}).object();
+    parts.diceParent = panel.Child("DiceParent").Place(Kit::Place::Bottom, {600, 250}, {0, 290}).object();
 
     Node debug = panel.Child("DebugLabels");
     debug.Place(Kit::Place::TopLeft, {420, 140}, {230, -300});
@@ -341,20 +341,20 @@ void BuildScreen(GameObject& root)
     parts.debugLabels = debug.object();
 
     parts.notificationParent =
-        panel.Child("Notifications").Place(Kit::Place::Centre, {560, 560}, {0, 250}).object();
+        panel.Child("Notifications").Place(Kit::Place::Centre, {640, 640}, {0, 330}).object();
 
     Node header = panel.Child("Header");
     header.Strip(Kit::Edge::Top, 200);
     header.Child("Back")
-        .Place(Kit::Place::Left, Theme::Size::IconButton, {Theme::Space::L + 70, 0})
+        .Place(Kit::Place::Left, Theme::Size::IconButton, {Theme::Space::L, 0})
         .Icon("Back")
         .OnTap(Kit::Call(component, &LandoraBoardScreen::OnClickBack));
     header.Child("Title")
-        .Place(Kit::Place::Centre, {640, 130})
+        .Place(Kit::Place::Centre, {560, 130})
         .Term("Board/Text/Title", Theme::Type::Title)
         .BestFit();
     header.Child("Info")
-        .Place(Kit::Place::Right, Theme::Size::IconButton, {-(Theme::Space::L + 70), 0})
+        .Place(Kit::Place::Right, Theme::Size::IconButton, {-Theme::Space::L, 0})
         .Icon("Help")
         .OnTap(Kit::Call(component, &LandoraBoardScreen::ShowBoardInfo));
 
@@ -386,12 +386,12 @@ void FillScreen(GameObject& root)
 
 void Register(Engine& engine)
 {
-    Kit::RegisterTemplate(engine, {"LandoraTile", Kit::TemplateKind::Widget, {600, 1400}, TileSamples()},
+    Kit::RegisterTemplate(engine, {"LandoraTile", Kit::TemplateKind::Widget, {700, 1480}, TileSamples()},
                           [](GameObject& root) { BuildTile(root, false); });
     Kit::RegisterTemplate(engine,
                           {LandoraBoardScreen::kNotificationTemplate,
                            Kit::TemplateKind::Widget,
-                           {600, 600},
+                           {700, 700},
                            {{"landing", [](GameObject& root) { FillTile(root, 23); }}}},
                           BuildNotificationTile);
     Kit::RegisterTemplate(

@@ -126,7 +126,11 @@ void LandoraTile::SetupUI(const LandoraBoardConfig::TileConfig& config)
     if (Image* building = m_Parts.buildingBackground)
     {
         building->SetSpriteByPath(kBuildingPath + m_Id);
-        building->SetNativeSize();
+        // A tile without a picture of its own (logged by the loader) shows
+        // none rather than an empty rectangle.
+        building->gameObject()->SetActive(building->sprite() != nullptr);
+        if (building->sprite())
+            building->SetNativeSize();
     }
 }
 

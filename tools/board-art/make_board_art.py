@@ -37,12 +37,12 @@ def tile(w, h):
 
 
 B = "assets/UI/Board"
-write(f"{B}/Tile.svg", tile(360, 520))
-write(f"{B}/TileWide.svg", tile(520, 520))
+write(f"{B}/Tile.svg", tile(440, 620))
+write(f"{B}/TileWide.svg", tile(620, 620))
 
 F = f"{B}/Faces"
 S = f'stroke="{NAVY}" stroke-width="8" stroke-linejoin="round" stroke-linecap="round"'
-write(f"{F}/ColourBar.svg", svg(324, 120, f'  <rect x="4" y="4" width="316" height="112" rx="26" fill="{WHITE}" {S}/>'))
+write(f"{F}/ColourBar.svg", svg(404, 130, f'  <rect x="4" y="4" width="396" height="122" rx="26" fill="{WHITE}" {S}/>'))
 write(f"{F}/House.svg", svg(150, 120, f'''  <ellipse cx="75" cy="112" rx="60" ry="7" {SHADOW}/>
   <path d="M20 56 L75 12 L130 56 V106 H20 Z" fill="{GREEN}" {S}/>
   <rect x="62" y="70" width="26" height="36" rx="5" fill="{CREAM}" {S}/>'''))
@@ -110,11 +110,11 @@ write(f"{B}/Balloon.svg", svg(170, 240, f'''  <path d="M85 10 Q160 10 160 84 Q16
   <path d="M66 164 L70 196 M104 164 L100 196" fill="none" stroke="{NAVY}" stroke-width="5"/>
   <rect x="62" y="194" width="46" height="36" rx="8" fill="#C9A66B" {S}/>'''))
 write(f"{B}/TokenShadow.svg", svg(150, 56, f'  <ellipse cx="75" cy="28" rx="70" ry="24" fill="{NAVY}" fill-opacity="0.28"/>'))
-write(f"{B}/Ground.svg", svg(1080, 780, f'''  <rect width="1080" height="780" fill="#8FD18F"/>
+write(f"{B}/Ground.svg", svg(1080, 860, f'''  <rect width="1080" height="860" fill="#8FD18F"/>
   <rect y="0" width="1080" height="40" fill="{GREEN}"/>
   <path d="M0 40 H1080" stroke="{NAVY}" stroke-width="8"/>'''))
-write(f"{B}/JailGrid.svg", svg(300, 380, f'''  <rect x="10" y="10" width="280" height="360" rx="24" fill="none" stroke="{NAVY}" stroke-width="14"/>
-  <path d="M70 10 V370 M130 10 V370 M190 10 V370 M240 10 V370 M10 120 H290 M10 260 H290" fill="none" stroke="{NAVY}" stroke-width="14" stroke-linecap="round"/>'''))
+write(f"{B}/JailGrid.svg", svg(300, 360, f'''  <rect x="10" y="10" width="280" height="340" rx="24" fill="none" stroke="{NAVY}" stroke-width="14"/>
+  <path d="M70 10 V350 M130 10 V350 M190 10 V350 M240 10 V350 M10 120 H290 M10 240 H290" fill="none" stroke="{NAVY}" stroke-width="14" stroke-linecap="round"/>'''))
 
 # The far skyline: seamless (both ends match), in soft blues.
 rng = random.Random(7)

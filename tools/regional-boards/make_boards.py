@@ -98,7 +98,7 @@ CODES = [
 
 
 def broken(name):
-    if len(name) <= 12 or " " not in name:
+    if len(name) <= 10 or " " not in name:
         return name
     mid = len(name) / 2
     cut = min((i for i, c in enumerate(name) if c == " "), key=lambda i: abs(i - mid))

@@ -137,7 +137,7 @@ TEST_F(BoardScreen, ShowingPlacesThePlayersTileUnderTheToken)
     EXPECT_EQ(screen->parts().rollCounter->text(), "x3");
     EXPECT_TRUE(screen->diceShown());
     EXPECT_EQ(screen->board()->BoardTiles().size(), 40u);
-    EXPECT_EQ(screen->board()->BoardTiles()[1]->PropertyCard(), "Maple Avenue");
+    EXPECT_EQ(screen->board()->BoardTiles()[1]->PropertyCard(), "Maple\nAvenue");
     EXPECT_FALSE(screen->parts().debugLabels->activeSelf());
     EXPECT_TRUE(HasEvent("MenuOpened Menu=LandoraBoardScreen"));
 }

@@ -162,8 +162,8 @@ TEST_F(LandoraTiles, PropertyColoursAndUtilityPictures)
     EXPECT_FALSE(active(water, "Electrical"));
     EXPECT_TRUE(active(water, "Water"));
     // Wide tiles.
-    EXPECT_FLOAT_EQ(MakeTile("Go", "1")->GetWidth(), 520);
-    EXPECT_FLOAT_EQ(MakeTile("Chance", "8")->GetWidth(), 360);
+    EXPECT_FLOAT_EQ(MakeTile("Go", "1")->GetWidth(), 620);
+    EXPECT_FLOAT_EQ(MakeTile("Chance", "8")->GetWidth(), 440);
 }
 
 TEST_F(LandoraTiles, NotificationsWithoutATakerCompleteAfterOneSecond)
