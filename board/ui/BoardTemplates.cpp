@@ -245,6 +245,7 @@ void BuildScreen(GameObject& root)
     LandoraBoardScreen::Parts parts;
     Node panel = screen.Child("ScreenContent");
     panel.Fill().Sprite("UI/Board/Sky");
+    panel.object()->AddComponent<LandoraBackground>();
     component->SetPanel(panel.object());
 
     parts.cloud1 = panel.Child("Cloud1")
