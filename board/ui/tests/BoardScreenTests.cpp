@@ -329,3 +329,27 @@ TEST_F(BoardScreen, TheBalloonCrossesInThirtySecondsAndStartsAgainAfterFive)
     Step(1.6);
     EXPECT_NEAR(AnchoredOf(balloon).x, start, 1e-3);
 }
+
+TEST_F(BoardScreen, ABailLeavesJailAfterItsAnimation)
+{
+    ShowAt(10, 2, true);
+    EXPECT_TRUE(screen->board()->JailGrid()->gameObject()->activeSelf());
+    EXPECT_FALSE(screen->parts().diceParent->activeSelf());
+    EXPECT_FALSE(screen->diceShown());
+    screen->OnBailWithDiceRollClick();
+    EXPECT_TRUE(screen->busy());
+    EXPECT_TRUE(HasEvent("BoardBail BailType=PayDiceRoll"));
+    EXPECT_FALSE(screen->rules()->m_InJail);
+    EXPECT_EQ(screen->parts().rollCounter->text(), "x1");
+    Step(1.0);
+    EXPECT_TRUE(screen->board()->JailRays()->gameObject()->activeSelf());
+    Step(1.3); // the token's hop ends at 2.25 s
+    EXPECT_FALSE(screen->busy());
+    EXPECT_TRUE(screen->diceShown());
+    EXPECT_TRUE(screen->parts().diceParent->activeSelf());
+    EXPECT_FALSE(screen->board()->JailGrid()->gameObject()->activeSelf());
+    EXPECT_FALSE(screen->board()->JailRays()->gameObject()->activeSelf());
+    ASSERT_TRUE(Me()->landoraBoardData());
+    EXPECT_FALSE(Me()->landoraBoardData()->inJail());
+    EXPECT_EQ(Me()->landoraBoardData()->diceRolls(), 1);
+}
