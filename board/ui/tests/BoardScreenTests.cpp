@@ -353,3 +353,36 @@ TEST_F(BoardScreen, ABailLeavesJailAfterItsAnimation)
     EXPECT_FALSE(Me()->landoraBoardData()->inJail());
     EXPECT_EQ(Me()->landoraBoardData()->diceRolls(), 1);
 }
+
+TEST_F(BoardScreen, JailedFromTileTwentyFourTheJailStandsUnderTheToken)
+{
+    ShowAt(24, 0);
+    const float tokenX = TokenScreenX();
+    screen->SendPlayerToJail();
+    EXPECT_EQ(UnderToken(), "11");
+    EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 10);
+    EXPECT_EQ(screen->rules()->m_PlayerPreviousIdx, 24);
+    // The token keeps its place on the screen: the strip moved under it.
+    EXPECT_NEAR(TokenScreenX(), tokenX, 60);
+    // Sending again changes nothing.
+    m_Log.Clear();
+    screen->SendPlayerToJail();
+    EXPECT_TRUE(m_Log.Contains("Already in jail."));
+    EXPECT_EQ(UnderToken(), "11");
+}
+
+TEST_F(BoardScreen, TheLastHopEndsBeforeTheParallax)
+{
+    ShowAt(3, 1);
+    screen->OnDiceRolled(1, 3);
+    GameObject* strip = screen->board()->TilesParent();
+    Step(0.3 + 2.0 + 0.05);
+    const float afterHops = AnchoredOf(strip).x;
+    EXPECT_EQ(screen->parts().moveCounter->text(), "1"); // the last hop's count
+    Step(0.25);
+    EXPECT_EQ(AnchoredOf(strip).x, afterHops); // the strip rests while the parallax ends
+    EXPECT_TRUE(screen->NotificationTiles().empty());
+    Step(0.1);
+    EXPECT_EQ(screen->NotificationTiles().size(), 1u);
+    EXPECT_EQ(screen->parts().moveCounter->text(), "");
+}
