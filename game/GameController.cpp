@@ -86,29 +86,6 @@ constexpr std::uint32_t DigitBit(int digit)
     return IsGridDigit(digit) ? 1u << (digit - 1) : 0u;
 }
 
-// The argument as T*: empty is none (ok); another type is logged and
-// refused (ok false).
-template <class T> T* ArgAs(const std::any& arg, const char* event, bool& ok)
-{
-    ok = true;
-    if (!arg.has_value())
-        return nullptr;
-    if (const auto* p = std::any_cast<T*>(&arg))
-        return *p;
-    ok = false;
-    M::LogWarningF(GameController::kLogChannel, "{0}: argument of type {1} ignored", std::string(event),
-                   std::string(arg.type().name()));
-    return nullptr;
-}
-
-std::any CellArg(CellView* cell)
-{
-    return cell ? std::any(cell) : std::any();
-}
-std::any ItemArg(NumPadItem* item)
-{
-    return item ? std::any(item) : std::any();
-}
 } // namespace
 
 // ---- life ------------------------------------------------------------------
@@ -132,16 +109,6 @@ void GameController::Init()
     ObjectController::Init();
 
     auto& bus = EventManager::Instance();
-    bus.RegisterListener(EventNames::NumPadButtonClicked,
-                         EventListener::Bind(this, &GameController::HandleNumPadButtonClicked));
-    bus.RegisterListener(EventNames::NumPadKeyboardButtonClicked,
-                         EventListener::Bind(this, &GameController::HandleNumPadButtonClicked));
-    bus.RegisterListener(EventNames::EraserClicked,
-                         EventListener::Bind(this, &GameController::HandleEraserClicked));
-    bus.RegisterListener(EventNames::GridCellClicked,
-                         EventListener::Bind(this, &GameController::HandleGridCellClicked));
-    bus.RegisterListener(EventNames::GridDataChanged,
-                         EventListener::Bind(this, &GameController::HandleGridDataChanged));
     bus.RegisterListener(EventNames::FillModeToggleClicked,
                          EventListener::Bind(this, &GameController::HandleFillModeToggleClicked));
     bus.RegisterListener(EventNames::KeyboardInputModeToggleClicked,
@@ -356,6 +323,7 @@ void GameController::LoadGame(const GamePtr& game)
     m_NumTimesResetUsed = game->resetUsed();
     if (GridView* grid = Grid())
     {
+        ConnectViews(*grid);
         grid->LoadGame(*game);
         m_Session.Start(grid->gridData(), m_GameMode == GameMode::CHALLENGE);
         // The count the match data reports before the first change.
@@ -537,19 +505,6 @@ void GameController::ResumeClicked()
 {
     ChangeGameState(GameState::GAME_PLAYING);
     RegisterBackButton(true);
-}
-
-void GameController::GoBackToMenu()
-{
-    ClearActionHistory();
-    IDebugInfo::Get().HideSolverView();
-    m_SolverMode = false;
-    const Game::Status status =
-        m_GameState == GameState::GAME_FINISHED ? Game::Status::FINISHED : Game::Status::PAUSED;
-    SaveGame(status, false);
-    SendGameStateUpdate(status);
-    m_Game = nullptr;
-    ChangeGameState(GameState::CHALLENGES_MENU);
 }
 
 bool GameController::ChallengeMode()
@@ -814,7 +769,7 @@ void GameController::GridCellSelected(CellView* cell)
         m_SelectionMode = SelectionMode::CELL;
         cell->AddFlag(CellView::SELECTED);
     }
-    EventManager::Instance().SendEvent(EventNames::GridCellSelected, CellArg(cell));
+    ShowSelectedCell(cell);
 }
 
 void GameController::NumPadButtonSelected(NumPadItem* item)
@@ -840,7 +795,7 @@ void GameController::NumPadButtonSelected(NumPadItem* item)
         m_SelectionMode = SelectionMode::NUMBER;
         item->AddFlag(NumPadItem::SELECTED);
     }
-    EventManager::Instance().SendEvent(EventNames::NumPadButtonSelected, ItemArg(item));
+    ShowSelectedDigit(item);
 }
 
 void GameController::ClearSelection()
@@ -852,7 +807,10 @@ void GameController::ClearSelection()
 void GameController::SwitchFillMode(FillMode mode)
 {
     m_FillMode = mode;
-    EventManager::Instance().SendEvent(EventNames::FillModeChanged, this);
+    if (IInGameScreen* screen = IInGameScreen::Current())
+        screen->ShowFillMode(mode);
+    for (NumPad* pad : LivePads())
+        pad->ShowFillMode();
     if (CellView* cell = m_SelectedCell.get())
     {
         // Deselect and reselect so that the highlighting follows the mode.
@@ -877,36 +835,6 @@ void GameController::ApplyInputMode(InputMode mode)
 }
 
 // ---- taps --------------------------------------------------------------------
-
-void GameController::HandleNumPadButtonClicked(const std::any& arg)
-{
-    bool ok = false;
-    NumPadItem* item = ArgAs<NumPadItem>(arg, "NumPadButtonClicked", ok);
-    if (ok)
-        OnNumPadButtonClicked(item);
-}
-
-void GameController::HandleEraserClicked(const std::any& arg)
-{
-    bool ok = false;
-    NumPadItem* item = ArgAs<NumPadItem>(arg, "EraserClicked", ok);
-    if (ok)
-        OnEraserClicked(item);
-}
-
-void GameController::HandleGridCellClicked(const std::any& arg)
-{
-    bool ok = false;
-    CellView* cell = ArgAs<CellView>(arg, "GridCellClicked", ok);
-    if (!ok)
-        return;
-    if (!cell)
-    {
-        M::LogWarning(kLogChannel, "GridCellClicked without a cell: ignored");
-        return;
-    }
-    OnGridCellClicked(cell);
-}
 
 void GameController::HandleFillModeToggleClicked(const std::any&)
 {
@@ -1135,7 +1063,7 @@ void GameController::AfterHistoryMove(const MoveResult& move)
 void GameController::Undo()
 {
     InputScope scope(*this);
-    if (!CanUndo())
+    if (!m_Session.CanUndo())
         return;
     AfterHistoryMove(Session().Undo());
     CheckActiveHintSlotOnActionPerformed();
@@ -1146,7 +1074,7 @@ void GameController::Undo()
 void GameController::Redo()
 {
     InputScope scope(*this);
-    if (!CanRedo())
+    if (!m_Session.CanRedo())
         return;
     AfterHistoryMove(Session().Redo());
     CheckActiveHintSlotOnActionPerformed();
@@ -1182,7 +1110,7 @@ void GameController::AfterValue(CellView* cell, const MoveResult& move)
 
     // The grid refreshes; then the move is written, and a solving digit
     // ends the game.
-    RefreshForMove(EventNames::GridCellValueChanged, cell);
+    RefreshForMove(cell);
 
     grid = Grid();
     std::optional<GridIssues> issues;
@@ -1290,12 +1218,12 @@ void GameController::CellValueReview(const GridIssues* issues)
     auto asCellFirst = [&]()
     {
         ClearSelectedNumPadButton();
-        EventManager::Instance().SendEvent(EventNames::GridCellSelected, CellArg(cell));
+        ShowSelectedCell(cell);
     };
     auto asNumberFirst = [&]()
     {
         ClearSelectedCell();
-        EventManager::Instance().SendEvent(EventNames::NumPadButtonSelected, ItemArg(item));
+        ShowSelectedDigit(item);
     };
     switch (Mode())
     {
@@ -1335,15 +1263,14 @@ void GameController::AfterNotes(CellView* cell)
 {
     if (!cell || !cell->cellData())
         return;
-    RefreshForMove(EventNames::GridCellNotesChanged, cell);
+    RefreshForMove(cell);
 
     CellView* selected = m_SelectedCell.get();
     NumPadItem* item = m_SelectedNumPadButton.get();
-    auto& bus = EventManager::Instance();
     auto both = [&]()
     {
-        bus.SendEvent(EventNames::GridCellSelected, CellArg(selected));
-        bus.SendEvent(EventNames::NumPadButtonSelected, ItemArg(item));
+        ShowSelectedCell(selected);
+        ShowSelectedDigit(item);
     };
     switch (Mode())
     {
@@ -1355,12 +1282,12 @@ void GameController::AfterNotes(CellView* cell)
         if (m_SelectionMode == SelectionMode::CELL)
         {
             ClearSelectedNumPadButton();
-            bus.SendEvent(EventNames::GridCellSelected, CellArg(selected));
+            ShowSelectedCell(selected);
         }
         else if (m_SelectionMode == SelectionMode::NUMBER)
         {
             ClearSelectedCell();
-            bus.SendEvent(EventNames::NumPadButtonSelected, ItemArg(item));
+            ShowSelectedDigit(item);
         }
         else
             both();
@@ -1381,15 +1308,11 @@ void GameController::AfterNotes(CellView* cell)
     ShowIssues(issues ? &*issues : nullptr);
 }
 
-void GameController::HandleGridDataChanged(const std::any& arg)
+void GameController::OnGridDataChanged(GridView* grid)
 {
-    bool ok = false;
-    GridView* grid = ArgAs<GridView>(arg, "GridDataChanged", ok);
-    if (!ok || !grid)
-        return;
     // Only the in-game screen's grid, only while a game is played (not
     // while it loads: a loaded full grid is not a new finish).
-    if (grid != Grid() || !inGameMode || !m_Game || m_GameState != GameState::GAME_PLAYING)
+    if (!grid || grid != Grid() || !inGameMode || !m_Game || m_GameState != GameState::GAME_PLAYING)
         return;
     // A move's own refresh is recorded by the move, once the refresh is over.
     if (m_MoveRefresh)
@@ -1400,15 +1323,71 @@ void GameController::HandleGridDataChanged(const std::any& arg)
     RecordGridChange(*grid);
 }
 
-void GameController::RefreshForMove(std::string_view event, CellView* cell)
+void GameController::RefreshForMove(CellView* cell)
 {
+    GridView* view = cell && cell->grid() ? cell->grid() : Grid();
+    if (!view)
+        return;
     MoveRefresh refresh;
     MoveRefresh* outer = std::exchange(m_MoveRefresh, &refresh);
-    EventManager::Instance().SendEvent(event, cell);
+    view->GridDataChanged();
     m_MoveRefresh = outer;
     if (refresh.refreshed)
         if (GridView* grid = Grid())
             RecordGridChange(*grid);
+}
+
+// ---- the views -----------------------------------------------------------------
+
+void GameController::ConnectViews(GridView& grid)
+{
+    if (!grid.DataChanged().IsConnected(*this))
+    {
+        grid.DataChanged().Connect(*this, &GameController::OnGridDataChanged);
+        for (int i = 0; i < 81; ++i)
+            if (CellView* cell = grid(i / 9, i % 9))
+                cell->Clicked().Connect(*this, &GameController::OnGridCellClicked);
+    }
+    IInGameScreen* screen = IInGameScreen::Current();
+    for (NumPad* pad : screen ? screen->NumPads() : std::vector<NumPad*>())
+    {
+        if (!pad || std::find(m_Pads.begin(), m_Pads.end(), Platform::Ref<NumPad>(pad)) != m_Pads.end())
+            continue;
+        m_Pads.emplace_back(pad);
+        pad->FollowGrid(grid);
+        for (NumPadItem* item : pad->items())
+        {
+            item->Clicked().Connect(*this, &GameController::OnNumPadButtonClicked);
+            item->EraserClicked().Connect(*this, &GameController::OnEraserClicked);
+        }
+    }
+}
+
+std::vector<NumPad*> GameController::LivePads()
+{
+    m_Pads.erase(
+        std::remove_if(m_Pads.begin(), m_Pads.end(), [](const Platform::Ref<NumPad>& p) { return !p; }),
+        m_Pads.end());
+    std::vector<NumPad*> pads;
+    for (const Platform::Ref<NumPad>& pad : m_Pads)
+        pads.push_back(pad.get());
+    return pads;
+}
+
+void GameController::ShowSelectedCell(CellView* cell)
+{
+    if (GridView* grid = Grid())
+        grid->ShowSelection(cell);
+    for (NumPad* pad : LivePads())
+        pad->ShowSelectedCell(cell);
+}
+
+void GameController::ShowSelectedDigit(NumPadItem* item)
+{
+    if (GridView* grid = Grid())
+        grid->ShowSelectedDigit(item);
+    for (NumPad* pad : LivePads())
+        pad->ShowSelectedDigit(item);
 }
 
 void GameController::RecordGridChange(GridView& view)
@@ -1540,11 +1519,6 @@ void GameController::ClearSelectionAndHighlights()
     ClearHintHighlights(true);
     if (GridView* grid = Grid())
         grid->ClearAllIssues();
-}
-
-void GameController::ClearHintHighlights()
-{
-    ClearHintHighlights(false);
 }
 
 void GameController::ClearHintHighlights(bool clearTracked)
