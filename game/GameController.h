@@ -166,10 +166,6 @@ class GameController : public Platform::Component, public IGameController, publi
     void AddTrackedIssues(const GridIssues& issues, TrackedIssueMask type);
     int remainingCellsCount() const { return m_RemainingCellsCount; }
 
-    // ---- hint clean-up (the hints fill these in) ----
-    void ClearSelectionAndHighlights();
-    void ClearHintHighlights(bool clearTracked = false);
-
     // ---- help (GridHelp does the work on the game being played) ----
     // The help: the sweep, then wrong digits, wrong notes or the next step
     // marked, and with showPopup the strategy popup [strategy id, errors].
@@ -181,10 +177,7 @@ class GameController : public Platform::Component, public IGameController, publi
     // digits. Both false without a game.
     bool ReloadPuzzle();
     bool ReloadLastValidGrid();
-    // After each value or notes change: a shown step that went stale is cleared.
-    void ReviewTrackedFocus();
     int helpUsed() const;
-    int resetUsed() const { return m_NumTimesResetUsed; }
     GridHelp& Help();
 
     // ---- debug ----
@@ -201,6 +194,11 @@ class GameController : public Platform::Component, public IGameController, publi
     int saveCount() const { return m_Recorder.writes(); }
 
   private:
+    // Hint clean-up.
+    void ClearSelectionAndHighlights();
+    void ClearHintHighlights(bool clearTracked = false);
+    // After each value or notes change: a shown step that went stale is cleared.
+    void ReviewTrackedFocus();
     // Tap entry points (the views' signals call these).
     void OnNumPadButtonClicked(NumPadItem* item);
     void OnEraserClicked(NumPadItem* item);

@@ -21,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "shell/consent/GDPRController.h"
+#include "shell/kit/Kit.h"
 #include "shell/widgets/SnapableSlider.h"
 #include "sudoku/PuzzleData.h"
 
@@ -59,13 +60,7 @@ void TimeIsUpPopup::Awake()
     if (m_Hooked || !m_MainMenuButton)
         return;
     m_Hooked = true;
-    Ref<TimeIsUpPopup> self(this);
-    m_MainMenuButton->onClick().AddListener(
-        [self]
-        {
-            if (self)
-                self->Dismiss();
-        });
+    m_MainMenuButton->onClick().AddListener(Kit::Call(this, &TimeIsUpPopup::Dismiss));
 }
 
 void TimeIsUpPopup::Show(std::vector<std::any> args)
@@ -152,13 +147,7 @@ void ForfeitPopup::Awake()
     if (m_Hooked || !m_ForfeitButton)
         return;
     m_Hooked = true;
-    Ref<ForfeitPopup> self(this);
-    m_ForfeitButton->onClick().AddListener(
-        [self]
-        {
-            if (self)
-                self->OnForfeitClick();
-        });
+    m_ForfeitButton->onClick().AddListener(Kit::Call(this, &ForfeitPopup::OnForfeitClick));
 }
 
 void ForfeitPopup::Show(std::vector<std::any> args)
