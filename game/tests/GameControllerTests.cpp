@@ -764,6 +764,26 @@ TEST_F(ControllerTest, InitOnceViewsConnectedOnceAndNoScreen)
 // real views, once per input mode: notes, an erase, a refused conflict, a
 // legal wrong digit and its second chance, an undo and a redo; then once as
 // a head-to-head game that hits the undo limit mid-solve.
+TEST_F(ControllerTest, ATapReachesTheWriteWithNoBusSend)
+{
+    SetInputMode(InputMode::CELL_FIRST);
+    Enter();
+    TapCell(R, C);
+    std::vector<std::string> names;
+    for (std::string_view name : EventNames::kAll)
+        names.emplace_back(name);
+    EventRecorder bus(names);
+    const int saves = controller->saveCount();
+    TapDigit(SOL);
+    EXPECT_EQ(Number(R, C), SOL);
+    EXPECT_EQ(controller->saveCount(), saves + 1);
+    // Selections, the refresh, the counters and the write went by calls.
+    std::vector<std::string> sent;
+    for (const auto& e : bus.sent)
+        sent.push_back(e.name);
+    EXPECT_EQ(sent, std::vector<std::string>{});
+}
+
 TEST_F(ControllerTest, SolvesADatabasePuzzleInEveryInputMode)
 {
     struct Run
