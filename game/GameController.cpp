@@ -1101,10 +1101,10 @@ void GameController::AfterValue(CellView* cell, const MoveResult& move)
         ClearTrackedValidationIssues();
     if (m_HintModifiers & HintModifiers::HINT_VALIDATION_UNTIL_CELL_CHANGED)
     {
-        if (const TrackedValidation* entry =
-                GetValidationIssue(cell->row(), cell->column(), TrackedIssueMask::ALL))
+        if (const TrackedIssues::Entry* entry =
+                m_Tracked.Find(cell->row(), cell->column(), TrackedIssues::Mask::ALL))
             if (v == 0 || (entry->mask & DigitBit(v)) == 0)
-                RemoveTrackedValidationIssue(*entry);
+                m_Tracked.RemoveCell(cell->row(), cell->column());
     }
     GridView* grid = Grid();
 
@@ -1182,15 +1182,8 @@ void GameController::PerformSuperHintSaveMe(Data::Hint& hint, CellView* cell, in
 {
     if (!cell || !IsGridDigit(digit))
         return;
-    TrackedValidation* entry = GetValidationIssue(cell->row(), cell->column(), TrackedIssueMask::NUMBER);
-    if (entry && (entry->mask & DigitBit(digit)))
+    if (!m_Tracked.AddWrongDigit(cell->row(), cell->column(), digit))
         return;
-    if (!entry)
-    {
-        m_TrackedValidations.push_back({TrackedIssueMask::NUMBER, cell->row(), cell->column(), 0});
-        entry = &m_TrackedValidations.back();
-    }
-    entry->mask |= DigitBit(digit);
     hint.Used += 1;
     M::Log(kLogChannel, "SecondChance hint used!");
     if (!m_IssueSfxPlayed)
@@ -1415,79 +1408,17 @@ void GameController::RecordGridChange(GridView& view)
 
 // ---- tracked issues ----------------------------------------------------------
 
-GameController::TrackedValidation* GameController::GetValidationIssue(int row, int col, TrackedIssueMask type)
-{
-    for (auto& entry : m_TrackedValidations)
-        if (entry.row == row && entry.col == col &&
-            (static_cast<int>(entry.type) & static_cast<int>(type)) != 0)
-            return &entry;
-    return nullptr;
-}
-
-const GameController::TrackedValidation* GameController::GetValidationIssue(int row, int col,
-                                                                            TrackedIssueMask type) const
-{
-    return const_cast<GameController*>(this)->GetValidationIssue(row, col, type);
-}
-
-void GameController::RemoveTrackedValidationIssue(const TrackedValidation& entry)
-{
-    const int row = entry.row;
-    const int col = entry.col;
-    auto it = std::find_if(m_TrackedValidations.begin(), m_TrackedValidations.end(),
-                           [&](const TrackedValidation& e) { return e.row == row && e.col == col; });
-    if (it != m_TrackedValidations.end())
-        m_TrackedValidations.erase(it);
-}
-
 void GameController::ClearTrackedValidationIssues()
 {
-    m_TrackedValidations.clear();
+    m_Tracked.Clear();
     if (GridView* grid = Grid())
         grid->ClearValidationIssues();
 }
 
-void GameController::AddTrackedIssues(const GridIssues& issues, TrackedIssueMask type)
-{
-    for (int i = 0; i < issues.Count(); ++i)
-    {
-        const GridCellIssue* issue = issues.CellIssueAt(i);
-        if (!issue)
-            continue;
-        TrackedValidation* entry = GetValidationIssue(issue->row(), issue->col(), type);
-        if (!entry)
-        {
-            m_TrackedValidations.push_back({type, issue->row(), issue->col(), 0});
-            entry = &m_TrackedValidations.back();
-        }
-        entry->row = issue->row();
-        entry->col = issue->col();
-        entry->mask |= issue->mask() & CellData::kAllDigits;
-    }
-}
-
 GridIssues GameController::TrackedValidationIssues(int max)
 {
-    GridIssues set;
     GridView* grid = Grid();
-    if (grid && grid->gridData())
-    {
-        const GridData& data = *grid->gridData();
-        for (const auto& entry : m_TrackedValidations)
-        {
-            if (max > 0 && set.Count() >= max)
-                break;
-            const CellData& cell = data(entry.row, entry.col);
-            const int index = entry.row * 9 + entry.col;
-            if (IsGridDigit(cell.number()))
-            {
-                if (entry.mask & DigitBit(cell.number()))
-                    set.Add(GridCellIssue(GridIssue::Type::CELL, index, DigitBit(cell.number())));
-            }
-            else if (const std::uint32_t shared = cell.notes() & entry.mask)
-                set.Add(GridCellIssue(GridIssue::Type::NOTE, index, shared));
-        }
-    }
+    GridIssues set = grid && grid->gridData() ? m_Tracked.StillShown(*grid->gridData(), max) : GridIssues();
     if (!set.Empty())
         return set;
     if (lastPerformedHintLogic == HintLogic::VALIDATE ||
@@ -1498,16 +1429,8 @@ GridIssues GameController::TrackedValidationIssues(int max)
 
 bool GameController::CellHasIssues(int row, int col) const
 {
-    const TrackedValidation* entry = GetValidationIssue(row, col, TrackedIssueMask::ALL);
-    if (!entry)
-        return false;
     GridView* grid = Grid();
-    if (!grid || !grid->gridData())
-        return false;
-    const CellData& cell = (*grid->gridData())(row, col);
-    if (IsGridDigit(cell.number()))
-        return (entry->mask & DigitBit(cell.number())) != 0;
-    return (entry->mask & cell.notes()) != 0;
+    return grid && grid->gridData() && m_Tracked.CellHasIssues(*grid->gridData(), row, col);
 }
 
 // ---- hint clean-up -------------------------------------------------------------

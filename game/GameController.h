@@ -37,6 +37,7 @@
 #include "game/IGameEnded.h"
 #include "game/IGridController.h"
 #include "game/PlaySession.h"
+#include "game/TrackedIssues.h"
 #include "platform/core/Object.h"
 #include "shell/seams/IGameController.h"
 #include "sudoku/GridData.h"
@@ -56,22 +57,6 @@ class GameController : public Platform::Component, public IGameController, publi
   public:
     static constexpr const char* kLogChannel = "GameController";
     static constexpr int kSdkuActionStackIncrement = PlaySession::kHistoryIncrement;
-
-    // What a tracked validation entry holds.
-    enum class TrackedIssueMask : int
-    {
-        NONE = 0,
-        NUMBER = 1,
-        NOTES = 2,
-        ALL = 3
-    };
-    struct TrackedValidation
-    {
-        TrackedIssueMask type = TrackedIssueMask::NUMBER;
-        int row = 0;
-        int col = 0;
-        std::uint32_t mask = 0; // bit d - 1 for digit d
-    };
 
     static GameController* Instance() { return s_Instance; }
 
@@ -161,9 +146,9 @@ class GameController : public Platform::Component, public IGameController, publi
     // A digit or notes written outside the history (help, debug, tests).
     void SetCellValue(CellView* cell, int value);
     void SetCellNotes(CellView* cell, std::uint32_t notes);
-    GridIssues TrackedValidationIssues(int max);
-    const std::vector<TrackedValidation>& trackedValidations() const { return m_TrackedValidations; }
-    void AddTrackedIssues(const GridIssues& issues, TrackedIssueMask type);
+    // The wrong digits and notes marked by the help and the second chance.
+    const TrackedIssues& trackedIssues() const { return m_Tracked; }
+    TrackedIssues& trackedIssues() { return m_Tracked; }
     int remainingCellsCount() const { return m_RemainingCellsCount; }
 
     // ---- help (GridHelp does the work on the game being played) ----
@@ -210,6 +195,9 @@ class GameController : public Platform::Component, public IGameController, publi
     // match is stamped, stored and offered to the sync service.
     void SendGameStateUpdate(Game::Status status);
     void ClearTrackedValidationIssues();
+    // The tracked issues that still hold (at most max; 0 or less: all);
+    // none left after a validation or a notes focus clears them all.
+    GridIssues TrackedValidationIssues(int max);
     void ApplyInputMode(InputMode mode);
     // A head-to-head or championship game (a match that is not a daily).
     bool ChallengeMode();
@@ -224,9 +212,6 @@ class GameController : public Platform::Component, public IGameController, publi
     void GameStarted();
     void IntroComplete();
 
-    TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type);
-    const TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type) const;
-    void RemoveTrackedValidationIssue(const TrackedValidation& entry);
     void PerformSuperHintSaveMe(Data::Hint& hint, CellView* cell, int digit);
     void CheckActiveHintSlotOnActionPerformed();
     void OnFillModeToggleClicked();
@@ -345,7 +330,7 @@ class GameController : public Platform::Component, public IGameController, publi
 
     PlaySession m_Session;
 
-    std::vector<TrackedValidation> m_TrackedValidations;
+    TrackedIssues m_Tracked;
     bool m_IssueSfxPlayed = false;
 
     // The second chance being announced: completed by its announcement, or

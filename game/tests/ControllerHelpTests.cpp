@@ -138,7 +138,7 @@ TEST_F(ControllerHelpTest, WrongDigitsAreTrackedUntilTheirCellChangesOrAnUndo)
     EXPECT_TRUE(controller->CellHasIssues(wrong[1].first / 9, wrong[1].first % 9));
     // An undo clears what the help found.
     controller->Undo();
-    EXPECT_TRUE(controller->trackedValidations().empty());
+    EXPECT_TRUE(controller->trackedIssues().entries().empty());
 
     // The count reaches the game with the next save.
     controller->SaveGame(Game::Status::PAUSED, false);
@@ -320,8 +320,8 @@ TEST_F(ControllerHelpTest, WrongNotesAreTrackedAsNotesWithoutAStrategy)
     Frames(46);
     EXPECT_EQ(popup->shown, (std::vector<std::pair<int, int>>{{-2, 0}}));
     EXPECT_EQ(controller->issueTrackingFocusType, FocusHintType::NOTES);
-    ASSERT_EQ(controller->trackedValidations().size(), 1u);
-    EXPECT_EQ(controller->trackedValidations()[0].type, GameController::TrackedIssueMask::NOTES);
+    ASSERT_EQ(controller->trackedIssues().entries().size(), 1u);
+    EXPECT_EQ(controller->trackedIssues().entries()[0].type, TrackedIssues::Mask::NOTES);
 }
 
 class SchoolScreenTest : public ScreenTest

@@ -474,8 +474,8 @@ TEST_F(ControllerTest, SecondChanceTracksCountsAndSoundsOnce)
     EXPECT_EQ(controller->saveCount(), saves + 1);
     EXPECT_EQ(Count(EAudioFile::TradeOfferRejected), 1);
     EXPECT_TRUE(controller->CellHasIssues(r, c));
-    ASSERT_EQ(controller->trackedValidations().size(), 1u);
-    EXPECT_EQ(controller->TrackedValidationIssues(-1).Count(), 1);
+    ASSERT_EQ(controller->trackedIssues().entries().size(), 1u);
+    EXPECT_EQ(controller->trackedIssues().StillShown(*grid->gridData(), -1).Count(), 1);
 
     // Another wrong digit in the same cell counts once more, silently; a
     // new one while the first is still announced completes the first.
@@ -564,7 +564,7 @@ TEST_F(ControllerTest, NoSecondChanceWithoutHintOrWhenValidationRuns)
     // with the erase; with UNTIL_NEXT_MOVE every move clears all.
     controller->m_HintModifiers = HintModifiers::HINT_VALIDATION_UNTIL_NEXT_MOVE;
     Enter(R, C, SOL);
-    EXPECT_TRUE(controller->trackedValidations().empty());
+    EXPECT_TRUE(controller->trackedIssues().entries().empty());
     controller->LeaveGameModeSaveData(false);
 
     // Visualising wrong cells (DONT_FILL clear) validates instead.
@@ -593,18 +593,19 @@ TEST_F(ControllerTest, TrackedIssuesFollowDigitsAndNotes)
     auto [r, c] = LegalWrongCell(1);
     GridIssues issues;
     issues.Add(GridCellIssue(GridIssue::Type::CELL, r * 9 + c, 0b11)); // digits 1, 2
-    controller->AddTrackedIssues(issues, GameController::TrackedIssueMask::NUMBER);
-    EXPECT_TRUE(controller->TrackedValidationIssues(-1).Empty()); // empty cell, no notes: stale
+    controller->trackedIssues().Add(issues, TrackedIssues::Mask::NUMBER);
+    EXPECT_TRUE(
+        controller->trackedIssues().StillShown(*grid->gridData(), -1).Empty()); // empty cell, no notes: stale
     controller->SwitchFillMode(FillMode::PENCIL);
     Enter(r, c, 2);
-    GridIssues set = controller->TrackedValidationIssues(-1);
+    GridIssues set = controller->trackedIssues().StillShown(*grid->gridData(), -1);
     ASSERT_EQ(set.Count(), 1);
     EXPECT_EQ(set.CellIssueAt(0)->type(), GridIssue::Type::NOTE);
     EXPECT_EQ(set.CellIssueAt(0)->mask(), 0b10u);
     EXPECT_TRUE(controller->CellHasIssues(r, c));
     controller->SwitchFillMode(FillMode::INK);
     Enter(r, c, 1); // the same tracked digit stays
-    set = controller->TrackedValidationIssues(1);
+    set = controller->trackedIssues().StillShown(*grid->gridData(), 1);
     ASSERT_EQ(set.Count(), 1);
     EXPECT_EQ(set.CellIssueAt(0)->type(), GridIssue::Type::CELL);
     EXPECT_EQ(set.CellIssueAt(0)->mask(), 0b1u);
@@ -612,7 +613,7 @@ TEST_F(ControllerTest, TrackedIssuesFollowDigitsAndNotes)
     controller->lastPerformedHintLogic = HintLogic::VALIDATE;
     SelectCell(r, c);
     TapEraser(); // erase: entry dropped by UNTIL_CELL_CHANGED
-    EXPECT_TRUE(controller->trackedValidations().empty());
+    EXPECT_TRUE(controller->trackedIssues().entries().empty());
 }
 
 TEST_F(ControllerTest, FinishTestSavesThenFinishesOnce)
