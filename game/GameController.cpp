@@ -1335,24 +1335,24 @@ void GameController::RefreshForMove(CellView* cell)
 void GameController::ConnectViews(GridView& grid)
 {
     if (!grid.DataChanged().IsConnected(*this))
-    {
         grid.DataChanged().Connect(*this, &GameController::OnGridDataChanged);
-        for (int i = 0; i < 81; ++i)
-            if (CellView* cell = grid(i / 9, i % 9))
-                cell->Clicked().Connect(*this, &GameController::OnGridCellClicked);
-    }
+    for (int i = 0; i < 81; ++i)
+        if (CellView* cell = grid(i / 9, i % 9); cell && !cell->Clicked().IsConnected(*this))
+            cell->Clicked().Connect(*this, &GameController::OnGridCellClicked);
     IInGameScreen* screen = IInGameScreen::Current();
     for (NumPad* pad : screen ? screen->NumPads() : std::vector<NumPad*>())
     {
-        if (!pad || std::find(m_Pads.begin(), m_Pads.end(), Platform::Ref<NumPad>(pad)) != m_Pads.end())
+        if (!pad)
             continue;
-        m_Pads.emplace_back(pad);
+        if (std::find(m_Pads.begin(), m_Pads.end(), Platform::Ref<NumPad>(pad)) == m_Pads.end())
+            m_Pads.emplace_back(pad);
         pad->FollowGrid(grid);
         for (NumPadItem* item : pad->items())
-        {
-            item->Clicked().Connect(*this, &GameController::OnNumPadButtonClicked);
-            item->EraserClicked().Connect(*this, &GameController::OnEraserClicked);
-        }
+            if (!item->Clicked().IsConnected(*this))
+            {
+                item->Clicked().Connect(*this, &GameController::OnNumPadButtonClicked);
+                item->EraserClicked().Connect(*this, &GameController::OnEraserClicked);
+            }
     }
 }
 
