@@ -1,7 +1,5 @@
 #include "game/CellView.h"
 
-#include "foundation/EventManager.h"
-#include "foundation/EventNames.h"
 #include "game/GameTypes.h"
 #include "game/GridView.h"
 #include "game/PlayerSettings.h"
@@ -553,7 +551,7 @@ void CellView::OnPointerDown()
 
 void CellView::OnPointerClick()
 {
-    Zel::Core::EventManager::Instance().SendEvent(EventNames::GridCellClicked, this);
+    m_Clicked.Emit(this);
 }
 
 void CellView::OnPointerDrag()

@@ -17,9 +17,9 @@
 // highest set one wins (DISABLED beats everything, and so does -1). A mark
 // whose dominant state is DISABLED is inactive.
 //
-// The cell never validates or changes the game: a tap is sent as
-// "GridCellClicked" with the CellView* (to the game controller). Its pointer
-// operations are bound by the cell template's event trigger.
+// The cell never validates or changes the game: a tap raises Clicked (the
+// game controller listens). Its pointer operations are bound by the cell
+// template's event trigger.
 //
 // Template children: "Highlight" (image), "Flash" (image), "Label" (text),
 // "Notes" with "1" to "9" (each a CellNoteView with an image and a text).
@@ -29,6 +29,7 @@
 
 #include "game/StyleEntry.h"
 #include "platform/core/Math.h"
+#include "platform/core/Signal.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Platform
@@ -204,6 +205,9 @@ class CellView : public Platform::UIBehaviour
     void Adjust(const Platform::Rect& rect);
     void AdjustToSize(float /*size*/) {}
 
+    // Raised by a tap on the cell, with the cell.
+    Platform::Signal<CellView*>& Clicked() { return m_Clicked; }
+
     // Pointer operations (bound by the template's event trigger).
     void OnPointerEnter();
     void OnPointerExit();
@@ -235,6 +239,7 @@ class CellView : public Platform::UIBehaviour
     int m_Transition = 0;
     CellData* m_CellData = nullptr;
     std::int32_t m_StateFlags = 0;
+    Platform::Signal<CellView*> m_Clicked;
 };
 
 } // namespace Sudoku

@@ -86,29 +86,6 @@ constexpr std::uint32_t DigitBit(int digit)
     return IsGridDigit(digit) ? 1u << (digit - 1) : 0u;
 }
 
-// The argument as T*: empty is none (ok); another type is logged and
-// refused (ok false).
-template <class T> T* ArgAs(const std::any& arg, const char* event, bool& ok)
-{
-    ok = true;
-    if (!arg.has_value())
-        return nullptr;
-    if (const auto* p = std::any_cast<T*>(&arg))
-        return *p;
-    ok = false;
-    M::LogWarningF(GameController::kLogChannel, "{0}: argument of type {1} ignored", std::string(event),
-                   std::string(arg.type().name()));
-    return nullptr;
-}
-
-std::any CellArg(CellView* cell)
-{
-    return cell ? std::any(cell) : std::any();
-}
-std::any ItemArg(NumPadItem* item)
-{
-    return item ? std::any(item) : std::any();
-}
 } // namespace
 
 // ---- life ------------------------------------------------------------------
@@ -132,16 +109,6 @@ void GameController::Init()
     ObjectController::Init();
 
     auto& bus = EventManager::Instance();
-    bus.RegisterListener(EventNames::NumPadButtonClicked,
-                         EventListener::Bind(this, &GameController::HandleNumPadButtonClicked));
-    bus.RegisterListener(EventNames::NumPadKeyboardButtonClicked,
-                         EventListener::Bind(this, &GameController::HandleNumPadButtonClicked));
-    bus.RegisterListener(EventNames::EraserClicked,
-                         EventListener::Bind(this, &GameController::HandleEraserClicked));
-    bus.RegisterListener(EventNames::GridCellClicked,
-                         EventListener::Bind(this, &GameController::HandleGridCellClicked));
-    bus.RegisterListener(EventNames::GridDataChanged,
-                         EventListener::Bind(this, &GameController::HandleGridDataChanged));
     bus.RegisterListener(EventNames::FillModeToggleClicked,
                          EventListener::Bind(this, &GameController::HandleFillModeToggleClicked));
     bus.RegisterListener(EventNames::KeyboardInputModeToggleClicked,
@@ -356,6 +323,7 @@ void GameController::LoadGame(const GamePtr& game)
     m_NumTimesResetUsed = game->resetUsed();
     if (GridView* grid = Grid())
     {
+        ConnectViews(*grid);
         grid->LoadGame(*game);
         m_Session.Start(grid->gridData(), m_GameMode == GameMode::CHALLENGE);
         // The count the match data reports before the first change.
@@ -537,19 +505,6 @@ void GameController::ResumeClicked()
 {
     ChangeGameState(GameState::GAME_PLAYING);
     RegisterBackButton(true);
-}
-
-void GameController::GoBackToMenu()
-{
-    ClearActionHistory();
-    IDebugInfo::Get().HideSolverView();
-    m_SolverMode = false;
-    const Game::Status status =
-        m_GameState == GameState::GAME_FINISHED ? Game::Status::FINISHED : Game::Status::PAUSED;
-    SaveGame(status, false);
-    SendGameStateUpdate(status);
-    m_Game = nullptr;
-    ChangeGameState(GameState::CHALLENGES_MENU);
 }
 
 bool GameController::ChallengeMode()
@@ -814,7 +769,7 @@ void GameController::GridCellSelected(CellView* cell)
         m_SelectionMode = SelectionMode::CELL;
         cell->AddFlag(CellView::SELECTED);
     }
-    EventManager::Instance().SendEvent(EventNames::GridCellSelected, CellArg(cell));
+    ShowSelectedCell(cell);
 }
 
 void GameController::NumPadButtonSelected(NumPadItem* item)
@@ -840,7 +795,7 @@ void GameController::NumPadButtonSelected(NumPadItem* item)
         m_SelectionMode = SelectionMode::NUMBER;
         item->AddFlag(NumPadItem::SELECTED);
     }
-    EventManager::Instance().SendEvent(EventNames::NumPadButtonSelected, ItemArg(item));
+    ShowSelectedDigit(item);
 }
 
 void GameController::ClearSelection()
@@ -852,7 +807,10 @@ void GameController::ClearSelection()
 void GameController::SwitchFillMode(FillMode mode)
 {
     m_FillMode = mode;
-    EventManager::Instance().SendEvent(EventNames::FillModeChanged, this);
+    if (IInGameScreen* screen = IInGameScreen::Current())
+        screen->ShowFillMode(mode);
+    for (NumPad* pad : LivePads())
+        pad->ShowFillMode();
     if (CellView* cell = m_SelectedCell.get())
     {
         // Deselect and reselect so that the highlighting follows the mode.
@@ -877,36 +835,6 @@ void GameController::ApplyInputMode(InputMode mode)
 }
 
 // ---- taps --------------------------------------------------------------------
-
-void GameController::HandleNumPadButtonClicked(const std::any& arg)
-{
-    bool ok = false;
-    NumPadItem* item = ArgAs<NumPadItem>(arg, "NumPadButtonClicked", ok);
-    if (ok)
-        OnNumPadButtonClicked(item);
-}
-
-void GameController::HandleEraserClicked(const std::any& arg)
-{
-    bool ok = false;
-    NumPadItem* item = ArgAs<NumPadItem>(arg, "EraserClicked", ok);
-    if (ok)
-        OnEraserClicked(item);
-}
-
-void GameController::HandleGridCellClicked(const std::any& arg)
-{
-    bool ok = false;
-    CellView* cell = ArgAs<CellView>(arg, "GridCellClicked", ok);
-    if (!ok)
-        return;
-    if (!cell)
-    {
-        M::LogWarning(kLogChannel, "GridCellClicked without a cell: ignored");
-        return;
-    }
-    OnGridCellClicked(cell);
-}
 
 void GameController::HandleFillModeToggleClicked(const std::any&)
 {
@@ -1135,7 +1063,7 @@ void GameController::AfterHistoryMove(const MoveResult& move)
 void GameController::Undo()
 {
     InputScope scope(*this);
-    if (!CanUndo())
+    if (!m_Session.CanUndo())
         return;
     AfterHistoryMove(Session().Undo());
     CheckActiveHintSlotOnActionPerformed();
@@ -1146,7 +1074,7 @@ void GameController::Undo()
 void GameController::Redo()
 {
     InputScope scope(*this);
-    if (!CanRedo())
+    if (!m_Session.CanRedo())
         return;
     AfterHistoryMove(Session().Redo());
     CheckActiveHintSlotOnActionPerformed();
@@ -1173,16 +1101,16 @@ void GameController::AfterValue(CellView* cell, const MoveResult& move)
         ClearTrackedValidationIssues();
     if (m_HintModifiers & HintModifiers::HINT_VALIDATION_UNTIL_CELL_CHANGED)
     {
-        if (const TrackedValidation* entry =
-                GetValidationIssue(cell->row(), cell->column(), TrackedIssueMask::ALL))
+        if (const TrackedIssues::Entry* entry =
+                m_Tracked.Find(cell->row(), cell->column(), TrackedIssues::Mask::ALL))
             if (v == 0 || (entry->mask & DigitBit(v)) == 0)
-                RemoveTrackedValidationIssue(*entry);
+                m_Tracked.RemoveCell(cell->row(), cell->column());
     }
     GridView* grid = Grid();
 
     // The grid refreshes; then the move is written, and a solving digit
     // ends the game.
-    RefreshForMove(EventNames::GridCellValueChanged, cell);
+    RefreshForMove(cell);
 
     grid = Grid();
     std::optional<GridIssues> issues;
@@ -1254,15 +1182,8 @@ void GameController::PerformSuperHintSaveMe(Data::Hint& hint, CellView* cell, in
 {
     if (!cell || !IsGridDigit(digit))
         return;
-    TrackedValidation* entry = GetValidationIssue(cell->row(), cell->column(), TrackedIssueMask::NUMBER);
-    if (entry && (entry->mask & DigitBit(digit)))
+    if (!m_Tracked.AddWrongDigit(cell->row(), cell->column(), digit))
         return;
-    if (!entry)
-    {
-        m_TrackedValidations.push_back({TrackedIssueMask::NUMBER, cell->row(), cell->column(), 0});
-        entry = &m_TrackedValidations.back();
-    }
-    entry->mask |= DigitBit(digit);
     hint.Used += 1;
     M::Log(kLogChannel, "SecondChance hint used!");
     if (!m_IssueSfxPlayed)
@@ -1290,12 +1211,12 @@ void GameController::CellValueReview(const GridIssues* issues)
     auto asCellFirst = [&]()
     {
         ClearSelectedNumPadButton();
-        EventManager::Instance().SendEvent(EventNames::GridCellSelected, CellArg(cell));
+        ShowSelectedCell(cell);
     };
     auto asNumberFirst = [&]()
     {
         ClearSelectedCell();
-        EventManager::Instance().SendEvent(EventNames::NumPadButtonSelected, ItemArg(item));
+        ShowSelectedDigit(item);
     };
     switch (Mode())
     {
@@ -1335,15 +1256,14 @@ void GameController::AfterNotes(CellView* cell)
 {
     if (!cell || !cell->cellData())
         return;
-    RefreshForMove(EventNames::GridCellNotesChanged, cell);
+    RefreshForMove(cell);
 
     CellView* selected = m_SelectedCell.get();
     NumPadItem* item = m_SelectedNumPadButton.get();
-    auto& bus = EventManager::Instance();
     auto both = [&]()
     {
-        bus.SendEvent(EventNames::GridCellSelected, CellArg(selected));
-        bus.SendEvent(EventNames::NumPadButtonSelected, ItemArg(item));
+        ShowSelectedCell(selected);
+        ShowSelectedDigit(item);
     };
     switch (Mode())
     {
@@ -1355,12 +1275,12 @@ void GameController::AfterNotes(CellView* cell)
         if (m_SelectionMode == SelectionMode::CELL)
         {
             ClearSelectedNumPadButton();
-            bus.SendEvent(EventNames::GridCellSelected, CellArg(selected));
+            ShowSelectedCell(selected);
         }
         else if (m_SelectionMode == SelectionMode::NUMBER)
         {
             ClearSelectedCell();
-            bus.SendEvent(EventNames::NumPadButtonSelected, ItemArg(item));
+            ShowSelectedDigit(item);
         }
         else
             both();
@@ -1381,15 +1301,11 @@ void GameController::AfterNotes(CellView* cell)
     ShowIssues(issues ? &*issues : nullptr);
 }
 
-void GameController::HandleGridDataChanged(const std::any& arg)
+void GameController::OnGridDataChanged(GridView* grid)
 {
-    bool ok = false;
-    GridView* grid = ArgAs<GridView>(arg, "GridDataChanged", ok);
-    if (!ok || !grid)
-        return;
     // Only the in-game screen's grid, only while a game is played (not
     // while it loads: a loaded full grid is not a new finish).
-    if (grid != Grid() || !inGameMode || !m_Game || m_GameState != GameState::GAME_PLAYING)
+    if (!grid || grid != Grid() || !inGameMode || !m_Game || m_GameState != GameState::GAME_PLAYING)
         return;
     // A move's own refresh is recorded by the move, once the refresh is over.
     if (m_MoveRefresh)
@@ -1400,15 +1316,71 @@ void GameController::HandleGridDataChanged(const std::any& arg)
     RecordGridChange(*grid);
 }
 
-void GameController::RefreshForMove(std::string_view event, CellView* cell)
+void GameController::RefreshForMove(CellView* cell)
 {
+    GridView* view = cell && cell->grid() ? cell->grid() : Grid();
+    if (!view)
+        return;
     MoveRefresh refresh;
     MoveRefresh* outer = std::exchange(m_MoveRefresh, &refresh);
-    EventManager::Instance().SendEvent(event, cell);
+    view->GridDataChanged();
     m_MoveRefresh = outer;
     if (refresh.refreshed)
         if (GridView* grid = Grid())
             RecordGridChange(*grid);
+}
+
+// ---- the views -----------------------------------------------------------------
+
+void GameController::ConnectViews(GridView& grid)
+{
+    if (!grid.DataChanged().IsConnected(*this))
+        grid.DataChanged().Connect(*this, &GameController::OnGridDataChanged);
+    for (int i = 0; i < 81; ++i)
+        if (CellView* cell = grid(i / 9, i % 9); cell && !cell->Clicked().IsConnected(*this))
+            cell->Clicked().Connect(*this, &GameController::OnGridCellClicked);
+    IInGameScreen* screen = IInGameScreen::Current();
+    for (NumPad* pad : screen ? screen->NumPads() : std::vector<NumPad*>())
+    {
+        if (!pad)
+            continue;
+        if (std::find(m_Pads.begin(), m_Pads.end(), Platform::Ref<NumPad>(pad)) == m_Pads.end())
+            m_Pads.emplace_back(pad);
+        pad->FollowGrid(grid);
+        for (NumPadItem* item : pad->items())
+            if (!item->Clicked().IsConnected(*this))
+            {
+                item->Clicked().Connect(*this, &GameController::OnNumPadButtonClicked);
+                item->EraserClicked().Connect(*this, &GameController::OnEraserClicked);
+            }
+    }
+}
+
+std::vector<NumPad*> GameController::LivePads()
+{
+    m_Pads.erase(
+        std::remove_if(m_Pads.begin(), m_Pads.end(), [](const Platform::Ref<NumPad>& p) { return !p; }),
+        m_Pads.end());
+    std::vector<NumPad*> pads;
+    for (const Platform::Ref<NumPad>& pad : m_Pads)
+        pads.push_back(pad.get());
+    return pads;
+}
+
+void GameController::ShowSelectedCell(CellView* cell)
+{
+    if (GridView* grid = Grid())
+        grid->ShowSelection(cell);
+    for (NumPad* pad : LivePads())
+        pad->ShowSelectedCell(cell);
+}
+
+void GameController::ShowSelectedDigit(NumPadItem* item)
+{
+    if (GridView* grid = Grid())
+        grid->ShowSelectedDigit(item);
+    for (NumPad* pad : LivePads())
+        pad->ShowSelectedDigit(item);
 }
 
 void GameController::RecordGridChange(GridView& view)
@@ -1436,79 +1408,17 @@ void GameController::RecordGridChange(GridView& view)
 
 // ---- tracked issues ----------------------------------------------------------
 
-GameController::TrackedValidation* GameController::GetValidationIssue(int row, int col, TrackedIssueMask type)
-{
-    for (auto& entry : m_TrackedValidations)
-        if (entry.row == row && entry.col == col &&
-            (static_cast<int>(entry.type) & static_cast<int>(type)) != 0)
-            return &entry;
-    return nullptr;
-}
-
-const GameController::TrackedValidation* GameController::GetValidationIssue(int row, int col,
-                                                                            TrackedIssueMask type) const
-{
-    return const_cast<GameController*>(this)->GetValidationIssue(row, col, type);
-}
-
-void GameController::RemoveTrackedValidationIssue(const TrackedValidation& entry)
-{
-    const int row = entry.row;
-    const int col = entry.col;
-    auto it = std::find_if(m_TrackedValidations.begin(), m_TrackedValidations.end(),
-                           [&](const TrackedValidation& e) { return e.row == row && e.col == col; });
-    if (it != m_TrackedValidations.end())
-        m_TrackedValidations.erase(it);
-}
-
 void GameController::ClearTrackedValidationIssues()
 {
-    m_TrackedValidations.clear();
+    m_Tracked.Clear();
     if (GridView* grid = Grid())
         grid->ClearValidationIssues();
 }
 
-void GameController::AddTrackedIssues(const GridIssues& issues, TrackedIssueMask type)
-{
-    for (int i = 0; i < issues.Count(); ++i)
-    {
-        const GridCellIssue* issue = issues.CellIssueAt(i);
-        if (!issue)
-            continue;
-        TrackedValidation* entry = GetValidationIssue(issue->row(), issue->col(), type);
-        if (!entry)
-        {
-            m_TrackedValidations.push_back({type, issue->row(), issue->col(), 0});
-            entry = &m_TrackedValidations.back();
-        }
-        entry->row = issue->row();
-        entry->col = issue->col();
-        entry->mask |= issue->mask() & CellData::kAllDigits;
-    }
-}
-
 GridIssues GameController::TrackedValidationIssues(int max)
 {
-    GridIssues set;
     GridView* grid = Grid();
-    if (grid && grid->gridData())
-    {
-        const GridData& data = *grid->gridData();
-        for (const auto& entry : m_TrackedValidations)
-        {
-            if (max > 0 && set.Count() >= max)
-                break;
-            const CellData& cell = data(entry.row, entry.col);
-            const int index = entry.row * 9 + entry.col;
-            if (IsGridDigit(cell.number()))
-            {
-                if (entry.mask & DigitBit(cell.number()))
-                    set.Add(GridCellIssue(GridIssue::Type::CELL, index, DigitBit(cell.number())));
-            }
-            else if (const std::uint32_t shared = cell.notes() & entry.mask)
-                set.Add(GridCellIssue(GridIssue::Type::NOTE, index, shared));
-        }
-    }
+    GridIssues set = grid && grid->gridData() ? m_Tracked.StillShown(*grid->gridData(), max) : GridIssues();
     if (!set.Empty())
         return set;
     if (lastPerformedHintLogic == HintLogic::VALIDATE ||
@@ -1519,16 +1429,8 @@ GridIssues GameController::TrackedValidationIssues(int max)
 
 bool GameController::CellHasIssues(int row, int col) const
 {
-    const TrackedValidation* entry = GetValidationIssue(row, col, TrackedIssueMask::ALL);
-    if (!entry)
-        return false;
     GridView* grid = Grid();
-    if (!grid || !grid->gridData())
-        return false;
-    const CellData& cell = (*grid->gridData())(row, col);
-    if (IsGridDigit(cell.number()))
-        return (entry->mask & DigitBit(cell.number())) != 0;
-    return (entry->mask & cell.notes()) != 0;
+    return grid && grid->gridData() && m_Tracked.CellHasIssues(*grid->gridData(), row, col);
 }
 
 // ---- hint clean-up -------------------------------------------------------------
@@ -1540,11 +1442,6 @@ void GameController::ClearSelectionAndHighlights()
     ClearHintHighlights(true);
     if (GridView* grid = Grid())
         grid->ClearAllIssues();
-}
-
-void GameController::ClearHintHighlights()
-{
-    ClearHintHighlights(false);
 }
 
 void GameController::ClearHintHighlights(bool clearTracked)

@@ -8,15 +8,15 @@
 // digits (the second chance), and hands a finished game to the route above
 // (IGameEnded) once the input call that ended it has returned.
 //
-// The views only send events; the controller answers with "GridCellSelected"
-// (CellView*, empty for none), "NumPadButtonSelected" (NumPadItem*, empty for
-// none), "FillModeChanged", "KeyboardInputModeChanged", "GameStateChanged"
-// (all three with the GameController*), "GridCellValueChanged" and
-// "GridCellNotesChanged" (CellView*). An event argument of another type is
-// logged and ignored.
+// When a game is loaded it connects itself to the typed signals of the
+// screen's views (a cell's Clicked, a pad item's Clicked and EraserClicked,
+// the grid's DataChanged), so a tap reaches it by a direct call; it shows
+// selections, moves and the fill mode by calling the grid and the pads. On
+// the bus it sends "KeyboardInputModeChanged" and "GameStateChanged" (both
+// with the GameController*) and hears the two toggles' clicks.
 //
-// It reaches the in-game screen (its grid view, undo and redo buttons and
-// announcements) through IInGameScreen::Current() at each use: with no
+// It reaches the in-game screen (its grid view, pads, undo and redo buttons
+// and announcements) through IInGameScreen::Current() at each use: with no
 // screen or no grid, taps do nothing.
 //
 // Life: Init once (a second call is logged and ignored); then per game
@@ -37,6 +37,7 @@
 #include "game/IGameEnded.h"
 #include "game/IGridController.h"
 #include "game/PlaySession.h"
+#include "game/TrackedIssues.h"
 #include "platform/core/Object.h"
 #include "shell/seams/IGameController.h"
 #include "sudoku/GridData.h"
@@ -48,6 +49,7 @@ namespace Sudoku
 class CellView;
 class GridHelp;
 class GridView;
+class NumPad;
 class NumPadItem;
 
 class GameController : public Platform::Component, public IGameController, public IGridController
@@ -55,22 +57,6 @@ class GameController : public Platform::Component, public IGameController, publi
   public:
     static constexpr const char* kLogChannel = "GameController";
     static constexpr int kSdkuActionStackIncrement = PlaySession::kHistoryIncrement;
-
-    // What a tracked validation entry holds.
-    enum class TrackedIssueMask : int
-    {
-        NONE = 0,
-        NUMBER = 1,
-        NOTES = 2,
-        ALL = 3
-    };
-    struct TrackedValidation
-    {
-        TrackedIssueMask type = TrackedIssueMask::NUMBER;
-        int row = 0;
-        int col = 0;
-        std::uint32_t mask = 0; // bit d - 1 for digit d
-    };
 
     static GameController* Instance() { return s_Instance; }
 
@@ -97,7 +83,6 @@ class GameController : public Platform::Component, public IGameController, publi
 
     // ---- IGameController ----
     GameState gameState() const override { return m_GameState; }
-    GameState state() const { return m_GameState; }
     void EnterGameMode(GamePtr game) override;
     void LeaveGameModeSaveData(bool expired) override;
     void RegisterBackButton(bool registerIt) override;
@@ -112,7 +97,6 @@ class GameController : public Platform::Component, public IGameController, publi
     void GridValidFeedbackSeen() override { ClearTrackedValidationIssues(); }
 
     // ---- state ----
-    GameMode gameMode() const { return m_GameMode; }
     float gameTime() const { return m_GameTimer; }
     bool challengeExpired() const { return m_ChallengeExpired; }
     bool backButtonRegistered() const { return m_BackRegistered; }
@@ -125,11 +109,6 @@ class GameController : public Platform::Component, public IGameController, publi
     // state and registers the back key again.
     void PauseClicked();
     void ResumeClicked();
-    // History cleared, the game saved (FINISHED once finished, else PAUSED)
-    // with the same status sent, the game dropped, state CHALLENGES_MENU.
-    void GoBackToMenu();
-    void QuitClicked() { GoBackToMenu(); }
-
     // Ends the game once: score, end date and FINISHED in one write,
     // analytics; once the outermost input call has returned, the game is
     // left and handed to IGameEnded (with none installed it stays on the
@@ -138,43 +117,25 @@ class GameController : public Platform::Component, public IGameController, publi
     // Unregisters the back key, clears selection and highlights and sends
     // "LeaveGameMode".
     void LeaveGameMode();
-    // The time is up: selection and highlights cleared, the game ended
-    // silently (it goes straight home).
-    void OnChallengeTimeoutPopupDismiss();
     // Writes the game through the recorder (GameRecorder::Save): grid,
     // notes, time, counters, status, completion, the last valid grid, score,
     // and a match's player data. requestSync: the match asks for an upload
     // (every caller passes false).
     void SaveGame(Game::Status status, bool requestSync);
-    // FINISHED: the game stored "FINISHED"; a head-to-head or championship
-    // match is stamped, stored and offered to the sync service.
-    void SendGameStateUpdate(Game::Status status);
 
     // ---- selections and input ----
     void GridCellSelected(CellView* cell);
     void NumPadButtonSelected(NumPadItem* item);
     CellView* selectedCell() const { return m_SelectedCell.get(); }
     NumPadItem* selectedNumPadButton() const { return m_SelectedNumPadButton.get(); }
-    SelectionMode selectionMode() const { return m_SelectionMode; }
-    FillMode GetFillMode() const { return m_FillMode; }
     void SwitchFillMode(FillMode mode);
     // From the settings screen: below 0 reads as 0, 2 and above as 3.
     void SwitchInputMode(int mode);
 
-    // Tap entry points (the event handlers call these with the views).
-    void OnNumPadButtonClicked(NumPadItem* item);
-    void OnEraserClicked(NumPadItem* item);
-    void OnGridCellClicked(CellView* cell);
-
-    // ---- history (the play session's moves) ----
+    // ---- history (the play session's moves: CanUndo, CanRedo, the
+    // history and the match's undo count are the session's) ----
     void Undo();
     void Redo();
-    bool CanUndo() const { return m_Session.CanUndo(); }
-    bool CanRedo() const { return m_Session.CanRedo(); }
-    int undoCount() const { return m_Session.undoCount(); }
-    int actionsStackIndex() const { return m_Session.historyIndex(); }
-    int actionsStackCount() const { return m_Session.historyCount(); }
-    size_t actionsStackSize() const { return m_Session.historySlots(); }
     const PlaySession& session() const { return m_Session; }
 
     // ---- values and notes ----
@@ -185,16 +146,10 @@ class GameController : public Platform::Component, public IGameController, publi
     // A digit or notes written outside the history (help, debug, tests).
     void SetCellValue(CellView* cell, int value);
     void SetCellNotes(CellView* cell, std::uint32_t notes);
-    GridIssues TrackedValidationIssues(int max);
-    const std::vector<TrackedValidation>& trackedValidations() const { return m_TrackedValidations; }
-    void AddTrackedIssues(const GridIssues& issues, TrackedIssueMask type);
-    void ClearTrackedValidationIssues();
+    // The wrong digits and notes marked by the help and the second chance.
+    const TrackedIssues& trackedIssues() const { return m_Tracked; }
+    TrackedIssues& trackedIssues() { return m_Tracked; }
     int remainingCellsCount() const { return m_RemainingCellsCount; }
-
-    // ---- hint clean-up (the hints fill these in) ----
-    void ClearSelectionAndHighlights();
-    void ClearHintHighlights();
-    void ClearHintHighlights(bool clearTracked);
 
     // ---- help (GridHelp does the work on the game being played) ----
     // The help: the sweep, then wrong digits, wrong notes or the next step
@@ -207,10 +162,7 @@ class GameController : public Platform::Component, public IGameController, publi
     // digits. Both false without a game.
     bool ReloadPuzzle();
     bool ReloadLastValidGrid();
-    // After each value or notes change: a shown step that went stale is cleared.
-    void ReviewTrackedFocus();
     int helpUsed() const;
-    int resetUsed() const { return m_NumTimesResetUsed; }
     GridHelp& Help();
 
     // ---- debug ----
@@ -227,6 +179,25 @@ class GameController : public Platform::Component, public IGameController, publi
     int saveCount() const { return m_Recorder.writes(); }
 
   private:
+    // Hint clean-up.
+    void ClearSelectionAndHighlights();
+    void ClearHintHighlights(bool clearTracked = false);
+    // After each value or notes change: a shown step that went stale is cleared.
+    void ReviewTrackedFocus();
+    // Tap entry points (the views' signals call these).
+    void OnNumPadButtonClicked(NumPadItem* item);
+    void OnEraserClicked(NumPadItem* item);
+    void OnGridCellClicked(CellView* cell);
+    // The time is up: selection and highlights cleared, the game ended
+    // silently (it goes straight home).
+    void OnChallengeTimeoutPopupDismiss();
+    // FINISHED: the game stored "FINISHED"; a head-to-head or championship
+    // match is stamped, stored and offered to the sync service.
+    void SendGameStateUpdate(Game::Status status);
+    void ClearTrackedValidationIssues();
+    // The tracked issues that still hold (at most max; 0 or less: all);
+    // none left after a validation or a notes focus clears them all.
+    GridIssues TrackedValidationIssues(int max);
     void ApplyInputMode(InputMode mode);
     // A head-to-head or championship game (a match that is not a daily).
     bool ChallengeMode();
@@ -241,9 +212,6 @@ class GameController : public Platform::Component, public IGameController, publi
     void GameStarted();
     void IntroComplete();
 
-    TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type);
-    const TrackedValidation* GetValidationIssue(int row, int col, TrackedIssueMask type) const;
-    void RemoveTrackedValidationIssue(const TrackedValidation& entry);
     void PerformSuperHintSaveMe(Data::Hint& hint, CellView* cell, int digit);
     void CheckActiveHintSlotOnActionPerformed();
     void OnFillModeToggleClicked();
@@ -284,13 +252,18 @@ class GameController : public Platform::Component, public IGameController, publi
     void UnbindHelp();
     void ShowStrategyPopup(int strategyId, int errors);
 
-    void HandleNumPadButtonClicked(const std::any& arg);
-    void HandleEraserClicked(const std::any& arg);
-    void HandleGridCellClicked(const std::any& arg);
-    void HandleGridDataChanged(const std::any& arg);
-    // The grid's refresh of a move (its event sent to the grid), then the
-    // move written or the game finished, outside the refresh.
-    void RefreshForMove(std::string_view event, CellView* cell);
+    // The screen's grid and pads: their taps connected to this controller
+    // and the pads' counters to the grid (each view once).
+    void ConnectViews(GridView& grid);
+    std::vector<NumPad*> LivePads();
+    // The selection shown on the grid and the pads.
+    void ShowSelectedCell(CellView* cell);
+    void ShowSelectedDigit(NumPadItem* item);
+    // A change of the screen's grid (its DataChanged).
+    void OnGridDataChanged(GridView* grid);
+    // The grid's refresh of a move, then the move written or the game
+    // finished, outside the refresh.
+    void RefreshForMove(CellView* cell);
     // A change of the grid on screen while playing: written, or, for a full
     // grid without a clash, the game finished.
     void RecordGridChange(GridView& grid);
@@ -353,10 +326,11 @@ class GameController : public Platform::Component, public IGameController, publi
     SelectionMode m_SelectionMode = SelectionMode::NONE;
     Platform::Ref<CellView> m_SelectedCell;
     Platform::Ref<NumPadItem> m_SelectedNumPadButton;
+    std::vector<Platform::Ref<NumPad>> m_Pads;
 
     PlaySession m_Session;
 
-    std::vector<TrackedValidation> m_TrackedValidations;
+    TrackedIssues m_Tracked;
     bool m_IssueSfxPlayed = false;
 
     // The second chance being announced: completed by its announcement, or

@@ -48,7 +48,7 @@ GridHelp& GameController::Help()
             GameController* c = self.get();
             if (!c)
                 return issues;
-            c->AddTrackedIssues(issues, notes ? TrackedIssueMask::NOTES : TrackedIssueMask::NUMBER);
+            c->m_Tracked.Add(issues, notes ? TrackedIssues::Mask::NOTES : TrackedIssues::Mask::NUMBER);
             return c->TrackedValidationIssues(-1);
         };
         hooks.clearSelectionAndHighlights = [self]

@@ -242,8 +242,6 @@ void GameScreen::Init()
     auto& bus = EventManager::Instance();
     bus.RegisterListener(EventNames::GameStateChanged,
                          EventListener::Bind(this, &GameScreen::HandleGameStateChanged));
-    bus.RegisterListener(EventNames::FillModeChanged,
-                         EventListener::Bind(this, &GameScreen::HandleFillModeChanged));
 
     // 3. The views.
     if (m_Grid)
@@ -280,8 +278,6 @@ void GameScreen::OnDestroy()
     auto& bus = EventManager::Instance();
     bus.UnregisterListener(EventNames::GameStateChanged,
                            EventListener::Bind(this, &GameScreen::HandleGameStateChanged));
-    bus.UnregisterListener(EventNames::FillModeChanged,
-                           EventListener::Bind(this, &GameScreen::HandleFillModeChanged));
     if (Current() == this)
         SetCurrent(nullptr);
 }
@@ -491,12 +487,9 @@ void GameScreen::HandleGameStateChanged(const std::any& arg)
     UpdateUI(**controller);
 }
 
-void GameScreen::HandleFillModeChanged(const std::any& arg)
+void GameScreen::ShowFillMode(FillMode mode)
 {
-    auto* const* controller = std::any_cast<GameController*>(&arg);
-    if (!controller || !*controller)
-        return;
-    if ((*controller)->GetFillMode() == FillMode::PENCIL)
+    if (mode == FillMode::PENCIL)
         if (EraserToggle* eraser = eraserToggle())
             eraser->RemoveFlag(NumPadItem::SELECTED);
 }
@@ -509,12 +502,12 @@ void GameScreen::RefreshUndoRedo()
 
 void GameScreen::UpdateUI(const GameController& controller)
 {
-    const bool canUndo = controller.CanUndo();
+    const bool canUndo = controller.session().CanUndo();
     if (m_Parts.undo)
         m_Parts.undo->SetInteractable(canUndo);
     SetShown(m_Parts.invalidUndo, !canUndo);
     if (m_Parts.redo)
-        m_Parts.redo->SetInteractable(controller.CanRedo());
+        m_Parts.redo->SetInteractable(controller.session().CanRedo());
 }
 
 // ---- buttons ----

@@ -13,9 +13,8 @@
 // ... ContinuousUpdate every frame while playing ... Show(false).
 //
 //   Init        scalers fitted to the screen (match height when
-//               width / height >= 0.5625, else width); listeners of
-//               "GameStateChanged", "OppenentStatusChanged", "LeaveGameMode"
-//               and "FillModeChanged"; grid, pads, toggles, undo and redo
+//               width / height >= 0.5625, else width); the listener of
+//               "GameStateChanged"; grid, pads, toggles, undo and redo
 //               set up; grid-valid feedback and celebrations hidden; the
 //               active layout shown.
 //   SetGame     exactly the game's header active, its countdown "--:--",
@@ -187,6 +186,8 @@ class GameScreen : public Platform::Component,
 
     // ---- IInGameScreen ----
     GridView* GetGridView() override { return m_Grid.get(); }
+    std::vector<NumPad*> NumPads() override { return m_Parts.numPads; }
+    void ShowFillMode(FillMode mode) override;
     GridValidFeedback* GetGridValidFeedback() override { return m_Parts.gridValidFeedback; }
     void RefreshUndoRedo() override;
     IAnnouncementView* SecondChanceView() override { return m_Parts.secondChanceView; }
@@ -212,7 +213,6 @@ class GameScreen : public Platform::Component,
     // Undo interactable iff CanUndo, the overlay shown iff undo is not, redo
     // interactable iff CanRedo.
     void UpdateUI(const GameController& controller);
-    void OnGridDataChanged(const std::any&) { RefreshUndoRedo(); }
     void OnHelpClicked();
     void GameFinishedFeedbackClicked();
     FinishedCelebrationScript* GetGameFinishedFeedback(bool withCoinReward) const;
@@ -237,7 +237,6 @@ class GameScreen : public Platform::Component,
 
   private:
     void HandleGameStateChanged(const std::any& arg);
-    void HandleFillModeChanged(const std::any& arg);
     void HideCelebrations();
     void RunStartCallback(int serial);
 

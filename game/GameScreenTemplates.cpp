@@ -438,7 +438,7 @@ void BuildOpponentProgress(GameObject& root)
     RectTransform* pin1 = pin("Pin1", 150);
     RectTransform* pin2 = pin("Pin2", 300);
     auto* progress = root.AddComponent<OpponentProgress>();
-    progress->SetParts(pin1, bar1, pin2, bar2);
+    progress->SetParts({pin1, bar1, pin2, bar2});
 }
 
 void BuildGameCompleted(GameObject& root)
@@ -463,7 +463,7 @@ void BuildGameCompleted(GameObject& root)
     Text* time = row("Time", "In Game/Text/TimeCaption", -360);
     Text* score = row("Score", "In Game/Text/ScoreCaption", -460);
     auto* panelComponent = root.AddComponent<PopupGameCompleted>();
-    panelComponent->SetLabels(time, score);
+    panelComponent->SetParts({time, score});
 }
 
 std::shared_ptr<const AnimatorController> ShowController(const char* path)
@@ -505,7 +505,7 @@ void BuildCelebration(GameObject& root)
     TermLabel(panel, "Continue", Kit::Place::Bottom, {760, 60}, {0, 30}, "In Game/Text/TapToContinue",
               Theme::Type::Caption);
     auto* c = root.AddComponent<FinishedCelebrationScript>();
-    c->SetLabels(time, amount);
+    c->SetParts({time, amount});
     root.AddComponent<Animator>()->SetController(ShowController("Panel"));
 }
 
@@ -523,7 +523,8 @@ void BuildWinReward(GameObject& root)
                       .label();
     Kit::Node counter = popup.Child("CurrencyCounter");
     counter.Place(Kit::Place::Centre, {660, 80}, {0, -200});
-    Label(counter, "Place", Kit::Place::Centre, {660, 80}, {0, 0}, "", Theme::Type::Body);
+    Text* place =
+        Label(counter, "Place", Kit::Place::Centre, {660, 80}, {0, 0}, "", Theme::Type::Body).label();
     Kit::Node confetti = popup.Child("Confetti");
     confetti.Place(Kit::Place::Top, {1080, 40}, {0, 0});
     auto* emitter = confetti.object()->AddComponent<ParticleEmitter>();
@@ -535,7 +536,7 @@ void BuildWinReward(GameObject& root)
     confetti.object()->AddComponent<ParticleRenderer>()->SetSprite(Sprites::Load(std::string(Art::Confetti)));
     confetti.Active(false);
     auto* reward = root.AddComponent<WinReward>();
-    reward->SetCoinsText(coins);
+    reward->SetParts({coins, place, confetti.object()});
     root.AddComponent<Animator>()->SetController(ShowController("Panel"));
 }
 
@@ -550,16 +551,19 @@ void BuildPuzzleDifficulty(GameObject& root)
               Theme::Type::Heading);
     Kit::Node content = container.Child("Content");
     content.Place(Kit::Place::Centre, {800, 360}, {0, 0});
-    Label(content, "Difficulty", Kit::Place::Top, {700, 100}, {0, 0},
-          Platform::Strings::ToUpper(Global::GetDifficultyName(0, true)), Theme::Type::Title)
-        .Colour(P::AccentDark);
+    Text* difficulty =
+        Label(content, "Difficulty", Kit::Place::Top, {700, 100}, {0, 0},
+              Platform::Strings::ToUpper(Global::GetDifficultyName(0, true)), Theme::Type::Title)
+            .Colour(P::AccentDark)
+            .label();
     auto* popupComponent = root.AddComponent<PopupPuzzleDifficulty>();
+    popupComponent->SetParts({nullptr, difficulty});
     if (GameObject* s = Engine::Current().Instantiate("SnapableSlider", content.object()))
     {
         s->SetName("Slider");
         Kit::Node(s).Place(Kit::Place::Bottom, {720, 120}, {0, 40});
         auto* slider = s->GetComponent<SnapableSlider>();
-        popupComponent->SetSlider(slider);
+        popupComponent->SetParts({slider, difficulty});
         Ref<PopupPuzzleDifficulty> self(popupComponent);
         if (slider)
             slider->onValueChanged().AddListener(

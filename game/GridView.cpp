@@ -1,8 +1,6 @@
 #include "game/GridView.h"
 
 #include "data/Game.h"
-#include "foundation/EventManager.h"
-#include "foundation/EventNames.h"
 #include "foundation/M.h"
 #include "game/GameTypes.h"
 #include "game/IGridController.h"
@@ -16,20 +14,7 @@
 namespace Sudoku
 {
 
-using Zel::Core::EventListener;
-using Zel::Core::EventManager;
 using Zel::Debugging::M;
-
-namespace
-{
-// Registrations made before the bus exists are lost anyway; this keeps the
-// bus's "no bus" notice out of the log.
-Zel::Core::IEventManager& NullBus()
-{
-    static Zel::Core::NullEventManager s_None;
-    return s_None;
-}
-} // namespace
 
 Platform::GameObject* GridView::Layer(const char* name) const
 {
@@ -47,18 +32,6 @@ void GridView::Init()
         return;
     }
     m_Initialised = true;
-    if (!EventManager::HasInstance())
-        M::LogWarning(kLogChannel,
-                      "GridView.Init without an event bus: the grid will not follow game events");
-    auto& bus = EventManager::HasInstance() ? EventManager::Instance() : NullBus();
-    bus.RegisterListener(EventNames::GridCellValueChanged,
-                         EventListener::Bind(this, &GridView::GridDataChanged));
-    bus.RegisterListener(EventNames::GridCellNotesChanged,
-                         EventListener::Bind(this, &GridView::GridDataChanged));
-    bus.RegisterListener(EventNames::GridCellSelected,
-                         EventListener::Bind(this, &GridView::OnGridCellSelected));
-    bus.RegisterListener(EventNames::NumPadButtonSelected,
-                         EventListener::Bind(this, &GridView::OnNumPadButtonSelected));
     m_NumberCount.fill(0);
     m_CellContainer = Layer("Cells");
     m_GridIssuesContainer = Layer("GridIssues");
@@ -171,8 +144,7 @@ void GridView::GridDataChanged()
         for (CellView* cell : row)
             if (cell)
                 cell->Refresh(0);
-    if (EventManager::HasInstance())
-        EventManager::Instance().SendEvent(EventNames::GridDataChanged, this);
+    m_DataChanged.Emit(this);
 }
 
 int GridView::GetCountForNumber(int number) const
@@ -226,24 +198,6 @@ void GridView::HighlightNumberEverywhere(int number)
                 cell->HighlightNumber(number);
 }
 
-void GridView::OnGridCellSelected(const std::any& arg)
-{
-    CellView* cell = nullptr;
-    if (arg.has_value())
-    {
-        if (const auto* p = std::any_cast<CellView*>(&arg))
-            cell = *p;
-        else
-        {
-            M::LogWarningF(kLogChannel,
-                           "GridCellSelected: an argument of type {0} is not a cell view; ignored",
-                           arg.type().name());
-            return;
-        }
-    }
-    ShowSelection(cell);
-}
-
 void GridView::ShowSelection(CellView* cell)
 {
     ClearHighlightedCells(CellView::HIGHLIGHTED_NUMBER);
@@ -262,21 +216,8 @@ void GridView::ShowSelection(CellView* cell)
                 issues ? Style().SelectionInvalidColour : Style().SelectionColour);
 }
 
-void GridView::OnNumPadButtonSelected(const std::any& arg)
+void GridView::ShowSelectedDigit(NumPadItem* item)
 {
-    NumPadItem* item = nullptr;
-    if (arg.has_value())
-    {
-        if (const auto* p = std::any_cast<NumPadItem*>(&arg))
-            item = *p;
-        else
-        {
-            M::LogWarningF(kLogChannel,
-                           "NumPadButtonSelected: an argument of type {0} is not a number-pad item; ignored",
-                           arg.type().name());
-            return;
-        }
-    }
     ClearHighlightedCells(CellView::HIGHLIGHTED_NUMBER);
     ClearHighlightedCells(CellView::INVALID_REGION);
     if (item && IsGridDigit(item->number()))
@@ -361,21 +302,6 @@ void GridView::ClearGrid()
             Platform::Engine::Current().DestroyImmediate(layer->GetChild(layer->childCount() - 1));
     }
     m_GridOutlineRenderer = m_BlockOutlineRenderer = m_CellOutlineRenderer = nullptr;
-}
-
-void GridView::OnDestroy()
-{
-    if (!m_Initialised || !EventManager::HasInstance())
-        return;
-    auto& bus = EventManager::Instance();
-    bus.UnregisterListener(EventNames::GridCellValueChanged,
-                           EventListener::Bind(this, &GridView::GridDataChanged));
-    bus.UnregisterListener(EventNames::GridCellNotesChanged,
-                           EventListener::Bind(this, &GridView::GridDataChanged));
-    bus.UnregisterListener(EventNames::GridCellSelected,
-                           EventListener::Bind(this, &GridView::OnGridCellSelected));
-    bus.UnregisterListener(EventNames::NumPadButtonSelected,
-                           EventListener::Bind(this, &GridView::OnNumPadButtonSelected));
 }
 
 } // namespace Sudoku

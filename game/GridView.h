@@ -30,7 +30,6 @@
 // Rectangles are measured from the top-left of the cells layer, y down; line
 // renderers take points from their lower-left, y up.
 
-#include <any>
 #include <array>
 #include <functional>
 #include <memory>
@@ -39,6 +38,7 @@
 
 #include "game/CellView.h"
 #include "game/GridStyle.h"
+#include "platform/core/Signal.h"
 #include "platform/motion/Animator.h"
 #include "platform/ui/RectTransform.h"
 #include "sudoku/GridData.h"
@@ -55,6 +55,7 @@ namespace Sudoku
 
 class Game;
 class GridCellIssue;
+class NumPadItem;
 
 class GridView : public Platform::UIBehaviour, public Platform::IAnimationEventReceiver
 {
@@ -91,8 +92,10 @@ class GridView : public Platform::UIBehaviour, public Platform::IAnimationEventR
     void ForceOverrideGridData(std::shared_ptr<GridData> grid) { ApplyGridData(std::move(grid)); }
     void ApplyGridData(std::shared_ptr<GridData> grid);
     // Candidates, exclusives and counts recomputed, every cell refreshed,
-    // then "GridDataChanged".
+    // then DataChanged raised.
     void GridDataChanged();
+    // Raised at the end of every GridDataChanged, with the grid.
+    Platform::Signal<GridView*>& DataChanged() { return m_DataChanged; }
 
     // Entry n of the counts (0: empty cells; n: cells holding n), else -1.
     int GetCountForNumber(int number) const;
@@ -106,9 +109,11 @@ class GridView : public Platform::UIBehaviour, public Platform::IAnimationEventR
     GridIssues ValidateNotes(GridValidators::Level level);
     GridIssues ValidateValues(GridValidators::Level level);
 
-    // What "GridCellSelected" shows: the cell's row, column and block, its
-    // digit everywhere and its outline (nullptr: clears all of it).
+    // The selected cell: its row, column and block, its digit everywhere
+    // and its outline (nullptr: clears all of it).
     void ShowSelection(CellView* cell);
+    // The selected pad digit shown everywhere (nullptr or the eraser: none).
+    void ShowSelectedDigit(NumPadItem* item);
     void HighlightCell(CellView* cell);
     void OnPointerEnterCell(CellView* cell);
     void OnPointerExitCell(CellView* cell);
@@ -195,11 +200,7 @@ class GridView : public Platform::UIBehaviour, public Platform::IAnimationEventR
     Platform::Color gridOutlineColour() const { return m_GridOutlineColour; }
     void SetGridOutlineColour(Platform::Color c) { m_GridOutlineColour = c; }
 
-    void OnDestroy() override;
-
   private:
-    void OnGridCellSelected(const std::any& arg);
-    void OnNumPadButtonSelected(const std::any& arg);
     void CreateCells();
     void HighlightNumberEverywhere(int number);
     void VisualiseIssues(Platform::GameObject* layer, const GridIssues& issues, Platform::Color colour);
@@ -249,6 +250,7 @@ class GridView : public Platform::UIBehaviour, public Platform::IAnimationEventR
     std::array<float, 2> m_BlockLines{};
 
     std::function<void()> m_AnimationFinishedCallback;
+    Platform::Signal<GridView*> m_DataChanged;
 };
 
 } // namespace Sudoku

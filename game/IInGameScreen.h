@@ -8,11 +8,17 @@
 // game; SetPlayersInfo once the game is loaded; PlayGameStartAnimation(done)
 // whose done continues the start sequence; SetClickShieldState(false) at its
 // end; ContinuousUpdate every frame while playing; RefreshUndoRedo after
-// every grid change; OnPauseClicked from the back key.
+// every grid change; OnPauseClicked from the back key. When a game is
+// loaded, the controller connects itself to the taps of the screen's grid
+// and pads (GetGridView, NumPads) and shows its selections on them;
+// ShowFillMode after every change of the fill mode.
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "game/GameTypes.h"
 
 namespace Sudoku
 {
@@ -21,6 +27,7 @@ class GameController;
 class GridView;
 class GridValidFeedback;
 class IPauseScreen;
+class NumPad;
 
 // A full-screen announcement (automatic notes, second chance): Show plays
 // the entry and calls done at its end; Hide plays the exit, then done.
@@ -56,6 +63,12 @@ class IInGameScreen
     virtual void LayoutGridCanvas() = 0;
     // The grid view of the screen (nullptr: none yet).
     virtual GridView* GetGridView() { return nullptr; }
+    // The number pads of the screen (of every layout).
+    virtual std::vector<NumPad*> NumPads() { return {}; }
+    // The screen's part of a fill-mode change (the pads and their toggles
+    // are shown by the controller): in pencil mode the active layout's
+    // eraser is deselected.
+    virtual void ShowFillMode(FillMode /*mode*/) {}
     // The grid-valid burst of the screen (nullptr: none).
     virtual GridValidFeedback* GetGridValidFeedback() { return nullptr; }
     // Undo and redo buttons follow the controller's CanUndo and CanRedo.

@@ -80,7 +80,7 @@ void BuildTimeIsUp(GameObject& root)
     Platform::Button* menu = Themed(row, "MainMenu", TaveloBtn::ETaveloBtn::RED, "In Game/Button/MainMenu");
     auto* popup = root.AddComponent<TimeIsUpPopup>();
     popup->SetPopupType(BasePopup::PopupType::TIME_IS_UP);
-    popup->SetParts(menu, line.object(), mascot.object());
+    popup->SetParts({menu, line.object(), mascot.object()});
 }
 
 void BuildForfeit(GameObject& root)
@@ -95,7 +95,7 @@ void BuildForfeit(GameObject& root)
     auto* popup = root.AddComponent<ForfeitPopup>();
     popup->SetPopupType(BasePopup::PopupType::FORFEIT);
     popup->SetDismissButton(cancel);
-    popup->SetForfeitButton(forfeit);
+    popup->SetParts({forfeit});
 }
 
 void BuildNotesReminder(GameObject& root)
@@ -135,6 +135,7 @@ void BuildCantUndo(GameObject& root)
     auto* p = root.AddComponent<CantUndoPopup>();
     p->SetPopupType(BasePopup::PopupType::CANT_UNDO);
     p->SetDismissButton(close.Get<Platform::Button>());
+    p->SetParts({panel.object()});
 }
 
 void BuildDefaultDifficulty(GameObject& root)
@@ -157,7 +158,7 @@ void BuildDefaultDifficulty(GameObject& root)
             buttons.push_back(b);
     }
     auto* popup = root.AddComponent<DefaultDifficultyPopup>();
-    popup->SetDifficultyButtons(buttons);
+    popup->SetParts({buttons});
 }
 
 Kit::TemplateSample Shown(const char* name = "shown")

@@ -21,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "shell/consent/GDPRController.h"
+#include "shell/kit/Kit.h"
 #include "shell/widgets/SnapableSlider.h"
 #include "sudoku/PuzzleData.h"
 
@@ -43,11 +44,11 @@ void SetBool(Animator* animator, const char* name, bool value)
 
 // -------------------------------------------------------------- TimeIsUpPopup
 
-void TimeIsUpPopup::SetParts(Platform::Button* mainMenu, GameObject* line, GameObject* mascot)
+void TimeIsUpPopup::SetParts(const Parts& parts)
 {
-    m_MainMenuButton = mainMenu;
-    m_Line = line;
-    m_MrLandora = mascot;
+    m_MainMenuButton = parts.mainMenu;
+    m_Line = parts.line;
+    m_MrLandora = parts.mascot;
 }
 
 void TimeIsUpPopup::Awake()
@@ -59,13 +60,7 @@ void TimeIsUpPopup::Awake()
     if (m_Hooked || !m_MainMenuButton)
         return;
     m_Hooked = true;
-    Ref<TimeIsUpPopup> self(this);
-    m_MainMenuButton->onClick().AddListener(
-        [self]
-        {
-            if (self)
-                self->Dismiss();
-        });
+    m_MainMenuButton->onClick().AddListener(Kit::Call(this, &TimeIsUpPopup::Dismiss));
 }
 
 void TimeIsUpPopup::Show(std::vector<std::any> args)
@@ -152,13 +147,7 @@ void ForfeitPopup::Awake()
     if (m_Hooked || !m_ForfeitButton)
         return;
     m_Hooked = true;
-    Ref<ForfeitPopup> self(this);
-    m_ForfeitButton->onClick().AddListener(
-        [self]
-        {
-            if (self)
-                self->OnForfeitClick();
-        });
+    m_ForfeitButton->onClick().AddListener(Kit::Call(this, &ForfeitPopup::OnForfeitClick));
 }
 
 void ForfeitPopup::Show(std::vector<std::any> args)
@@ -221,7 +210,7 @@ void CantUndoPopup::Show(std::vector<std::any> args)
     if (game && game->shownInvalidUndoPopup())
         return;
     BasePopup::Show(std::move(args));
-    if (GameObject* panel = gameObject()->FindChild("Popup"); panel && m_AnchorTarget)
+    if (GameObject* panel = m_Panel.get(); panel && m_AnchorTarget)
         panel->transform()->SetPosition(m_AnchorTarget->transform()->position());
     if (game)
     {
@@ -232,10 +221,10 @@ void CantUndoPopup::Show(std::vector<std::any> args)
 
 // ----------------------------------------------------- DefaultDifficultyPopup
 
-void DefaultDifficultyPopup::SetDifficultyButtons(std::vector<Platform::Button*> buttons)
+void DefaultDifficultyPopup::SetParts(const Parts& parts)
 {
     m_DifficultyButtons.clear();
-    for (Platform::Button* b : buttons)
+    for (Platform::Button* b : parts.difficultyButtons)
         if (b)
             m_DifficultyButtons.emplace_back(b);
 }
@@ -295,10 +284,10 @@ void DefaultDifficultyPopup::SetDefaultDifficulty(int difficulty)
 
 // --------------------------------------------------------- PopupGameCompleted
 
-void PopupGameCompleted::SetLabels(Text* timer, Text* score)
+void PopupGameCompleted::SetParts(const Parts& parts)
 {
-    m_GameTimerLabel = timer;
-    m_GameScoreLabel = score;
+    m_GameTimerLabel = parts.timer;
+    m_GameScoreLabel = parts.score;
 }
 
 void PopupGameCompleted::Init()
@@ -329,7 +318,7 @@ void PopupGameCompleted::HandleGameStateChanged(const std::any& arg)
     auto* const* controller = std::any_cast<GameController*>(&arg);
     if (!controller || !*controller)
         return;
-    gameObject()->SetActive((*controller)->state() == GameState::GAME_FINISHED);
+    gameObject()->SetActive((*controller)->gameState() == GameState::GAME_FINISHED);
     if (!enabled())
         return;
     m_TimeSpan = (*controller)->gameTime();
@@ -342,10 +331,10 @@ void PopupGameCompleted::HandleGameStateChanged(const std::any& arg)
 
 // -------------------------------------------------- FinishedCelebrationScript
 
-void FinishedCelebrationScript::SetLabels(Text* time, Text* coins)
+void FinishedCelebrationScript::SetParts(const Parts& parts)
 {
-    m_TimeText = time;
-    m_FinishedCoinsText = coins;
+    m_TimeText = parts.time;
+    m_FinishedCoinsText = parts.coins;
 }
 
 void FinishedCelebrationScript::Show()
@@ -376,9 +365,16 @@ void FinishedCelebrationScript::SetTimeTaken(const std::string& text)
 
 // ------------------------------------------------------------------ WinReward
 
+void WinReward::SetParts(const Parts& parts)
+{
+    m_CoinsText = parts.coins;
+    m_PlaceText = parts.place;
+    m_Confetti = parts.confetti;
+}
+
 ParticleEmitter* WinReward::Confetti() const
 {
-    GameObject* child = gameObject()->FindChild("Confetti");
+    GameObject* child = m_Confetti.get();
     return child ? child->GetComponent<ParticleEmitter>() : nullptr;
 }
 
@@ -418,7 +414,7 @@ void WinReward::PlayConfetti()
 {
     if (!m_PlayConfetti)
         return;
-    if (GameObject* child = gameObject()->FindChild("Confetti"))
+    if (GameObject* child = m_Confetti.get())
         child->SetActive(true);
     if (ParticleEmitter* emitter = Confetti())
     {
@@ -431,7 +427,7 @@ void WinReward::StopConfetti()
 {
     if (ParticleEmitter* emitter = Confetti())
         emitter->Stop(true);
-    if (GameObject* child = gameObject()->FindChild("Confetti"))
+    if (GameObject* child = m_Confetti.get())
         child->SetActive(false);
 }
 
@@ -444,20 +440,18 @@ void WinReward::SetCoins(int coins)
 
 void WinReward::SetPlaceLabel(const std::string& text)
 {
-    if (GameObject* g = gameObject()->Find("CurrencyCounter/Place"))
-        if (auto* label = g->GetComponent<Text>())
-            label->SetText(text);
+    if (Text* label = m_PlaceText.get())
+        label->SetText(text);
 }
 
 // ----------------------------------------------------------- OpponentProgress
 
-void OpponentProgress::SetParts(RectTransform* pin1, RectTransform* bar1, RectTransform* pin2,
-                                RectTransform* bar2)
+void OpponentProgress::SetParts(const Parts& parts)
 {
-    m_Pin1 = pin1;
-    m_Progress1 = bar1;
-    m_Pin2 = pin2;
-    m_Progress2 = bar2;
+    m_Pin1 = parts.pin1;
+    m_Progress1 = parts.bar1;
+    m_Pin2 = parts.pin2;
+    m_Progress2 = parts.bar2;
 }
 
 void OpponentProgress::SetCheckpoints(int first, int second)
@@ -525,10 +519,10 @@ void OpponentProgress::UpdateBar()
 
 // ------------------------------------------------------ PopupPuzzleDifficulty
 
-void PopupPuzzleDifficulty::Start()
+void PopupPuzzleDifficulty::SetParts(const Parts& parts)
 {
-    if (GameObject* g = gameObject()->Find("Container/Content/Difficulty"))
-        m_DifficultyLabel = g->GetComponent<Text>();
+    m_Slider = parts.slider;
+    m_DifficultyLabel = parts.difficulty;
 }
 
 void PopupPuzzleDifficulty::Show(Callback callback)

@@ -14,8 +14,8 @@
 //   NotesReminderPopup NOTES_REMINDER 10: argument 0 a std::function<void()>;
 //                    Dismiss runs it and turns "ShowNotesReminder" off.
 //   CantUndoPopup    CANT_UNDO 13: once per game (the game's
-//                    shownInvalidUndoPopup); its "Popup" child moves to the
-//                    anchor target.
+//                    shownInvalidUndoPopup); its panel moves to the anchor
+//                    target.
 //   DefaultDifficultyPopup DEFAULT_DIFFICULTY 7: no sound or scale-in; its
 //                    buttons "<prefix>_<0..4>" are hooked once; a click stores
 //                    "DefaultDifficulty", logs "DefaultDifficultySet" with
@@ -27,12 +27,15 @@
 //                         does, the score label the game's score.
 //   FinishedCelebrationScript animator "Show", SoundYouFinished.
 //   WinReward             a show asked while inactive waits for the first
-//                         frame after activation; "Confetti" particles;
-//                         "CurrencyCounter/Place" label.
+//                         frame after activation; confetti particles; the
+//                         place label.
 //   OpponentProgress      a two-segment bar of the opponent's completion
 //                         (checkpoints 25 and 50; widths from the pins).
 //   PopupPuzzleDifficulty a slider of five slots naming LABELS, a play
 //                         button calling back with the difficulty.
+//
+// Each takes its template's parts in one Parts struct (SetParts); a part
+// left out is skipped where it would be used.
 //   PuzzleDifficultyView  "Difficulty: " + the number on "PuzzleLoaded".
 
 #include <any>
@@ -75,7 +78,13 @@ class TimeIsUpPopup : public BasePopup, public IPopupCallback
     // Ends the reveal at once (the gallery's picture).
     void FinishReveal();
 
-    void SetParts(Platform::Button* mainMenu, Platform::GameObject* line, Platform::GameObject* mascot);
+    struct Parts
+    {
+        Platform::Button* mainMenu = nullptr;
+        Platform::GameObject* line = nullptr;
+        Platform::GameObject* mascot = nullptr;
+    };
+    void SetParts(const Parts& parts);
 
   private:
     Platform::Ref<Platform::Button> m_MainMenuButton;
@@ -96,7 +105,11 @@ class ForfeitPopup : public BasePopup
     void Awake() override;
     void Show(std::vector<std::any> args) override;
     void OnForfeitClick();
-    void SetForfeitButton(Platform::Button* b) { m_ForfeitButton = b; }
+    struct Parts
+    {
+        Platform::Button* forfeit = nullptr;
+    };
+    void SetParts(const Parts& parts) { m_ForfeitButton = parts.forfeit; }
     IPauseScreen* pauseScreen() const { return m_PauseScreen; }
 
   private:
@@ -127,9 +140,17 @@ class CantUndoPopup : public BasePopup
     static constexpr const char* kTemplate = "CantUndoPopup";
 
     void Show(std::vector<std::any> args) override;
+    struct Parts
+    {
+        // The framed panel that moves to the anchor.
+        Platform::GameObject* panel = nullptr;
+    };
+    void SetParts(const Parts& parts) { m_Panel = parts.panel; }
+    // Where the panel shows (another screen's object, not a part).
     void SetAnchorTarget(Platform::GameObject* target) { m_AnchorTarget = target; }
 
   private:
+    Platform::Ref<Platform::GameObject> m_Panel;
     Platform::Ref<Platform::GameObject> m_AnchorTarget;
 };
 
@@ -141,7 +162,12 @@ class DefaultDifficultyPopup : public BasePopup
 
     DefaultDifficultyPopup() { m_PopupType = PopupType::DEFAULT_DIFFICULTY; }
     void Show(std::vector<std::any> args) override;
-    void SetDifficultyButtons(std::vector<Platform::Button*> buttons);
+    struct Parts
+    {
+        // "<prefix>_<difficulty>" each.
+        std::vector<Platform::Button*> difficultyButtons;
+    };
+    void SetParts(const Parts& parts);
     const std::string& analyticsEvent() const { return m_AnalyticsEvent; }
 
   private:
@@ -162,7 +188,12 @@ class PopupGameCompleted : public Platform::Component
     // "GameStateChanged" event; once.
     void Init();
     void OnDestroy() override;
-    void SetLabels(Platform::Text* timer, Platform::Text* score);
+    struct Parts
+    {
+        Platform::Text* timer = nullptr;
+        Platform::Text* score = nullptr;
+    };
+    void SetParts(const Parts& parts);
     // The played time as the panel writes it.
     static std::string TimeText(float seconds);
 
@@ -182,7 +213,12 @@ class FinishedCelebrationScript : public Platform::Component
     void SetFinishedMatchCoins(int coins);
     void SetTimeTaken(const std::string& text);
     void PlayConfetti() {}
-    void SetLabels(Platform::Text* time, Platform::Text* coins);
+    struct Parts
+    {
+        Platform::Text* time = nullptr;
+        Platform::Text* coins = nullptr;
+    };
+    void SetParts(const Parts& parts);
     int prevCoins = 0;
 
   private:
@@ -200,13 +236,22 @@ class WinReward : public Platform::Component
     void StopConfetti();
     void SetCoins(int coins);
     void SetPlaceLabel(const std::string& text);
-    void SetCoinsText(Platform::Text* label) { m_CoinsText = label; }
+    struct Parts
+    {
+        Platform::Text* coins = nullptr;
+        Platform::Text* place = nullptr;
+        // The confetti's object, with its particle emitter.
+        Platform::GameObject* confetti = nullptr;
+    };
+    void SetParts(const Parts& parts);
     int coins() const { return m_Coins; }
     bool shouldShow() const { return m_ShouldShow; }
 
   private:
     Platform::ParticleEmitter* Confetti() const;
     Platform::Ref<Platform::Text> m_CoinsText;
+    Platform::Ref<Platform::Text> m_PlaceText;
+    Platform::Ref<Platform::GameObject> m_Confetti;
     int m_Coins = 0;
     bool m_ShouldShow = false;
     std::function<void()> m_OnHideCallback;
@@ -222,8 +267,14 @@ class OpponentProgress : public Platform::Component
     int value() const { return m_Value; }
     // Reads the maximum widths from the pins (done on the first frame).
     void MeasurePins();
-    void SetParts(Platform::RectTransform* pin1, Platform::RectTransform* bar1, Platform::RectTransform* pin2,
-                  Platform::RectTransform* bar2);
+    struct Parts
+    {
+        Platform::RectTransform* pin1 = nullptr;
+        Platform::RectTransform* bar1 = nullptr;
+        Platform::RectTransform* pin2 = nullptr;
+        Platform::RectTransform* bar2 = nullptr;
+    };
+    void SetParts(const Parts& parts);
     void SetCheckpoints(int first, int second);
 
   private:
@@ -242,13 +293,17 @@ class PopupPuzzleDifficulty : public Platform::Component
     using Callback = std::function<void(int difficulty)>;
     static constexpr std::array<const char*, 5> LABELS = {"TRIVIAL", "EASY", "MEDIUM", "HARD", "EXTREME"};
 
-    void Start() override;
     void Show(Callback callback);
     void Close();
     void SliderChanged();
     void PlayClicked();
     int difficulty() const { return m_Difficulty; }
-    void SetSlider(SnapableSlider* slider) { m_Slider = slider; }
+    struct Parts
+    {
+        SnapableSlider* slider = nullptr;
+        Platform::Text* difficulty = nullptr;
+    };
+    void SetParts(const Parts& parts);
 
   private:
     Platform::Ref<Platform::Text> m_DifficultyLabel;

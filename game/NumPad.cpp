@@ -1,11 +1,10 @@
-#include "foundation/EventManager.h"
-#include "foundation/EventNames.h"
 #include "foundation/M.h"
 #include "game/CellView.h"
 #include "game/GameTypes.h"
 #include "game/GridView.h"
 #include "game/IGridController.h"
 #include "game/NumPadItem.h"
+#include "game/PadToggles.h"
 #include "game/PlayerSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/motion/Tween.h"
@@ -25,8 +24,6 @@ namespace Sudoku
 
 using Platform::Color;
 using Platform::Vec3;
-using Zel::Core::EventListener;
-using Zel::Core::EventManager;
 using Zel::Debugging::M;
 
 namespace
@@ -98,8 +95,6 @@ Platform::EventTrigger* NumPadItem::HookTrigger(bool withDownUp)
 
 void NumPadItem::Init()
 {
-    if (Platform::Engine::HasCurrent())
-        m_Grid = Platform::Engine::Current().FindObjectOfType<GridView>(true);
     m_Background = GetComponent<Platform::Image>();
     m_TargetGraphic = m_Background;
     m_CounterBackground = ChildComponent<Platform::Image>(gameObject(), "Counter");
@@ -107,19 +102,12 @@ void NumPadItem::Init()
     m_Label = ChildComponent<Platform::Text>(gameObject(), "Label");
     m_CounterLabel = ChildComponent<Platform::Text>(gameObject(), "Counter/CounterLabel");
     HookTrigger(true);
-    if (!m_Listening && EventManager::HasInstance())
-    {
-        m_Listening = true;
-        EventManager::Instance().RegisterListener(EventNames::GridDataChanged,
-                                                  EventListener::Bind(this, &NumPadItem::OnGridDataChanged));
-    }
 }
 
-void NumPadItem::OnDestroy()
+void NumPadItem::FollowGrid(GridView& grid)
 {
-    if (m_Listening && EventManager::HasInstance())
-        EventManager::Instance().UnregisterListener(
-            EventNames::GridDataChanged, EventListener::Bind(this, &NumPadItem::OnGridDataChanged));
+    if (!grid.DataChanged().IsConnected(*this))
+        grid.DataChanged().Connect(*this, &NumPadItem::ShowCount);
 }
 
 const NumPadStyle* NumPadItem::ActiveStyle() const
@@ -259,18 +247,14 @@ void NumPadItem::OnPointerUp()
 
 void NumPadItem::OnPointerClick()
 {
-    EventManager::Instance().SendEvent(EventNames::NumPadButtonClicked, this);
+    m_Clicked.Emit(this);
 }
 
-void NumPadItem::OnGridDataChanged(const std::any& arg)
+void NumPadItem::ShowCount(GridView* grid)
 {
-    const auto* view = std::any_cast<GridView*>(&arg);
-    if (!view || !*view)
-    {
-        M::LogWarning(kChannel, "GridDataChanged without a grid view; ignored");
+    if (!grid)
         return;
-    }
-    m_NumberCount = (*view)->GetCountForNumber(m_Number);
+    m_NumberCount = grid->GetCountForNumber(m_Number);
     if (m_CounterLabel)
         m_CounterLabel->SetText(Platform::Strings::Format("{0}", m_NumberCount));
     m_Completed = m_NumberCount > 8;
@@ -287,17 +271,8 @@ void NumPad::Init()
         return;
     }
     m_Initialised = true;
-    if (EventManager::HasInstance())
-    {
-        auto& bus = EventManager::Instance();
-        bus.RegisterListener(EventNames::NumPadButtonSelected,
-                             EventListener::Bind(this, &NumPad::OnNumPadButtonSelected));
-        bus.RegisterListener(EventNames::GridCellSelected,
-                             EventListener::Bind(this, &NumPad::OnGridCellSelected));
-        bus.RegisterListener(EventNames::FillModeChanged,
-                             EventListener::Bind(this, &NumPad::OnFillModeChanged));
-    }
     m_Items = gameObject()->GetComponentsInChildren<NumPadItem>(true);
+    m_FillToggles = gameObject()->GetComponentsInChildren<FillModeToggle>(true);
     for (NumPadItem* item : m_Items)
     {
         item->SetNumPad(this);
@@ -305,17 +280,10 @@ void NumPad::Init()
     }
 }
 
-void NumPad::OnDestroy()
+void NumPad::FollowGrid(GridView& grid)
 {
-    if (!m_Initialised || !EventManager::HasInstance())
-        return;
-    auto& bus = EventManager::Instance();
-    bus.UnregisterListener(EventNames::NumPadButtonSelected,
-                           EventListener::Bind(this, &NumPad::OnNumPadButtonSelected));
-    bus.UnregisterListener(EventNames::GridCellSelected,
-                           EventListener::Bind(this, &NumPad::OnGridCellSelected));
-    bus.UnregisterListener(EventNames::FillModeChanged,
-                           EventListener::Bind(this, &NumPad::OnFillModeChanged));
+    for (NumPadItem* item : m_Items)
+        item->FollowGrid(grid);
 }
 
 void NumPad::ClearActiveItem()
@@ -325,37 +293,23 @@ void NumPad::ClearActiveItem()
     m_ActiveItem = nullptr;
 }
 
-void NumPad::OnNumPadButtonSelected(const std::any& arg)
+void NumPad::ShowSelectedDigit(NumPadItem* selected)
 {
     if (PlayerSettings::CurrentInputMode() == InputMode::CELL_FIRST)
         return;
-    NumPadItem* selected = nullptr;
-    if (const auto* p = std::any_cast<NumPadItem*>(&arg))
-        selected = *p;
     for (NumPadItem* item : m_Items)
     {
-        const std::int32_t old = item->stateFlags();
         if (item == selected)
             item->AddFlag(NumPadItem::SELECTED);
         else
             item->RemoveFlag(NumPadItem::SELECTED);
-        (void)old;
     }
 }
 
-void NumPad::OnGridCellSelected(const std::any& arg)
+void NumPad::ShowSelectedCell(CellView* cell)
 {
     if (PlayerSettings::CurrentInputMode() == InputMode::NUMBER_FIRST)
         return;
-    CellView* cell = nullptr;
-    if (const auto* p = std::any_cast<CellView*>(&arg))
-        cell = *p;
-    else if (arg.has_value())
-    {
-        M::LogWarningF(kChannel, "GridCellSelected: an argument of type {0} is not a cell view; ignored",
-                       arg.type().name());
-        return;
-    }
     if (!cell)
     {
         for (NumPadItem* item : m_Items)
@@ -376,10 +330,12 @@ void NumPad::OnGridCellSelected(const std::any& arg)
     }
 }
 
-void NumPad::OnFillModeChanged()
+void NumPad::ShowFillMode()
 {
     for (NumPadItem* item : m_Items)
         item->Refresh(item->stateFlags());
+    for (FillModeToggle* toggle : m_FillToggles)
+        toggle->OnFillModeChanged();
 }
 
 // ---- NumPadKeyboard ----------------------------------------------------------------

@@ -1,9 +1,10 @@
 #pragma once
-// The number pad: digit buttons (NumPadItem) that report taps as
-// "NumPadButtonClicked" (argument: the NumPadItem*), show how many cells
-// hold their digit, take a completed look once all nine are placed and
-// another style set in pencil mode; the pad (NumPad) mirrors the
-// controller's selection; NumPadKeyboard also sizes its buttons.
+// The number pad: digit buttons (NumPadItem) that raise Clicked on a tap
+// (the eraser raises EraserClicked), show how many cells of the grid they
+// follow hold their digit, take a completed look once all nine are placed
+// and another style set in pencil mode; the pad (NumPad) shows the
+// selection and fill mode the controller hands it; NumPadKeyboard also
+// sizes its buttons.
 //
 // Item flags: SELECTED 1, OVER 2, PRESSED 3 (flag n is bit n - 1; others
 // ignored). The dominant state is SELECTED or NORMAL; the style set is chosen
@@ -16,13 +17,13 @@
 // (optional), "NumFrame" (shown in pencil mode only). The eraser item (digit
 // 0 or 65535) is never taken for a note.
 
-#include <any>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "game/GameTypes.h"
 #include "game/StyleEntry.h"
+#include "platform/core/Signal.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Platform
@@ -35,6 +36,8 @@ class EventTrigger;
 namespace Sudoku
 {
 
+class CellView;
+class FillModeToggle;
 class GridView;
 class NumPad;
 
@@ -66,9 +69,16 @@ class NumPadItem : public Platform::UIBehaviour
         MODIFIER_MASK = -2
     };
 
-    // Finds its parts, hooks its pointer trigger (one, with five entries,
-    // however often called) and listens to "GridDataChanged" once.
+    // Finds its parts and hooks its pointer trigger (one, with five
+    // entries, however often called).
     virtual void Init();
+    // Raised by a tap on a digit (Clicked) or on the eraser (EraserClicked),
+    // with the item.
+    Platform::Signal<NumPadItem*>& Clicked() { return m_Clicked; }
+    Platform::Signal<NumPadItem*>& EraserClicked() { return m_EraserClicked; }
+    // The counter follows the grid's changes (connected once; the eraser
+    // has no counter and follows nothing).
+    virtual void FollowGrid(GridView& grid);
     virtual void Refresh(int old = 0);
     virtual void OnPointerEnter();
     virtual void OnPointerExit();
@@ -109,8 +119,8 @@ class NumPadItem : public Platform::UIBehaviour
     Platform::Image* counterBackground() const { return m_CounterBackground; }
     Platform::Image* frame() const { return m_Frame; }
 
-    void OnGridDataChanged(const std::any& arg);
-    void OnDestroy() override;
+    // The counter and the completed look from the grid's digit counts.
+    void ShowCount(GridView* grid);
 
   protected:
     // Gets or adds the pointer trigger and gives it exactly these entries.
@@ -129,22 +139,29 @@ class NumPadItem : public Platform::UIBehaviour
     std::shared_ptr<NumPadStyle> m_CompletedNumPadStyle = std::make_shared<NumPadStyle>();
     std::shared_ptr<NumPadStyle> m_IncompletePencilButtonStyle = std::make_shared<NumPadStyle>();
     std::shared_ptr<NumPadStyle> m_CompletedPencilButtonStyle = std::make_shared<NumPadStyle>();
-    GridView* m_Grid = nullptr;
     NumPad* m_NumPad = nullptr;
     int m_Number = 0;
     int m_NumberCount = 0;
     int m_Transition = 0;
     std::int32_t m_StateFlags = 0;
-    bool m_Listening = false;
+    Platform::Signal<NumPadItem*> m_Clicked;
+    Platform::Signal<NumPadItem*> m_EraserClicked;
 };
 
 class NumPad : public Platform::UIBehaviour
 {
   public:
-    // Listeners ("NumPadButtonSelected", "GridCellSelected",
-    // "FillModeChanged", in this order), then every item below gets this pad
-    // and its Init. Once.
+    // Every item below gets this pad and its Init. Once.
     void Init();
+    // Every item's counter follows the grid.
+    void FollowGrid(GridView& grid);
+    // What the controller shows: the selected digit (nullptr: none; not in
+    // cell-first mode), the selected cell (in pencil mode its notes are
+    // marked; nullptr clears the marks; not in number-first mode), the fill
+    // mode (every item's look).
+    void ShowSelectedDigit(NumPadItem* selected);
+    void ShowSelectedCell(CellView* cell);
+    void ShowFillMode();
     NumPadItem* GetActiveItem() const { return m_ActiveItem; }
     void ClearActiveItem();
     void OnClearClicked() {}
@@ -154,14 +171,9 @@ class NumPad : public Platform::UIBehaviour
 
     bool PERFORM_LAYOUT = false;
 
-    void OnDestroy() override;
-
   protected:
-    void OnNumPadButtonSelected(const std::any& arg);
-    void OnGridCellSelected(const std::any& arg);
-    void OnFillModeChanged();
-
     std::vector<NumPadItem*> m_Items;
+    std::vector<FillModeToggle*> m_FillToggles;
     NumPadItem* m_ActiveItem = nullptr;
     bool m_Initialised = false;
 };

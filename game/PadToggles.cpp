@@ -137,7 +137,7 @@ void EraserToggle::OnPointerDown()
 
 void EraserToggle::OnPointerClick()
 {
-    EventManager::Instance().SendEvent(EventNames::EraserClicked, static_cast<NumPadItem*>(this));
+    m_EraserClicked.Emit(this);
 }
 
 // ---- FillModeToggle ---------------------------------------------------------------
@@ -149,19 +149,7 @@ void FillModeToggle::Init()
     m_Pencil = ChildImage(gameObject(), "Pencil");
     m_Label = gameObject()->GetComponentInChildren<Platform::Text>(true);
     HookButtonTrigger(gameObject(), this, true, [this] { OnPointerClick(); });
-    if (!m_Listening)
-    {
-        m_Listening = true;
-        EventManager::Instance().RegisterListener(
-            EventNames::FillModeChanged, EventListener::Bind(this, &FillModeToggle::OnFillModeChanged));
-    }
-}
-
-void FillModeToggle::OnDestroy()
-{
-    if (m_Listening && EventManager::HasInstance())
-        EventManager::Instance().UnregisterListener(
-            EventNames::FillModeChanged, EventListener::Bind(this, &FillModeToggle::OnFillModeChanged));
+    m_Initialised = true;
 }
 
 void FillModeToggle::Refresh(int /*oldState*/)
@@ -177,7 +165,7 @@ void FillModeToggle::Refresh(int /*oldState*/)
     for (Platform::Image* icon : {m_Pencil, m_Ink})
         if (icon)
         {
-            // Visibility is the alpha's (FillModeChanged): keep it.
+            // Visibility is the alpha's (OnFillModeChanged): keep it.
             Platform::Color c = look.icons.Additional.front();
             c.a = icon->color().a;
             icon->SetColor(c);
@@ -198,6 +186,8 @@ void FillModeToggle::OnPointerClick()
 
 void FillModeToggle::OnFillModeChanged()
 {
+    if (!m_Initialised)
+        return;
     const bool pencil = IGridController::CurrentFillMode() == FillMode::PENCIL;
     FadeAlpha(m_Ink, pencil ? 0.f : 1.f, m_TransitionDuration);
     FadeAlpha(m_Pencil, pencil ? 1.f : 0.f, m_TransitionDuration);

@@ -2,12 +2,12 @@
 // The buttons beside the digits: the eraser (a number-pad item with icons
 // "On" and "Off"), the ink/pencil toggle ("Ink", "Pencil", a label) and the
 // input-mode toggle ("CellFirst", "NumberFirst"). None changes game state:
-// each sends its click event to the controller ("EraserClicked" with the
-// eraser as its NumPadItem*, "FillModeToggleClicked" with the
+// the eraser raises EraserClicked (its NumPadItem signal), the toggles send
+// their click events to the controller ("FillModeToggleClicked" with the
 // FillModeToggle*, "KeyboardInputModeToggleClicked" with the
-// InputModeToggle*) and shows the controller's answers ("FillModeChanged",
-// "KeyboardInputModeChanged"). Init is idempotent: one trigger, one set of
-// entries, one listener.
+// InputModeToggle*); each shows the controller's answers (OnFillModeChanged,
+// called by its pad once Init has run; "KeyboardInputModeChanged"). Init is
+// idempotent: one trigger, one set of entries, one listener.
 //
 // The look: S the dominant state, M the dominant modifier, T the style, E =
 // T[S]; the target graphic fades to T[M]'s tint when M is set, else to E's;
@@ -31,6 +31,7 @@ class EraserToggle : public NumPadItem
     void Refresh(int old = 0) override;
     void OnPointerDown() override;
     void OnPointerClick() override;
+    void FollowGrid(GridView& /*grid*/) override {}
 
     Platform::Image* onIcon() const { return m_On; }
     Platform::Image* offIcon() const { return m_Off; }
@@ -51,8 +52,9 @@ class FillModeToggle : public Button
     // The label's font size becomes round(size / 3 * 2).
     void AdjustToSize(float size) override;
     void OnPointerClick();
+    // The ink and pencil icons and the selected look follow the fill mode
+    // (nothing before Init).
     void OnFillModeChanged();
-    void OnDestroy() override;
 
     Platform::Image* ink() const { return m_Ink; }
     Platform::Image* pencil() const { return m_Pencil; }
@@ -63,7 +65,7 @@ class FillModeToggle : public Button
     Platform::Image* m_Ink = nullptr;
     Platform::Image* m_Pencil = nullptr;
     Platform::Text* m_Label = nullptr;
-    bool m_Listening = false;
+    bool m_Initialised = false;
     int m_ColourTween = 0;
     int m_ScaleTween = 0;
     int m_LabelTween = 0;

@@ -77,15 +77,7 @@ void BuildPauseScreen(GameObject& root)
     // The help button is scene data: bound here.
     if (GameObject* help = root.FindDeep("Help"))
         if (auto* button = help->GetComponent<Platform::Button>())
-        {
-            Platform::Ref<PauseScreen> self(pause);
-            button->onClick().AddListener(
-                [self]()
-                {
-                    if (PauseScreen* p = self.get())
-                        p->OnHelpButtonPressed();
-                });
-        }
+            button->onClick().AddListener(Kit::Call(pause, &PauseScreen::OnHelpButtonPressed));
 }
 
 // The gallery shows the panel as a head-to-head game opens it.
@@ -138,17 +130,10 @@ void PauseScreen::Bind()
     m_SettingsButton = find("Settings");
     m_SchoolButton = find("School");
     m_HelpButton = find("Help");
-    Platform::Ref<PauseScreen> self(this);
-    auto hook = [&self](Platform::Button* button, void (PauseScreen::*handler)())
+    auto hook = [this](Platform::Button* button, void (PauseScreen::*handler)())
     {
-        if (!button)
-            return;
-        button->onClick().AddListener(
-            [self, handler]()
-            {
-                if (PauseScreen* p = self.get())
-                    (p->*handler)();
-            });
+        if (button)
+            button->onClick().AddListener(Kit::Call(this, handler));
     };
     hook(m_ResumeButton.get(), &PauseScreen::OnClickResume);
     hook(m_GiveUpButton.get(), &PauseScreen::OnClickGiveUp);

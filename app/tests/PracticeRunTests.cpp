@@ -285,7 +285,7 @@ class InGameRun : public ::testing::Test
     {
         Zel::Core::EventManager::Instance().SendEvent(EventNames::EnterGameMode, game);
         app().Step(60); // the start animation
-        ASSERT_EQ(GameController::Instance()->state(), GameState::GAME_PLAYING);
+        ASSERT_EQ(GameController::Instance()->gameState(), GameState::GAME_PLAYING);
     }
     bool OnHome() const
     {
@@ -328,7 +328,7 @@ TEST_F(InGameRun, APracticeGameFromItsStartToTheMatchScreen)
             Tap(std::string("MainCanvas/FTUE/Lesson_") + LessonName(lessons->ActiveLesson) + "/Content/OK");
             app().Step(20);
         }
-        ASSERT_EQ(GameController::Instance()->state(), GameState::GAME_PLAYING);
+        ASSERT_EQ(GameController::Instance()->gameState(), GameState::GAME_PLAYING);
 
         const std::string script = SolveScript(*IInGameScreen::Current()->GetGridView());
         std::ofstream(std::filesystem::path(LANDORA_ARTEFACT_DIR) / "practice-run.script") << script;
@@ -336,7 +336,7 @@ TEST_F(InGameRun, APracticeGameFromItsStartToTheMatchScreen)
         const ScriptResult result = runner.Run(script, "practice-run.script");
         ASSERT_EQ(result.outcome, ScriptResult::Outcome::Passed) << result.line << ": " << result.message;
 
-        EXPECT_EQ(GameController::Instance()->state(), GameState::CHALLENGES_MENU);
+        EXPECT_EQ(GameController::Instance()->gameState(), GameState::CHALLENGES_MENU);
         auto* results = MenuController::Instance()->GetGameScreen(GameScreenID::MATCH_SCREEN);
         ASSERT_NE(results, nullptr);
         EXPECT_TRUE(results->gameObject()->activeInHierarchy());
@@ -442,7 +442,7 @@ TEST_F(InGameRun, AnExpiredDailyChallengeGoesHomeWithoutAClaim)
     EXPECT_FALSE(app().IsActive("MainCanvas/GameScreen"));
     EXPECT_EQ(Stored(game).first, "FINISHED");
     EXPECT_FALSE(Database::Instance()->FindGame(game->id())->seenResults()); // nothing claimed
-    EXPECT_EQ(GameController::Instance()->state(), GameState::CHALLENGES_MENU);
+    EXPECT_EQ(GameController::Instance()->gameState(), GameState::CHALLENGES_MENU);
 }
 
 } // namespace

@@ -57,7 +57,9 @@ struct Screen : IInGameScreen
     ~Screen() override { SetCurrent(nullptr); }
     void LayoutGridCanvas() override {}
     GridView* GetGridView() override { return grid; }
+    std::vector<NumPad*> NumPads() override { return {pad}; }
     GridView* grid = nullptr;
+    NumPad* pad = nullptr;
 };
 
 void BM_TapToRedraw(benchmark::State& state)
@@ -75,6 +77,7 @@ void BM_TapToRedraw(benchmark::State& state)
     Platform::GameObject* p = engine.Instantiate(PadTemplates::kKeyboardTemplate);
     auto* pad = p->GetComponent<NumPad>();
     pad->Init();
+    screen.pad = pad;
     auto* eraser = p->GetComponentInChildren<EraserToggle>(true);
     auto* controller = Platform::GameObject::Create("GameController")->AddComponent<GameController>();
     controller->Init();
@@ -105,7 +108,7 @@ void BM_TapToRedraw(benchmark::State& state)
         controller->NumPadButtonSelected(set ? digit : eraser);
         engine.Tick(0.2);
         state.ResumeTiming();
-        controller->OnGridCellClicked(cell);
+        cell->OnPointerClick(); // the cell's signal to the controller
         benchmark::DoNotOptimize(cell->number());
         set = !set;
     }

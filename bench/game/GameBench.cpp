@@ -1,4 +1,4 @@
-// Speed of the in-game board: one "GridDataChanged" on a loaded grid (most
+// Speed of the in-game board: one GridDataChanged on a loaded grid (most
 // of the cost of a tap; target under 0.3 ms), the same reaching the nine
 // number-pad items (target under 0.1 ms on top), and the hint search on
 // database puzzles of each difficulty, without notes and with every
@@ -62,9 +62,13 @@ struct Board
         grid->Init();
         game = std::make_shared<Game>();
         game->SetPuzzle(std::make_shared<Data::Puzzle>(DatabasePuzzle(2, 7)));
-        grid->LoadGame(*game);
         if (withPad)
-            engine.Instantiate(PadTemplates::kKeyboardTemplate)->GetComponent<NumPad>()->Init();
+        {
+            auto* pad = engine.Instantiate(PadTemplates::kKeyboardTemplate)->GetComponent<NumPad>();
+            pad->Init();
+            pad->FollowGrid(*grid);
+        }
+        grid->LoadGame(*game);
         engine.Tick(0.2);
     }
     ~Board() { GamePlayerProfile::ResetInstance(); }

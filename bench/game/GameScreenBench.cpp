@@ -81,7 +81,7 @@ void BM_GameScreenFrame(benchmark::State& state)
     Playing p;
     for (auto _ : state)
         p.app->Step(1);
-    state.counters["playing"] = GameController::Instance()->state() == GameState::GAME_PLAYING ? 1 : 0;
+    state.counters["playing"] = GameController::Instance()->gameState() == GameState::GAME_PLAYING ? 1 : 0;
 }
 BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -131,7 +131,7 @@ class Playing
 void SaveGame(benchmark::State& state, bool championship)
 {
     Playing play(championship);
-    if (!play.game || play.controller->state() != GameState::GAME_PLAYING)
+    if (!play.game || play.controller->gameState() != GameState::GAME_PLAYING)
     {
         state.SkipWithError("no game under way");
         return;
@@ -155,7 +155,7 @@ BENCHMARK(BM_SaveGameChampionship)->Unit(benchmark::kMicrosecond);
 void BM_FrameWhilePlaying(benchmark::State& state)
 {
     Playing play(true);
-    if (!play.game || play.controller->state() != GameState::GAME_PLAYING)
+    if (!play.game || play.controller->gameState() != GameState::GAME_PLAYING)
     {
         state.SkipWithError("no game under way");
         return;

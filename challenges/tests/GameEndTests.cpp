@@ -73,9 +73,8 @@ TEST_F(EndRouteTest, DeadlinePerKindFiresOnceAndRoutesHome)
         EXPECT_EQ(timeUp->shows, 1);
         EXPECT_FLOAT_EQ(controller->gameTime(), frozen);
         // A solving tap under the popup does nothing.
-
-        EventManager::Instance().SendEvent(EventNames::GridCellClicked, FirstBlank());
-        EXPECT_NE(controller->state(), GameState::GAME_FINISHED);
+        FirstBlank()->OnPointerClick();
+        EXPECT_NE(controller->gameState(), GameState::GAME_FINISHED);
         timeUp->Dismiss();
         EXPECT_EQ(controller->lastResolution(), k.resolution);
         EXPECT_EQ(home->shows, homeShows + 1);
@@ -87,7 +86,7 @@ TEST_F(EndRouteTest, DeadlinePerKindFiresOnceAndRoutesHome)
             auto player = store->FindChallenge(*game->challengeId())->currentPlayerData();
             EXPECT_EQ(player->gameStatus(), "FINISHED");
         }
-        EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
+        EXPECT_EQ(controller->gameState(), GameState::CHALLENGES_MENU);
         gameScreen.shown = true;
     }
     EXPECT_TRUE(matches.claims.empty());
@@ -99,7 +98,7 @@ TEST_F(EndRouteTest, DeadlinePerKindFiresOnceAndRoutesHome)
     Seconds(0.2);
     EXPECT_TRUE(log.Contains("TimeIsUpPopup is null for some reason, triggering early dismiss."));
     EXPECT_EQ(controller->lastResolution(), "TimedOut");
-    EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
+    EXPECT_EQ(controller->gameState(), GameState::CHALLENGES_MENU);
 }
 
 TEST_F(EndRouteTest, FinishedGamesAreRoutedByKind)
@@ -213,16 +212,16 @@ TEST_F(EndRouteTest, GivingUpAHeadToHeadGoesStraightHome)
 TEST_F(EndRouteTest, ExpiredChallengeLeavesOnlyItsOwnGame)
 {
     EventManager::Instance().SendEvent(EventNames::ExpiredChallenge, std::string("d1")); // outside a game
-    EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
+    EXPECT_EQ(controller->gameState(), GameState::CHALLENGES_MENU);
     GamePtr daily = Match(ChallengeType::DAILY, "d1", 0, kNoonMillis + 3600000);
     Enter(daily);
     EventManager::Instance().SendEvent(EventNames::ExpiredChallenge, std::string("other"));
     EventManager::Instance().SendEvent(EventNames::ExpiredChallenge, 42);
     EXPECT_TRUE(log.Contains("ExpiredChallenge without a match id"));
-    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PLAYING);
     const int homeShows = home->shows;
     EventManager::Instance().SendEvent(EventNames::ExpiredChallenge, std::string("d1"));
-    EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
+    EXPECT_EQ(controller->gameState(), GameState::CHALLENGES_MENU);
     EXPECT_EQ(store->FindGame(daily->id())->gameState(), "FINISHED");
     EXPECT_GT(home->shows, homeShows);
     EXPECT_FALSE(gameScreen.shown);

@@ -1,7 +1,7 @@
 // The runner with a board test scene as scene 0 (tests only): the grid with
 // the classic puzzle and the number pad on the 1080 x 1920 canvas, and a
-// label "MainCanvas/LastEvent" that shows the last click the views sent, in
-// place of the game controller.
+// label "MainCanvas/LastEvent" that shows the last click the views raised
+// (by the names the script reads), in place of the game controller.
 
 #include "data/Game.h"
 #include "foundation/EventManager.h"
@@ -24,35 +24,37 @@ using namespace Sudoku;
 
 namespace
 {
-// Shows each click event as "<event> <details>".
+// Shows each click as "<click> <details>": the views' signals and the
+// toggles' bus events.
 class ClickReporter : public Component
 {
   public:
-    void Listen(Text* label)
+    void Listen(Text* label, GridView& grid, NumPad& pad)
     {
         m_Label = label;
-        auto& bus = Zel::Core::EventManager::Instance();
-        auto on = [this, &bus](std::string_view name, std::function<std::string(const std::any&)> detail)
+        for (int i = 0; i < 81; ++i)
+            if (CellView* cell = grid(i / 9, i % 9))
+                cell->Clicked().Connect(*this,
+                                        [this](CellView* c) {
+                                            Show("GridCellClicked " + std::to_string(c->row()) + " " +
+                                                 std::to_string(c->column()));
+                                        });
+        for (NumPadItem* item : pad.items())
         {
-            bus.RegisterListener(
-                name, Zel::Core::EventListener(this, std::string(name),
-                                               [this, name = std::string(name), detail](const std::any& arg)
-                                               { m_Label->SetText(name + detail(arg)); }));
-        };
-        on(EventNames::GridCellClicked,
-           [](const std::any& a)
-           {
-               auto* cell = std::any_cast<CellView*>(a);
-               return " " + std::to_string(cell->row()) + " " + std::to_string(cell->column());
-           });
-        on(EventNames::NumPadButtonClicked,
-           [](const std::any& a) { return " " + std::to_string(std::any_cast<NumPadItem*>(a)->number()); });
-        on(EventNames::EraserClicked, [](const std::any&) { return std::string(); });
-        on(EventNames::FillModeToggleClicked, [](const std::any&) { return std::string(); });
-        on(EventNames::KeyboardInputModeToggleClicked, [](const std::any&) { return std::string(); });
+            item->Clicked().Connect(*this, [this](NumPadItem* i)
+                                    { Show("NumPadButtonClicked " + std::to_string(i->number())); });
+            item->EraserClicked().Connect(*this, [this](NumPadItem*) { Show("EraserClicked"); });
+        }
+        auto& bus = Zel::Core::EventManager::Instance();
+        for (std::string_view name :
+             {EventNames::FillModeToggleClicked, EventNames::KeyboardInputModeToggleClicked})
+            bus.RegisterListener(name, Zel::Core::EventListener(this, std::string(name),
+                                                                [this, name = std::string(name)](
+                                                                    const std::any&) { Show(name); }));
     }
 
   private:
+    void Show(const std::string& text) { m_Label->SetText(text); }
     Text* m_Label = nullptr;
 };
 
@@ -64,12 +66,13 @@ void BuildBoardScene()
     Kit::Node root(canvas);
     root.Child("LastEvent").Place(Kit::Place::Top, {1000, 100}, {0, -60}).Literal("-", Theme::Type::Body);
 
-    GridView* grid = Tests::PlaceGridAndPad(canvas).grid;
+    const Tests::BoardViews views = Tests::PlaceGridAndPad(canvas);
 
     s_Game = Tests::MakeClassicGame();
-    grid->LoadGame(*s_Game);
+    views.grid->LoadGame(*s_Game);
 
-    canvas->AddComponent<ClickReporter>()->Listen(canvas->FindChild("LastEvent")->GetComponent<Text>());
+    canvas->AddComponent<ClickReporter>()->Listen(canvas->FindChild("LastEvent")->GetComponent<Text>(),
+                                                  *views.grid, *views.pad);
 }
 } // namespace
 

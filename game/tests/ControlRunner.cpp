@@ -22,13 +22,13 @@ using namespace Sudoku;
 
 namespace
 {
-// The in-game screen as far as the controller needs one: the grid.
+// The in-game screen as far as the controller needs one: the grid and the pad.
 class PlayScreen : public Component, public IInGameScreen
 {
   public:
-    void Use(GridView* grid)
+    void Use(const Tests::BoardViews& views)
     {
-        m_Grid = grid;
+        m_Views = views;
         SetCurrent(this);
     }
     void OnDestroy() override
@@ -37,19 +37,18 @@ class PlayScreen : public Component, public IInGameScreen
             SetCurrent(nullptr);
     }
     void LayoutGridCanvas() override {}
-    GridView* GetGridView() override { return m_Grid; }
+    GridView* GetGridView() override { return m_Views.grid; }
+    std::vector<NumPad*> NumPads() override { return {m_Views.pad}; }
 
   private:
-    GridView* m_Grid = nullptr;
+    Tests::BoardViews m_Views;
 };
 
 void BuildPlayScene()
 {
     GameObject* canvas = Tests::StartGameTestScene();
 
-    GridView* grid = Tests::PlaceGridAndPad(canvas).grid;
-
-    canvas->AddComponent<PlayScreen>()->Use(grid);
+    canvas->AddComponent<PlayScreen>()->Use(Tests::PlaceGridAndPad(canvas));
     auto* controller = GameObject::Create("GameController")->AddComponent<GameController>();
     controller->Init();
     controller->EnterGameMode(Tests::MakeClassicGame());

@@ -138,7 +138,7 @@ TEST_F(ControllerHelpTest, WrongDigitsAreTrackedUntilTheirCellChangesOrAnUndo)
     EXPECT_TRUE(controller->CellHasIssues(wrong[1].first / 9, wrong[1].first % 9));
     // An undo clears what the help found.
     controller->Undo();
-    EXPECT_TRUE(controller->trackedValidations().empty());
+    EXPECT_TRUE(controller->trackedIssues().entries().empty());
 
     // The count reaches the game with the next save.
     controller->SaveGame(Game::Status::PAUSED, false);
@@ -214,7 +214,7 @@ TEST_F(ControllerHelpTest, StartupNotesAreTheCandidatesSavedAfterTheirReveal)
     for (int i = 0; i < 180 && !controller->Help().revealing(); ++i)
         Frames(1);
     ASSERT_TRUE(controller->Help().revealing());
-    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PLAYING);
     EXPECT_EQ(game->FindHintOfType(Data::Hint::EHintType::AutoNotes)->Used, 1);
     libsud::Puzzle p = GridData::ToLibSudPuzzle(*grid->gridData());
     libsud::PuzzleSolver::FillPuzzleMask(p, 511);
@@ -252,10 +252,10 @@ TEST_F(ControllerHelpTest, ResetCountsOnceEmptiesTheHistoryAndRefillsUsedNotes)
         Frames(120); // the start sequence
         const int blank = Blanks().front();
         controller->FillCell(Cell(blank / 9, blank % 9), Solution(blank));
-        ASSERT_EQ(controller->actionsStackCount(), 1);
+        ASSERT_EQ(controller->session().historyCount(), 1);
         ASSERT_TRUE(controller->ReloadPuzzle());
         Frames(32);
-        EXPECT_EQ(controller->actionsStackCount(), 0) << used;
+        EXPECT_EQ(controller->session().historyCount(), 0) << used;
         EXPECT_EQ(Cell(blank / 9, blank % 9)->number(), 0) << used;
         EXPECT_EQ(Cell(blank / 9, blank % 9)->notes() != 0, used) << used;
         if (used)
@@ -304,7 +304,7 @@ TEST_F(ControllerHelpTest, TheDebugSolvesFillTheGrid)
     GameController::AutoFillNotes();
     EXPECT_NE(Cell(Blanks().front() / 9, Blanks().front() % 9)->notes(), 0u);
     controller->SolveCurrentPuzzle();
-    EXPECT_EQ(controller->state(), GameState::GAME_FINISHED);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_FINISHED);
 
     GameController::SolverModeChanged(true);
     EXPECT_TRUE(controller->solverMode());
@@ -320,8 +320,8 @@ TEST_F(ControllerHelpTest, WrongNotesAreTrackedAsNotesWithoutAStrategy)
     Frames(46);
     EXPECT_EQ(popup->shown, (std::vector<std::pair<int, int>>{{-2, 0}}));
     EXPECT_EQ(controller->issueTrackingFocusType, FocusHintType::NOTES);
-    ASSERT_EQ(controller->trackedValidations().size(), 1u);
-    EXPECT_EQ(controller->trackedValidations()[0].type, GameController::TrackedIssueMask::NOTES);
+    ASSERT_EQ(controller->trackedIssues().entries().size(), 1u);
+    EXPECT_EQ(controller->trackedIssues().entries()[0].type, TrackedIssues::Mask::NOTES);
 }
 
 class SchoolScreenTest : public ScreenTest

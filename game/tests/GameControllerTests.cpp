@@ -75,9 +75,11 @@ class TestScreen : public IInGameScreen
     ~TestScreen() override { SetCurrent(nullptr); }
     void LayoutGridCanvas() override {}
     GridView* GetGridView() override { return grid; }
+    std::vector<NumPad*> NumPads() override { return pads; }
     void RefreshUndoRedo() override { ++refreshes; }
     IAnnouncementView* SecondChanceView() override { return secondChance; }
     GridView* grid = nullptr;
+    std::vector<NumPad*> pads;
     IAnnouncementView* secondChance = nullptr;
     int refreshes = 0;
 };
@@ -110,6 +112,7 @@ class ControllerTest : public GameTest
         pad->Init();
         eraser = p->GetComponentInChildren<EraserToggle>(true);
         screen.grid = grid;
+        screen.pads = {pad};
         controller = Platform::GameObject::Create("GameController")->AddComponent<GameController>();
         controller->Init();
         Audio::SetPlayHook([this](EAudioFile f) { sounds.push_back(f); });
@@ -137,19 +140,10 @@ class ControllerTest : public GameTest
         return nullptr;
     }
     CellView* Cell(int r, int c) const { return (*grid)(r, c); }
-    void TapCell(int r, int c)
-    {
-        EventManager::Instance().SendEvent(EventNames::GridCellClicked, Cell(r, c));
-    }
-    void TapDigit(int d)
-    {
-        EventManager::Instance().SendEvent(EventNames::NumPadButtonClicked,
-                                           static_cast<NumPadItem*>(Digit(d)));
-    }
-    void TapEraser()
-    {
-        EventManager::Instance().SendEvent(EventNames::EraserClicked, static_cast<NumPadItem*>(eraser));
-    }
+    // Taps raise the views' signals, as their pointer triggers do.
+    void TapCell(int r, int c) { Cell(r, c)->OnPointerClick(); }
+    void TapDigit(int d) { Digit(d)->OnPointerClick(); }
+    void TapEraser() { eraser->OnPointerClick(); }
     // Enters d into (r, c) as the input mode wants it.
     void Enter(int r, int c, int d)
     {
@@ -225,7 +219,7 @@ TEST_F(ControllerTest, TapsUnderEachInputMode)
          [](ControllerTest& t)
          {
              EXPECT_EQ(t.Number(R, C), SOL);
-             EXPECT_EQ(t.controller->actionsStackCount(), 1);
+             EXPECT_EQ(t.controller->session().historyCount(), 1);
              EXPECT_EQ(t.controller->selectedNumPadButton(), t.Digit(SOL)); // digit kept
              EXPECT_EQ(t.controller->selectedCell(), nullptr);
          }},
@@ -242,7 +236,7 @@ TEST_F(ControllerTest, TapsUnderEachInputMode)
          {
              EXPECT_EQ(t.Cell(R, C)->notes(), 0u);
              EXPECT_EQ(t.Number(R, C), 0);
-             EXPECT_EQ(t.controller->actionsStackCount(), 2);
+             EXPECT_EQ(t.controller->session().historyCount(), 2);
          }},
         {"pencil on a filled editable cell: nothing", InputMode::CELL_FIRST, InputModifiers::DEFAULTS,
          FillMode::INK,
@@ -257,7 +251,7 @@ TEST_F(ControllerTest, TapsUnderEachInputMode)
          {
              EXPECT_EQ(t.Number(R, C), SOL);
              EXPECT_EQ(t.Cell(R, C)->notes(), 0u);
-             EXPECT_EQ(t.controller->actionsStackCount(), 1);
+             EXPECT_EQ(t.controller->session().historyCount(), 1);
          }},
         {"a given: one cell issue only", InputMode::NUMBER_FIRST, InputModifiers::DEFAULTS, FillMode::INK,
          [](ControllerTest& t)
@@ -268,7 +262,7 @@ TEST_F(ControllerTest, TapsUnderEachInputMode)
          [](ControllerTest& t)
          {
              EXPECT_EQ(t.Number(0, 0), 5);
-             EXPECT_EQ(t.controller->actionsStackCount(), 0);
+             EXPECT_EQ(t.controller->session().historyCount(), 0);
              EXPECT_EQ(GridView::LiveChildren(t.grid->actionIssuesLayer()).size(), 1u);
          }},
         {"cell first re-tap deselects", InputMode::CELL_FIRST, InputModifiers::DEFAULTS, FillMode::INK,
@@ -336,7 +330,7 @@ TEST_F(ControllerTest, TapsUnderEachInputMode)
          [](ControllerTest& t)
          {
              EXPECT_EQ(t.Number(R, C), 0);
-             EXPECT_EQ(t.controller->actionsStackCount(), 0);
+             EXPECT_EQ(t.controller->session().historyCount(), 0);
              EXPECT_FALSE(GridView::LiveChildren(t.grid->actionIssuesLayer()).empty());
          }},
     };
@@ -368,14 +362,14 @@ TEST_F(ControllerTest, UndoIsLimitedInHeadToHeadOnly)
             }
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_TRUE(controller->CanUndo()) << i;
+        EXPECT_TRUE(controller->session().CanUndo()) << i;
         controller->Undo();
     }
-    EXPECT_FALSE(controller->CanUndo());
+    EXPECT_FALSE(controller->session().CanUndo());
     controller->Undo(); // refused
-    EXPECT_EQ(controller->actionsStackIndex(), 2);
+    EXPECT_EQ(controller->session().historyIndex(), 2);
     controller->Redo(); // gives one back
-    EXPECT_TRUE(controller->CanUndo());
+    EXPECT_TRUE(controller->session().CanUndo());
     EXPECT_EQ(Count(EAudioFile::SoundToggleUndo), 3);
     EXPECT_EQ(Count(EAudioFile::SoundToggleRedo), 1);
     controller->LeaveGameModeSaveData(false);
@@ -394,7 +388,7 @@ TEST_F(ControllerTest, UndoIsLimitedInHeadToHeadOnly)
     }
     for (int i = 0; i < 10; ++i)
         controller->Undo();
-    EXPECT_EQ(controller->actionsStackIndex(), -1);
+    EXPECT_EQ(controller->session().historyIndex(), -1);
     EXPECT_EQ(Number(R, C), 0);
 }
 
@@ -406,18 +400,18 @@ TEST_F(ControllerTest, HistoryGrowsDropsRedoAndSkipsNoOps)
     Enter(0, 3, Solution(0, 3));
     controller->Undo();
     controller->Undo();
-    EXPECT_TRUE(controller->CanRedo());
+    EXPECT_TRUE(controller->session().CanRedo());
     Enter(0, 3, Solution(0, 3));
-    EXPECT_FALSE(controller->CanRedo());
+    EXPECT_FALSE(controller->session().CanRedo());
     // The same digit twice records nothing.
     Enter(0, 3, Solution(0, 3));
-    EXPECT_EQ(controller->actionsStackCount(), 1);
+    EXPECT_EQ(controller->session().historyCount(), 1);
     // Erasing an empty cell without notes records nothing and keeps the redo.
     controller->Undo();
     SelectCell(1, 1);
     TapEraser();
-    EXPECT_TRUE(controller->CanRedo());
-    EXPECT_EQ(controller->actionsStackCount(), 1);
+    EXPECT_TRUE(controller->session().CanRedo());
+    EXPECT_EQ(controller->session().historyCount(), 1);
 
     // 26 tracked moves: the list grows by 25 slots at a time.
     controller->LeaveGameModeSaveData(false);
@@ -426,8 +420,8 @@ TEST_F(ControllerTest, HistoryGrowsDropsRedoAndSkipsNoOps)
     TapCell(R, C);
     for (int i = 0; i < 26; ++i)
         TapDigit(i % 2 == 0 ? 1 : 2);
-    EXPECT_EQ(controller->actionsStackCount(), 26);
-    EXPECT_EQ(controller->actionsStackSize(), 50u);
+    EXPECT_EQ(controller->session().historyCount(), 26);
+    EXPECT_EQ(controller->session().historySlots(), 50u);
 }
 
 TEST_F(ControllerTest, EraseAndInvalidatedNotesUndoRestoresEveryMask)
@@ -480,8 +474,8 @@ TEST_F(ControllerTest, SecondChanceTracksCountsAndSoundsOnce)
     EXPECT_EQ(controller->saveCount(), saves + 1);
     EXPECT_EQ(Count(EAudioFile::TradeOfferRejected), 1);
     EXPECT_TRUE(controller->CellHasIssues(r, c));
-    ASSERT_EQ(controller->trackedValidations().size(), 1u);
-    EXPECT_EQ(controller->TrackedValidationIssues(-1).Count(), 1);
+    ASSERT_EQ(controller->trackedIssues().entries().size(), 1u);
+    EXPECT_EQ(controller->trackedIssues().StillShown(*grid->gridData(), -1).Count(), 1);
 
     // Another wrong digit in the same cell counts once more, silently; a
     // new one while the first is still announced completes the first.
@@ -570,7 +564,7 @@ TEST_F(ControllerTest, NoSecondChanceWithoutHintOrWhenValidationRuns)
     // with the erase; with UNTIL_NEXT_MOVE every move clears all.
     controller->m_HintModifiers = HintModifiers::HINT_VALIDATION_UNTIL_NEXT_MOVE;
     Enter(R, C, SOL);
-    EXPECT_TRUE(controller->trackedValidations().empty());
+    EXPECT_TRUE(controller->trackedIssues().entries().empty());
     controller->LeaveGameModeSaveData(false);
 
     // Visualising wrong cells (DONT_FILL clear) validates instead.
@@ -599,18 +593,19 @@ TEST_F(ControllerTest, TrackedIssuesFollowDigitsAndNotes)
     auto [r, c] = LegalWrongCell(1);
     GridIssues issues;
     issues.Add(GridCellIssue(GridIssue::Type::CELL, r * 9 + c, 0b11)); // digits 1, 2
-    controller->AddTrackedIssues(issues, GameController::TrackedIssueMask::NUMBER);
-    EXPECT_TRUE(controller->TrackedValidationIssues(-1).Empty()); // empty cell, no notes: stale
+    controller->trackedIssues().Add(issues, TrackedIssues::Mask::NUMBER);
+    EXPECT_TRUE(
+        controller->trackedIssues().StillShown(*grid->gridData(), -1).Empty()); // empty cell, no notes: stale
     controller->SwitchFillMode(FillMode::PENCIL);
     Enter(r, c, 2);
-    GridIssues set = controller->TrackedValidationIssues(-1);
+    GridIssues set = controller->trackedIssues().StillShown(*grid->gridData(), -1);
     ASSERT_EQ(set.Count(), 1);
     EXPECT_EQ(set.CellIssueAt(0)->type(), GridIssue::Type::NOTE);
     EXPECT_EQ(set.CellIssueAt(0)->mask(), 0b10u);
     EXPECT_TRUE(controller->CellHasIssues(r, c));
     controller->SwitchFillMode(FillMode::INK);
     Enter(r, c, 1); // the same tracked digit stays
-    set = controller->TrackedValidationIssues(1);
+    set = controller->trackedIssues().StillShown(*grid->gridData(), 1);
     ASSERT_EQ(set.Count(), 1);
     EXPECT_EQ(set.CellIssueAt(0)->type(), GridIssue::Type::CELL);
     EXPECT_EQ(set.CellIssueAt(0)->mask(), 0b1u);
@@ -618,7 +613,7 @@ TEST_F(ControllerTest, TrackedIssuesFollowDigitsAndNotes)
     controller->lastPerformedHintLogic = HintLogic::VALIDATE;
     SelectCell(r, c);
     TapEraser(); // erase: entry dropped by UNTIL_CELL_CHANGED
-    EXPECT_TRUE(controller->trackedValidations().empty());
+    EXPECT_TRUE(controller->trackedIssues().entries().empty());
 }
 
 TEST_F(ControllerTest, FinishTestSavesThenFinishesOnce)
@@ -636,11 +631,11 @@ TEST_F(ControllerTest, FinishTestSavesThenFinishesOnce)
         Enter(blanks[i].first, blanks[i].second, Solution(blanks[i].first, blanks[i].second));
     EXPECT_EQ(controller->remainingCellsCount(), 1);
     EXPECT_EQ(game->gameState(), "PAUSED");
-    EXPECT_NE(controller->state(), GameState::GAME_FINISHED);
+    EXPECT_NE(controller->gameState(), GameState::GAME_FINISHED);
     EXPECT_GT(screen.refreshes, 0);
     auto [lr, lc] = blanks.back();
     Enter(lr, lc, Solution(lr, lc));
-    EXPECT_EQ(controller->state(), GameState::GAME_FINISHED);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_FINISHED);
     EXPECT_EQ(Count(EAudioFile::Celebration), 1);
     EXPECT_EQ(game->gameState(), "FINISHED");
     // Taps after the end do nothing.
@@ -652,7 +647,7 @@ TEST_F(ControllerTest, LoadingAFullGridIsNotAFinish)
 {
     game = MakeGame(kSolution); // every cell a given
     controller->EnterGameMode(game);
-    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PLAYING);
     EXPECT_EQ(Count(EAudioFile::Celebration), 0);
     EXPECT_EQ(controller->saveCount(), 0);
 }
@@ -672,7 +667,7 @@ TEST_F(ControllerTest, FullGridWithConflictIsNeitherSavedNorFinished)
     Enter(R, C, 5); // 5 repeats the row's given
     EXPECT_EQ(Number(R, C), 5);
     EXPECT_EQ(controller->remainingCellsCount(), 0);
-    EXPECT_NE(controller->state(), GameState::GAME_FINISHED);
+    EXPECT_NE(controller->gameState(), GameState::GAME_FINISHED);
     EXPECT_EQ(controller->saveCount(), saves);
     EXPECT_EQ(Count(EAudioFile::Celebration), 0);
 }
@@ -713,37 +708,45 @@ TEST_F(ControllerTest, ReviewAfterValueAndNotesByInputMode)
         EXPECT_EQ(controller->selectedNumPadButton() != nullptr, row.digitKept);
         controller->LeaveGameModeSaveData(false);
     }
-    // After notes: cell first and number first keep both and resend both.
+    // After notes: cell first and number first keep both and show both
+    // again, the cell (none: its highlights cleared) before the digit.
     SetInputMode(InputMode::NUMBER_FIRST);
     Enter();
     controller->SwitchFillMode(FillMode::PENCIL);
     TapDigit(SOL);
-    EventRecorder rec(
-        {std::string(EventNames::GridCellSelected), std::string(EventNames::NumPadButtonSelected)});
+    auto flagged = [&](int flag)
+    {
+        int n = 0;
+        for (int i = 0; i < 81; ++i)
+            n += Cell(i / 9, i % 9)->HasFlag(flag) ? 1 : 0;
+        return n;
+    };
+    grid->ClearHighlightedCells(CellView::HIGHLIGHTED_NUMBER);
+    grid->HighlightCell(Cell(0, 0)); // a stale region the cell's showing clears
+    ASSERT_GT(flagged(CellView::HIGHLIGHTED_REGION), 0);
     TapCell(R, C);
-    ASSERT_EQ(rec.sent.size(), 2u);
-    EXPECT_EQ(rec.sent[0].name, EventNames::GridCellSelected);
-    EXPECT_EQ(rec.sent[1].name, EventNames::NumPadButtonSelected);
+    EXPECT_EQ(flagged(CellView::HIGHLIGHTED_REGION), 0);
+    EXPECT_GT(flagged(CellView::HIGHLIGHTED_NUMBER), 0);
+    EXPECT_TRUE(Digit(SOL)->HasFlag(NumPadItem::SELECTED));
     EXPECT_EQ(controller->selectedNumPadButton(), Digit(SOL));
 }
 
-TEST_F(ControllerTest, InitOnceWrongArgumentsAndNoScreen)
+TEST_F(ControllerTest, InitOnceViewsConnectedOnceAndNoScreen)
 {
     controller->Init(); // warned, nothing registered twice
     EXPECT_TRUE(log.Contains("called again"));
     SetInputMode(InputMode::NUMBER_FIRST);
     Enter();
+    // A second game connects nothing twice: one tap, one move, one refresh.
+    controller->LeaveGameModeSaveData(false);
+    Enter();
+    EmitCounter refreshes(grid->DataChanged());
     TapDigit(SOL);
-    EventRecorder rec({std::string(EventNames::GridCellValueChanged)});
     TapCell(R, C);
-    EXPECT_EQ(rec.Count(EventNames::GridCellValueChanged), 1u);
-    EXPECT_EQ(controller->actionsStackCount(), 1);
-
-    EventManager::Instance().SendEvent(EventNames::GridCellClicked, 42);
-    EventManager::Instance().SendEvent(EventNames::NumPadButtonClicked, std::string("x"));
-    EventManager::Instance().SendEvent(EventNames::GridDataChanged, 3.0);
-    EXPECT_TRUE(log.Contains("argument of type"));
-    EXPECT_EQ(controller->actionsStackCount(), 1);
+    EXPECT_EQ(refreshes.count, 1);
+    EXPECT_EQ(controller->session().historyCount(), 1);
+    EXPECT_EQ(Cell(R, C)->Clicked().connectionCount(), 1u);
+    EXPECT_EQ(Digit(SOL)->Clicked().connectionCount(), 1u);
 
     // The input toggle stores the other mode.
     EventManager::Instance().SendEvent(EventNames::KeyboardInputModeToggleClicked);
@@ -762,6 +765,26 @@ TEST_F(ControllerTest, InitOnceWrongArgumentsAndNoScreen)
 // real views, once per input mode: notes, an erase, a refused conflict, a
 // legal wrong digit and its second chance, an undo and a redo; then once as
 // a head-to-head game that hits the undo limit mid-solve.
+TEST_F(ControllerTest, ATapReachesTheWriteWithNoBusSend)
+{
+    SetInputMode(InputMode::CELL_FIRST);
+    Enter();
+    TapCell(R, C);
+    std::vector<std::string> names;
+    for (std::string_view name : EventNames::kAll)
+        names.emplace_back(name);
+    EventRecorder bus(names);
+    const int saves = controller->saveCount();
+    TapDigit(SOL);
+    EXPECT_EQ(Number(R, C), SOL);
+    EXPECT_EQ(controller->saveCount(), saves + 1);
+    // Selections, the refresh, the counters and the write went by calls.
+    std::vector<std::string> sent;
+    for (const auto& e : bus.sent)
+        sent.push_back(e.name);
+    EXPECT_EQ(sent, std::vector<std::string>{});
+}
+
 TEST_F(ControllerTest, SolvesADatabasePuzzleInEveryInputMode)
 {
     struct Run
@@ -831,7 +854,7 @@ TEST_F(ControllerTest, SolvesADatabasePuzzleInEveryInputMode)
                     {
                         for (int i = 0; i < 3; ++i)
                             controller->Undo();
-                        EXPECT_FALSE(controller->CanUndo());
+                        EXPECT_FALSE(controller->session().CanUndo());
                         controller->Undo(); // refused
                         for (int i = 0; i < 3; ++i)
                             controller->Redo();
@@ -840,7 +863,7 @@ TEST_F(ControllerTest, SolvesADatabasePuzzleInEveryInputMode)
                 }
         for (int i = 0; i < 81; ++i)
             EXPECT_EQ(Number(i / 9, i % 9), Solution(i / 9, i % 9)) << i;
-        EXPECT_EQ(controller->state(), GameState::GAME_FINISHED);
+        EXPECT_EQ(controller->gameState(), GameState::GAME_FINISHED);
         EXPECT_EQ(Count(EAudioFile::Celebration), 1);
         EXPECT_EQ(Count(EAudioFile::TradeOfferRejected), 1);
         controller->LeaveGameModeSaveData(false);

@@ -14,25 +14,25 @@ TEST_F(LifeTest, PauseSavesOnlyWhilePlayingAndResumeWorksFromAnyState)
 {
     GamePtr game = Practice();
     Enter(game);
-    ASSERT_EQ(controller->state(), GameState::GAME_PLAYING);
+    ASSERT_EQ(controller->gameState(), GameState::GAME_PLAYING);
     const int saves = controller->saveCount();
     controller->PauseClicked();
-    EXPECT_EQ(controller->state(), GameState::GAME_PAUSED);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PAUSED);
     EXPECT_EQ(controller->saveCount(), saves + 1);
     EXPECT_EQ(store->FindGame(game->id())->gameState(), "PAUSED");
     controller->PauseClicked(); // already paused: nothing saved
     EXPECT_EQ(controller->saveCount(), saves + 1);
     controller->ResumeClicked();
-    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PLAYING);
     EXPECT_TRUE(controller->backButtonRegistered());
     // Resume sets playing even from the start state.
     screen.holdAnimation = true;
     Enter(Practice());
-    EXPECT_EQ(controller->state(), GameState::GAME_STARTED);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_STARTED);
     controller->PauseClicked();
     EXPECT_EQ(controller->saveCount(), saves + 1);
     controller->ResumeClicked();
-    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PLAYING);
 }
 
 TEST_F(LifeTest, NewGameGetsTheServerStartDateAndShieldResumedGameKeepsBoth)
@@ -43,10 +43,10 @@ TEST_F(LifeTest, NewGameGetsTheServerStartDateAndShieldResumedGameKeepsBoth)
     EXPECT_EQ(fresh->startDateEpoch(), kNoonMillis);
     EXPECT_TRUE(log.Contains("[GameController] #1 "));
     EXPECT_EQ(screen.shield, std::vector<bool>{true});
-    EXPECT_EQ(controller->state(), GameState::GAME_STARTED);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_STARTED);
     screen.EndAnimation();
     EXPECT_EQ(screen.shield, (std::vector<bool>{true, false}));
-    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PLAYING);
 
     GamePtr resumed = Practice();
     resumed->SetGameState("PAUSED");
@@ -106,11 +106,11 @@ TEST_F(LifeTest, StartSequenceLessonsAndAutoNotesTable)
         EXPECT_EQ(ftue->ActiveLesson, k.lesson);
         if (k.lesson != ELesson::NUM)
         {
-            EXPECT_EQ(controller->state(), GameState::GAME_STARTED);
+            EXPECT_EQ(controller->gameState(), GameState::GAME_STARTED);
             EXPECT_FALSE(controller->backButtonRegistered());
             ftue->OnOKButtonPressed();
         }
-        EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+        EXPECT_EQ(controller->gameState(), GameState::GAME_PLAYING);
         EXPECT_EQ(announcement.shows, k.announcements);
         EXPECT_TRUE(controller->backButtonRegistered());
         controller->LeaveGameModeSaveData(false);
@@ -168,19 +168,19 @@ TEST_F(LifeTest, BackKeyPausesOnceWithoutPopupAndNothingWithOne)
     popups[BasePopup::PopupType::NOTES_REMINDER]->gameObject()->SetActive(true);
     Back();
     EXPECT_EQ(screen.pauseClicks, 0);
-    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PLAYING);
     popups[BasePopup::PopupType::NOTES_REMINDER]->gameObject()->SetActive(false);
     Back();
     EXPECT_EQ(screen.pauseClicks, 1);
     EXPECT_TRUE(pause->shown());
-    EXPECT_EQ(controller->state(), GameState::GAME_PAUSED);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PAUSED);
     EXPECT_FALSE(controller->backButtonRegistered());
     Back(); // the pause screen's own listener resumes
     EXPECT_FALSE(pause->shown());
-    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PLAYING);
     Back(); // and the next press pauses again
     EXPECT_EQ(screen.pauseClicks, 2);
-    EXPECT_EQ(controller->state(), GameState::GAME_PAUSED);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PAUSED);
 }
 
 TEST_F(LifeTest, PauseButtonCyclesKeepOneListenerEach)
@@ -197,10 +197,10 @@ TEST_F(LifeTest, PauseButtonCyclesKeepOneListenerEach)
     const int clicks = screen.pauseClicks;
     Back();
     EXPECT_FALSE(pause->shown());
-    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PLAYING);
     Back();
     EXPECT_TRUE(pause->shown());
-    EXPECT_EQ(controller->state(), GameState::GAME_PAUSED);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PAUSED);
     EXPECT_LE(screen.pauseClicks, clicks + 2);
 }
 
@@ -337,7 +337,7 @@ TEST_F(LifeTest, TheRecorderWritesOncePerMoveOnceAtPauseAndOnceAtTheEnd)
         controller->FillCell(last, last->cellData()->solution());
         expectWrites(1, inMatch, "the end");
         EXPECT_EQ(store->FindGame(game->id())->gameState(), "FINISHED");
-        EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
+        EXPECT_EQ(controller->gameState(), GameState::CHALLENGES_MENU);
     }
     store->ChallengeUpdated.Remove(listener);
 }
@@ -385,17 +385,24 @@ TEST_F(LifeTest, AnEndedGameIsHandedUpOnceAfterTheCallThatEndedItReturned)
         stayOnEnd.ended.clear();
         GamePtr game = k.make();
         Enter(game);
-        ASSERT_EQ(controller->state(), GameState::GAME_PLAYING);
-        // What the ending call still does shows on the bus: nothing of it
-        // may follow the hand-over.
-        EventRecorder sends({std::string(EventNames::GridCellSelected),
-                             std::string(EventNames::NumPadButtonSelected),
-                             std::string(EventNames::GameStateChanged)});
+        ASSERT_EQ(controller->gameState(), GameState::GAME_PLAYING);
+        // What the ending call still does shows on the bus and on the
+        // grid: nothing of it may follow the hand-over.
+        EventRecorder sends({std::string(EventNames::GameStateChanged)});
+        auto shown = [this]
+        {
+            std::string flags;
+            for (int i = 0; i < 81; ++i)
+                flags += std::to_string((*screen.grid)(i / 9, i % 9)->stateFlags()) + ",";
+            return flags + std::to_string(GridView::LiveChildren(screen.grid->selectionLayer()).size());
+        };
         size_t sentAtEnd = 0;
+        std::string shownAtEnd;
         std::string storedAtEnd;
         stayOnEnd.onEnded = [&]
         {
             sentAtEnd = sends.sent.size();
+            shownAtEnd = shown();
             storedAtEnd = store->FindGame(game->id())->gameState();
         };
         k.end();
@@ -404,7 +411,8 @@ TEST_F(LifeTest, AnEndedGameIsHandedUpOnceAfterTheCallThatEndedItReturned)
         EXPECT_EQ(stayOnEnd.ended[0].second, k.resolution);
         EXPECT_EQ(storedAtEnd, "FINISHED");
         EXPECT_EQ(sends.sent.size(), sentAtEnd);
-        EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
+        EXPECT_EQ(shown(), shownAtEnd);
+        EXPECT_EQ(controller->gameState(), GameState::CHALLENGES_MENU);
         EXPECT_FALSE(controller->inGameMode);
         // Frames and a second end add nothing.
         Frames(3);
@@ -422,7 +430,7 @@ TEST_F(LifeTest, GameFinishedNamesTheMissingPieceAndRunsOnce)
     screen.grid = nullptr;
     controller->GameFinished(GameFinishedFeedback::SHOW_AD);
     EXPECT_TRUE(log.Contains("griddata null"));
-    EXPECT_NE(controller->state(), GameState::GAME_FINISHED);
+    EXPECT_NE(controller->gameState(), GameState::GAME_FINISHED);
     screen.grid = grid;
     Solve();
     EXPECT_EQ(controller->lastResolution(), "Completed");
@@ -447,7 +455,7 @@ TEST_F(LifeTest, MainMenuFromThePauseScreenSavesPausedAndClearsTheGame)
     EXPECT_EQ(home->shows, homeShows + 1);
     EXPECT_EQ(store->FindGame(game->id())->gameState(), "PAUSED");
     EXPECT_EQ(controller->currentGame(), nullptr);
-    EXPECT_EQ(controller->state(), GameState::CHALLENGES_MENU);
+    EXPECT_EQ(controller->gameState(), GameState::CHALLENGES_MENU);
     EXPECT_EQ(Count(EAudioFile::MusicFrontend), 1);
 }
 
@@ -468,10 +476,10 @@ TEST_F(LifeTest, ResetConfirmationAndComingBackFromSettings)
     };
     answer("NO");
     EXPECT_TRUE(pause->shown());
-    EXPECT_EQ(controller->state(), GameState::GAME_PAUSED);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PAUSED);
     answer("YES");
     EXPECT_FALSE(pause->shown());
-    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PLAYING);
     controller->PauseClicked();
     EXPECT_EQ(store->FindGame(game->id())->resetUsed(), 1);
     EXPECT_GE(Count(EAudioFile::SoundButtonPress), 2);
@@ -489,11 +497,11 @@ TEST_F(LifeTest, ResetConfirmationAndComingBackFromSettings)
                                                                         : GameScreenID::SCHOOL);
         EXPECT_TRUE(pause->shown());
         EXPECT_EQ(gameUpdates, updates);
-        EXPECT_EQ(controller->state(), GameState::GAME_PAUSED);
+        EXPECT_EQ(controller->gameState(), GameState::GAME_PAUSED);
     }
     Back(); // the back key still resumes, once
     EXPECT_FALSE(pause->shown());
-    EXPECT_EQ(controller->state(), GameState::GAME_PLAYING);
+    EXPECT_EQ(controller->gameState(), GameState::GAME_PLAYING);
 }
 
 class EventLog : public Zel::Analytics::IAnalyticsHandler

@@ -151,7 +151,7 @@ TEST(GameScreenDriver, EachGameKindOnTheScreenBeforeAndAfterTheStartChain)
 
         d.app().StepSeconds(1.5); // the grid's clip, then the screen's
         EXPECT_FALSE(d.app().IsActive(std::string(kScreen) + "/Content/ClickShield"));
-        EXPECT_EQ(GameController::Instance()->state(), GameState::GAME_PLAYING);
+        EXPECT_EQ(GameController::Instance()->gameState(), GameState::GAME_PLAYING);
         d.app().StepSeconds(2.1);
         EXPECT_EQ(d.Label(header + "TimerBlock/Timer"), "00:02");
         if (c.countdownAfter)

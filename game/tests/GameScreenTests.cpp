@@ -242,7 +242,7 @@ TEST_F(ScreenTest, UndoButtonAndOverlayFollowTheUndoLimit)
     screen->SetGame(game);
     controller->EnterGameMode(game);
     Frames(30, 0.05); // the start sequence
-    ASSERT_EQ(controller->state(), GameState::GAME_PLAYING);
+    ASSERT_EQ(controller->gameState(), GameState::GAME_PLAYING);
     GridView* grid = screen->GetGridView();
     auto* undo = screen->parts().undo;
     auto* redo = screen->parts().redo;
@@ -261,9 +261,8 @@ TEST_F(ScreenTest, UndoButtonAndOverlayFollowTheUndoLimit)
     auto enter = [&](CellView* cell)
     {
         if (controller->selectedCell() != cell)
-            Zel::Core::EventManager::Instance().SendEvent(EventNames::GridCellClicked, cell);
-        Zel::Core::EventManager::Instance().SendEvent(EventNames::NumPadButtonClicked,
-                                                      digit(cell->cellData()->solution()));
+            cell->OnPointerClick();
+        digit(cell->cellData()->solution())->OnPointerClick();
     };
     std::vector<CellView*> open;
     for (int r = 0; r < 9; ++r)
@@ -277,7 +276,7 @@ TEST_F(ScreenTest, UndoButtonAndOverlayFollowTheUndoLimit)
     EXPECT_FALSE(redo->interactable());
     for (int i = 0; i < 3; ++i)
         undo->onClick().Invoke(); // the button is bound to the controller
-    EXPECT_EQ(controller->actionsStackIndex(), 0);
+    EXPECT_EQ(controller->session().historyIndex(), 0);
     screen->RefreshUndoRedo();
     EXPECT_FALSE(undo->interactable()); // three in a row outside practice
     EXPECT_TRUE(overlay->activeSelf());

@@ -93,9 +93,4 @@ int GridTest::CountFlag(int flag) const
     return n;
 }
 
-void GridTest::Select(CellView* cell)
-{
-    EventManager::Instance().SendEvent(EventNames::GridCellSelected, cell ? std::any(cell) : std::any());
-}
-
 } // namespace Sudoku::Tests

@@ -17,6 +17,7 @@
 #include "game/IGridController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Signal.h"
 #include "sudoku/tests/TestGrids.h"
 
 namespace Sudoku::Tests
@@ -39,6 +40,27 @@ class EventRecorder
   private:
     std::vector<std::string> m_Names;
     std::shared_ptr<int> m_Token = std::make_shared<int>(0);
+};
+
+// Counts a view signal's emissions while it lives.
+class EmitCounter
+{
+  public:
+    template <class... Args> explicit EmitCounter(Platform::Signal<Args...>& signal)
+    {
+        signal.Connect(*m_Receiver.get(), [this](Args...) { ++count; });
+    }
+    ~EmitCounter()
+    {
+        if (m_Receiver)
+            Platform::Engine::Current().DestroyImmediate(m_Receiver.get());
+    }
+    EmitCounter(const EmitCounter&) = delete;
+    EmitCounter& operator=(const EmitCounter&) = delete;
+    int count = 0;
+
+  private:
+    Platform::Ref<Platform::GameObject> m_Receiver{Platform::GameObject::Create("EmitCounter")};
 };
 
 class FakeGridController : public IGridController
@@ -83,7 +105,8 @@ class GridTest : public GameTest
     CellView* Cell(int r, int c) const { return (*grid)(r, c); }
     // Cells whose flag is set.
     int CountFlag(int flag) const;
-    void Select(CellView* cell);
+    // What the controller shows for a selected cell.
+    void Select(CellView* cell) { grid->ShowSelection(cell); }
 
     std::shared_ptr<Game> game;
     GridView* grid = nullptr;

@@ -60,7 +60,8 @@ struct BoardViews
 };
 
 // The grid at the top (1000 x 1000, 200 down) and the keyboard pad at the
-// bottom (1000 x 350, 260 up), both initialised with their toggles.
+// bottom (1000 x 350, 260 up), both initialised with their toggles, the
+// pad's counters following the grid.
 inline BoardViews PlaceGridAndPad(Platform::GameObject* canvas)
 {
     BoardViews views;
@@ -73,6 +74,7 @@ inline BoardViews PlaceGridAndPad(Platform::GameObject* canvas)
     Kit::Node(p).Place(Kit::Place::Bottom, {1000, 350}, {0, 260});
     views.pad = p->GetComponent<NumPad>();
     views.pad->Init();
+    views.pad->FollowGrid(*views.grid);
     for (Sudoku::Button* toggle : p->GetComponentsInChildren<Sudoku::Button>(true))
         toggle->Init();
     return views;

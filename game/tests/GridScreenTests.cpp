@@ -7,14 +7,13 @@
 #include "foundation/EventNames.h"
 #include "game/GridTemplates.h"
 #include "game/tests/GameTestScene.h"
-#include "platform/harness/AppHarness.h"
 #include "platform/services/Files.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "sudoku/PuzzleDatabase.h"
 #include "testing/Golden.h"
-#include "testing/TempFolder.h"
+#include "testing/HarnessFixture.h"
 
 using namespace Sudoku;
 using namespace Sudoku::Tests;
@@ -44,57 +43,39 @@ std::shared_ptr<Game> DatabaseGame()
 class GridScreen : public ::testing::Test
 {
   protected:
-    GridScreen() : app(Options(folder.Path() / "shots"))
+    void BuildScene()
     {
-        Files::SetDataFolder(folder.Path() / "data");
-        EXPECT_TRUE(app.ok()) << app.error();
-        EXPECT_TRUE(app.Boot(
-            [this](Engine& e)
-            {
-                Kit::RegisterKitTemplates(e);
-                GridTemplates::Register(e);
-                e.RegisterScene(0, "GridTest",
-                                [this](Scene&)
-                                {
-                                    GameObject* canvas = StartGameTestScene();
-                                    GameObject* object =
-                                        Engine::Current().Instantiate(GridTemplates::kGridTemplate, canvas);
-                                    Kit::Node(object).Place(Kit::Place::Centre, {1000, 1000});
-                                    grid = object->GetComponent<GridView>();
-                                    grid->Init();
-                                    grid->LoadGame(*game);
-                                });
-            }));
-        app.Step(2);
-    }
-    ~GridScreen() override
-    {
-        app.Shutdown(false);
-        Files::SetDataFolder({});
-    }
-    static HarnessOptions Options(const std::filesystem::path& shots)
-    {
-        HarnessOptions o;
-        o.screenshotDir = shots;
-        return o;
+        GameObject* canvas = StartGameTestScene();
+        GameObject* object = Engine::Current().Instantiate(GridTemplates::kGridTemplate, canvas);
+        Kit::Node(object).Place(Kit::Place::Centre, {1000, 1000});
+        grid = object->GetComponent<GridView>();
+        grid->Init();
+        grid->LoadGame(*game);
     }
 
     LogCapture log;
-    Testing::TempFolder folder;
     std::shared_ptr<Game> game = DatabaseGame();
     GridView* grid = nullptr;
-    AppHarness app;
+    Platform::Testing::HeadlessApp t{[this](Engine& e)
+                                     {
+                                         Kit::RegisterKitTemplates(e);
+                                         GridTemplates::Register(e);
+                                         e.RegisterScene(0, "GridTest", [this](Scene&) { BuildScene(); });
+                                     }};
+    AppHarness& app = t.app();
 };
 } // namespace
 
-TEST_F(GridScreen, TappingACellSendsOneClickWithThatCell)
+TEST_F(GridScreen, TappingACellRaisesOneClickWithThatCell)
 {
     ASSERT_NE(grid, nullptr);
-    EventRecorder clicks({std::string(EventNames::GridCellClicked)});
+    std::vector<CellView*> clicks;
+    GameObject* listener = GameObject::Create("Listener");
+    for (int i = 0; i < 81; ++i)
+        (*grid)(i / 9, i % 9)->Clicked().Connect(*listener, [&](CellView* cell) { clicks.push_back(cell); });
     std::string why;
     ASSERT_TRUE(app.Tap("MainCanvas/GridView/Cells/Cell[4][4]", &why)) << why;
-    ASSERT_EQ(clicks.sent.size(), 1u);
-    EXPECT_EQ(std::any_cast<CellView*>(clicks.sent[0].arg), (*grid)(4, 4));
+    EXPECT_EQ(clicks, std::vector<CellView*>{(*grid)(4, 4)});
 }
 
 TEST_F(GridScreen, SelectionsShowAndGivensReadBack)
@@ -110,8 +91,7 @@ TEST_F(GridScreen, SelectionsShowAndGivensReadBack)
                              std::to_string(given % 9) + "]/Label";
     EXPECT_EQ(app.Label(path).value_or(""), std::to_string((*grid)(given / 9, given % 9)->number()));
 
-    Zel::Core::EventManager::Instance().SendEvent(EventNames::GridCellSelected,
-                                                  (*grid)(given / 9, given % 9));
+    grid->ShowSelection((*grid)(given / 9, given % 9));
     app.Step(10);
     EXPECT_TRUE((*grid)(given / 9, given % 9)->HasFlag(CellView::HIGHLIGHTED_REGION));
     EXPECT_TRUE((*grid)(given / 9, given % 9)->HasFlag(CellView::HIGHLIGHTED_NUMBER));

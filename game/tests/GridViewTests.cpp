@@ -3,7 +3,6 @@
 
 #include "GameTestKit.h"
 
-#include "foundation/EventNames.h"
 #include "game/GridTemplates.h"
 #include "game/NumPadItem.h"
 #include "platform/motion/Animator.h"
@@ -15,7 +14,6 @@
 
 using namespace Sudoku;
 using namespace Sudoku::Tests;
-using Zel::Core::EventManager;
 
 TEST_F(GridTest, AFreshPuzzleCountsItsGivensAndBlanks)
 {
@@ -30,24 +28,30 @@ TEST_F(GridTest, AFreshPuzzleCountsItsGivensAndBlanks)
 
 TEST_F(GridTest, EveryValueChangeIsAnnouncedWithTheView)
 {
-    EventRecorder recorder({std::string(EventNames::GridDataChanged)});
+    std::vector<GridView*> announced;
+    Platform::GameObject* listener = Platform::GameObject::Create("Listener");
+    grid->DataChanged().Connect(*listener, [&](GridView* view) { announced.push_back(view); });
     Cell(0, 2)->SetNumber(4);
-    EventManager::Instance().SendEvent(EventNames::GridCellValueChanged, {});
-    ASSERT_EQ(recorder.sent.size(), 1u);
-    EXPECT_EQ(std::any_cast<GridView*>(recorder.sent[0].arg), grid);
+    grid->GridDataChanged();
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0], grid);
     EXPECT_EQ(grid->GetCountForNumber(0), 50);
     EXPECT_EQ(Cell(0, 2)->label()->text(), "4");
-    EventManager::Instance().SendEvent(EventNames::GridCellNotesChanged, {});
-    EXPECT_EQ(recorder.sent.size(), 2u);
+    grid->GridDataChanged();
+    EXPECT_EQ(announced.size(), 2u);
+    // A listener destroyed hears no more.
+    engine.DestroyImmediate(listener);
+    grid->GridDataChanged();
+    EXPECT_EQ(announced.size(), 2u);
 }
 
 TEST_F(GridTest, ASecondInitIsIgnored)
 {
     grid->Init();
     EXPECT_TRUE(log.Contains("GridView.Init called again"));
-    EventRecorder recorder({std::string(EventNames::GridDataChanged)});
-    EventManager::Instance().SendEvent(EventNames::GridCellValueChanged, {});
-    EXPECT_EQ(recorder.sent.size(), 1u);
+    EmitCounter changes(grid->DataChanged());
+    grid->GridDataChanged();
+    EXPECT_EQ(changes.count, 1);
     EXPECT_EQ(grid->cellsLayer()->childCount(), 81u);
 }
 
@@ -79,7 +83,7 @@ TEST_F(GridTest, APadSelectionKeepsTheRegionAndNoneClearsEverything)
     Select(Cell(0, 0));
     NumPadItem* item = grid->gameObject()->AddComponent<NumPadItem>();
     item->SetNumber(8);
-    EventManager::Instance().SendEvent(EventNames::NumPadButtonSelected, item);
+    grid->ShowSelectedDigit(item);
     EXPECT_EQ(CountFlag(CellView::HIGHLIGHTED_REGION), 21);
     EXPECT_TRUE(Cell(0, 0)->HasFlag(CellView::HIGHLIGHTED_REGION));
     EXPECT_FALSE(Cell(0, 0)->HasFlag(CellView::HIGHLIGHTED_NUMBER)); // 5 no longer
@@ -105,16 +109,6 @@ TEST_F(GridTest, TheSelectionOutlineTurnsRedForACellWithIssues)
     live = GridView::LiveChildren(grid->selectionLayer());
     ASSERT_EQ(live.size(), 1u);
     EXPECT_EQ(live[0]->GetComponent<Platform::UILineRenderer>()->color(), grid->Style().SelectionColour);
-}
-
-TEST_F(GridTest, WronglyTypedEventArgumentsAreLoggedAndIgnored)
-{
-    Select(Cell(0, 0));
-    EventManager::Instance().SendEvent(EventNames::GridCellSelected, 42);
-    EventManager::Instance().SendEvent(EventNames::NumPadButtonSelected, std::string("5"));
-    EXPECT_EQ(CountFlag(CellView::HIGHLIGHTED_REGION), 21);
-    EXPECT_EQ(log.Count("is not a cell view"), 1u);
-    EXPECT_EQ(log.Count("is not a number-pad item"), 1u);
 }
 
 TEST_F(GridTest, ValidatingNotesOnlyStillRewritesTheValueIssues)

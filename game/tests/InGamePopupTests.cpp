@@ -263,7 +263,7 @@ TEST_F(PopupTest, PuzzleDifficultyNamesTheSlotAndPlaysIt)
     ASSERT_TRUE(popup);
     int played = -1;
     popup->Show([&](int d) { played = d; });
-    Frames(2); // its first frame finds the label; the slider starts
+    Frames(2); // the slider starts
     auto* slider = popup->gameObject()->FindDeep("Slider")->GetComponent<SnapableSlider>();
     ASSERT_TRUE(slider);
     slider->SetSlotValue(3);

@@ -67,6 +67,7 @@ class PadTest : public GridTest
         eraser->SetStyles(ink, ink, ink, ink);
         pad = padObject->AddComponent<NumPadKeyboard>();
         pad->Init();
+        pad->FollowGrid(*grid);
         grid->GridDataChanged();
         Frames(10);
     }
@@ -115,18 +116,18 @@ TEST_F(PadTest, PencilModeSelectsTheNotesOfTheChosenCell)
     SetInputMode(InputMode::CELL_FIRST);
     controller.mode = FillMode::PENCIL;
     Cell(0, 2)->SetNotes(0b1000010); // 2 and 7
-    Select(Cell(0, 2));
+    pad->ShowSelectedCell(Cell(0, 2));
     for (int d = 1; d <= 9; ++d)
         EXPECT_EQ(Item(d)->HasFlag(NumPadItem::SELECTED), d == 2 || d == 7) << d;
     EXPECT_FALSE(eraser->HasFlag(NumPadItem::SELECTED));
-    Select(nullptr);
+    pad->ShowSelectedCell(nullptr);
     for (int d = 1; d <= 9; ++d)
         EXPECT_FALSE(Item(d)->HasFlag(NumPadItem::SELECTED));
     // In cell-first mode the pad ignores the controller's digit selection.
-    EventManager::Instance().SendEvent(EventNames::NumPadButtonSelected, Item(3));
+    pad->ShowSelectedDigit(Item(3));
     EXPECT_FALSE(Item(3)->HasFlag(NumPadItem::SELECTED));
     SetInputMode(InputMode::NUMBER_FIRST);
-    EventManager::Instance().SendEvent(EventNames::NumPadButtonSelected, Item(3));
+    pad->ShowSelectedDigit(Item(3));
     for (int d = 1; d <= 9; ++d)
         EXPECT_EQ(Item(d)->HasFlag(NumPadItem::SELECTED), d == 3);
 }
@@ -135,7 +136,7 @@ TEST_F(PadTest, SwitchingInkAndPencilShowsTheFramesAndKeepsTheSelection)
 {
     Item(4)->AddFlag(NumPadItem::SELECTED);
     controller.mode = FillMode::PENCIL;
-    EventManager::Instance().SendEvent(EventNames::FillModeChanged, {});
+    pad->ShowFillMode();
     Frames(10);
     for (int d = 1; d <= 9; ++d)
         EXPECT_TRUE(Item(d)->frame()->gameObject()->activeSelf());
@@ -144,7 +145,7 @@ TEST_F(PadTest, SwitchingInkAndPencilShowsTheFramesAndKeepsTheSelection)
     EXPECT_EQ(Item(4)->transform()->localScale().x, pencil->SELECTED.Scale);
     EXPECT_EQ(Item(4)->counterLabel()->color().a, pencil->SELECTED.Tint.a);
     controller.mode = FillMode::INK;
-    EventManager::Instance().SendEvent(EventNames::FillModeChanged, {});
+    pad->ShowFillMode();
     Frames(10);
     EXPECT_FALSE(Item(1)->frame()->gameObject()->activeSelf());
     EXPECT_EQ(Item(4)->background()->color(), ink->SELECTED.Tint);
@@ -152,8 +153,13 @@ TEST_F(PadTest, SwitchingInkAndPencilShowsTheFramesAndKeepsTheSelection)
 
 TEST_F(PadTest, ClicksAreReportedOnceAndASecondInitAddsNoTrigger)
 {
-    EventRecorder recorder(
-        {std::string(EventNames::NumPadButtonClicked), std::string(EventNames::EraserClicked)});
+    std::vector<std::pair<std::string, NumPadItem*>> clicks;
+    GameObject* listener = GameObject::Create("Listener");
+    for (NumPadItem* item : pad->items())
+    {
+        item->Clicked().Connect(*listener, [&](NumPadItem* i) { clicks.push_back({"digit", i}); });
+        item->EraserClicked().Connect(*listener, [&](NumPadItem* i) { clicks.push_back({"eraser", i}); });
+    }
     int sounds = 0;
     Audio::SetPlayHook([&](EAudioFile f) { sounds += f == EAudioFile::SoundButtonPress ? 1 : 0; });
     Item(5)->Init();
@@ -166,13 +172,13 @@ TEST_F(PadTest, ClicksAreReportedOnceAndASecondInitAddsNoTrigger)
     eraser->GetComponent<EventTrigger>()->OnPointerDown(data);
     eraser->GetComponent<EventTrigger>()->OnPointerClick(data);
     Audio::SetPlayHook({});
-    ASSERT_EQ(recorder.Count(EventNames::NumPadButtonClicked), 1u);
-    EXPECT_EQ(std::any_cast<NumPadItem*>(recorder.sent[0].arg), Item(5));
-    ASSERT_EQ(recorder.Count(EventNames::EraserClicked), 1u);
-    EXPECT_EQ(std::any_cast<NumPadItem*>(recorder.sent[1].arg), eraser);
+    using Click = std::pair<std::string, NumPadItem*>;
+    EXPECT_EQ(clicks, (std::vector<Click>{{"digit", Item(5)}, {"eraser", eraser}}));
     EXPECT_EQ(sounds, 1); // the digit's press; the eraser plays none itself
-    // One listener however often Init ran: one count update per change.
-    EXPECT_EQ(bus->ListenerCount(EventNames::GridDataChanged), 9u);
+    // One connection per digit however often it followed (the eraser has
+    // no counter): one count update per change.
+    pad->FollowGrid(*grid);
+    EXPECT_EQ(grid->DataChanged().connectionCount(), 9u);
 }
 
 TEST_F(PadTest, TheKeyboardSizesItsButtons)
@@ -233,13 +239,13 @@ TEST_F(GameTest, TheFillToggleFollowsTheControllersAnswers)
     EXPECT_EQ(std::any_cast<FillModeToggle*>(recorder.sent[0].arg), toggle);
     EXPECT_EQ(order, std::vector<std::string>{"sound after 1"});
     controller.mode = FillMode::PENCIL;
-    EventManager::Instance().SendEvent(EventNames::FillModeChanged, {});
+    toggle->OnFillModeChanged();
     Frames(10);
     EXPECT_EQ(toggle->ink()->color().a, 0);
     EXPECT_EQ(toggle->pencil()->color().a, 1);
     EXPECT_TRUE(toggle->HasFlag(Button::StateFlag::SELECTED));
     controller.mode = FillMode::INK;
-    EventManager::Instance().SendEvent(EventNames::FillModeChanged, {});
+    toggle->OnFillModeChanged();
     Frames(10);
     EXPECT_EQ(toggle->ink()->color().a, 1);
     EXPECT_FALSE(toggle->HasFlag(Button::StateFlag::SELECTED));

@@ -7,13 +7,11 @@
 #include "game/PadTemplates.h"
 #include "game/PauseScreen.h"
 #include "game/tests/GameTestScene.h"
-#include "platform/harness/AppHarness.h"
-#include "platform/services/Files.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "testing/Golden.h"
-#include "testing/TempFolder.h"
+#include "testing/HarnessFixture.h"
 
 using namespace Sudoku;
 using namespace Sudoku::Tests;
@@ -28,15 +26,9 @@ const std::filesystem::path kGoldenDir =
 TEST(PauseScreenLook, OverAPracticeBoard)
 {
     LogCapture log;
-    Testing::TempFolder folder;
-    Files::SetDataFolder(folder.Path() / "data");
-    HarnessOptions options;
-    options.screenshotDir = folder.Path() / "shots";
-    AppHarness app(options);
-    ASSERT_TRUE(app.ok()) << app.error();
     std::shared_ptr<Game> game = MakeGame();
     PauseScreen* pause = nullptr;
-    ASSERT_TRUE(app.Boot(
+    Platform::Testing::HeadlessApp t(
         [&](Engine& e)
         {
             Kit::RegisterKitTemplates(e);
@@ -60,8 +52,8 @@ TEST(PauseScreenLook, OverAPracticeBoard)
                                             .Instantiate(PauseScreen::kTemplate, canvas)
                                             ->GetComponent<PauseScreen>();
                             });
-        }));
-    app.Step(2);
+        });
+    AppHarness& app = t.app();
     ASSERT_NE(pause, nullptr);
     EXPECT_FALSE(app.IsActive("MainCanvas/PauseScreen/Panel"));
     pause->Show(false); // no game under way: nothing paused, no give up
@@ -76,7 +68,5 @@ TEST(PauseScreenLook, OverAPracticeBoard)
     ASSERT_TRUE(app.Tap("MainCanvas/PauseScreen/Panel/Frame/Buttons/Resume"));
     app.Step(2);
     EXPECT_FALSE(app.IsActive("MainCanvas/PauseScreen/Panel"));
-    app.Shutdown(false);
-    Files::SetDataFolder({});
 }
 } // namespace

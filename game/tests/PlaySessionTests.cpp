@@ -1,6 +1,6 @@
 // The play session without an engine: moves, undo and redo as data, the
 // match limit of undo, wrong digits and the finish test, on the classic
-// puzzle of TestGrids.h.
+// puzzle of TestGrids.h; the tracked wrong digits and notes on its grid.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "foundation/Global.h"
 #include "game/GameTypes.h"
 #include "game/PlaySession.h"
+#include "game/TrackedIssues.h"
 #include "sudoku/tests/TestGrids.h"
 
 using namespace Sudoku;
@@ -236,4 +237,47 @@ TEST(PlaySessionAlone, WithoutAGridEveryMoveIsRefused)
     session.Start(std::make_shared<GridData>(MakePuzzle()), false);
     EXPECT_FALSE(session.Fill(-1, 1).applied);
     EXPECT_FALSE(session.Fill(81, 1).applied);
+}
+
+// The tracked wrong digits and notes on a grid of the same puzzle: entries
+// per cell and kind, what still holds, and the cell check the grid's
+// selection outline asks.
+TEST(TrackedIssuesTest, EntriesMergeByCellAndKindAndHoldWhileTheirDigitsShow)
+{
+    GridData grid(MakePuzzle());
+    TrackedIssues tracked;
+    GridIssues issues;
+    issues.Add(GridCellIssue(GridIssue::Type::CELL, kA, Bit(1)));
+    issues.Add(GridCellIssue(GridIssue::Type::CELL, kA, Bit(2)));
+    tracked.Add(issues, TrackedIssues::Mask::NUMBER);
+    ASSERT_EQ(tracked.entries().size(), 1u); // one entry, both digits
+    EXPECT_EQ(tracked.entries()[0].mask, Bit(1) | Bit(2));
+    EXPECT_FALSE(tracked.AddWrongDigit(0, kA, 2)); // marked already
+    EXPECT_TRUE(tracked.AddWrongDigit(0, kA, 3));
+    EXPECT_TRUE(tracked.StillShown(grid, -1).Empty()); // an empty cell shows none of them
+
+    grid[kA].SetNotes(Bit(2) | Bit(7));
+    GridIssues shown = tracked.StillShown(grid, -1);
+    ASSERT_EQ(shown.Count(), 1);
+    EXPECT_EQ(shown.CellIssueAt(0)->type(), GridIssue::Type::NOTE);
+    EXPECT_EQ(shown.CellIssueAt(0)->mask(), Bit(2));
+    EXPECT_TRUE(tracked.CellHasIssues(grid, 0, kA));
+    grid[kA].SetNotes(0);
+    grid[kA].SetNumber(3);
+    EXPECT_TRUE(tracked.CellHasIssues(grid, 0, kA));
+    grid[kA].SetNumber(Solution(kA));
+    EXPECT_FALSE(tracked.CellHasIssues(grid, 0, kA));
+    EXPECT_FALSE(tracked.CellHasIssues(grid, 0, kB)); // no entry
+
+    // At most max; a cell's entry goes with RemoveCell, all with Clear.
+    tracked.AddWrongDigit(0, kB, 1);
+    grid[kA].SetNumber(1);
+    grid[kB].SetNumber(1);
+    EXPECT_EQ(tracked.StillShown(grid, -1).Count(), 2);
+    EXPECT_EQ(tracked.StillShown(grid, 1).Count(), 1);
+    tracked.RemoveCell(0, kA);
+    ASSERT_EQ(tracked.entries().size(), 1u);
+    EXPECT_EQ(tracked.entries()[0].col, kB);
+    tracked.Clear();
+    EXPECT_TRUE(tracked.empty());
 }
