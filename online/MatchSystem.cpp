@@ -284,32 +284,42 @@ void MatchSystem::CreatePrivateMatch(const PuzzleData& puzzle, const PrivateMatc
 
 // ---- the library's match calls --------------------------------------------------------
 
-namespace
+void MatchSystem::CallLibrary(const std::string& name, const LibraryCall& send,
+                              std::function<void(const Json& result)> onResult, std::function<void()> onError)
 {
-std::string ErrorText(const Platform::Backend::Error& error)
-{
-    return error.name + " - " + error.description + " - " +
-           (error.data.is_null() ? "" : Platform::ToJsonText(error.data));
+    Platform::Backend::Client* client = m_ChilliConnectService ? m_ChilliConnectService->Sdk() : nullptr;
+    if (!client)
+    {
+        Later(onError);
+        return;
+    }
+    std::weak_ptr<char> alive = m_Alive;
+    send(
+        *client,
+        [alive, onResult](const Json& result)
+        {
+            if (!alive.expired())
+                onResult(result);
+        },
+        [alive, name, onError](const Platform::Backend::Error& error)
+        {
+            if (alive.expired())
+                return;
+            M::LogF(kChannel, name + " error. {0} - {1} - {2}", error.name, error.description,
+                    error.data.is_null() ? std::string() : Platform::ToJsonText(error.data));
+            onError();
+        });
 }
-} // namespace
 
 void MatchSystem::JoinH2HMatchRequest(const std::string& matchId, MatchCallback callback)
 {
     M::Log(kChannel, "JoinH2HMatchRequest");
-    Platform::Backend::Client* client = m_ChilliConnectService ? m_ChilliConnectService->Sdk() : nullptr;
-    if (!client)
-    {
-        if (callback)
-            Later([callback] { callback(-1, nullptr); });
-        return;
-    }
-    std::weak_ptr<char> alive = m_Alive;
-    client->JoinMatch(
-        matchId,
-        [this, alive, callback](const Json& result)
+    CallLibrary(
+        "JoinH2HMatchRequest",
+        [matchId](Platform::Backend::Client& client, auto ok, auto err)
+        { client.JoinMatch(matchId, ok, err); },
+        [this, callback](const Json& result)
         {
-            if (alive.expired())
-                return;
             const Json* match = ObjectMember(result, "Match");
             ChallengePtr challenge;
             if (match)
@@ -321,11 +331,8 @@ void MatchSystem::JoinH2HMatchRequest(const std::string& matchId, MatchCallback 
             if (callback)
                 callback(challenge ? 0 : -1, challenge);
         },
-        [alive, callback](const Platform::Backend::Error& error)
+        [callback]
         {
-            if (alive.expired())
-                return;
-            M::LogF(kChannel, "JoinH2HMatchRequest error. {0}", ErrorText(error));
             if (callback)
                 callback(-1, nullptr);
         });
@@ -334,29 +341,18 @@ void MatchSystem::JoinH2HMatchRequest(const std::string& matchId, MatchCallback 
 void MatchSystem::GetFullPlayerMatchRequest(const std::string& matchId, FullMatchCallback callback)
 {
     M::Log(kChannel, "GetFullPlayerMatchRequest id " + matchId);
-    Platform::Backend::Client* client = m_ChilliConnectService ? m_ChilliConnectService->Sdk() : nullptr;
-    if (!client)
-    {
-        if (callback)
-            Later([callback] { callback(-1, nullptr); });
-        return;
-    }
-    std::weak_ptr<char> alive = m_Alive;
-    client->GetMatch(
-        matchId,
-        [alive, callback](const Json& result)
+    CallLibrary(
+        "GetFullPlayerMatchRequest",
+        [matchId](Platform::Backend::Client& client, auto ok, auto err)
+        { client.GetMatch(matchId, ok, err); },
+        [callback](const Json& result)
         {
-            if (alive.expired())
-                return;
             M::Log(kChannel, "GetFullPlayerMatchRequest success");
             if (callback)
                 callback(0, ObjectMember(result, "Match"));
         },
-        [alive, callback](const Platform::Backend::Error& error)
+        [callback]
         {
-            if (alive.expired())
-                return;
-            M::LogF(kChannel, "GetFullPlayerMatchRequest error. {0}", ErrorText(error));
             if (callback)
                 callback(-1, nullptr);
         });
@@ -365,20 +361,12 @@ void MatchSystem::GetFullPlayerMatchRequest(const std::string& matchId, FullMatc
 void MatchSystem::GetPlayerMatchesRequest(const std::vector<std::string>& states, MatchListCallback callback)
 {
     M::Log(kChannel, "GetPlayerMatchesRequest");
-    Platform::Backend::Client* client = m_ChilliConnectService ? m_ChilliConnectService->Sdk() : nullptr;
-    if (!client)
-    {
-        if (callback)
-            Later([callback] { callback(-1, nullptr); });
-        return;
-    }
-    std::weak_ptr<char> alive = m_Alive;
-    client->GetPlayerMatches(
-        states,
-        [this, alive, callback](const Json& result)
+    CallLibrary(
+        "GetPlayerMatchesRequest",
+        [states](Platform::Backend::Client& client, auto ok, auto err)
+        { client.GetPlayerMatches(states, ok, err); },
+        [this, callback](const Json& result)
         {
-            if (alive.expired())
-                return;
             int active = 0;
             if (const Json* matches = ListMember(result, "Matches"))
                 for (const auto& match : *matches)
@@ -389,11 +377,8 @@ void MatchSystem::GetPlayerMatchesRequest(const std::vector<std::string>& states
             if (callback)
                 callback(0, &result);
         },
-        [alive, callback](const Platform::Backend::Error& error)
+        [callback]
         {
-            if (alive.expired())
-                return;
-            M::LogF(kChannel, "GetPlayerMatchesRequest error. {0}", ErrorText(error));
             if (callback)
                 callback(-1, nullptr);
         });
@@ -403,30 +388,19 @@ void MatchSystem::GetPlayerAvailableMatchesRequest(const std::string& matchTypeK
                                                    const Json& queryParams, MatchListCallback callback)
 {
     M::Log(kChannel, "GetPlayerAvailableMatchesRequest");
-    Platform::Backend::Client* client = m_ChilliConnectService ? m_ChilliConnectService->Sdk() : nullptr;
-    if (!client)
-    {
-        if (callback)
-            Later([callback] { callback(-1, nullptr); });
-        return;
-    }
-    std::weak_ptr<char> alive = m_Alive;
     const Json sort = Json::array({Json{{"Field", "DateCreated"}, {"Direction", "Desc"}}});
-    client->QueryAvailableMatches(
-        matchTypeKey, query, queryParams, sort,
-        [alive, callback](const Json& result)
+    CallLibrary(
+        "GetPlayerAvailableMatchesRequest",
+        [=](Platform::Backend::Client& client, auto ok, auto err)
+        { client.QueryAvailableMatches(matchTypeKey, query, queryParams, sort, ok, err); },
+        [callback](const Json& result)
         {
-            if (alive.expired())
-                return;
             M::Log(kChannel, "GetPlayerAvailableMatchesRequest success");
             if (callback)
                 callback(0, &result);
         },
-        [alive, callback](const Platform::Backend::Error& error)
+        [callback]
         {
-            if (alive.expired())
-                return;
-            M::LogF(kChannel, "GetPlayerAvailableMatchesRequest error. {0}", ErrorText(error));
             if (callback)
                 callback(-1, nullptr);
         });
