@@ -805,6 +805,9 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
     }
 
     // 7. Write-through off for the whole parse.
+    // A known match read again unchanged (most of a refresh) is not
+    // written again.
+    const std::string before = isNew ? std::string() : challenge->ToJsonText();
     if (isNew)
         challenge = db->CreateChallenge(id);
     challenge->SetInstantSave(false);
@@ -820,18 +823,22 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
     challenge->SetChallengerId(challengerId);
     challenge->SetIssuedByUser(!challengerId.empty() && challengerId == localId);
 
-    auto storeUser = [&](const std::string& playerId, const std::function<void(User&)>& fill)
+    // A player's record: written only when it is new or changed (each
+    // write is a file of its own).
+    auto storeUser = [&](const std::string& playerId, const std::optional<std::string>& name)
     {
         std::shared_ptr<User> user = db->FindUser(playerId);
-        if (!user)
+        const bool isNew = !user;
+        if (isNew)
         {
             user = std::make_shared<User>();
             user->SetId(playerId);
         }
-        fill(*user);
-        if (playerId != localId)
-            user->AddChallenge(id);
-        db->UpdateUser(user);
+        if (name && user->displayName() != *name)
+            user->SetDisplayName(*name); // a stored record writes itself
+        const bool added = playerId != localId && user->AddChallenge(id);
+        if (isNew || added)
+            db->UpdateUser(user);
     };
 
     // 9. Joined players.
@@ -855,7 +862,7 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
             humans.push_back(playerId);
             if (uniquePlayers)
                 AddUnique(*uniquePlayers, playerId);
-            storeUser(playerId, [&](User& user) { user.SetDisplayName(name); });
+            storeUser(playerId, name);
         }
     // 10. The invited player (head-to-head).
     if (type == ChallengeType::REGULAR && !challengedId.empty() &&
@@ -866,12 +873,10 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
         humans.push_back(challengedId);
         if (uniquePlayers)
             AddUnique(*uniquePlayers, challengedId);
-        storeUser(challengedId,
-                  [&](User& user)
-                  {
-                      if (user.displayName().empty())
-                          user.SetDisplayName("Opponent");
-                  });
+        // A record made here is named "Opponent" until the player's own
+        // name arrives.
+        const bool known = db->FindUser(challengedId) != nullptr;
+        storeUser(challengedId, known ? std::nullopt : std::optional<std::string>("Opponent"));
     }
     // 11. The local player first.
     if (localPosition != 0)
@@ -900,15 +905,20 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
             if (uniquePlayers)
                 AddUnique(*uniquePlayers, *botId);
             std::shared_ptr<User> user = db->FindUser(*botId);
-            if (!user)
+            const bool isNew = !user;
+            if (isNew)
             {
                 user = std::make_shared<User>();
                 user->SetId(*botId);
                 user->SetDefaultAvatar();
             }
-            user->SetUserName(name.value_or(""));
-            user->SetDisplayName(name.value_or(""));
-            db->UpdateUser(user);
+            const std::string botName = name.value_or("");
+            if (isNew || user->userName() != botName || user->displayName() != botName)
+            {
+                user->SetUserName(botName);
+                user->SetDisplayName(botName);
+                db->UpdateUser(user);
+            }
         }
     }
     challenge->SetBotPlayerIds(botIds);
@@ -1000,7 +1010,7 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
                 if (auto seen = BoolMember(*mine, "SeenResult"); seen && *seen != game->seenResults())
                     game->SetSeenResults(*seen);
             }
-            if (game->visualStatus() == Game::VisualStatus::COMPLETE_UNSEEN)
+            if (game->hidden() && game->visualStatus() == Game::VisualStatus::COMPLETE_UNSEEN)
                 game->SetHidden(false);
             game->SetInstantSave(wasInstant);
         }
@@ -1020,7 +1030,8 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
 
     // 23. One save.
     challenge->SetInstantSave(true);
-    challenge->Save(SyncType::NONE, false);
+    if (isNew || challenge->ToJsonText() != before)
+        challenge->Save(SyncType::NONE, false);
     return challenge;
 }
 
