@@ -87,6 +87,17 @@ Platform::DateTime FromEpochMs(std::int64_t ms)
     return SudokuUtils::DateTimeFromEpoch(ms);
 }
 
+// The answer of a request that failed: (code, none), when a callback was
+// given.
+template <class Callback> std::function<void()> Failure(Callback callback, int code)
+{
+    return [callback = std::move(callback), code]
+    {
+        if (callback)
+            callback(code, nullptr);
+    };
+}
+
 } // namespace
 
 // ---- set-up -------------------------------------------------------------------
@@ -219,8 +230,7 @@ void MatchSystem::CreateRandomMatch(const PuzzleData& puzzle, const MatchmakingP
     {
         M::LogWarning(kChannel, "Matchmaking already in progress.");
         // Refused, not lost: the caller hears it failed.
-        if (callback)
-            Later([callback] { callback(1, nullptr); });
+        Later(Failure(callback, 1));
         return;
     }
     m_Matchmaking = true;
@@ -275,11 +285,7 @@ void MatchSystem::CreatePrivateMatch(const PuzzleData& puzzle, const PrivateMatc
             if (callback)
                 callback(challenge ? 0 : 1, challenge);
         },
-        [callback]
-        {
-            if (callback)
-                callback(1, nullptr);
-        });
+        Failure(callback, 1));
 }
 
 // ---- the library's match calls --------------------------------------------------------
@@ -331,11 +337,7 @@ void MatchSystem::JoinH2HMatchRequest(const std::string& matchId, MatchCallback 
             if (callback)
                 callback(challenge ? 0 : -1, challenge);
         },
-        [callback]
-        {
-            if (callback)
-                callback(-1, nullptr);
-        });
+        Failure(callback, -1));
 }
 
 void MatchSystem::GetFullPlayerMatchRequest(const std::string& matchId, FullMatchCallback callback)
@@ -351,11 +353,7 @@ void MatchSystem::GetFullPlayerMatchRequest(const std::string& matchId, FullMatc
             if (callback)
                 callback(0, ObjectMember(result, "Match"));
         },
-        [callback]
-        {
-            if (callback)
-                callback(-1, nullptr);
-        });
+        Failure(callback, -1));
 }
 
 void MatchSystem::GetPlayerMatchesRequest(const std::vector<std::string>& states, MatchListCallback callback)
@@ -377,11 +375,7 @@ void MatchSystem::GetPlayerMatchesRequest(const std::vector<std::string>& states
             if (callback)
                 callback(0, &result);
         },
-        [callback]
-        {
-            if (callback)
-                callback(-1, nullptr);
-        });
+        Failure(callback, -1));
 }
 
 void MatchSystem::GetPlayerAvailableMatchesRequest(const std::string& matchTypeKey, const std::string& query,
@@ -399,11 +393,7 @@ void MatchSystem::GetPlayerAvailableMatchesRequest(const std::string& matchTypeK
             if (callback)
                 callback(0, &result);
         },
-        [callback]
-        {
-            if (callback)
-                callback(-1, nullptr);
-        });
+        Failure(callback, -1));
 }
 
 // ---- match scripts ------------------------------------------------------------------
@@ -429,11 +419,7 @@ int MatchSystem::ChallengeInfoRequest(const ChallengePtr& challenge, MatchCallba
             if (callback)
                 callback(parsed ? 0 : 1, parsed);
         },
-        [callback]
-        {
-            if (callback)
-                callback(1, nullptr);
-        });
+        Failure(callback, 1));
     return 0;
 }
 
@@ -441,8 +427,7 @@ int MatchSystem::ChallengeUpdateVisualStatus(const ChallengePtr& challenge, Matc
 {
     if (!challenge)
     {
-        if (callback)
-            Later([callback] { callback(1, nullptr); });
+        Later(Failure(callback, 1));
         return 0;
     }
     auto game = challenge->game();
@@ -465,11 +450,7 @@ int MatchSystem::ChallengeUpdateVisualStatus(const ChallengePtr& challenge, Matc
             if (callback)
                 callback(0, challenge);
         },
-        [callback]
-        {
-            if (callback)
-                callback(1, nullptr);
-        });
+        Failure(callback, 1));
     return 0;
 }
 
@@ -479,8 +460,7 @@ int MatchSystem::ChallengeUpdateGameState(const ChallengePtr& challenge,
 {
     if (!challenge)
     {
-        if (callback)
-            Later([callback] { callback(1, nullptr); });
+        Later(Failure(callback, 1));
         return 0;
     }
     Json p = Json::object();
@@ -516,11 +496,7 @@ int MatchSystem::ChallengeUpdateGameState(const ChallengePtr& challenge,
             if (callback)
                 callback(parsed ? 0 : 1, parsed);
         },
-        [callback]
-        {
-            if (callback)
-                callback(1, nullptr);
-        });
+        Failure(callback, 1));
     return 0;
 }
 
@@ -613,11 +589,7 @@ int MatchSystem::ChallengeSaveGameRequest(const std::string& matchId,
             if (callback)
                 callback(0, challenge);
         },
-        [callback]
-        {
-            if (callback)
-                callback(1, nullptr);
-        });
+        Failure(callback, 1));
     return 0;
 }
 
