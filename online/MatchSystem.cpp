@@ -104,7 +104,9 @@ template <class Callback> std::function<void()> Failure(Callback callback, int c
 
 MatchSystem::~MatchSystem()
 {
-    if (Database* db = Database::Instance(); db && m_ChallengeUpdatedSubscription != 0)
+    // Only from the store subscribed to (a later store has ids of its own).
+    if (Database* db = Database::Instance();
+        db && db == m_SubscribedStore && m_ChallengeUpdatedSubscription != 0)
         db->ChallengeUpdated.Remove(m_ChallengeUpdatedSubscription);
 }
 
@@ -114,8 +116,9 @@ void MatchSystem::Initialize(ChilliConnectService* service)
     CheckLocalActiveH2HMatches();
     if (Database* db = Database::Instance())
     {
-        if (m_ChallengeUpdatedSubscription != 0)
+        if (m_ChallengeUpdatedSubscription != 0 && db == m_SubscribedStore)
             db->ChallengeUpdated.Remove(m_ChallengeUpdatedSubscription);
+        m_SubscribedStore = db;
         std::weak_ptr<char> alive = m_Alive;
         m_ChallengeUpdatedSubscription = db->ChallengeUpdated.Add(
             [this, alive](const ChallengePtr& challenge)

@@ -41,6 +41,7 @@ namespace Sudoku
 
 class ChilliConnectService;
 class Challenge;
+class Database;
 enum class ChallengeType : std::int32_t;
 
 class MatchSystem final : public IMatchSystem
@@ -155,6 +156,7 @@ class MatchSystem final : public IMatchSystem
     std::vector<std::string> m_CurrentActiveH2HList;
     bool m_Matchmaking = false;
     int m_ChallengeUpdatedSubscription = 0;
+    Database* m_SubscribedStore = nullptr;
     OfflineMatchSystem m_Offline;
     LaterAnswers m_Answers;
     std::shared_ptr<char> m_Alive = std::make_shared<char>();
