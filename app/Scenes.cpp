@@ -7,6 +7,7 @@
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/TopRightScreen.h"
+#include "diagnostics/DebugTemplates.h"
 #include "foundation/MessageBox.h"
 #include "game/AnnouncementTemplates.h"
 #include "game/CellView.h"
@@ -220,6 +221,9 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterHubTemplates(engine);
     MatchScreen::Register(engine);
     RegisterBootTemplates(engine);
+    Diagnostics::RegisterDebugTemplates(engine);
+    // The debug tools, only with "debug.tools" on.
+    Diagnostics::InstallDebugTools();
     engine.RegisterScene(0, "Boot", BuildBootScene);
     engine.RegisterScene(1, "Main", [](Platform::Scene&) { BuildMainScene(GameExtensions()); });
 }
