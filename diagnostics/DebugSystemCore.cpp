@@ -48,11 +48,6 @@ std::vector<std::string> s_BugReportRecipients;
 std::vector<std::pair<int, DebugSystemCore::LogReceiver>> s_LogReceivers;
 int s_NextReceiver = 0;
 
-std::string Stamp()
-{
-    return "[" + S::FormatDate(Platform::Clock::Now(), "dd/MM/yyyy HH:mm:ss") + "] ";
-}
-
 std::vector<std::string> Split(const std::string& text, char separator)
 {
     std::vector<std::string> pieces;
@@ -76,7 +71,9 @@ std::string GuidDigits()
     return Platform::Crypto::ToHex(bytes).substr(0, kSessionHexDigits);
 }
 
-LogType TypeOf(Platform::LogSeverity severity)
+} // namespace
+
+LogType LogTypeOf(Platform::LogSeverity severity)
 {
     switch (severity)
     {
@@ -89,7 +86,23 @@ LogType TypeOf(Platform::LogSeverity severity)
     }
     return LogType::Log;
 }
-} // namespace
+
+std::string LogStamp()
+{
+    return "[" + S::FormatDate(Platform::Clock::Now(), "dd/MM/yyyy HH:mm:ss") + "] ";
+}
+
+const char* LevelTag(LogType type)
+{
+    return type == LogType::Warning ? "[WARNING] " : type == LogType::Log ? "[Info] " : "[ERROR] ";
+}
+
+std::string StackTextFor(LogType type, const std::string& stack)
+{
+    if (type == LogType::Log)
+        return {};
+    return stack.empty() ? Platform::StackText(kStampedSkip) : stack;
+}
 
 const char* LogTypeName(LogType type)
 {
@@ -180,7 +193,7 @@ void DebugSystemCore::OnEngineLine(Platform::LogSeverity severity, const std::st
         return;
     if (std::this_thread::get_id() == m_MainThread)
     {
-        OnLogMessageReceived(text, "", TypeOf(severity));
+        OnLogMessageReceived(text, "", LogTypeOf(severity));
         return;
     }
     std::lock_guard<std::mutex> lock(m_QueueMutex);
@@ -189,17 +202,14 @@ void DebugSystemCore::OnEngineLine(Platform::LogSeverity severity, const std::st
         ++m_Dropped;
         return;
     }
-    m_Queue.push_back({text, TypeOf(severity)});
+    m_Queue.push_back({text, LogTypeOf(severity)});
 }
 
 void DebugSystemCore::OnLogMessageReceived(const std::string& log, const std::string& stack, LogType type)
 {
     if (t_InHandler)
         return;
-    std::string stackText;
-    if (type != LogType::Log)
-        stackText = stack.empty() ? Platform::StackText(kStampedSkip) : stack;
-    Deliver(log, stackText, type);
+    Deliver(log, StackTextFor(type, stack), type);
 }
 
 void DebugSystemCore::Deliver(const std::string& log, const std::string& stack, LogType type)
@@ -213,8 +223,7 @@ void DebugSystemCore::Deliver(const std::string& log, const std::string& stack, 
     }
     if (!m_Initialised || m_LogHandlers.empty())
         return;
-    const char* tag = type == LogType::Warning ? "[WARNING] " : type == LogType::Log ? "[Info] " : "[ERROR] ";
-    const std::string line = Stamp() + tag + log;
+    const std::string line = LogStamp() + LevelTag(type) + log;
     for (const auto& handler : m_LogHandlers)
     {
         ILogHandler* h = handler.get();
@@ -252,7 +261,7 @@ void DebugSystemCore::EmitFlag(const std::string& message)
     if (m_LogHandlers.empty())
         return;
     HandlerScope scope;
-    const std::string line = Stamp() + "[FLAG] " + message;
+    const std::string line = LogStamp() + "[FLAG] " + message;
     for (const auto& handler : m_LogHandlers)
         if (handler)
             handler->Log(line, std::string(), std::string("UserFlag"));

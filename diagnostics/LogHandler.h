@@ -2,6 +2,7 @@
 // What the debug tools share: the engine's log levels, the interface every
 // log handler implements, the kinds of session files and a tracked event.
 
+#include "platform/core/Log.h"
 #include "platform/services/DateTime.h"
 
 #include <string>
@@ -21,6 +22,16 @@ enum class LogType
 
 // "Error", "Assert", "Warning", "Log" or "Exception".
 const char* LogTypeName(LogType type);
+// The level of a line of the engine's log.
+LogType LogTypeOf(Platform::LogSeverity severity);
+// The stamp and tag the fan-out puts in front of a line:
+// "[dd/MM/yyyy HH:mm:ss] " (local time) and "[WARNING] ", "[Info] " or
+// "[ERROR] " (errors, asserts and exceptions).
+std::string LogStamp();
+const char* LevelTag(LogType type);
+// The stack handed on with a line: none for Log, else the one given or,
+// without one, the caller's.
+std::string StackTextFor(LogType type, const std::string& stack);
 
 // A receiver of the debug system's log fan-out. The slots, in order: a line
 // with its level, the same with the level as text (a level's name, or

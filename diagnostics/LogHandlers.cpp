@@ -47,8 +47,7 @@ void FileLogHandler::Log(const std::string& log, const std::string& stack, const
 {
     if (m_Paused)
         return;
-    std::string text = "[" + Strings::FormatDate(Clock::Now(), "dd/MM/yyyy HH:mm:ss") + "] [" + Upper(type) +
-                       "] " + log + "\n";
+    std::string text = LogStamp() + "[" + Upper(type) + "] " + log + "\n";
     if (!stack.empty())
         text += stack + "\n";
     Utils::AppendToFile(DebugSystemCore::SessionId(), m_Filename, text, EDebugFileTypes::DeviceLog);

@@ -11,16 +11,6 @@ namespace Zel::DebugExtension
 
 using Debugging::LogType;
 
-namespace
-{
-LogType TypeOf(Platform::LogSeverity severity)
-{
-    return severity == Platform::LogSeverity::Error     ? LogType::Error
-           : severity == Platform::LogSeverity::Warning ? LogType::Warning
-                                                        : LogType::Log;
-}
-} // namespace
-
 void OnScreenLog::OnEnable()
 {
     if (!m_Label)
@@ -37,7 +27,7 @@ void OnScreenLog::OnEnable()
             [ref = Platform::Ref<OnScreenLog>(this)](Platform::LogSeverity severity, const std::string& text)
             {
                 if (OnScreenLog* self = ref.get())
-                    self->HandleLog(text, "", TypeOf(severity));
+                    self->HandleLog(text, "", Debugging::LogTypeOf(severity));
             },
             true);
 }
@@ -92,10 +82,7 @@ void LogSystem::Awake()
         [ref = Platform::Ref<LogSystem>(this)](Platform::LogSeverity severity, const std::string& text)
         {
             if (LogSystem* self = ref.get())
-                self->OnLogMessageReceived(text, "",
-                                           severity == Platform::LogSeverity::Error     ? LogType::Error
-                                           : severity == Platform::LogSeverity::Warning ? LogType::Warning
-                                                                                        : LogType::Log);
+                self->OnLogMessageReceived(text, "", Debugging::LogTypeOf(severity));
         },
         true);
 }
@@ -116,19 +103,13 @@ void LogSystem::Update()
 
 void LogSystem::OnLogMessageReceived(const std::string& log, const std::string& stack, LogType type)
 {
-    std::string stackText;
-    if (type != LogType::Log)
-        stackText = stack.empty() ? Platform::StackText(1) : stack;
+    const std::string stackText = Debugging::StackTextFor(type, stack);
     for (const LogReceiver& receiver : std::vector<LogReceiver>(OnLogReceived()))
         if (receiver)
             receiver(log, stackText, type);
     if (m_LogHandlers.empty())
         return;
-    const std::string prefix =
-        "[" + Platform::Strings::FormatDate(Platform::Clock::Now(), "dd/MM/yyyy HH:mm:ss") + "] " +
-        (type == LogType::Warning ? "[WARNING] "
-         : type == LogType::Log   ? "[Info] "
-                                  : "[ERROR] ");
+    const std::string prefix = Debugging::LogStamp() + Debugging::LevelTag(type);
     for (const auto& handler : m_LogHandlers)
         if (handler)
             handler->Log(prefix + log, stackText, type);
@@ -138,9 +119,7 @@ void LogSystem::EmitFlag(const std::string& message)
 {
     if (m_LogHandlers.empty())
         return;
-    const std::string line = "[" +
-                             Platform::Strings::FormatDate(Platform::Clock::Now(), "dd/MM/yyyy HH:mm:ss") +
-                             "] [FLAG] " + message;
+    const std::string line = Debugging::LogStamp() + "[FLAG] " + message;
     for (const auto& handler : m_LogHandlers)
         if (handler)
             handler->Log(line, std::string(), std::string("UserFlag"));
