@@ -423,7 +423,7 @@ void FillLogUIOpen(GameObject& ui)
         window->gameObject()->SetActive(true);
     if (Transform* open = ui.transform()->Find("Open"))
         open->gameObject()->SetActive(false);
-    Transform* content = nullptr;
+    RectTransform* content = nullptr;
     for (auto* rt : ui.GetComponentsInChildren<RectTransform>(true))
         if (rt->gameObject()->name() == "Content")
             content = rt;
@@ -439,6 +439,7 @@ void FillLogUIOpen(GameObject& ui)
         if (GameObject* row = Engine::Current().Instantiate(UILogEntry::kTemplate, content->gameObject()))
             if (auto* entry = row->GetComponent<UILogEntry>())
                 entry->Set(text, type, "");
+    LayoutRebuilder::ForceRebuildLayoutImmediate(content);
 }
 
 void FillLogUICounts(GameObject& ui)

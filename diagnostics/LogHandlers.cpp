@@ -73,9 +73,9 @@ void UILogEntry::Set(const std::string& log, const std::string& type, const std:
     {
         title->SetText(log);
         if (type == "Warning")
-            title->SetColor(Color(1, 0.92f, 0.016f, 1));
+            title->SetColor(kWarningColour);
         else if (type == "Error" || type == "Exception")
-            title->SetColor(Color(1, 0, 0, 1));
+            title->SetColor(kErrorColour);
     }
     Text* content = m_Content.get();
     if (!trace.empty() && content)

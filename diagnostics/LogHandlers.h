@@ -9,6 +9,7 @@
 // Object paths: LogUI/Open, LogUI/LogWindow, LogUI/LogWindow/Close.
 
 #include "diagnostics/LogHandler.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 #include <string>
@@ -48,6 +49,9 @@ class UILogEntry : public Platform::Component
 {
   public:
     static constexpr const char* kTemplate = "LogEntry";
+    // Yellow and red, dark enough to read on the row.
+    static constexpr Platform::Color kWarningColour = Platform::Color::FromBytes(0xB8, 0x86, 0x0B);
+    static constexpr Platform::Color kErrorColour = Platform::Color::FromBytes(0xD0, 0x10, 0x10);
 
     struct Parts
     {

@@ -86,9 +86,10 @@ TEST_F(LogHandlerTest, TheWindowCountsErrorsAndWarnings)
         rows.push_back(window->scrollParent()->GetChild(i)->GetComponent<UILogEntry>());
     ASSERT_EQ(rows.size(), 4u);
     const Color templateColour = rows[0]->title()->color();
-    EXPECT_EQ(rows[1]->title()->color(), Color(1, 0, 0, 1));
-    EXPECT_EQ(rows[2]->title()->color(), Color(1, 0.92f, 0.016f, 1));
-    EXPECT_NE(templateColour, Color(1, 0, 0, 1));
+    EXPECT_EQ(rows[1]->title()->color(), UILogEntry::kErrorColour);
+    EXPECT_EQ(rows[2]->title()->color(), UILogEntry::kWarningColour);
+    EXPECT_NE(templateColour, UILogEntry::kErrorColour);
+    EXPECT_NE(templateColour, UILogEntry::kWarningColour);
     // A trace opens and closes with a tap; without one the row takes no taps.
     ASSERT_NE(rows[1]->content(), nullptr);
     EXPECT_EQ(rows[1]->content()->text(), "\ntrace");
