@@ -51,7 +51,6 @@ void BM_ThousandLinesThroughBothHandlers(benchmark::State& state)
             for (int i = 0; i < 1000; ++i)
                 M::Log("Bench", "round " + std::to_string(round) + " line " + std::to_string(i));
         }
-        state.PauseTiming();
         Utils::Flush();
         // Every line in the file, in order.
         const std::string text = Platform::Files::ReadText(file->GetLogFilePath()).value_or("");
@@ -60,7 +59,6 @@ void BM_ThousandLinesThroughBothHandlers(benchmark::State& state)
             at = text.find("round " + std::to_string(round) + " line " + std::to_string(i) + "\n", at);
         if (at == std::string::npos)
             state.SkipWithError("the file lacks lines or has them out of order");
-        state.ResumeTiming();
         DebugSystemCore::ResetForTests();
     }
     M::ResetForTests();
