@@ -365,7 +365,9 @@ void BuildLogEntry(GameObject& root)
     auto* element = row.GetOrAdd<LayoutElement>();
     element->SetMinHeight(kRowHeight);
     Node title = row.Child("Title");
-    title.Literal("", Theme::Type::Caption, TextAnchor::MiddleLeft).Colour(Theme::Palette::Text).Wrap();
+    title.Literal("", Theme::Type::Caption, TextAnchor::UpperLeft).Colour(Theme::Palette::Text).Wrap();
+    // Room for two lines whatever the measure of the first pass says.
+    title.GetOrAdd<LayoutElement>()->SetMinHeight(kRowHeight - 2 * Theme::Space::S);
     Node content = row.Child("Content");
     content.Literal("", Theme::Type::Caption, TextAnchor::UpperLeft).Wrap();
     content.Active(false);
