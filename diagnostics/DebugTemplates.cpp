@@ -361,6 +361,7 @@ void BuildLogEntry(GameObject& root)
     auto* group = row.Get<VerticalLayoutGroup>();
     group->SetChildControlWidth(true);
     group->SetChildControlHeight(true);
+    group->SetChildForceExpandWidth(true);
     group->SetChildAlignment(TextAnchor::UpperLeft);
     auto* element = row.GetOrAdd<LayoutElement>();
     element->SetMinHeight(kRowHeight);
@@ -388,8 +389,11 @@ void BuildLogUI(GameObject& root)
     Node scroll = window.Child("Scroll");
     scroll.Fill(Theme::Space::CardPadding, 240, Theme::Space::CardPadding, 170);
     auto [scrollRect, content] = Kit::VerticalScrollList(scroll, Theme::Space::XS);
-    content.Get<VerticalLayoutGroup>()->SetChildControlHeight(true);
-    content.Get<VerticalLayoutGroup>()->SetChildControlWidth(true);
+    auto* rows = content.Get<VerticalLayoutGroup>();
+    rows->SetChildControlHeight(true);
+    rows->SetChildControlWidth(true);
+    // Every row as wide as the window, short lines too.
+    rows->SetChildForceExpandWidth(true);
     window.Child("Title")
         .Place(Kit::Place::Top, {760, 110}, {0, -40})
         .Term("Debug/Text/Logs", Theme::Type::Title)
