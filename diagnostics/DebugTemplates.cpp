@@ -326,7 +326,7 @@ void BuildDebugSettings(GameObject& root)
 
     Node channels = panel.Child("Channels");
     channels.Place(Kit::Place::Top, {kRowWidth + 40, 760}, {0, -860});
-    Heading(channels, "Heading", "Debug/Text/Channels", {520, 80}, {-200, 0});
+    Heading(channels, "Heading", "Debug/Text/Channels", {520, 80}, {-180, 0});
     channels.Child("ToggleAll")
         .Place(Kit::Place::TopRight, {340, 100}, {-10, 0})
         .ColourButton(Theme::ButtonColour::Yellow, "Debug/Button/ToggleAll",
@@ -469,8 +469,9 @@ void FillMenuSample(GameObject& menu, const std::function<void(DebugSettings&)>&
         return;
     std::vector<std::string>& channels = DebugSystemCore::GetDebugChannels();
     if (channels.empty())
-        channels = ChannelsWithPrefixes("AppController,Database,GameController,MainMenu,Online.Backend.Login,"
-                                        "Online.Backend.Matches,Online.Sync,ProfileScreen,SettingsScreen");
+        channels =
+            ChannelsWithPrefixes("Database,MainMenu,Online.Backend.Login,Online.Backend.Matches,Online.Sync,"
+                                 "SettingsScreen");
     DebugSystemCore* core = DebugSystemCore::Instance();
     if (core->GetDebugFunctions().empty())
         core->FindDebugFunctions("Sudoku");

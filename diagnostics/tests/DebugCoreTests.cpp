@@ -5,8 +5,10 @@
 #include "foundation/PrefsWrapper.h"
 #include "foundation/TypeName.h"
 #include "platform/services/Clock.h"
+#include "platform/services/DeviceSpecs.h"
 #include "platform/services/Files.h"
 #include "platform/services/Format.h"
+#include "platform/services/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -273,6 +275,44 @@ TEST_F(DebugCoreTest, DeviceSpecsShowOnlyAFingerprintOfTheDeviceId)
     ASSERT_NE(uid, std::string::npos);
     EXPECT_TRUE(std::regex_search(specs.substr(uid), std::regex("^Device UID: [0-9a-f]{8}\n")));
     EXPECT_NE(specs.find("Battery status: "), std::string::npos);
+}
+
+TEST_F(DebugCoreTest, AFailedSessionWriteReachesNoHandler)
+{
+    auto handler = InitWithRecorder(Core());
+    Utils::Flush();
+    // The session folder replaced by a file: every later append fails.
+    const auto folder = Platform::Files::DataFolder() / "sessions" / DebugSystemCore::SessionId();
+    ASSERT_TRUE(Platform::Files::WriteText(Platform::Files::DataFolder() / "blocker", "x"));
+    Utils::AppendToFile("../blocker/inside", "file.txt", "text", EDebugFileTypes::GameData);
+    Utils::Flush();
+    Core().Update();
+    EXPECT_TRUE(m_Log.Contains("Files: opening"));
+    EXPECT_TRUE(handler->With("Files: opening").empty());
+    EXPECT_TRUE(Platform::Files::IsFolder(folder));
+}
+
+TEST_F(DebugCoreTest, BatteryAndNameComeFromTheDevice)
+{
+    const auto supplies = m_Temp.Path() / "power";
+    Platform::Files::MakeFolders(supplies / "AC");
+    Platform::Files::MakeFolders(supplies / "BAT0");
+    ASSERT_TRUE(Platform::Files::WriteText(supplies / "AC" / "type", "Mains\n"));
+    ASSERT_TRUE(Platform::Files::WriteText(supplies / "BAT0" / "type", "Battery\n"));
+    ASSERT_TRUE(Platform::Files::WriteText(supplies / "BAT0" / "status", "Not charging\n"));
+    ASSERT_TRUE(Platform::Files::WriteText(supplies / "BAT0" / "capacity", "57\n"));
+    Platform::Settings::Set("device.powerSupplyDir", supplies.string());
+    Platform::Settings::Set("device.name", "Test bench");
+    const Platform::Device::BatteryState battery = Platform::Device::Battery();
+    EXPECT_EQ(battery.status, Platform::Device::BatteryStatus::NotCharging);
+    EXPECT_FLOAT_EQ(battery.level, 0.57f);
+    EXPECT_EQ(Platform::Device::Name(), "Test bench");
+    EXPECT_NE(DebugSystemCore::PrintDeviceSpecs().find("Battery status: NotCharging\nBattery level: 0.57\n"),
+              std::string::npos);
+    Platform::Settings::Set("device.powerSupplyDir", (supplies / "none").string());
+    EXPECT_EQ(Platform::Device::Battery().status, Platform::Device::BatteryStatus::Unknown);
+    EXPECT_EQ(Platform::Device::Battery().level, -1);
+    Platform::Settings::ResetForTests();
 }
 
 } // namespace
