@@ -7,6 +7,7 @@
 #include "platform/services/Format.h"
 #include "platform/services/Unicode.h"
 #include "platform/ui/UI.h"
+#include "shell/kit/LocalisedText.h"
 
 #include <algorithm>
 #include <exception>
@@ -431,7 +432,12 @@ void DebugSettings::ShowFunctionPopup(const std::string& label, const DebugFunct
     if (GameObject* popup = m_Parts.debugFunctionPopup)
         popup->SetActive(true);
     if (Text* description = m_Parts.debugFunctionDescription; description && !function.description.empty())
+    {
+        // The function's own words from now on, not the template's term.
+        if (auto* term = description->gameObject()->GetComponent<Sudoku::Kit::LocalisedText>())
+            term->SetEnabled(false);
         description->SetText(function.description);
+    }
     GameObject* parent = m_Parts.debugFunctionParameterParent;
     if (parent)
         parent->SetActive(!function.parameters.empty());

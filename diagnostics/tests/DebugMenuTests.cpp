@@ -142,9 +142,9 @@ TEST_F(DebugMenuTest, AFunctionIsCalledWithTheValuesTypedAndLogged)
     EXPECT_TRUE(menu->parts().debugFunctionsPanel->activeSelf());
 
     menu->ShowFunctionPopup(DebugSettings::FunctionLabel(functions[0]), functions[0]);
-    EXPECT_EQ(menu->parts().debugFunctionDescription->text(), "Records a call");
     ASSERT_EQ(menu->parameterInputs().size(), 2u);
     Frame();
+    EXPECT_EQ(menu->parts().debugFunctionDescription->text(), "Records a call");
     EXPECT_FALSE(menu->parts().executeDebugFunctionButton->interactable());
     InputField* n = menu->parameterInputs()[0]->inputField();
     n->SetText("nope");
