@@ -30,6 +30,8 @@ constexpr int kMenuSorting = 300;
 constexpr int kLogSorting = 250;
 constexpr const char* kCheckbox = "UI/Debug/Checkbox";
 constexpr const char* kTick = "UI/Debug/Tick";
+constexpr const char* kDropdownArrow = "UI/Debug/DropdownArrow";
+constexpr float kArrowSize = 64;
 constexpr float kRowWidth = 880;
 constexpr float kRowHeight = Theme::Touch::MinSize;
 constexpr float kFieldHeight = 120;
@@ -104,9 +106,12 @@ Dropdown* DropdownControl(Node& node)
     if (Image* image = node.image())
         image->SetType(Image::Type::Sliced);
     Node caption = node.Child("Label");
-    caption.Fill(Theme::Space::M, 0, Theme::Space::M, 0)
+    caption.Fill(Theme::Space::M, 0, kArrowSize + Theme::Space::M, 0)
         .Literal("", Theme::Type::Body, TextAnchor::MiddleLeft)
         .BestFit();
+    Node arrow = node.Child("Arrow");
+    arrow.Place(Kit::Place::Right, {kArrowSize, kArrowSize}, {-Theme::Space::S, 0}).Sprite(kDropdownArrow);
+    arrow.image()->SetRaycastTarget(false);
     auto* dropdown = node.object()->AddComponent<Dropdown>();
     dropdown->SetCaptionText(caption.label());
     dropdown->SetItemHeight(kRowHeight);
