@@ -504,7 +504,10 @@ void FillMenuReport(GameObject& menu)
     FillMenuSample(menu,
                    [](DebugSettings& settings)
                    {
+                       DebugSystemCore::AddBugReportRecipients({"qa@landora.example", "dev@landora.example"});
                        settings.OpenReport();
+                       if (Toggle* qa = settings.recipientToggle("qa@landora.example"))
+                           qa->SetIsOnWithoutNotify(true);
                        if (InputField* text = settings.parts().reportText)
                            text->SetText("The board stayed grey after the second match.");
                    });
