@@ -1,6 +1,7 @@
 #include "diagnostics/tests/DiagnosticsTestKit.h"
 
 #include "diagnostics/LogHandlers.h"
+#include "foundation/DebugSystem.h"
 #include "foundation/M.h"
 #include "foundation/PrefsWrapper.h"
 #include "foundation/TypeName.h"
@@ -92,6 +93,30 @@ TEST(DebugEmail, TenThousandCharactersAtOnce)
     EXPECT_TRUE(Utils::IsValidEmailAddress("x@" + labels + "io"));
     EXPECT_FALSE(Utils::IsValidEmailAddress("x@" + labels + "1"));
     EXPECT_FALSE(Utils::IsValidEmailAddress(std::string(10000, 'a')));
+}
+
+TEST(DebugSystemSeam, StartsTheRuntimeOnceAndForwardsEveryFrame)
+{
+    struct Counting : DebugSystem::Runtime
+    {
+        void Start() override { ++starts; }
+        void Update() override { ++updates; }
+        int starts = 0;
+        int updates = 0;
+    };
+    DebugSystem* system = DebugSystem::Instance();
+    system->Start(); // without a runtime: nothing
+    auto runtime = std::make_shared<Counting>();
+    system->InstallRuntime(runtime);
+    system->Start();
+    system->Start();
+    system->Update();
+    system->Update();
+    system->InstallRuntime(nullptr);
+    system->Update();
+    EXPECT_EQ(runtime->starts, 1);
+    EXPECT_EQ(runtime->updates, 2);
+    EXPECT_FALSE(system->hasRuntime());
 }
 
 using DebugCoreTest = DiagnosticsTest;
