@@ -227,6 +227,7 @@ void UILogHandler::Log(const std::string& log, const std::string& stack, const s
     while (parent->childCount() >= m_MaxEntries)
     {
         GameObject* oldest = parent->GetChild(0);
+        oldest->SetActive(false);
         oldest->SetParent(nullptr, false);
         Platform::Destroy(oldest);
     }
