@@ -11,6 +11,7 @@
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/TopRightScreen.h"
+#include "diagnostics/DebugTemplates.h"
 #include "foundation/MessageBox.h"
 #include "game/AnnouncementTemplates.h"
 #include "game/CellView.h"
@@ -233,6 +234,9 @@ void RegisterGameScenes(Platform::Engine& engine)
     MatchScreen::Register(engine);
     BoardTemplates::Register(engine);
     RegisterBootTemplates(engine);
+    Diagnostics::RegisterDebugTemplates(engine);
+    // The debug tools, only with "debug.tools" on.
+    Diagnostics::InstallDebugTools();
     engine.RegisterScene(0, "Boot", BuildBootScene);
     engine.RegisterScene(1, "Main", [](Platform::Scene&) { BuildMainScene(GameExtensions()); });
 }

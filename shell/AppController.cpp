@@ -282,6 +282,9 @@ void AppController::InitialiseDebugSystem()
 {
     Zel::Debugging::M::Init("");
     m_DebugSystem = Zel::Debugging::DebugSystem::Instance();
+    // The debug tools, when app/ installed them ("debug.tools"); nothing
+    // otherwise.
+    m_DebugSystem->Start();
     // From here on the engine's own log reaches no output (log captures of
     // tests still see every line).
     Platform::Log::SetEnabled(false);

@@ -12,6 +12,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenCapture.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
@@ -142,8 +143,17 @@ bool AppHarness::Step(int frames)
             if (spent < budget)
                 std::this_thread::sleep_for(budget - spent);
         }
-        else if (ok() && (m_Options.drawEveryFrame || Camera::PendingRenderRequestCount() > 0))
+        else if (ok() && (m_Options.drawEveryFrame || Camera::PendingRenderRequestCount() > 0 ||
+                          ScreenCapture::PendingCount() > 0))
             m_Renderer->DrawFrame();
+        // Screen captures asked for during the frame, from the frame just drawn.
+        if (ScreenCapture::PendingCount() > 0)
+            for (ScreenCapture::Pending& capture : ScreenCapture::TakeRequests())
+            {
+                const bool saved = ok() && m_Renderer->SaveScreenshot(capture.file);
+                if (capture.done)
+                    capture.done(saved);
+            }
         if ((m_StopFrames && m_Frames >= *m_StopFrames) ||
             (m_StopSeconds && m_Clock + 1e-9 >= *m_StopSeconds))
             m_LimitReached = true;

@@ -7,6 +7,7 @@
 #include "platform/render/ParticleRenderer.h"
 #include "platform/render/TextEngine.h"
 #include "platform/services/Device.h"
+#include "platform/services/DeviceSpecs.h"
 #include "platform/services/Files.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
@@ -227,8 +228,9 @@ struct Renderer::Impl
         }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_RendererInfo info;
-        software =
-            SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+        const bool named = SDL_GetRendererInfo(renderer, &info) == 0 && info.name;
+        software = named && std::strcmp(info.name, "software") == 0;
+        Device::SetGraphicsDeviceName(named ? std::string("SDL ") + info.name : std::string());
         text.Install();
         MakeDot();
         return true;

@@ -11,6 +11,33 @@
 namespace Platform
 {
 
+namespace
+{
+// The lists and blockers of every open dropdown.
+std::vector<Ref<GameObject>>& OpenListParts()
+{
+    static std::vector<Ref<GameObject>> s_Parts;
+    return s_Parts;
+}
+
+void ForgetListPart(const GameObject* part)
+{
+    auto& parts = OpenListParts();
+    parts.erase(std::remove_if(parts.begin(), parts.end(),
+                               [part](const Ref<GameObject>& r) { return !r.get() || r.get() == part; }),
+                parts.end());
+}
+} // namespace
+
+bool Dropdown::IsPartOfOpenList(const GameObject& object)
+{
+    for (const GameObject* g = &object; g; g = g->parent())
+        for (const Ref<GameObject>& part : OpenListParts())
+            if (part.get() == g)
+                return true;
+    return false;
+}
+
 void Dropdown::SetOptions(std::vector<OptionData> options)
 {
     m_Options = std::move(options);
@@ -138,11 +165,15 @@ void Dropdown::Show()
         t->SetRaycastTarget(false);
     }
     m_List = Ref<GameObject>(list);
+    OpenListParts().push_back(m_List);
+    OpenListParts().push_back(m_Blocker);
     LayoutRebuilder::ForceRebuildLayoutImmediate(lrt);
 }
 
 void Dropdown::Hide()
 {
+    ForgetListPart(m_List.get());
+    ForgetListPart(m_Blocker.get());
     if (GameObject* l = m_List.get())
     {
         l->SetActive(false);

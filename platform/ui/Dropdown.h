@@ -55,6 +55,9 @@ class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitH
     bool IsExpanded() const { return static_cast<bool>(m_List); }
     // The opened list (null when closed).
     GameObject* list() const { return m_List.get(); }
+    // Whether the object is (or lies under) the list or the blocker of an
+    // open dropdown.
+    static bool IsPartOfOpenList(const GameObject& object);
 
     void OnPointerClick(PointerEventData& d) override;
     void OnSubmit(BaseEventData& d) override;

@@ -1,6 +1,7 @@
 #include "HarnessKit.h"
 
 #include "platform/services/Image.h"
+#include "platform/ui/ScreenCapture.h"
 #include "platform/ui/UI.h"
 
 using namespace Platform;
@@ -109,6 +110,22 @@ TEST_F(Harness, TheVirtualClockStopLimitsAndRenderRequests)
     EXPECT_FALSE(app.running());
     EXPECT_FALSE(app.Step(1));
     EXPECT_EQ(app.framesStepped(), f + 5);
+}
+
+TEST_F(Harness, ScreenCapturesAreServedAfterTheNextFrame)
+{
+    const auto file = folder.Path() / "capture.png";
+    std::vector<bool> answers;
+    ScreenCapture::Request(file, [&](bool ok) { answers.push_back(ok); });
+    // Under a file, where no folder can be made.
+    ScreenCapture::Request(file / "capture.png", [&](bool ok) { answers.push_back(ok); });
+    EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(app.Step(1));
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    auto img = Images::Decode(Files::ReadBytes(file).value_or(Bytes{}));
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 540);
+    EXPECT_EQ(ScreenCapture::PendingCount(), 0u);
 }
 
 TEST_F(Harness, ScreenshotsAndShutdown)
