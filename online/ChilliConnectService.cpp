@@ -110,6 +110,21 @@ void ChilliConnectService::Build()
                                        { return ChilliConnectHelper::DecodeDisplayName(name); });
     m_AccountSystem = std::make_unique<Sudoku::AccountSystem>();
     m_AccountSystem->Initialize(this);
+    m_ChilliConnectSdk->SetSessionExpiredHandler(
+        [this]
+        {
+            if (m_AccountSystem)
+                m_AccountSystem->OnSessionExpired();
+        });
+}
+
+int ChilliConnectService::UserReconcileOfflineProgress(const std::shared_ptr<User>& user,
+                                                       const UserReconcileOfflineProgressParams& params,
+                                                       IAccountSystem::UserCallback callback)
+{
+    if (!m_Initialized || !m_AccountSystem)
+        return -1;
+    return m_AccountSystem->UserReconcileOfflineProgress(user, params, std::move(callback));
 }
 
 void ChilliConnectService::OnConnectionStatusChanged()

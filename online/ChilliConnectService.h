@@ -14,7 +14,8 @@
 // nothing. Before the first one it is the device's UTC clock.
 //
 // The account system is built with the client; the match, catalogue and
-// push sub-systems are not served yet and answer as offline (nullptr).
+// push sub-systems are not served yet and answer as offline (nullptr). A
+// session the backend says has expired makes the account log in again.
 
 #include "online/AccountSystem.h"
 #include "online/IServiceProvider.h"
@@ -83,6 +84,12 @@ class ChilliConnectService final : public IServiceProvider
     IMatchSystem* MatchSystem() const override { return nullptr; }
     ICatalogSystem* CatalogSystem() const override { return nullptr; }
     IPushNotificationSystem* PushNotificationSystem() const override { return nullptr; }
+
+    // The sync service's offline-progress slot: -1 (no callback) when not
+    // initialised; else the account system's reconcile (0).
+    int UserReconcileOfflineProgress(const std::shared_ptr<User>& user,
+                                     const UserReconcileOfflineProgressParams& params,
+                                     IAccountSystem::UserCallback callback);
 
     // Starts the login once initialised; nothing before.
     void StartInit() override;
