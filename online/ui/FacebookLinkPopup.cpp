@@ -1,5 +1,6 @@
 #include "online/ui/FacebookLinkPopup.h"
 
+#include "foundation/SudokuUtils.h"
 #include "game/school/HelpPopups.h"
 #include "platform/core/Engine.h"
 #include "platform/motion/Tween.h"
@@ -44,7 +45,7 @@ void BuildFacebookLinkPopup(GameObject& root)
     parts.line = line.object();
     parts.message = panel.Child("Message")
                         .Place(Kit::Place::Top, {800, 300}, {0, -430})
-                        .Term(kSampleTerm, Theme::Type::Body)
+                        .Literal("", Theme::Type::Body)
                         .Wrap()
                         .label();
     Kit::Node row = panel.Child("Buttons");
@@ -191,6 +192,7 @@ void FacebookLinkPopup::Register(Engine& engine)
                              {
                                  if (auto* p = g.GetComponent<FacebookLinkPopup>())
                                  {
+                                     p->SetMessage(SudokuUtils::GetLocalization(kSampleTerm));
                                      p->Show({});
                                      p->FinishReveal();
                                  }
