@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "app/OnlineHost.h"
 #include "app/ServiceFactory.h"
 
 #include "challenges/ChallengeTemplates.h"
@@ -21,6 +22,8 @@
 #include "game/school/HelpPopups.h"
 #include "game/school/School.h"
 #include "game/school/SchoolTemplates.h"
+#include "online/SocialNetworkController.h"
+#include "online/ui/FacebookLinkPopup.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/UI.h"
 #include "shell/AppController.h"
@@ -144,7 +147,8 @@ MainSceneExtensions GameExtensions()
               ChallengeTemplates::kMaxInvitesOppPopup, ChallengeTemplates::kMaxInvitesPopup,
               std::string_view(HelpHintConfirmPopup::kTemplate),
               std::string_view(HelpStrategyNamePopup::kTemplate),
-              std::string_view(ValidateConfirmPopup::kTemplate)})
+              std::string_view(ValidateConfirmPopup::kTemplate),
+              std::string_view(FacebookLinkPopup::kTemplate)})
             if (GameObject* p = engine.Instantiate(std::string(name), &popups))
             {
                 p->SetName(std::string(name));
@@ -190,6 +194,7 @@ MainSceneExtensions GameExtensions()
         }
         menus.SetGameScreens({screen});
     };
+    ext.socialWrapper = [](GameObject& object) { object.AddComponent<SocialNetworkController>(); };
     return ext;
 }
 } // namespace
@@ -201,6 +206,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     if (const std::int64_t seed = Settings::GetInt("puzzle.seed", 0); seed != 0)
         libsud::Puzzle::SeedRandom(static_cast<std::uint64_t>(seed));
     AppController::SetServiceFactory(std::make_shared<GameServiceFactory>());
+    GameOnlineHost::InstallForGame();
     Kit::RegisterKitTemplates(engine);
     Zel::UI::IMessageBoxBuilder::SetInstance(&ThemedMessageBoxBuilder());
     RegisterConnectivityTemplates(engine);
@@ -219,6 +225,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     ChallengeTemplates::Register(engine);
     RegisterHubTemplates(engine);
     MatchScreen::Register(engine);
+    FacebookLinkPopup::Register(engine);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);
     engine.RegisterScene(1, "Main", [](Platform::Scene&) { BuildMainScene(GameExtensions()); });
