@@ -163,14 +163,16 @@ class OnlineTest : public Platform::Testing::EngineTest<Zel::Utils::CoroutineExe
         m_Db = std::make_unique<Database>();
         m_Db->Init();
     }
-    // The facade of this device, initialised; not logged in.
-    ChilliConnectService& MakeFacade()
+    // The facade of this device, initialised unless asked not to; not
+    // logged in.
+    ChilliConnectService& MakeFacade(bool init = true)
     {
         m_Facade.reset();
         Platform::Backend::ClientOptions options;
         options.core = m_Core;
         m_Facade = std::make_unique<ChilliConnectService>(options);
-        m_Facade->Init(nullptr);
+        if (init)
+            m_Facade->Init(nullptr);
         return *m_Facade;
     }
     // The game started again on the same device: a new facade that logs in.
