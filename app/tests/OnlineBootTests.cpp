@@ -7,6 +7,7 @@
 
 #include "app/Scenes.h"
 
+#include "board/IRewardSystem.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "data/User.h"
@@ -164,6 +165,9 @@ TEST_F(OnlineBoot, FirstStartLogsInOnceAndCarriesTheOfflinePlayer)
         EXPECT_FALSE(Platform::JsonGetString(doc, "UserName").empty());
         EXPECT_EQ(doc["UserName"], me->userName());
         EXPECT_EQ(doc["Data"]["Experience"], 120);
+        // The unlocks went up once the game had logged in.
+        EXPECT_FALSE(Sudoku::AppController::CurrentRewards()->SyncPending());
+        EXPECT_EQ(doc["Data"]["UnlockedRewards"], Json::array({"1", "26"}));
         // More earned before the game closes.
         me->SetLocalExperience(45);
         me->SetLastLocalDataUpdate(Platform::Clock::UtcNow() + Platform::TimeSpan::FromSeconds(1));
