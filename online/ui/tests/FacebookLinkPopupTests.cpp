@@ -3,6 +3,9 @@
 
 #include "online/ui/FacebookLinkPopup.h"
 
+#include "foundation/EventManager.h"
+#include "foundation/EventNames.h"
+#include "online/ui/FacebookButton.h"
 #include "platform/motion/Tween.h"
 #include "platform/ui/Text.h"
 #include "shell/audio/EAudioFile.h"
@@ -97,4 +100,23 @@ TEST_F(LinkPopup, TapsDuringTheRevealOnlySoundThenOneAnswerCloses)
         home.y);
     Click("Decline");
     EXPECT_EQ(declined, 1);
+}
+
+// The social login button hides once logged in and shows again after a
+// logout; destroyed, it listens no more.
+TEST(FacebookButtonTest, HidesWhileLoggedIn)
+{
+    Platform::Engine engine;
+    auto* bus = GameObject::Create("EventManager")->AddComponent<Zel::Core::EventManager>();
+    bus->Init();
+    GameObject* button = GameObject::Create("FacebookButton");
+    button->AddComponent<FacebookButton>();
+    engine.Tick(1.0 / 60);
+    bus->SendEvent(EventNames::FBConnected);
+    EXPECT_FALSE(button->activeSelf());
+    bus->SendEvent(EventNames::FBLogout);
+    EXPECT_TRUE(button->activeSelf());
+    Platform::Destroy(button);
+    engine.Tick(1.0 / 60);
+    bus->SendEvent(EventNames::FBConnected); // nothing left to hide
 }
