@@ -1,9 +1,11 @@
 // One full player document (statistics, season-end results, fifty
 // friends, the board) read into its stored record, as every login and
-// profile request does. Target: at most 200 microseconds.
+// profile request does (target: at most 200 microseconds), and the
+// facade's client opening the in-process store.
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "online/AccountSystem.h"
+#include "platform/backend/Client.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Files.h"
 #include "platform/services/Json.h"
@@ -107,5 +109,28 @@ void BM_CreateOrUpdateUser(benchmark::State& state)
     fs::remove_all(root, ec);
 }
 BENCHMARK(BM_CreateOrUpdateUser)->Arg(0)->Arg(1)->ArgName("local")->Unit(benchmark::kMicrosecond);
+
+// The facade's client made with consent, inside the application root's
+// creation hook: the in-process transport opens (or creates) the store
+// file then. Each iteration opens the same existing file again.
+void BM_ClientOpensTheStore(benchmark::State& state)
+{
+    std::random_device rd;
+    const fs::path root = fs::temp_directory_path() / ("landora-online-bench-" + std::to_string(rd()));
+    fs::create_directories(root);
+    Platform::Files::SetDataFolder(root);
+    {
+        Platform::Backend::Client first; // creates the file
+    }
+    for (auto _ : state)
+    {
+        Platform::Backend::Client client;
+        benchmark::DoNotOptimize(client.isHttp());
+    }
+    Platform::Files::SetDataFolder({});
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+BENCHMARK(BM_ClientOpensTheStore)->Unit(benchmark::kMillisecond);
 
 } // namespace
