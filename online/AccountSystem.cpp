@@ -490,6 +490,10 @@ void AccountSystem::SetFBLoginFlag(bool value)
 
 void AccountSystem::OnFBLogin(bool loggedIn)
 {
+    // The attempt ended: a later login (the settings screen's) that finds
+    // no network must not start a device login.
+    if (FacebookController* social = Social())
+        social->SetUnreachableHandler(nullptr);
     if (loggedIn)
         FBLogin(nullptr);
     else

@@ -729,4 +729,19 @@ TEST_F(Account, AnUnreachableSocialNetworkLogsInByDevice)
     EXPECT_EQ(m_Social->logins, 1);
     EXPECT_TRUE(account.IsAuthenticated());
     EXPECT_TRUE(GamePlayerProfile::Instance()->GetBool(GamePlayerProfile::kIsFbLogin, false));
+
+    // A login that ended ("FBLogin") leaves no handler behind: the settings
+    // screen's later login without a network starts nothing.
+    m_Authenticated = 0;
+    m_Social->loginSucceeds = false;
+    m_Social->Login(); // "FBLogin" false: back to the device choice
+    Settle();
+    EXPECT_EQ(m_Authenticated, 1);
+    m_Social->unreachable = true;
+    m_Log.Clear();
+    m_Social->Login();
+    Settle();
+    EXPECT_FALSE(m_Log.Contains("[_InitPlayerData]"));
+    EXPECT_EQ(m_Authenticated, 1);
+    m_Social->unreachable = false;
 }
