@@ -3,6 +3,10 @@
 #include "app/OnlineHost.h"
 #include "app/ServiceFactory.h"
 
+#include "board/RegionalBoardManager.h"
+#include "board/ui/BoardTemplates.h"
+#include "board/ui/LandoraBoardScreen.h"
+
 #include "challenges/ChallengeTemplates.h"
 #include "challenges/GameEndRoutes.h"
 #include "challenges/HubTemplates.h"
@@ -97,6 +101,9 @@ class MatchScreenPrompts : public IMatchScreenPrompts
 
 HomeLessons s_HomeLessons;
 MatchScreenPrompts s_MatchScreenPrompts;
+// The regional board: the tile names of the board screen and the names of
+// the championships and daily challenges.
+RegionalBoardManager s_RegionalBoards;
 
 // What the main scene needs of the layers above the shell: the in-game
 // controller on the root, the puzzle-mode hub (TOP_RIGHT), the match screen
@@ -130,6 +137,8 @@ MainSceneExtensions GameExtensions()
                     ScreenMount().Above(kMainSceneBarHeight).Hidden());
         MountScreen(canvas, menus, GameScreenID::MATCH_SCREEN, MatchScreen::kTemplate,
                     ScreenMount().Named("ResultsScreen").Hidden());
+        MountScreen<LandoraBoardScreen>(canvas, menus, GameScreenID::BOARD, LandoraBoardScreen::kTemplate,
+                                        ScreenMount().Hidden());
         SchoolTemplates::BuildSchool(&canvas, nullptr);
         if (auto* school = canvas.GetComponentInChildren<SudokuSchoolScreen>(true))
         {
@@ -206,6 +215,9 @@ void RegisterGameScenes(Platform::Engine& engine)
     if (const std::int64_t seed = Settings::GetInt("puzzle.seed", 0); seed != 0)
         libsud::Puzzle::SeedRandom(static_cast<std::uint64_t>(seed));
     AppController::SetServiceFactory(std::make_shared<GameServiceFactory>());
+    IRegionalBoardManager::SetInstance(&s_RegionalBoards);
+    SudokuUtilsPlayer::SetRegionalBoards(
+        std::shared_ptr<IRegionalBoards>(std::shared_ptr<void>(), &s_RegionalBoards));
     GameOnlineHost::InstallForGame();
     Kit::RegisterKitTemplates(engine);
     Zel::UI::IMessageBoxBuilder::SetInstance(&ThemedMessageBoxBuilder());
@@ -225,6 +237,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     ChallengeTemplates::Register(engine);
     RegisterHubTemplates(engine);
     MatchScreen::Register(engine);
+    BoardTemplates::Register(engine);
     FacebookLinkPopup::Register(engine);
     RegisterBootTemplates(engine);
     engine.RegisterScene(0, "Boot", BuildBootScene);

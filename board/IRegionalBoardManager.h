@@ -13,7 +13,7 @@ namespace Sudoku
 class IRegionalBoardManager
 {
   public:
-    static constexpr const char* kDefaultBoard = "default";
+    static constexpr const char* kDefaultBoard = "RegionalBoard.America";
 
     virtual ~IRegionalBoardManager() = default;
     virtual void Init(bool consent) = 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace Platform
 {
@@ -472,9 +474,51 @@ void RawImage::OnPopulateMesh(VertexHelper& vh)
     RectTransform* rt = rectTransform();
     if (!rt)
         return;
-    Rect r = rt->rect();
-    AddQuad(vh, r.min(), r.max(), {m_UVRect.xMin(), m_UVRect.yMin()}, {m_UVRect.xMax(), m_UVRect.yMax()},
-            m_Color);
+    const Rect r = rt->rect();
+    // The renderer clamps texture coordinates to the texture: a rectangle
+    // reaching past a whole coordinate (a scrolled, repeating backdrop) is
+    // drawn as one quad per whole texture, each mapped into 0..1.
+    auto pieces = [](float from, float to)
+    {
+        std::vector<std::pair<float, float>> cuts;
+        if (!(std::isfinite(from) && std::isfinite(to)) || from == to || std::abs(to - from) > 64)
+        {
+            cuts.emplace_back(from, to);
+            return cuts;
+        }
+        const bool up = to > from;
+        float at = from;
+        while (up ? at < to : at > to)
+        {
+            const float next = up ? std::min(std::floor(at) + 1, to) : std::max(std::ceil(at) - 1, to);
+            cuts.emplace_back(at, next);
+            at = next;
+        }
+        return cuts;
+    };
+    const float u0 = m_UVRect.xMin(), u1 = m_UVRect.xMax(), v0 = m_UVRect.yMin(), v1 = m_UVRect.yMax();
+    auto positionOf = [](float t, float from, float to, float p0, float p1)
+    { return from == to ? p0 : p0 + (p1 - p0) * (t - from) / (to - from); };
+    auto inTexture = [](float a, float b, float t)
+    {
+        const float whole = std::floor((a + b) / 2);
+        return t - whole;
+    };
+    for (const auto& [ua, ub] : pieces(u0, u1))
+        for (const auto& [va, vb] : pieces(v0, v1))
+        {
+            const Vec2 p0{positionOf(ua, u0, u1, r.xMin(), r.xMax()),
+                          positionOf(va, v0, v1, r.yMin(), r.yMax())};
+            const Vec2 p1{positionOf(ub, u0, u1, r.xMin(), r.xMax()),
+                          positionOf(vb, v0, v1, r.yMin(), r.yMax())};
+            const bool whole =
+                ua >= 0 && ub >= 0 && ua <= 1 && ub <= 1 && va >= 0 && vb >= 0 && va <= 1 && vb <= 1;
+            if (whole)
+                AddQuad(vh, p0, p1, {ua, va}, {ub, vb}, m_Color);
+            else
+                AddQuad(vh, p0, p1, {inTexture(ua, ub, ua), inTexture(va, vb, va)},
+                        {inTexture(ua, ub, ub), inTexture(va, vb, vb)}, m_Color);
+        }
 }
 
 } // namespace Platform

@@ -1,11 +1,11 @@
 #include "platform/ui/Text.h"
 
+#include "platform/ui/HtmlColour.h"
 #include "platform/ui/Input.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <map>
 #include <mutex>
 
 namespace Platform
@@ -20,32 +20,7 @@ std::optional<Color> ParseColor(std::string v)
 {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
-    if (!v.empty() && v[0] == '#')
-    {
-        std::string hex = v.substr(1);
-        if (hex.size() != 6 && hex.size() != 8)
-            return std::nullopt;
-        for (char ch : hex)
-            if (!std::isxdigit(static_cast<unsigned char>(ch)))
-                return std::nullopt;
-        auto byte = [&](size_t i) { return static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)); };
-        return Color::FromBytes(byte(0), byte(2), byte(4), hex.size() == 8 ? byte(6) : 255);
-    }
-    static const std::map<std::string, Color> names = {
-        {"black", Color(0, 0, 0)},         {"white", Color(1, 1, 1)},
-        {"red", Color(1, 0, 0)},           {"green", Color(0, 0.5f, 0)},
-        {"lime", Color(0, 1, 0)},          {"blue", Color(0, 0, 1)},
-        {"yellow", Color(1, 1, 0)},        {"cyan", Color(0, 1, 1)},
-        {"magenta", Color(1, 0, 1)},       {"grey", Color(0.5f, 0.5f, 0.5f)},
-        {"gray", Color(0.5f, 0.5f, 0.5f)}, {"orange", Color(1, 0.65f, 0)},
-        {"purple", Color(0.5f, 0, 0.5f)},  {"brown", Color(0.65f, 0.16f, 0.16f)}};
-    std::string lower;
-    for (char ch : v)
-        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
-    auto it = names.find(lower);
-    if (it == names.end())
-        return std::nullopt;
-    return it->second;
+    return ParseHtmlColour(v);
 }
 } // namespace
 

@@ -441,3 +441,25 @@ TEST(KeyMap, KeysTheAppKnows)
     for (auto& c : cases)
         EXPECT_EQ(KeyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
 }
+
+// A raw image scrolled past a whole texture coordinate (the board's
+// backdrop) repeats its texture instead of stretching an edge texel.
+TEST_F(Drawing, ARawImageScrolledPastItsTextureRepeatsIt)
+{
+    // Left column red, right column blue.
+    auto t = std::make_shared<Texture>("", 2, 1);
+    t->SetPixels({255, 0, 0, 255, 0, 0, 255, 255});
+    auto* raw = At("Backdrop", nullptr, 0, 0, 200, 50)->AddComponent<RawImage>();
+    raw->SetTexture(t);
+    raw->SetUVRect({-0.5f, 0, 1, 1});
+    // u from -0.5 to 0.5: the texture's right half (blue), then its left half (red).
+    Bitmap shot = Frame();
+    EXPECT_TRUE(Near(PixelAt(shot, 20, 25), 0, 0, 255, 40));
+    EXPECT_TRUE(Near(PixelAt(shot, 180, 25), 255, 0, 0, 40));
+    // u from -1.75 to -0.75: 0.25..1 of one copy (red, then blue from x 50
+    // to 150), then 0..0.25 of the next (red).
+    raw->SetUVRect({-1.75f, 0, 1, 1});
+    shot = Frame();
+    EXPECT_TRUE(Near(PixelAt(shot, 120, 25), 0, 0, 255, 40));
+    EXPECT_TRUE(Near(PixelAt(shot, 190, 25), 255, 0, 0, 40));
+}
