@@ -225,8 +225,16 @@ void ChilliConnectService::CheckRemoteChallengeListUpdate()
 
 void ChilliConnectService::StartInit()
 {
-    if (m_Initialized && m_AccountSystem)
-        m_AccountSystem->Login();
+    if (!m_Initialized || !m_AccountSystem)
+        return;
+    // Consent given while offline: the deferred start logs in once the
+    // connection is up.
+    if (!IOnlineHost::Current().IsConnected())
+    {
+        M::Log(kChannel, "No connection: the login waits for one");
+        return;
+    }
+    m_AccountSystem->Login();
 }
 
 } // namespace Sudoku

@@ -91,7 +91,7 @@ class ChilliConnectService final : public IServiceProvider
                                      const UserReconcileOfflineProgressParams& params,
                                      IAccountSystem::UserCallback callback);
 
-    // Starts the login once initialised; nothing before.
+    // Starts the login once initialised and connected; nothing before.
     void StartInit() override;
     void SetDependencies(std::vector<IInitDependency*> dependencies) override
     {

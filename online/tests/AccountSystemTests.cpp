@@ -745,3 +745,19 @@ TEST_F(Account, AnUnreachableSocialNetworkLogsInByDevice)
     EXPECT_EQ(m_Authenticated, 1);
     m_Social->unreachable = false;
 }
+
+// Consent given while offline (the consent review starts the facade at
+// once): nothing logs in until a connection is up.
+TEST_F(Account, NoLoginWithoutAConnection)
+{
+    NewDevice("device-offline-start");
+    m_Host.connected = false;
+    AccountSystem& account = Boot();
+    EXPECT_FALSE(account.IsAuthenticated());
+    EXPECT_TRUE(m_Log.Contains("No connection: the login waits for one"));
+    EXPECT_FALSE(m_Log.Contains("[_InitPlayerData]"));
+    m_Host.connected = true;
+    m_Facade->StartInit();
+    Settle();
+    EXPECT_TRUE(account.IsAuthenticated());
+}
