@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "app/OnlineHost.h"
 #include "app/ServiceFactory.h"
 
 #include "board/RegionalBoardManager.h"
@@ -26,6 +27,8 @@
 #include "game/school/HelpPopups.h"
 #include "game/school/School.h"
 #include "game/school/SchoolTemplates.h"
+#include "online/SocialNetworkController.h"
+#include "online/ui/FacebookLinkPopup.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/UI.h"
 #include "shell/AppController.h"
@@ -154,7 +157,8 @@ MainSceneExtensions GameExtensions()
               ChallengeTemplates::kMaxInvitesOppPopup, ChallengeTemplates::kMaxInvitesPopup,
               std::string_view(HelpHintConfirmPopup::kTemplate),
               std::string_view(HelpStrategyNamePopup::kTemplate),
-              std::string_view(ValidateConfirmPopup::kTemplate)})
+              std::string_view(ValidateConfirmPopup::kTemplate),
+              std::string_view(FacebookLinkPopup::kTemplate)})
             if (GameObject* p = engine.Instantiate(std::string(name), &popups))
             {
                 p->SetName(std::string(name));
@@ -200,6 +204,7 @@ MainSceneExtensions GameExtensions()
         }
         menus.SetGameScreens({screen});
     };
+    ext.socialWrapper = [](GameObject& object) { object.AddComponent<SocialNetworkController>(); };
     return ext;
 }
 } // namespace
@@ -214,6 +219,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     IRegionalBoardManager::SetInstance(&s_RegionalBoards);
     SudokuUtilsPlayer::SetRegionalBoards(
         std::shared_ptr<IRegionalBoards>(std::shared_ptr<void>(), &s_RegionalBoards));
+    GameOnlineHost::InstallForGame();
     Kit::RegisterKitTemplates(engine);
     Zel::UI::IMessageBoxBuilder::SetInstance(&ThemedMessageBoxBuilder());
     RegisterConnectivityTemplates(engine);
@@ -233,6 +239,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     RegisterHubTemplates(engine);
     MatchScreen::Register(engine);
     BoardTemplates::Register(engine);
+    FacebookLinkPopup::Register(engine);
     RegisterBootTemplates(engine);
     Diagnostics::RegisterDebugTemplates(engine);
     // The debug tools, only with "debug.tools" on.

@@ -3,6 +3,7 @@
 #include "board/LandoraBoardManager.h"
 #include "board/ProgressionSystem.h"
 #include "board/RewardSystem.h"
+#include "online/ChilliConnectService.h"
 #include "online/SyncManager.h"
 #include "shell/consent/GDPRController.h"
 
@@ -11,7 +12,11 @@ namespace Sudoku
 
 std::shared_ptr<IServiceProvider> GameServiceFactory::CreateServiceProvider()
 {
-    return m_Offline.CreateServiceProvider();
+    // Builds its client only once Init finds the player's consent; offline
+    // it never logs in (the login waits for a confirmed connection).
+    auto backend = std::make_shared<ChilliConnectService>();
+    m_Backend = backend;
+    return backend;
 }
 
 std::shared_ptr<IProgressionSystem> GameServiceFactory::CreateProgressionSystem()
@@ -23,9 +28,23 @@ std::shared_ptr<IRewardSystem> GameServiceFactory::CreateRewardSystem()
 {
     auto rewards = std::make_shared<RewardSystem>();
     rewards->SetConsentQuery([] { return GDPRController::HasUserConsent(); });
-    // No sync sender yet: the offline facade's account system has no rewards
-    // request, so unlocks stay pending and the backend's list never
-    // replaces them.
+    // The whole list goes to the backend's rewards request once logged in;
+    // without a login (or a connection) it sends nothing and the unlocks
+    // stay pending.
+    rewards->SetSyncSender(
+        [backend = m_Backend](const std::vector<std::string>& unlocked, RewardSystem::SyncDone done)
+        {
+            auto facade = backend.lock();
+            IAccountSystem* account = facade ? facade->AccountSystem() : nullptr;
+            if (!account)
+                return;
+            account->SyncRewardsStateRequest(unlocked,
+                                             [done](int code, const std::vector<std::string>&)
+                                             {
+                                                 if (done)
+                                                     done(code);
+                                             });
+        });
     return rewards;
 }
 

@@ -1,14 +1,18 @@
 #pragma once
-// The services the game runs with: the real board services (experience and
-// levels, the board configuration, the avatar and token rewards), which need
-// no server and so run in every mode, and the offline services for the rest
-// until their real ones are added here. Installed by RegisterGameScenes before the main scene
+// The services the game runs with: the backend facade (which logs in once it
+// has the player's consent and a connection, and plays offline otherwise),
+// the real board services (experience and levels, the board configuration,
+// the avatar and token rewards, whose unlocks go to the backend once logged
+// in), and the offline services for the rest until their real ones are
+// added here. Installed by RegisterGameScenes before the main scene
 // makes its root.
 
 #include "shell/AppServices.h"
 
 namespace Sudoku
 {
+
+class ChilliConnectService;
 
 class GameServiceFactory : public IAppServiceFactory
 {
@@ -21,6 +25,7 @@ class GameServiceFactory : public IAppServiceFactory
 
   private:
     OfflineServiceFactory m_Offline;
+    std::weak_ptr<ChilliConnectService> m_Backend;
 };
 
 } // namespace Sudoku

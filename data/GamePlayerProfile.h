@@ -84,6 +84,7 @@ class GamePlayerProfile
     static constexpr const char* kShowPopupDeletePaused = "ShowPopupDeleteResume";
     static constexpr const char* kShowPopupDeleteWaiting = "ShowPopupDeleteNudge";
     static constexpr const char* kIsFbLogin = "is_fb_login";
+    static constexpr const char* kConnectedFacebook = "ConnectedFacebook";
     static constexpr const char* kIsFirstFbPicture = "if_first_fb_picture";
     static constexpr const char* kStoredTaveloAvatar = "stored_tavelo_avatar";
     static constexpr const char* kNeedChallengeRefresh = "need_challenge_refresh";

@@ -124,6 +124,21 @@ void ChilliConnectService::Build()
     m_MatchSystem->Initialize(this);
     // The records stamp their changes with this clock.
     ServerTime::SetProvider([this] { return std::optional<Platform::DateTime>(GetCorrectedServerTime()); });
+    m_ChilliConnectSdk->SetSessionExpiredHandler(
+        [this]
+        {
+            if (m_AccountSystem)
+                m_AccountSystem->OnSessionExpired();
+        });
+}
+
+int ChilliConnectService::UserReconcileOfflineProgress(const std::shared_ptr<User>& user,
+                                                       const UserReconcileOfflineProgressParams& params,
+                                                       IAccountSystem::UserCallback callback)
+{
+    if (!m_Initialized || !m_AccountSystem)
+        return -1;
+    return m_AccountSystem->UserReconcileOfflineProgress(user, params, std::move(callback));
 }
 
 void ChilliConnectService::OnConnectionStatusChanged()
@@ -220,8 +235,16 @@ std::optional<Platform::DateTime> ChilliConnectService::serverTimeUTC() const
 
 void ChilliConnectService::StartInit()
 {
-    if (m_Initialized && m_AccountSystem)
-        m_AccountSystem->Login();
+    if (!m_Initialized || !m_AccountSystem)
+        return;
+    // Consent given while offline: the deferred start logs in once the
+    // connection is up.
+    if (!IOnlineHost::Current().IsConnected())
+    {
+        M::Log(kChannel, "No connection: the login waits for one");
+        return;
+    }
+    m_AccountSystem->Login();
 }
 
 // ---- the remote match list ----------------------------------------------------
@@ -394,8 +417,10 @@ bool ChilliConnectService::CheckUnclaimedWin(const ChallengePtr& challenge,
 
 std::optional<Platform::DateTime> ChilliConnectService::LoginTime() const
 {
-    // The account does not stamp its logins yet.
-    return std::nullopt;
+    // Registration does not stamp a login time: none then (0 ticks).
+    if (!m_AccountSystem || m_AccountSystem->LoginTime().ticks == 0)
+        return std::nullopt;
+    return m_AccountSystem->LoginTime();
 }
 
 // ---- uploads -----------------------------------------------------------------------
@@ -403,13 +428,10 @@ std::optional<Platform::DateTime> ChilliConnectService::LoginTime() const
 int ChilliConnectService::UserReconcileOfflineProgress(const std::shared_ptr<User>& user,
                                                        SyncManager::PlayerProfileRequestCallback callback)
 {
-    if (!m_Initialized)
+    if (!m_Initialized || !m_AccountSystem || !user)
         return -1;
-    // The account has no reconcile request yet: the progress stays owed.
-    M::LogWarning(kChannel, "The offline progress cannot be reconciled yet; it stays to be sent");
-    if (callback)
-        m_Answers.Post([callback, user] { callback(-1, user); });
-    return 0;
+    return UserReconcileOfflineProgress(user, UserReconcileOfflineProgressParams::FromUser(*user),
+                                        std::move(callback));
 }
 
 int ChilliConnectService::ChallengeUpdateGameState(const ChallengePtr& challenge,

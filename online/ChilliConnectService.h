@@ -15,6 +15,7 @@
 //
 // The account and match systems are built with the client; the catalogue
 // and push sub-systems are not served yet and answer as offline (nullptr).
+// A session the backend says has expired makes the account log in again.
 //
 // The remote match list: CheckRemoteChallengeListUpdate runs at most once
 // per 60 s (timed from when the last one was sent, in whole milliseconds of
@@ -111,7 +112,13 @@ class ChilliConnectService final : public IServiceProvider, public SyncManager::
     ICatalogSystem* CatalogSystem() const override { return nullptr; }
     IPushNotificationSystem* PushNotificationSystem() const override { return nullptr; }
 
-    // Starts the login once initialised; nothing before.
+    // The sync service's offline-progress slot: -1 (no callback) when not
+    // initialised; else the account system's reconcile (0).
+    int UserReconcileOfflineProgress(const std::shared_ptr<User>& user,
+                                     const UserReconcileOfflineProgressParams& params,
+                                     IAccountSystem::UserCallback callback);
+
+    // Starts the login once initialised and connected; nothing before.
     void StartInit() override;
     void SetDependencies(std::vector<IInitDependency*> dependencies) override
     {

@@ -31,4 +31,24 @@ void FacebookController::GetFBPicture(const std::string& /*facebookId*/, Picture
     // called (as for a failed download).
 }
 
+void FacebookController::GetFBPictureFromUrl(const std::string& /*url*/, PictureCallback /*callback*/)
+{
+    // As GetFBPicture: nothing arrives.
+}
+
+void FacebookController::ShareToFacebook(const std::string& /*title*/, const std::string& /*description*/)
+{
+    M::LogWarning("FacebookController", "Share error: the social network is not available");
+}
+
+bool FacebookController::ReportUnreachable()
+{
+    std::function<void()> handler = std::move(m_OnUnreachable);
+    m_OnUnreachable = nullptr;
+    if (!handler)
+        return false;
+    handler();
+    return true;
+}
+
 } // namespace Sudoku

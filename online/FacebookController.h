@@ -12,6 +12,7 @@
 #include "platform/core/Object.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,31 @@ class FacebookController : public Platform::Component, public IInitObject, publi
     // Loads the user's square profile picture; the callback runs only on
     // success (offline: never).
     virtual void GetFBPicture(const std::string& facebookId, PictureCallback callback);
+    // Loads a picture from an address; the callback (may be empty) runs only
+    // on success (offline: never).
+    virtual void GetFBPictureFromUrl(const std::string& url, PictureCallback callback);
+    // Shares the game's store page (offline: logs that nothing was shared).
+    virtual void ShareToFacebook(const std::string& title, const std::string& description);
+    // The current access token's text; none while logged out. Only the
+    // account system reads it: it is never logged or shown.
+    virtual std::optional<std::string> AccessToken() const { return std::nullopt; }
+    // The player's name on the social network ("" while unknown).
+    virtual std::string FacebookName() const { return {}; }
+    // The player's own social picture (none while not downloaded).
+    virtual AvatarPicturePtr FacebookPictureSprite() const { return nullptr; }
+
+    // Runs once, instead of "FBLogin", when a Login finds the social network
+    // unreachable (the account system then logs in by device). Replaces the
+    // one set before; the base never calls it.
+    void SetUnreachableHandler(std::function<void()> handler) { m_OnUnreachable = std::move(handler); }
+
+  protected:
+    // Runs and clears the unreachable handler; false when none was set.
+    bool ReportUnreachable();
 
   private:
     std::vector<IInitDependency*> m_Dependencies;
+    std::function<void()> m_OnUnreachable;
 };
 
 } // namespace Sudoku

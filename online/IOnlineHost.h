@@ -1,9 +1,9 @@
 #pragma once
 // What the online services need of the app above them: the player's
 // consent, the connection, the lost-connection notice, the account-link
-// prompt and the board services. app/ installs the one host; without a host
-// there is no consent and no connection, nothing is shown and there are no
-// board services.
+// prompt, the board services and the social-network wrapper. app/ installs
+// the one host; without a host there is no consent and no connection,
+// nothing is shown and there are no board services or wrapper.
 
 #include <functional>
 #include <string>
@@ -11,6 +11,7 @@
 namespace Sudoku
 {
 
+class FacebookController;
 class IProgressionSystem;
 class IRewardSystem;
 
@@ -34,6 +35,16 @@ class IOnlineHost
     // The root's board services; nullptr while it has none.
     virtual IProgressionSystem* Progression() const = 0;
     virtual IRewardSystem* Rewards() const = 0;
+    // The root's social-network wrapper; nullptr while it has none.
+    virtual FacebookController* Social() const { return nullptr; }
+    // Whether the network the social login needs answers within `timeout`
+    // seconds, as the connectivity monitor would probe it; the callback
+    // runs once (possibly inside the call). By default: IsConnected().
+    virtual void CheckReachability(std::function<void(bool reachable)> callback, float /*timeout*/)
+    {
+        if (callback)
+            callback(IsConnected());
+    }
 
     // The installed host, or the null host.
     static IOnlineHost& Current() { return s_Host ? *s_Host : NullHost(); }

@@ -46,14 +46,75 @@ class IAccountSystem
     // one when the reply cannot be used.
     using UserCallback = std::function<void(int code, const std::shared_ptr<User>& user)>;
 
+    // (player id, rating): the rating, or -1 when the request failed.
+    using EloCallback = std::function<void(const std::string& playerId, float elo)>;
+    // (code, the backend's list of the player's unlocked rewards).
+    using RewardsCallback = std::function<void(int code, const std::vector<std::string>& unlocked)>;
+    // (code, the name the backend answered, or why it refused it).
+    using UserNameCallback = std::function<void(int code, const std::string& data)>;
+    // (code, the reply of the write, or none).
+    using SeasonEndSeenCallback = std::function<void(int code, const Platform::Json* response)>;
+
+    // One social-network friend who plays.
+    struct SFBFriendData
+    {
+        std::string ChilliConnectID;
+        std::string UserName;
+        std::string DisplayName; // decoded
+        std::string FacebookID;
+        std::string FacebookName;
+        std::string FacebookProfileImage; // the picture's address
+    };
+    using FriendsCallback = std::function<void(int code, const std::vector<SFBFriendData>& friends)>;
+
     virtual ~IAccountSystem() = default;
     virtual bool IsAuthenticated() const = 0;
-    // Asks the backend for the player's rating (no reply); a client without
-    // a backend sends nothing.
-    virtual void FetchPlayerElo(const std::string& /*playerId*/) {}
+    // The logged-in player's identity; empty (0, no time) without a backend.
+    virtual std::string ChilliConnectID() const { return {}; }
+    virtual std::string ChilliConnectUserName() const { return {}; }
+    virtual std::string DisplayName() const { return {}; }
+    virtual float PlayerElo() const { return 0; }
+    // When the last login completed; zero ticks when none did.
+    virtual Platform::DateTime LoginTime() const { return {}; }
+
+    // Asks the backend for a player's rating; the callback (may be empty)
+    // gets (id, rating), or (id, -1) when the request failed, and nothing
+    // when the backend knows no rating. A client without a backend sends
+    // nothing and never calls back.
+    virtual void FetchPlayerElo(const std::string& /*playerId*/, EloCallback /*callback*/ = {}) {}
     // Asks the backend for a player's details ("GETPLAYERDETAILS") and
-    // stores them; a failed request or reply answers (-1, none).
+    // stores them; a failed request (a transport error too) or reply
+    // answers (-1, none).
     virtual void PlayerProfileByIDRequest(const std::string& playerId, UserCallback callback) = 0;
+
+    // The requests below give no callback in a client without a backend
+    // (as the guarded ones do without a connection).
+    // A player's details by user name, optionally adding the player to the
+    // friends: as PlayerProfileByIDRequest.
+    virtual void PlayerProfileByUserNameRequest(const std::string& /*userName*/, bool /*addToFriends*/,
+                                                UserCallback /*callback*/)
+    {
+    }
+    // The social-network friends who play: (0, list), -1 on a failure.
+    // Without a connection and a social login it logs "Not connected.".
+    virtual void GetFBFriends(FriendsCallback /*callback*/) {}
+    // Sends the player's whole unlocked list ("SYNCREWARDS"): (0, the
+    // backend's merged list), -1 on a failure. Without a connection, an
+    // initialised facade and a login it logs "Not connected.".
+    virtual void SyncRewardsStateRequest(const std::vector<std::string>& /*unlocked*/,
+                                         RewardsCallback /*callback*/)
+    {
+    }
+    // Marks a championship's season-end results seen; -1 (and no callback)
+    // when there is nothing to mark.
+    virtual int SeasonEndResultsSeenRequest(const std::string& /*championshipType*/,
+                                            SeasonEndSeenCallback /*callback*/)
+    {
+        return -1;
+    }
+    // Asks for a new user name ("CHANGEUSERNAME"): 0 with the name, 1 when
+    // the backend refuses it (with why), -1 on a transport failure.
+    virtual void ChangeUserNameRequest(const std::string& /*userName*/, UserNameCallback /*callback*/) {}
     // Asks the backend to change the player's display name (with its own
     // bad-word check when checkBadWords). A client that is not
     // authenticated sends nothing and calls neither callback.

@@ -96,7 +96,11 @@ void BuildMainScene(const MainSceneExtensions& extensions)
     rootObject->AddComponent<DeferredInitializer>();
     if (extensions.root)
         extensions.root(*rootObject, *app);
-    GameObject::Create("FacebookController", rootObject)->AddComponent<FacebookController>();
+    GameObject* social = GameObject::Create("FacebookController", rootObject);
+    if (extensions.socialWrapper)
+        extensions.socialWrapper(*social);
+    else
+        social->AddComponent<FacebookController>();
 
     GameObject* canvas = CreateCanvas("MainCanvas", 0);
     audio->SetUIRoot(canvas);

@@ -60,6 +60,9 @@ struct MainSceneExtensions
     std::function<void(Platform::GameObject& gridCanvas, Platform::GameObject& mainCanvas,
                        MenuController& menus)>
         gridCanvas;
+    // The social-network wrapper: adds its component to the root's
+    // "FacebookController" child (none: the offline base).
+    std::function<void(Platform::GameObject& facebookController)> socialWrapper;
 };
 
 // The height the navigation bar keeps free at the bottom of the tab screens.

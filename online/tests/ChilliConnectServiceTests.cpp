@@ -1,6 +1,7 @@
 #include "online/ChilliConnectHelper.h"
 #include "online/ChilliConnectService.h"
 #include "online/IOnlineHost.h"
+#include "online/tests/OnlineTestKit.h"
 
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
@@ -25,55 +26,13 @@ using Platform::Json;
 namespace
 {
 
-constexpr const char* kToken = "TestGameToken0123456789abcdefABCD";
-
-class TestHost final : public IOnlineHost
-{
-  public:
-    bool consent = true;
-    bool connected = true;
-    bool HasUserConsent() const override { return consent; }
-    bool IsConnected() const override { return connected; }
-    void ShowLostConnection() override {}
-    bool ShowLinkPrompt(const std::string&, Action, Action) override { return false; }
-    IProgressionSystem* Progression() const override { return nullptr; }
-    IRewardSystem* Rewards() const override { return nullptr; }
-};
-
 // The facade against an in-process backend on a temporary SQLite file; the
-// game token comes from the setting, as in the shipped game.
-class Facade : public Platform::Testing::EngineTest<>
+// game token comes from the setting, as in the shipped game. Each test
+// calls Init itself.
+class Facade : public OnlineTesting::OnlineTest
 {
   protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        Platform::Settings::Set("backend.gameToken", kToken);
-        Platform::Backend::ServerCore::Options options;
-        options.database = m_Temp.Path() / "backend.sqlite3";
-        options.gameToken = kToken;
-        m_Core = std::make_shared<Platform::Backend::ServerCore>(options);
-        ASSERT_EQ(m_Core->Open(), Platform::Backend::ServerCore::OpenResult::Ok) << m_Core->openMessage();
-        m_Bus = Platform::GameObject::Create("EventManager")->AddComponent<Zel::Core::EventManager>();
-        m_Bus->Init();
-        IOnlineHost::Install(&m_Host);
-    }
-    void TearDown() override
-    {
-        m_Facade.reset();
-        IOnlineHost::Install(nullptr);
-        m_Core.reset();
-        Platform::Settings::ResetForTests();
-        EngineTest::TearDown();
-    }
-
-    ChilliConnectService& MakeFacade()
-    {
-        Platform::Backend::ClientOptions options;
-        options.core = m_Core;
-        m_Facade = std::make_unique<ChilliConnectService>(options);
-        return *m_Facade;
-    }
+    ChilliConnectService& MakeFacade() { return OnlineTest::MakeFacade(false); }
 
     // Runs one script on the facade's client: the unwrapped reply, or none.
     std::optional<Json> RunScript(const std::string& key, const Json& params)
@@ -94,11 +53,6 @@ class Facade : public Platform::Testing::EngineTest<>
         EXPECT_TRUE(answered);
         return result;
     }
-
-    TestHost m_Host;
-    std::shared_ptr<Platform::Backend::ServerCore> m_Core;
-    Zel::Core::EventManager* m_Bus = nullptr;
-    std::unique_ptr<ChilliConnectService> m_Facade;
 };
 
 } // namespace

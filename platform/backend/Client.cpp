@@ -301,7 +301,9 @@ void Client::Send(const std::string& name, const Json& params, ResultCallback on
     std::weak_ptr<Hook> hook = m_Hook;
     bool verbose = m_Options.verbose;
     // What runs in Pump for a decoded reply.
-    auto finish = [hook, name, login, verbose, onResult = std::move(onResult),
+    // Only compared, never logged.
+    std::string sentSession = m_Session;
+    auto finish = [hook, name, login, verbose, sentSession, onResult = std::move(onResult),
                    onError = std::move(onError)](int code, Json result, Error error)
     {
         auto h = hook.lock();
@@ -331,8 +333,21 @@ void Client::Send(const std::string& name, const Json& params, ResultCallback on
             if (onResult)
                 onResult(result);
         }
-        else if (onError)
-            onError(error);
+        else
+        {
+            const bool expired = code == static_cast<int>(ErrorCode::NotAuthenticated) && !login &&
+                                 !sentSession.empty() && h->owner->m_Session == sentSession;
+            if (expired)
+                h->owner->m_Session.clear();
+            if (onError)
+                onError(error);
+            if (expired)
+            {
+                auto still = hook.lock();
+                if (still && still->owner && still->owner->m_OnSessionExpired)
+                    still->owner->m_OnSessionExpired();
+            }
+        }
     };
 
     {

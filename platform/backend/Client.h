@@ -112,6 +112,12 @@ class Client
     // false on time-out. Tests.
     bool WaitIdle(double timeoutSeconds);
 
+    // Runs (inside Pump, after the call's own error callback) when the
+    // backend answers a call with 1002 NotAuthenticated for the session in
+    // hand (it expired): the session is dropped first, so it runs once per
+    // session however many calls were in flight. Logins never trigger it.
+    void SetSessionExpiredHandler(std::function<void()> handler) { m_OnSessionExpired = std::move(handler); }
+
     bool IsLoggedIn() const { return !m_Session.empty(); }
     const std::string& playerId() const { return m_PlayerId; }
     bool isHttp() const { return m_Http; }
@@ -134,6 +140,7 @@ class Client
     std::shared_ptr<ServerCore> m_Core;
     std::shared_ptr<Inbox> m_Inbox;
     std::shared_ptr<Hook> m_Hook;
+    std::function<void()> m_OnSessionExpired;
 };
 
 // The in-process core of a database file, opened on first use and shared by

@@ -439,6 +439,31 @@ TEST_P(ContractTest, OfflineProgressTakesALossOnceAndRefusesOnlyAnOverflow)
     }
 }
 
+// A session that expired (30 days after its login) is reported once to the
+// client's handler and dropped, whatever the transport; the next login
+// works again.
+TEST_P(ContractTest, AnExpiredSessionIsReportedOnceAndDropped)
+{
+    Rig rig(GetParam());
+    auto a = rig.NewClient();
+    const std::string id = Login(*a, "device-expiry-0001");
+    int expired = 0;
+    a->SetSessionExpiredHandler([&] { ++expired; });
+    EXPECT_EQ(AwaitCall(*a, "GetPlayerDetails", Json::object()).code, 0);
+    EXPECT_EQ(expired, 0);
+
+    rig.core().clock().SetOffsetMs(std::int64_t{31} * 24 * 3600 * 1000);
+    EXPECT_EQ(AwaitCall(*a, "GetPlayerDetails", Json::object()).code, 1002);
+    EXPECT_EQ(expired, 1);
+    EXPECT_FALSE(a->IsLoggedIn());
+    EXPECT_EQ(AwaitCall(*a, "GetPlayerDetails", Json::object()).code, 1002) << "no session at all";
+    EXPECT_EQ(expired, 1);
+
+    EXPECT_EQ(Login(*a, "device-expiry-0001"), id);
+    EXPECT_EQ(AwaitCall(*a, "GetPlayerDetails", Json::object()).code, 0);
+    EXPECT_EQ(expired, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, ContractTest, ::testing::Values(Transport::InProcess, Transport::Http),
                          TransportName);
 

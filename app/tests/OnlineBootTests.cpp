@@ -1,0 +1,188 @@
+// The assembled game online: the real service factory and host, the consent
+// stored, the connection confirmed by an echo probe of a loopback server
+// (never the default address) and the in-process backend in the data
+// folder. The game logs in by device once, registers its player, carries
+// the offline progress into it and reconciles it; a later start sends what
+// was earned since. Without a network nothing logs in.
+
+#include "app/Scenes.h"
+
+#include "board/IRewardSystem.h"
+#include "data/Database.h"
+#include "data/GamePlayerProfile.h"
+#include "data/User.h"
+#include "foundation/CoroutineExecutor.h"
+#include "foundation/PushNotificationController.h"
+#include "online/ChilliConnectService.h"
+#include "platform/backend/Client.h"
+#include "platform/backend/ServerCore.h"
+#include "platform/core/Engine.h"
+#include "platform/motion/Tween.h"
+#include "platform/services/Clock.h"
+#include "platform/services/Device.h"
+#include "platform/services/Files.h"
+#include "platform/services/Http.h"
+#include "platform/services/Settings.h"
+#include "shell/AppController.h"
+#include "shell/ConnectionManager.h"
+#include "testing/FoundationFixture.h"
+#include "testing/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Platform::Json;
+
+class OnlineBoot : public Platform::Testing::FoundationTest
+{
+  protected:
+    void SetUp() override
+    {
+        FoundationTest::SetUp();
+        m_Echo.server().Get("/", [](const httplib::Request&, httplib::Response& res)
+                            { res.set_content("", "text/plain"); });
+        ASSERT_TRUE(m_Echo.Start());
+        Platform::Http::SetReachabilityOverride(Platform::Http::Reachability::ReachableViaLocalArea);
+        Platform::Settings::Set("network.reachability", "lan");
+        Platform::Settings::Set("network.echoTarget", "127.0.0.1");
+        Platform::Settings::Set("network.echoPort", static_cast<std::int64_t>(m_Echo.Port()));
+        Platform::Settings::Set("device.id", "online-boot-device");
+        Platform::Device::ResetForTests();
+        Platform::Prefs::SetInt("user_consent", 1);
+        // Held for the whole test, so every boot and the checks share it.
+        m_Core = Platform::Backend::SharedCore(
+            (Platform::Files::DataFolder() / "backend" / "backend.sqlite3").string());
+    }
+    void TearDown() override
+    {
+        Platform::Tween::CancelAll();
+        Sudoku::GamePlayerProfile::ResetInstance();
+        m_Core.reset();
+        m_Echo.Stop();
+        Platform::Http::SetReachabilityOverride(std::nullopt);
+        Platform::Settings::ResetForTests();
+        Platform::Device::ResetForTests();
+        Platform::Log::SetEnabled(true);
+        FoundationTest::TearDown();
+    }
+
+    static bool HomeShown(Platform::Engine& engine)
+    {
+        Platform::GameObject* panel = engine.FindByPath("MainCanvas/MainMenu/Panel");
+        return panel && panel->activeInHierarchy();
+    }
+    static Sudoku::ChilliConnectService* Backend()
+    {
+        return dynamic_cast<Sudoku::ChilliConnectService*>(Sudoku::AppController::CurrentBackend());
+    }
+    // Boots to the home screen, then runs frames until the backend is idle
+    // and the login is done (bounded).
+    static void Boot(Platform::Engine& engine)
+    {
+        // Each start is a new run: its singletons are made afresh.
+        Zel::Utils::CoroutineExecutor::ResetForTests();
+        Zel::PushNotifications::PushNotificationController::ResetForTests();
+        Sudoku::RegisterGameScenes(engine);
+        engine.LoadSceneNow(0);
+        for (int frames = 0; frames < 60 * 30 && !HomeShown(engine); ++frames)
+            engine.Tick(1.0 / 60);
+        ASSERT_TRUE(HomeShown(engine));
+        for (int frames = 0; frames < 60 * 10; ++frames)
+        {
+            Sudoku::ChilliConnectService* backend = Backend();
+            if (backend && backend->Sdk())
+                backend->Sdk()->WaitIdle(10);
+            Platform::Http::WaitIdle(10);
+            engine.Tick(1.0 / 60);
+            if (backend && backend->IsAuthenticated() && frames > 120)
+                break;
+        }
+    }
+    // The backend's document of a player, read as another device would.
+    Json ServerPlayer(const std::string& id)
+    {
+        const std::string token = Platform::Settings::GetString("backend.gameToken");
+        auto login =
+            m_Core->Handle({"DeviceLogin", token, "",
+                            R"({"DeviceId":"reader-device","Platform":"ANDROID","CreatePlayer":true})"});
+        EXPECT_TRUE(login.Ok());
+        auto reply = m_Core->Handle(
+            {"RunScript", token, Platform::JsonGetString(login.result, "SessionToken"),
+             Platform::ToJsonText(Json{{"Key", "GETPLAYERDETAILS"}, {"Params", {{"ChilliConnectID", id}}}})});
+        EXPECT_TRUE(reply.Ok());
+        return reply.result["Response"];
+    }
+
+    Platform::Testing::LoopbackServer m_Echo;
+    std::shared_ptr<Platform::Backend::ServerCore> m_Core;
+};
+
+} // namespace
+
+TEST_F(OnlineBoot, FirstStartLogsInOnceAndCarriesTheOfflinePlayer)
+{
+    // Played offline first: practice statistics and experience on record "1".
+    Platform::Settings::Set("network.reachability", "none");
+    Platform::Http::SetReachabilityOverride(Platform::Http::Reachability::NotReachable);
+    {
+        Platform::LogCapture log;
+        Platform::Engine engine;
+        Boot(engine);
+        EXPECT_FALSE(Backend()->IsAuthenticated());
+        EXPECT_FALSE(log.Contains("[_InitPlayerData]"));
+        std::shared_ptr<Sudoku::User> me = Sudoku::Database::Instance()->GetUser();
+        ASSERT_EQ(me->id(), Sudoku::GamePlayerProfile::kFallbackUserId);
+        Sudoku::User::PracticeStats stats;
+        stats.TotalGames = {3, 1, 0, 0, 0};
+        stats.BestScore = {900, 400, 0, 0, 0};
+        me->SetPracticeStats(stats);
+        me->SetLocalExperience(120);
+        me->SetLastLocalDataUpdate(Platform::Clock::UtcNow());
+        ASSERT_TRUE(Sudoku::Database::Instance()->UpdateUser(me));
+    }
+
+    Platform::Settings::Set("network.reachability", "lan");
+    Platform::Http::SetReachabilityOverride(Platform::Http::Reachability::ReachableViaLocalArea);
+    std::string id;
+    {
+        Platform::LogCapture log;
+        Platform::Engine engine;
+        Boot(engine);
+        ASSERT_TRUE(Backend()->IsAuthenticated());
+        EXPECT_TRUE(log.Contains("[ConnectionManager]"));
+        EXPECT_EQ(log.Count("[ProgressionSystem] _OnServiceProviderAuthenticated"), 1u);
+        id = Backend()->AccountSystem()->ChilliConnectID();
+        EXPECT_EQ(Sudoku::GamePlayerProfile::Instance()->userId(), id);
+        std::shared_ptr<Sudoku::User> me = Sudoku::Database::Instance()->GetUser();
+        ASSERT_EQ(me->id(), id);
+        ASSERT_NE(me->practiceStats(), nullptr);
+        EXPECT_EQ(me->practiceStats()->TotalGames, (std::vector<std::int64_t>{3, 1, 0, 0, 0}));
+        EXPECT_EQ(me->experience(), 120);
+        EXPECT_EQ(me->localExperience(), 0);
+        Json doc = ServerPlayer(id);
+        EXPECT_FALSE(Platform::JsonGetString(doc, "UserName").empty());
+        EXPECT_EQ(doc["UserName"], me->userName());
+        EXPECT_EQ(doc["Data"]["Experience"], 120);
+        // The unlocks went up once the game had logged in.
+        EXPECT_FALSE(Sudoku::AppController::CurrentRewards()->SyncPending());
+        EXPECT_EQ(doc["Data"]["UnlockedRewards"], Json::array({"1", "26"}));
+        // More earned before the game closes.
+        me->SetLocalExperience(45);
+        me->SetLastLocalDataUpdate(Platform::Clock::UtcNow() + Platform::TimeSpan::FromSeconds(1));
+        ASSERT_TRUE(Sudoku::Database::Instance()->UpdateUser(me));
+    }
+
+    // The next start reconciles it.
+    {
+        Platform::LogCapture log;
+        Platform::Engine engine;
+        Boot(engine);
+        ASSERT_TRUE(Backend()->IsAuthenticated());
+        EXPECT_TRUE(log.Contains("_UpdateOrRegisterPlayer: Detected offline progress, reconcile needed"));
+        EXPECT_EQ(Backend()->AccountSystem()->ChilliConnectID(), id);
+        EXPECT_EQ(ServerPlayer(id)["Data"]["Experience"], 165);
+        EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->experience(), 165);
+    }
+}
