@@ -63,6 +63,8 @@ ChilliConnectService::~ChilliConnectService()
     if (m_ChilliConnectSdk)
         MenuQueries::SetDisplayNameDecoder(nullptr);
     m_AccountSystem.reset();
+    m_PushNotificationSystem.reset();
+    m_CatalogSystem.reset();
     m_PushDelivery.reset(); // before the client it polls
 }
 
@@ -110,6 +112,10 @@ void ChilliConnectService::Build()
                                        { return ChilliConnectHelper::DecodeDisplayName(name); });
     m_AccountSystem = std::make_unique<Sudoku::AccountSystem>();
     m_AccountSystem->Initialize(this);
+    m_PushNotificationSystem = std::make_unique<Sudoku::PushNotificationSystem>();
+    m_PushNotificationSystem->Initialize(this);
+    m_CatalogSystem = std::make_unique<Sudoku::CatalogSystem>();
+    m_CatalogSystem->Initialize(this);
 }
 
 void ChilliConnectService::OnConnectionStatusChanged()

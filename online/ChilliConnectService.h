@@ -13,13 +13,15 @@
 // the steady clock since it came in, so moving the device's clock moves
 // nothing. Before the first one it is the device's UTC clock.
 //
-// The account system is built with the client; the match, catalogue and
-// push sub-systems are not served yet and answer as offline (nullptr).
+// The account, push and catalogue systems are built with the client; the
+// match system is not served yet (nullptr).
 
 #include "online/AccountSystem.h"
+#include "online/CatalogSystem.h"
 #include "online/IServiceProvider.h"
 #include "online/ISyncManager.h"
 #include "online/OfflineServices.h"
+#include "online/PushNotificationSystem.h"
 #include "platform/backend/Client.h"
 #include "platform/services/Json.h"
 
@@ -81,8 +83,11 @@ class ChilliConnectService final : public IServiceProvider
     Platform::Backend::Client* Sdk() const { return m_ChilliConnectSdk.get(); }
     Sudoku::AccountSystem* AccountSystem() const override { return m_AccountSystem.get(); }
     IMatchSystem* MatchSystem() const override { return nullptr; }
-    ICatalogSystem* CatalogSystem() const override { return nullptr; }
-    IPushNotificationSystem* PushNotificationSystem() const override { return nullptr; }
+    Sudoku::CatalogSystem* CatalogSystem() const override { return m_CatalogSystem.get(); }
+    Sudoku::PushNotificationSystem* PushNotificationSystem() const override
+    {
+        return m_PushNotificationSystem.get();
+    }
 
     // Starts the login once initialised; nothing before.
     void StartInit() override;
@@ -101,6 +106,8 @@ class ChilliConnectService final : public IServiceProvider
     std::unique_ptr<Platform::Backend::Client> m_ChilliConnectSdk;
     std::unique_ptr<Platform::Backend::PushDelivery> m_PushDelivery;
     std::unique_ptr<Sudoku::AccountSystem> m_AccountSystem;
+    std::unique_ptr<Sudoku::PushNotificationSystem> m_PushNotificationSystem;
+    std::unique_ptr<Sudoku::CatalogSystem> m_CatalogSystem;
     InitCallback m_InitCallback;
     bool m_Initialized = false;
     bool m_Listening = false;

@@ -105,6 +105,31 @@ void OfflineMatchSystem::JoinH2HMatchRequest(const std::string& /*matchId*/, Mat
         m_Answers.Post([callback] { callback(-1, nullptr); });
 }
 
+void OfflineMatchSystem::LeaderboardGetScoresRequest(LeaderboardCallback callback, const std::string& /*key*/,
+                                                     const std::string& /*partition*/, int /*page*/,
+                                                     std::optional<Platform::DateTime> /*period*/)
+{
+    if (callback)
+        m_Answers.Post([callback] { callback(-1, nullptr, std::nullopt, std::nullopt); });
+}
+
+void OfflineMatchSystem::LeaderboardGetContextScoresRequest(LeaderboardCallback callback,
+                                                            const std::string& /*key*/,
+                                                            const std::string& /*partition*/,
+                                                            std::optional<Platform::DateTime> /*period*/)
+{
+    if (callback)
+        m_Answers.Post([callback] { callback(-1, nullptr, std::nullopt, std::nullopt); });
+}
+
+void OfflineMatchSystem::LeaderboardGetPlayerScoreRequest(LeaderboardCallback callback,
+                                                          const std::string& /*key*/,
+                                                          const std::string& /*partition*/)
+{
+    if (callback)
+        m_Answers.Post([callback] { callback(-1, nullptr, std::nullopt, std::nullopt); });
+}
+
 // ---- catalogue and push ----
 
 void OfflineCatalogSystem::LandoraBoardMetadataRequest(BoardMetadataCallback callback)

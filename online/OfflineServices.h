@@ -21,7 +21,8 @@
 //            (1, none), joining and reading a match (-1, none), the daily
 //            list (1, none, none), a reward claim (1, 0), the rules (1);
 //            no daily puzzle is written, so that request lists no id and
-//            never calls back. Nothing is loaded, the season is zero.
+//            never calls back; the leaderboard reads answer -1 with none.
+//            Nothing is loaded, the season is zero and closed.
 //   catalog  the board configuration answers (1, none).
 //   push     a nudge answers -1.
 // The sub-systems are handed out by no facade of the app: they are the
@@ -79,6 +80,14 @@ class OfflineMatchSystem final : public IMatchSystem
     void CreatePrivateMatch(const PuzzleData& puzzle, const PrivateMatchParams& params,
                             MatchCallback callback) override;
     void JoinH2HMatchRequest(const std::string& matchId, MatchCallback callback) override;
+    void LeaderboardGetScoresRequest(LeaderboardCallback callback, const std::string& key,
+                                     const std::string& partition, int page,
+                                     std::optional<Platform::DateTime> period) override;
+    void LeaderboardGetContextScoresRequest(LeaderboardCallback callback, const std::string& key,
+                                            const std::string& partition,
+                                            std::optional<Platform::DateTime> period) override;
+    void LeaderboardGetPlayerScoreRequest(LeaderboardCallback callback, const std::string& key,
+                                          const std::string& partition) override;
 
   private:
     LaterAnswers m_Answers;

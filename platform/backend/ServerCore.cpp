@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/backend/SeasonScripts.h"
 #include "platform/core/Log.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Unicode.h"
@@ -168,6 +169,8 @@ std::string CheckRawBody(std::string_view body)
 ServerCore::ServerCore(Options options) : m_Options(std::move(options))
 {
     RegisterBuiltInScripts();
+    RegisterDailyScripts(*this);
+    RegisterChampionshipScripts(*this);
 }
 
 ServerCore::~ServerCore()
@@ -511,6 +514,22 @@ CREATE TABLE social_config(key TEXT PRIMARY KEY, value TEXT NOT NULL);
     // one database claims its second here first.
     {3, R"SQL(
 CREATE TABLE tick_claims(second INTEGER PRIMARY KEY);
+)SQL"},
+    // The dailies of each UTC day and their claims, the championship rounds
+    // and the seasons already closed.
+    {5, R"SQL(
+CREATE TABLE daily_days(day INTEGER PRIMARY KEY, match_ids TEXT NOT NULL, ended INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE daily_claims(
+  player_id TEXT NOT NULL REFERENCES players(id), match_id TEXT NOT NULL REFERENCES matches(id),
+  day INTEGER NOT NULL, PRIMARY KEY(player_id, match_id));
+CREATE TABLE championship_rounds(
+  match_id TEXT PRIMARY KEY REFERENCES matches(id), championship INTEGER NOT NULL, season INTEGER NOT NULL,
+  created_ms INTEGER NOT NULL, entry_end_ms INTEGER NOT NULL, expiry_ms INTEGER NOT NULL,
+  seats INTEGER NOT NULL, humans INTEGER NOT NULL, bots_filled INTEGER NOT NULL DEFAULT 0,
+  ended INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX championship_rounds_open ON championship_rounds(ended, championship, season);
+CREATE TABLE season_rollovers(season INTEGER PRIMARY KEY, done_ms INTEGER NOT NULL);
+CREATE INDEX scores_rank ON scores(board, partition, season, score DESC, submitted_ms, player_id);
 )SQL"},
 };
 
