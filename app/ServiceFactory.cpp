@@ -3,6 +3,7 @@
 #include "board/LandoraBoardManager.h"
 #include "board/ProgressionSystem.h"
 #include "board/RewardSystem.h"
+#include "online/SyncManager.h"
 #include "shell/consent/GDPRController.h"
 
 namespace Sudoku
@@ -35,7 +36,7 @@ std::shared_ptr<ILandoraBoardManager> GameServiceFactory::CreateLandoraBoardMana
 
 std::shared_ptr<ISyncManager> GameServiceFactory::CreateSyncManager()
 {
-    return m_Offline.CreateSyncManager();
+    return std::make_shared<SyncManager>();
 }
 
 } // namespace Sudoku

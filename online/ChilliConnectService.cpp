@@ -1,6 +1,12 @@
 #include "online/ChilliConnectService.h"
 
+#include "board/IProgressionSystem.h"
+#include "data/Challenge.h"
+#include "data/Database.h"
+#include "data/GamePlayerProfile.h"
 #include "data/MenuQueries.h"
+#include "data/ServerTime.h"
+#include "data/User.h"
 #include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "foundation/M.h"
@@ -61,7 +67,11 @@ ChilliConnectService::~ChilliConnectService()
     m_InitCallback = nullptr;
     m_Initialized = false;
     if (m_ChilliConnectSdk)
+    {
         MenuQueries::SetDisplayNameDecoder(nullptr);
+        ServerTime::SetProvider(nullptr);
+    }
+    m_MatchSystem.reset();
     m_AccountSystem.reset();
     m_PushNotificationSystem.reset();
     m_CatalogSystem.reset();
@@ -112,6 +122,10 @@ void ChilliConnectService::Build()
                                        { return ChilliConnectHelper::DecodeDisplayName(name); });
     m_AccountSystem = std::make_unique<Sudoku::AccountSystem>();
     m_AccountSystem->Initialize(this);
+    m_MatchSystem = std::make_unique<Sudoku::MatchSystem>();
+    m_MatchSystem->Initialize(this);
+    // The records stamp their changes with this clock.
+    ServerTime::SetProvider([this] { return std::optional<Platform::DateTime>(GetCorrectedServerTime()); });
     m_PushNotificationSystem = std::make_unique<Sudoku::PushNotificationSystem>();
     m_PushNotificationSystem->Initialize(this);
     m_CatalogSystem = std::make_unique<Sudoku::CatalogSystem>();
@@ -124,6 +138,8 @@ void ChilliConnectService::OnConnectionStatusChanged()
     M::LogF(kChannel, "Handling connection status change to {0}", connected);
     if (m_AccountSystem)
         m_AccountSystem->OnConnectionStatusChanged(connected);
+    if (m_MatchSystem)
+        m_MatchSystem->OnConnectionStatusChanged(connected);
     // A regained connection does not log in again.
 }
 
@@ -208,16 +224,215 @@ std::optional<Platform::DateTime> ChilliConnectService::serverTimeUTC() const
     return m_ServerTimeUTC;
 }
 
-void ChilliConnectService::CheckRemoteChallengeListUpdate()
-{
-    M::Log(kChannel, "CheckRemoteChallengeListUpdate");
-    // Without a match system (not initialised, or none served) it stops.
-}
-
 void ChilliConnectService::StartInit()
 {
     if (m_Initialized && m_AccountSystem)
         m_AccountSystem->Login();
+}
+
+// ---- the remote match list ----------------------------------------------------
+
+bool ChilliConnectService::ListChallengeTimerExpired() const
+{
+    if (m_LastChallengeListTime == -1)
+        return true;
+    const std::int64_t difference = Platform::Clock::EpochMillisNow() - m_LastChallengeListTime;
+    M::LogF(kChannel, "ListChallengeTimer check: {0}", difference);
+    return difference > kChallengeListDeltaMs;
+}
+
+void ChilliConnectService::ResetChallengeListTimer()
+{
+    m_LastChallengeListTime = Platform::Clock::EpochMillisNow();
+    M::LogF(kChannel, "ListChallengeTimer reset to {0}", m_LastChallengeListTime);
+}
+
+void ChilliConnectService::UpdateRemoteChallengeListRequestState(bool requesting)
+{
+    // Listeners read the previous state while the event runs.
+    Zel::Core::EventManager::Instance().SendEvent(EventNames::CheckRemoteChallengeListUpdate, requesting);
+    m_IsRequestingRemoteChallengeList = requesting;
+}
+
+void ChilliConnectService::CheckRemoteChallengeListUpdate()
+{
+    M::Log(kChannel, "CheckRemoteChallengeListUpdate");
+    if (!m_MatchSystem || !m_AccountSystem || !ListChallengeTimerExpired())
+        return;
+    UpdateRemoteChallengeListRequestState(true);
+    std::weak_ptr<char> alive = m_Alive;
+    m_MatchSystem->GetPlayerAvailableMatchesRequest(
+        ChilliConnectHelper::H2H_CHALLENGE_KEY, "Properties.ChallengedID = :playerId",
+        Platform::Json{{"playerId", std::string(m_AccountSystem->ChilliConnectID())}},
+        [this, alive](int code, const Platform::Json* response)
+        {
+            if (!alive.expired())
+                OnGetAvailableMatchesRequestComplete(code, response);
+        });
+    ResetChallengeListTimer();
+}
+
+void ChilliConnectService::FetchMissing(const std::vector<std::string>& players,
+                                        const std::vector<std::string>& saveGames)
+{
+    Database* db = Database::Instance();
+    for (const auto& id : players)
+        if (db && !db->FindUser(id) && m_AccountSystem)
+            m_AccountSystem->PlayerProfileByIDRequest(id, nullptr);
+    for (const auto& id : saveGames)
+        m_MatchSystem->ChallengeSaveGameRequest(id, nullptr);
+}
+
+void ChilliConnectService::OnGetAvailableMatchesRequestComplete(int code, const Platform::Json* response)
+{
+    if (code != 0)
+    {
+        M::LogErrorF(kChannel, "_OnGetAvailableMatchesRequestComplete with rCode {0}", code);
+        UpdateRemoteChallengeListRequestState(false);
+        return;
+    }
+    const Platform::Json* matches = response ? Platform::JsonFind(*response, "Matches") : nullptr;
+    if (matches && matches->is_array())
+        for (const auto& match : *matches)
+        {
+            if (!match.is_object() || Platform::JsonGetString(match, "State") != "WAITING")
+                continue;
+            std::vector<std::string> players, saveGames;
+            m_MatchSystem->UpdateChallenge(match, &players, &saveGames);
+            FetchMissing(players, saveGames);
+        }
+    std::weak_ptr<char> alive = m_Alive;
+    m_MatchSystem->GetPlayerMatchesRequest({"WAITING", "READY", "IN_PROGRESS", "COMPLETED", "TIMEOUT"},
+                                           [this, alive](int c, const Platform::Json* r)
+                                           {
+                                               if (!alive.expired())
+                                                   OnPlayerMatchesRequestComplete(c, r);
+                                           });
+}
+
+void ChilliConnectService::OnPlayerMatchesRequestComplete(int code, const Platform::Json* response)
+{
+    M::LogF(kChannel, "_OnPlayerMatchesRequestComplete with rCode {0}", code);
+    const Platform::Json* matches = response ? Platform::JsonFind(*response, "Matches") : nullptr;
+    Database* db = Database::Instance();
+    if (code == 0 && matches && matches->is_array() && db)
+    {
+        auto closed = [](const std::string& state) { return state == "COMPLETED" || state == "TIMEOUT"; };
+        std::vector<std::string> ids;
+        for (const auto& match : *matches)
+        {
+            const std::string id = Platform::JsonGetString(match, "MatchID");
+            const std::string state = Platform::JsonGetString(match, "State");
+            if (!Sudoku::AccountSystem::IsValidBackendId(id))
+                continue;
+            if (auto local = db->FindChallenge(id))
+            {
+                if (!local->isDailyChallenge() && local->internalStatus() != state)
+                    Sudoku::MatchSystem::AddUnique(ids, id);
+            }
+            else if (!closed(state))
+                Sudoku::MatchSystem::AddUnique(ids, id);
+        }
+        std::optional<std::vector<std::shared_ptr<Game>>> daily;
+        for (const auto& game : db->menus().FindAvailableGames(daily))
+        {
+            if (!game || game->isPracticeGame())
+                continue;
+            auto challenge = game->challenge();
+            if (!challenge || challenge->isDailyChallenge())
+                continue;
+            if (!closed(challenge->internalStatus()) && !game->seenResults() &&
+                game->visualStatus() != Game::VisualStatus::HIDDEN)
+                Sudoku::MatchSystem::AddUnique(ids, challenge->id());
+        }
+        std::weak_ptr<char> alive = m_Alive;
+        for (const auto& id : ids)
+            m_MatchSystem->GetFullPlayerMatchRequest(id,
+                                                     [this, alive](int c, const Platform::Json* match)
+                                                     {
+                                                         if (!alive.expired())
+                                                             OnFullMatchRequestComplete(c, match);
+                                                     });
+    }
+    UpdateRemoteChallengeListRequestState(false);
+}
+
+void ChilliConnectService::OnFullMatchRequestComplete(int code, const Platform::Json* match)
+{
+    M::Log(kChannel, "_OnFullMatchRequestComplete");
+    if (code != 0)
+        return;
+    if (!match)
+    {
+        M::LogError(kChannel, "_OnFullMatchRequestComplete invalid match");
+        return;
+    }
+    std::vector<std::string> players, saveGames;
+    if (ChallengePtr challenge = m_MatchSystem->UpdateChallenge(*match, &players, &saveGames))
+        CheckUnclaimedWin(challenge, LoginTime());
+    FetchMissing(players, saveGames);
+}
+
+bool ChilliConnectService::CheckUnclaimedWin(const ChallengePtr& challenge,
+                                             std::optional<Platform::DateTime> loginTime) const
+{
+    // Without a login moment nothing counts as won before it.
+    if (!challenge || !loginTime || challenge->challengeType() != ChallengeType::REGULAR ||
+        !(challenge->isCompleted() || challenge->expired()))
+        return false;
+    const std::string local = GamePlayerProfile::HasInstance() ? GamePlayerProfile::Instance()->userId() : "";
+    const std::optional<std::string> winner = challenge->winningPlayerId();
+    if (!winner || local.empty() || *winner != local)
+        return false;
+    // The login moment on the server clock.
+    const Platform::DateTime threshold =
+        GetDateFromServerTime(Platform::TimeSpan{loginTime->ticks - Platform::Clock::UtcNow().ticks});
+    const std::int64_t completed = challenge->dateCompleted();
+    if (completed < 0 || Platform::TicksFromEpochMillis(completed) >= threshold.ticks)
+        return false;
+    IProgressionSystem* progression = IOnlineHost::Current().Progression();
+    auto game = challenge->game();
+    if (!progression || !game)
+        return false;
+    progression->AddLocallyUnclaimedGame(game);
+    return true;
+}
+
+std::optional<Platform::DateTime> ChilliConnectService::LoginTime() const
+{
+    // The account does not stamp its logins yet.
+    return std::nullopt;
+}
+
+// ---- uploads -----------------------------------------------------------------------
+
+int ChilliConnectService::UserReconcileOfflineProgress(const std::shared_ptr<User>& user,
+                                                       SyncManager::PlayerProfileRequestCallback callback)
+{
+    if (!m_Initialized)
+        return -1;
+    // The account has no reconcile request yet: the progress stays owed.
+    M::LogWarning(kChannel, "The offline progress cannot be reconciled yet; it stays to be sent");
+    if (callback)
+        m_Answers.Post([callback, user] { callback(-1, user); });
+    return 0;
+}
+
+int ChilliConnectService::ChallengeUpdateGameState(const ChallengePtr& challenge,
+                                                   const SyncManager::ChallengeUpdateGameStateParams& params,
+                                                   SyncManager::ChallengeCallback callback)
+{
+    if (!m_Initialized || !m_MatchSystem)
+        return -1;
+    return m_MatchSystem->ChallengeUpdateGameState(challenge, params, std::move(callback));
+}
+
+int ChilliConnectService::ChallengeUpdateVisualStatus(const ChallengePtr& challenge,
+                                                      SyncManager::ChallengeCallback callback)
+{
+    if (!m_Initialized || !m_MatchSystem)
+        return -1;
+    return m_MatchSystem->ChallengeUpdateVisualStatus(challenge, std::move(callback));
 }
 
 } // namespace Sudoku

@@ -13,15 +13,27 @@
 // the steady clock since it came in, so moving the device's clock moves
 // nothing. Before the first one it is the device's UTC clock.
 //
-// The account, push and catalogue systems are built with the client; the
-// match system is not served yet (nullptr).
+// The account, match, push and catalogue systems are built with the
+// client.
+//
+// The remote match list: CheckRemoteChallengeListUpdate runs at most once
+// per 60 s (timed from when the last one was sent, in whole milliseconds of
+// the device's UTC clock): the head-to-head matches offered to the player,
+// then the player's own matches, then each match that changed or still
+// waits to be seen, every one parsed into the local store; players the
+// store does not know and games played elsewhere are fetched, and wins
+// completed before the current login go to the progression service.
+// "CheckRemoteChallengeListUpdate" (true / false) is sent as it starts and
+// once the full matches are asked for.
 
 #include "online/AccountSystem.h"
 #include "online/CatalogSystem.h"
 #include "online/IServiceProvider.h"
 #include "online/ISyncManager.h"
+#include "online/MatchSystem.h"
 #include "online/OfflineServices.h"
 #include "online/PushNotificationSystem.h"
+#include "online/SyncManager.h"
 #include "platform/backend/Client.h"
 #include "platform/services/Json.h"
 
@@ -39,7 +51,7 @@ class PushDelivery;
 namespace Sudoku
 {
 
-class ChilliConnectService final : public IServiceProvider
+class ChilliConnectService final : public IServiceProvider, public SyncManager::ISyncHandler
 {
   public:
     static constexpr const char* kChannel = "ChilliConnectService";
@@ -65,10 +77,25 @@ class ChilliConnectService final : public IServiceProvider
     // a reply without one, or with one that is not a date, changes nothing.
     void SetServerTime(const Platform::Json& reply);
 
-    // The remote list refresh runs once a match system is served; until
-    // then it logs its check and stops.
     void CheckRemoteChallengeListUpdate() override;
     bool IsRequestingRemoteChallengeList() const override { return m_IsRequestingRemoteChallengeList; }
+    // A refresh may start: never sent, or more than 60000 ms since.
+    bool ListChallengeTimerExpired() const;
+    void ResetChallengeListTimer();
+    static constexpr std::int64_t kChallengeListDeltaMs = 60000;
+    // A won head-to-head match completed before the login (on the server
+    // clock) goes to the progression service; none without a login time.
+    // True when it was handed over.
+    bool CheckUnclaimedWin(const ChallengePtr& challenge, std::optional<Platform::DateTime> loginTime) const;
+
+    // ---- uploads of the sync service (-1 when not initialised) ----
+    int UserReconcileOfflineProgress(const std::shared_ptr<User>& user,
+                                     SyncManager::PlayerProfileRequestCallback callback) override;
+    int ChallengeUpdateGameState(const ChallengePtr& challenge,
+                                 const SyncManager::ChallengeUpdateGameStateParams& params,
+                                 SyncManager::ChallengeCallback callback) override;
+    int ChallengeUpdateVisualStatus(const ChallengePtr& challenge,
+                                    SyncManager::ChallengeCallback callback) override;
 
     // Unwraps a cloud-script reply {"Success", "Response" | "Error"}: the
     // "Response" object, or null. No output: null without a line. A reply
@@ -82,7 +109,7 @@ class ChilliConnectService final : public IServiceProvider
     // The client (null until built) and the sub-systems.
     Platform::Backend::Client* Sdk() const { return m_ChilliConnectSdk.get(); }
     Sudoku::AccountSystem* AccountSystem() const override { return m_AccountSystem.get(); }
-    IMatchSystem* MatchSystem() const override { return nullptr; }
+    Sudoku::MatchSystem* MatchSystem() const override { return m_MatchSystem.get(); }
     Sudoku::CatalogSystem* CatalogSystem() const override { return m_CatalogSystem.get(); }
     Sudoku::PushNotificationSystem* PushNotificationSystem() const override
     {
@@ -100,12 +127,21 @@ class ChilliConnectService final : public IServiceProvider
   private:
     void Build();
     void OnConnectionStatusChanged();
+    void UpdateRemoteChallengeListRequestState(bool requesting);
+    void OnGetAvailableMatchesRequestComplete(int code, const Platform::Json* response);
+    void OnPlayerMatchesRequestComplete(int code, const Platform::Json* response);
+    void OnFullMatchRequestComplete(int code, const Platform::Json* match);
+    // The profiles the store lacks and the saved games to restore.
+    void FetchMissing(const std::vector<std::string>& players, const std::vector<std::string>& saveGames);
+    // When the current login happened (none: not stamped by the account).
+    std::optional<Platform::DateTime> LoginTime() const;
 
     Platform::Backend::ClientOptions m_Options;
     bool m_VerboseLogging = true;
     std::unique_ptr<Platform::Backend::Client> m_ChilliConnectSdk;
     std::unique_ptr<Platform::Backend::PushDelivery> m_PushDelivery;
     std::unique_ptr<Sudoku::AccountSystem> m_AccountSystem;
+    std::unique_ptr<Sudoku::MatchSystem> m_MatchSystem;
     std::unique_ptr<Sudoku::PushNotificationSystem> m_PushNotificationSystem;
     std::unique_ptr<Sudoku::CatalogSystem> m_CatalogSystem;
     InitCallback m_InitCallback;
@@ -116,7 +152,9 @@ class ChilliConnectService final : public IServiceProvider
     Platform::DateTime m_LocalTimeAtServerRequest;
     std::int64_t m_SteadyNanosAtServerRequest = 0;
     std::vector<IInitDependency*> m_InitDependencies;
+    std::int64_t m_LastChallengeListTime = -1;
     LaterAnswers m_Answers;
+    std::shared_ptr<char> m_Alive = std::make_shared<char>();
 };
 
 } // namespace Sudoku

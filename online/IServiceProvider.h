@@ -187,6 +187,40 @@ class IMatchSystem
     virtual void CreatePrivateMatch(const PuzzleData& puzzle, const PrivateMatchParams& params,
                                     MatchCallback callback) = 0;
     virtual void JoinH2HMatchRequest(const std::string& matchId, MatchCallback callback) = 0;
+
+    // The match document into the local store, filling the players met
+    // (ids, each once) and the matches whose saved game must be fetched;
+    // either list may be null. None when the document is rejected.
+    virtual ChallengePtr UpdateChallenge(const Platform::Json& match,
+                                         std::vector<std::string>* /*uniquePlayers*/,
+                                         std::vector<std::string>* /*saveGameRequests*/)
+    {
+        return UpdateChallenge(match);
+    }
+    // Re-reads a match ("GETMATCH"): (0, match) or (1, none); always 0.
+    virtual int ChallengeInfoRequest(const ChallengePtr& challenge, MatchCallback callback, int unused) = 0;
+    // Uploads the local player's hidden and results-seen flags: (0, match)
+    // or (1, none); always 0.
+    virtual int ChallengeUpdateVisualStatus(const ChallengePtr& challenge, MatchCallback callback) = 0;
+    // Restores the local player's game from the last upload ("SAVEGAMESTATE"):
+    // (0, match) or (1, none); always 0.
+    virtual int ChallengeSaveGameRequest(const std::string& matchId, MatchCallback callback) = 0;
+    // (code, the library's reply {"Matches": [...]}, or none).
+    using MatchListCallback = std::function<void(int code, const Platform::Json* response)>;
+    // The player's matches in those states: (0, reply) or (-1, none).
+    virtual void GetPlayerMatchesRequest(const std::vector<std::string>& states,
+                                         MatchListCallback callback) = 0;
+    // The waiting matches of a type offered to the player, newest first:
+    // (0, reply) or (-1, none).
+    virtual void GetPlayerAvailableMatchesRequest(const std::string& matchTypeKey, const std::string& query,
+                                                  const Platform::Json& queryParams,
+                                                  MatchListCallback callback) = 0;
+    // The player's matches on the backend that are still open, from the
+    // last player-match query: -1 before one succeeded.
+    virtual int CurrentPlayerActiveMatchCount() const { return -1; }
+    virtual bool ReachedActivePlayerMatchLimit() const { return false; }
+    // The local player's open joined head-to-head matches.
+    virtual int CurrentActiveH2HMatches() const { return 0; }
 };
 
 // A championship round to enter: the JSON text of the championship's rules

@@ -105,6 +105,43 @@ void OfflineMatchSystem::JoinH2HMatchRequest(const std::string& /*matchId*/, Mat
         m_Answers.Post([callback] { callback(-1, nullptr); });
 }
 
+int OfflineMatchSystem::ChallengeInfoRequest(const ChallengePtr& /*challenge*/, MatchCallback callback, int)
+{
+    if (callback)
+        m_Answers.Post([callback] { callback(1, nullptr); });
+    return 0;
+}
+
+int OfflineMatchSystem::ChallengeUpdateVisualStatus(const ChallengePtr& /*challenge*/, MatchCallback callback)
+{
+    if (callback)
+        m_Answers.Post([callback] { callback(1, nullptr); });
+    return 0;
+}
+
+int OfflineMatchSystem::ChallengeSaveGameRequest(const std::string& /*matchId*/, MatchCallback callback)
+{
+    if (callback)
+        m_Answers.Post([callback] { callback(1, nullptr); });
+    return 0;
+}
+
+void OfflineMatchSystem::GetPlayerMatchesRequest(const std::vector<std::string>& /*states*/,
+                                                 MatchListCallback callback)
+{
+    if (callback)
+        m_Answers.Post([callback] { callback(-1, nullptr); });
+}
+
+void OfflineMatchSystem::GetPlayerAvailableMatchesRequest(const std::string& /*matchTypeKey*/,
+                                                          const std::string& /*query*/,
+                                                          const Platform::Json& /*queryParams*/,
+                                                          MatchListCallback callback)
+{
+    if (callback)
+        m_Answers.Post([callback] { callback(-1, nullptr); });
+}
+
 void OfflineMatchSystem::LeaderboardGetScoresRequest(LeaderboardCallback callback, const std::string& /*key*/,
                                                      const std::string& /*partition*/, int /*page*/,
                                                      std::optional<Platform::DateTime> /*period*/)

@@ -18,7 +18,9 @@
 //            name calls neither callback (not authenticated); the equipped
 //            avatar logs "Not connected." and gives no callback.
 //   matches  every request fails as without a connection: creating a match
-//            (1, none), joining and reading a match (-1, none), the daily
+//            (1, none), joining and reading a match (-1, none), the match
+//            scripts (re-read, visual state, saved game) (1, none), the match
+//            lists (-1, none), the daily
 //            list (1, none, none), a reward claim (1, 0), the rules (1);
 //            no daily puzzle is written, so that request lists no id and
 //            never calls back; the leaderboard reads answer -1 with none.
@@ -80,6 +82,13 @@ class OfflineMatchSystem final : public IMatchSystem
     void CreatePrivateMatch(const PuzzleData& puzzle, const PrivateMatchParams& params,
                             MatchCallback callback) override;
     void JoinH2HMatchRequest(const std::string& matchId, MatchCallback callback) override;
+    int ChallengeInfoRequest(const ChallengePtr& challenge, MatchCallback callback, int unused) override;
+    int ChallengeUpdateVisualStatus(const ChallengePtr& challenge, MatchCallback callback) override;
+    int ChallengeSaveGameRequest(const std::string& matchId, MatchCallback callback) override;
+    void GetPlayerMatchesRequest(const std::vector<std::string>& states, MatchListCallback callback) override;
+    void GetPlayerAvailableMatchesRequest(const std::string& matchTypeKey, const std::string& query,
+                                          const Platform::Json& queryParams,
+                                          MatchListCallback callback) override;
     void LeaderboardGetScoresRequest(LeaderboardCallback callback, const std::string& key,
                                      const std::string& partition, int page,
                                      std::optional<Platform::DateTime> period) override;

@@ -216,6 +216,31 @@ class FakeMatchSystem : public IMatchSystem, public FakeReplies
         Respond([this, callback] { callback(0, match); }, [callback] { callback(-1, nullptr); });
     }
 
+    // The match scripts: Answer (0, match) or Fail (1, none); the lists
+    // Answer (0, {"Matches": []}) or Fail (-1, none).
+    std::vector<std::string> scriptRequests; // "GETMATCH <id>", ...
+    int ChallengeInfoRequest(const ChallengePtr& c, MatchCallback callback, int) override
+    {
+        return Script("GETMATCH " + (c ? c->id() : std::string()), callback);
+    }
+    int ChallengeUpdateVisualStatus(const ChallengePtr& c, MatchCallback callback) override
+    {
+        return Script("UPDATEMATCHVISUALSTATE " + (c ? c->id() : std::string()), callback);
+    }
+    int ChallengeSaveGameRequest(const std::string& id, MatchCallback callback) override
+    {
+        return Script("SAVEGAMESTATE " + id, callback);
+    }
+    void GetPlayerMatchesRequest(const std::vector<std::string>&, MatchListCallback callback) override
+    {
+        List("GetPlayerMatches", callback);
+    }
+    void GetPlayerAvailableMatchesRequest(const std::string&, const std::string&, const Platform::Json&,
+                                          MatchListCallback callback) override
+    {
+        List("QueryAvailableMatches", callback);
+    }
+
     // Leaderboard reads: Answer (0, none, key, partition); Fail -1.
     std::vector<std::string> boardReads;
     void LeaderboardGetScoresRequest(LeaderboardCallback callback, const std::string& key,
@@ -256,6 +281,26 @@ class FakeMatchSystem : public IMatchSystem, public FakeReplies
     Platform::DateTime SeasonStartDate() const override { return seasonStart; }
     Platform::DateTime SeasonEndDate() const override { return seasonEnd; }
     bool ReachedActiveH2HMatchLimit() const override { return atLimit; }
+
+  private:
+    int Script(std::string request, const MatchCallback& callback)
+    {
+        scriptRequests.push_back(std::move(request));
+        if (callback)
+            Respond([this, callback] { callback(0, match); }, [callback] { callback(1, nullptr); });
+        return 0;
+    }
+    void List(std::string request, const MatchListCallback& callback)
+    {
+        scriptRequests.push_back(std::move(request));
+        Respond(
+            [callback]
+            {
+                const Platform::Json empty = {{"Matches", Platform::Json::array()}};
+                callback(0, &empty);
+            },
+            [callback] { callback(-1, nullptr); });
+    }
 };
 
 class FakeCatalogSystem : public ICatalogSystem, public FakeReplies

@@ -8,9 +8,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/backend/MatchScripts.h"
 #include "platform/backend/SeasonScripts.h"
 #include "platform/core/Log.h"
 #include "platform/services/Clock.h"
+#include "platform/services/Resources.h"
 #include "platform/services/Unicode.h"
 
 namespace Platform::Backend
@@ -168,7 +170,14 @@ std::string CheckRawBody(std::string_view body)
 
 ServerCore::ServerCore(Options options) : m_Options(std::move(options))
 {
+    if (m_Options.rules.is_object())
+        m_Rules = m_Options.rules;
+    else if (auto loaded = Resources::LoadJson("config/backend-rules"); loaded && loaded->is_object())
+        m_Rules = *loaded;
+    else
+        Log::Warning("backend: no rules file (config/backend-rules); the scripts use their defaults");
     RegisterBuiltInScripts();
+    RegisterMatchScripts(*this);
     RegisterDailyScripts(*this);
     RegisterChampionshipScripts(*this);
 }
@@ -514,6 +523,15 @@ CREATE TABLE social_config(key TEXT PRIMARY KEY, value TEXT NOT NULL);
     // one database claims its second here first.
     {3, R"SQL(
 CREATE TABLE tick_claims(second INTEGER PRIMARY KEY);
+)SQL"},
+    // Head-to-head matches: when a match expires, and each player's last
+    // uploaded game (grids and notes stay out of the shared match document).
+    {4, R"SQL(
+ALTER TABLE matches ADD COLUMN expires_ms INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX matches_expiry ON matches(state, expires_ms);
+CREATE TABLE match_saves(
+  match_id TEXT NOT NULL REFERENCES matches(id), player_id TEXT NOT NULL REFERENCES players(id),
+  doc TEXT NOT NULL, updated_ms INTEGER NOT NULL, PRIMARY KEY(match_id, player_id));
 )SQL"},
     // The dailies of each UTC day and their claims, the championship rounds
     // and the seasons already closed.

@@ -171,6 +171,9 @@ class ServerCore
         // The board configuration GETLANDORABOARDCONFIG answers; null: the
         // packaged asset is read at each call.
         Json boardConfig = nullptr;
+        // The game rules the scripts apply (head-to-head hints, rewards,
+        // expiry); null: the packaged "config/backend-rules", read once.
+        Json rules = nullptr;
         bool create = true; // create a missing file
         // Where the social network's graph and pictures are reached: the
         // in-process host, or "<server address>/graph" over HTTP.
@@ -231,6 +234,8 @@ class ServerCore
     ServerClock& clock() { return m_Clock; }
     FaultPlan& faults() { return m_Faults; }
     ScriptRegistry& scripts() { return m_Scripts; }
+    // The rules object the scripts apply (an empty object when none loads).
+    const Json& rules() const { return m_Rules; }
 
     // Runs `body` in one transaction on the store (later modules, tests).
     void Transact(bool write, const std::function<void(Sql::Database&, std::int64_t nowMs)>& body);
@@ -295,6 +300,7 @@ class ServerCore
     void RegisterBuiltInScripts();
 
     Options m_Options;
+    Json m_Rules = Json::object();
     ServerClock m_Clock;
     FaultPlan m_Faults;
     ScriptRegistry m_Scripts;

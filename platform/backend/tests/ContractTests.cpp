@@ -322,8 +322,7 @@ TEST_P(ContractTest, EveryCallAndScriptAnswersItsKeysAndRefusesBadCalls)
     }
 
     // A script not built yet, and an unknown call.
-    Outcome missing =
-        AwaitCall(*w.a, "RunScript", Json{{"Key", "CREATERANDOMMATCH"}, {"Params", Json::object()}});
+    Outcome missing = AwaitCall(*w.a, "RunScript", Json{{"Key", "NOSUCHSCRIPT"}, {"Params", Json::object()}});
     EXPECT_EQ(missing.code, 5001);
     EXPECT_EQ(missing.error.name, "ScriptNotFound");
     EXPECT_EQ(AwaitCall(*w.a, "NoSuchCall", Json::object()).code, 1000);
