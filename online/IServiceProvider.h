@@ -85,6 +85,15 @@ struct PrivateMatchParams
     std::vector<Data::Hint::EHintType> EnabledHints;
 };
 
+// A championship round to enter: the JSON text of the championship's rules
+// (only its "Id" counts on the backend) and a freshly drawn puzzle, kept
+// when a new round is opened.
+struct FindChampionshipParams
+{
+    std::string Rules;
+    Sudoku::PuzzleData PuzzleData;
+};
+
 // Matches, dailies and championships. Cloud-script requests report failure
 // as 1, the multiplayer calls (join, full match) as -1. The state members
 // answer as a client with nothing loaded until a client overrides them:
@@ -187,6 +196,9 @@ class IMatchSystem
     virtual void CreatePrivateMatch(const PuzzleData& puzzle, const PrivateMatchParams& params,
                                     MatchCallback callback) = 0;
     virtual void JoinH2HMatchRequest(const std::string& matchId, MatchCallback callback) = 0;
+    // Enters a championship round: (0, round) or (1, none).
+    virtual void CreateOrFindChampionshipMatch(const FindChampionshipParams& params,
+                                               MatchCallback callback) = 0;
 
     // The match document into the local store, filling the players met
     // (ids, each once) and the matches whose saved game must be fetched;
@@ -221,15 +233,6 @@ class IMatchSystem
     virtual bool ReachedActivePlayerMatchLimit() const { return false; }
     // The local player's open joined head-to-head matches.
     virtual int CurrentActiveH2HMatches() const { return 0; }
-};
-
-// A championship round to enter: the JSON text of the championship's rules
-// (only its "Id" counts on the backend) and a freshly drawn puzzle, kept
-// when a new round is opened.
-struct FindChampionshipParams
-{
-    std::string Rules;
-    Sudoku::PuzzleData PuzzleData;
 };
 
 // A push notification to another player about a match.

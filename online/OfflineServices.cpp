@@ -99,6 +99,13 @@ void OfflineMatchSystem::CreatePrivateMatch(const PuzzleData& /*puzzle*/,
         m_Answers.Post([callback] { callback(1, nullptr); });
 }
 
+void OfflineMatchSystem::CreateOrFindChampionshipMatch(const FindChampionshipParams& /*params*/,
+                                                       MatchCallback callback)
+{
+    if (callback)
+        m_Answers.Post([callback] { callback(1, nullptr); });
+}
+
 void OfflineMatchSystem::JoinH2HMatchRequest(const std::string& /*matchId*/, MatchCallback callback)
 {
     if (callback)

@@ -314,7 +314,7 @@ TEST_F(Facade, InitBuildsOnceWithConsent)
     EXPECT_FALSE(facade.IsAuthenticated());
     EXPECT_FALSE(facade.DependencyReady());
     EXPECT_NE(facade.AccountSystem(), nullptr);
-    EXPECT_EQ(facade.MatchSystem(), nullptr);
+    EXPECT_NE(facade.MatchSystem(), nullptr);
     EXPECT_NE(facade.CatalogSystem(), nullptr);
     EXPECT_NE(facade.PushNotificationSystem(), nullptr);
 

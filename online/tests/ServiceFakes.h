@@ -210,6 +210,12 @@ class FakeMatchSystem : public IMatchSystem, public FakeReplies
         privates.emplace_back(params, callback);
         Respond([this, callback] { callback(0, match); }, [callback] { callback(1, nullptr); });
     }
+    std::vector<std::string> championshipEntries; // the rules texts
+    void CreateOrFindChampionshipMatch(const FindChampionshipParams& params, MatchCallback callback) override
+    {
+        championshipEntries.push_back(params.Rules);
+        Respond([this, callback] { callback(0, match); }, [callback] { callback(1, nullptr); });
+    }
     void JoinH2HMatchRequest(const std::string& id, MatchCallback callback) override
     {
         joins.emplace_back(id, callback);
