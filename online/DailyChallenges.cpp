@@ -77,9 +77,15 @@ int DailyChallenges::TakeListReply(const Json& response, std::vector<ChallengePt
     Database* db = Database::Instance();
     if (std::shared_ptr<User> user = db ? db->FindUser(db->GetLocalUserId()) : nullptr)
     {
+        bool added = false;
         for (const std::string& id : claimed)
-            user->AddClaimedDailyChallengeId(id);
-        db->UpdateUser(user);
+            if (!user->HasCompletedDailyChallenge(id))
+            {
+                user->AddClaimedDailyChallengeId(id);
+                added = true;
+            }
+        if (added)
+            db->UpdateUser(user);
     }
     for (const Json& match : *matches)
         if (match.is_object() && m_Parse)

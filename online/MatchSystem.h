@@ -177,6 +177,7 @@ class MatchSystem final : public IMatchSystem
     bool IsSeasonExpired() const override { return m_Season.IsSeasonExpired(); }
     bool SeasonClosed() const override { return m_Season.SeasonClosed(); }
     ChampionshipSeason& season() { return m_Season; }
+    DailyChallenges& dailyChallenges() { return m_DailyChallenges; }
 
     // ---- leaderboards ----
     void LeaderboardGetScoresRequest(LeaderboardCallback callback, const std::string& key,
