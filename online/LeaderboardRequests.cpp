@@ -45,6 +45,40 @@ Platform::Backend::Client* LeaderboardRequests::Client() const
     return m_ChilliConnectService ? m_ChilliConnectService->Sdk() : nullptr;
 }
 
+namespace
+{
+
+// The replies of a page or context read: the line with the caller's
+// partition and the page's numbers, or the error line and -1.
+struct PageReplies
+{
+    Platform::Backend::ResultCallback onResult;
+    Platform::Backend::ErrorCallback onError;
+};
+
+PageReplies PageCallbacks(const std::weak_ptr<char>& alive, const LeaderboardRequests::Callback& callback,
+                          const std::string& key, const std::string& partition, const char* format)
+{
+    return {[alive, callback, key, partition, format](const Platform::Json& reply)
+            {
+                if (alive.expired())
+                    return;
+                M::LogF(LeaderboardRequests::kChannel, format, partition,
+                        Platform::JsonGetInt64(reply, "Page"), Platform::JsonGetInt64(reply, "PageSize"));
+                if (callback)
+                    callback(0, &reply, key, partition);
+            },
+            [alive, callback](const Platform::Backend::Error& error)
+            {
+                if (alive.expired())
+                    return;
+                M::LogError(LeaderboardRequests::kChannel, ErrorLine(error));
+                Failed(callback, -1);
+            }};
+}
+
+} // namespace
+
 void LeaderboardRequests::LeaderboardGetScoresRequest(Callback callback, const std::string& key,
                                                       const std::string& partition, int page,
                                                       std::optional<Platform::DateTime> period)
@@ -52,25 +86,10 @@ void LeaderboardRequests::LeaderboardGetScoresRequest(Callback callback, const s
     Platform::Backend::Client* client = Client();
     if (!client)
         return;
-    std::weak_ptr<char> alive = m_Alive;
-    client->GetScores(
-        key, PartitionKey(partition), page, PeriodMillis(period),
-        [alive, callback, key, partition](const Platform::Json& reply)
-        {
-            if (alive.expired())
-                return;
-            M::LogF(kChannel, "Retrieved scores for leaderboard type: {0} page {1} pageSize {2}", partition,
-                    Platform::JsonGetInt64(reply, "Page"), Platform::JsonGetInt64(reply, "PageSize"));
-            if (callback)
-                callback(0, &reply, key, partition);
-        },
-        [alive, callback](const Platform::Backend::Error& error)
-        {
-            if (alive.expired())
-                return;
-            M::LogError(kChannel, ErrorLine(error));
-            Failed(callback, -1);
-        });
+    auto replies = PageCallbacks(m_Alive, callback, key, partition,
+                                 "Retrieved scores for leaderboard type: {0} page {1} pageSize {2}");
+    client->GetScores(key, PartitionKey(partition), page, PeriodMillis(period), std::move(replies.onResult),
+                      std::move(replies.onError));
 }
 
 void LeaderboardRequests::LeaderboardGetContextScoresRequest(Callback callback, const std::string& key,
@@ -80,26 +99,10 @@ void LeaderboardRequests::LeaderboardGetContextScoresRequest(Callback callback, 
     Platform::Backend::Client* client = Client();
     if (!client)
         return;
-    std::weak_ptr<char> alive = m_Alive;
-    client->GetScoresAroundPlayer(
-        key, PartitionKey(partition), PeriodMillis(period),
-        [alive, callback, key, partition](const Platform::Json& reply)
-        {
-            if (alive.expired())
-                return;
-            M::LogF(kChannel, "Retrieved context scores for leaderboard type: {0} page {1} pageSize {2}",
-                    partition, Platform::JsonGetInt64(reply, "Page"),
-                    Platform::JsonGetInt64(reply, "PageSize"));
-            if (callback)
-                callback(0, &reply, key, partition);
-        },
-        [alive, callback](const Platform::Backend::Error& error)
-        {
-            if (alive.expired())
-                return;
-            M::LogError(kChannel, ErrorLine(error));
-            Failed(callback, -1);
-        });
+    auto replies = PageCallbacks(m_Alive, callback, key, partition,
+                                 "Retrieved context scores for leaderboard type: {0} page {1} pageSize {2}");
+    client->GetScoresAroundPlayer(key, PartitionKey(partition), PeriodMillis(period),
+                                  std::move(replies.onResult), std::move(replies.onError));
 }
 
 void LeaderboardRequests::LeaderboardGetPlayerScoreRequest(Callback callback, const std::string& key,

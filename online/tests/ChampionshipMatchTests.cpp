@@ -5,6 +5,7 @@
 
 #include "MatchFixture.h"
 
+#include "data/User.h"
 #include "online/ChilliConnectHelper.h"
 #include "platform/backend/SeasonScripts.h"
 #include "platform/backend/Stores.h"
@@ -128,6 +129,36 @@ TEST_F(ChampionshipMatch, ARoundFromEntryToTheBoards)
     EXPECT_EQ(order, (std::vector<std::string>{m_IdA, m_IdB}));
     EXPECT_EQ(ownCode, 0);
     EXPECT_EQ(own, points);
+
+    // The season's end: A's results in the document, in the shapes the
+    // player reader takes; marked seen, they are cleared.
+    const std::int64_t nextSeason =
+        ChilliConnectHelper::GetPeriodForSeason(Matches().SeasonCounter() + 1)->EpochMillis();
+    Advance(static_cast<double>(nextSeason - Platform::Clock::EpochMillisNow()) / 1000.0 + 60);
+    m_Core->Tick();
+    Json doc = Script(*m_B, "GETPLAYERDETAILS", Json{{"ChilliConnectID", m_IdA}});
+    ASSERT_TRUE(doc.is_object());
+    const User::SeasonEndData end =
+        User::SeasonEndData::ParseFromCCData("DARK_BLUE", doc["Data"]["SeasonEndResults"]["DARK_BLUE"]);
+    EXPECT_TRUE(end.IsValid());
+    EXPECT_EQ(end.Season, Matches().SeasonCounter());
+    EXPECT_EQ(end.Rank, 1);
+    EXPECT_EQ(end.Points, points);
+    const auto stats = User::ChampionshipStats::FromCCData(&doc["ChampionshipStats"]);
+    ASSERT_TRUE(stats);
+    const auto* history = stats->GetChampionshipHistory("DARK_BLUE");
+    ASSERT_NE(history, nullptr);
+    ASSERT_EQ(history->History.size(), 1u);
+    EXPECT_EQ(history->History[0].Rank, 1);
+    bool cleared = false;
+    m_Facade->Sdk()->SetPlayerData(
+        "Data", Json{{"SeasonEndResults", {{"DARK_BLUE", nullptr}}}}, [&](const Json&) { cleared = true; },
+        [](const Platform::Backend::Error&) {});
+    Settle();
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(Script(*m_B, "GETPLAYERDETAILS",
+                       Json{{"ChilliConnectID", m_IdA}})["Data"]["SeasonEndResults"]["DARK_BLUE"]
+                    .is_null());
 
     // A lost connection empties the rules, so the home screen asks again.
     Matches().OnConnectionStatusChanged(false);

@@ -301,6 +301,9 @@ TEST_F(SeasonServices, DailyListsPuzzleWritesAndClaims)
     EXPECT_EQ(dailies.TakeListReply(unclaimed, challenges, claimed), 1);
     Json notAList = {{"ExpiryDate", now + 1000}, {"Matches", "four"}, {"Claimed", Json::array()}};
     EXPECT_EQ(dailies.TakeListReply(notAList, challenges, claimed), 1);
+    Json farExpiry = {{"ExpiryDate", 1e30}, {"Matches", Json::array()}, {"Claimed", Json::array()}};
+    EXPECT_EQ(dailies.TakeListReply(farExpiry, challenges, claimed), 1);
+    EXPECT_EQ(dailies.DailyChallengeExpiryDate().EpochMillis(), now + 1000) << "the last readable one kept";
     EXPECT_TRUE(challenges.empty());
     EXPECT_FALSE(dailies.DailyChallengesLoaded());
 
