@@ -378,6 +378,15 @@ TEST_F(SeasonServices, DailyListsPuzzleWritesAndClaims)
     EXPECT_EQ(claims[1], std::make_pair(1, 0)) << "AlreadyClaimed";
     EXPECT_EQ(claims[2], std::make_pair(1, 0)) << "Expired";
     EXPECT_TRUE(dailies.DailyChallengesExpired()) << "the next day";
+
+    // Another outcome with a score: not claimed, the score handed on.
+    m_Core->scripts().Register("CLAIMDAILYCHALLENGEREWARD", true,
+                               [](Backend::CallContext&) {
+                                   return Json{{"Outcome", "Refused"}, {"Score", 120}};
+                               });
+    claim(challenges[1]->id());
+    ASSERT_EQ(claims.size(), 4u);
+    EXPECT_EQ(claims[3], std::make_pair(1, 120));
 }
 
 TEST_F(SeasonServices, LeaderboardReadsSendThePartitionWithoutUnderscores)
