@@ -75,17 +75,12 @@ Json SeasonRules::RulesReply(const Championship& c)
 
 Json SeasonRules::RoundRules(const Championship& c)
 {
-    Json rules = Json::object();
-    rules["Id"] = c.id;
-    rules["Type"] = c.type;
-    rules["MaxPlayers"] = c.maxPlayers;
-    rules["Difficulty"] = c.options.empty() ? c.difficulty : -1;
+    Json rules = RulesReply(c);
     if (!c.options.empty())
+    {
+        rules["Difficulty"] = -1;
         rules["DifficultyOptions"] = c.options;
-    rules["Hints"] = c.hints;
-    rules["TimeLimit"] = c.timeLimitMinutes;
-    rules["EntryTime"] = c.entryTimeMinutes;
-    rules["Reward"] = c.reward;
+    }
     return rules;
 }
 
