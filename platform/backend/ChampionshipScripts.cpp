@@ -478,6 +478,7 @@ void FillBots(Sql::Database& db, std::int64_t nowMs)
         for (std::size_t i = 0; i < names.size(); ++i)
             names[i] = i;
         std::shuffle(names.begin(), names.end(), random);
+        std::int64_t botsDone = round.entryEnd;
         RewriteStateData(
             db, round.id, nowMs,
             [&](Json& stateData)
@@ -492,13 +493,17 @@ void FillBots(Sql::Database& db, std::int64_t nowMs)
                     std::string name =
                         kBotNames[names[static_cast<std::size_t>(seat - round.humans) % names.size()]];
                     bots.push_back(Json{{"id", id}, {"name", name}});
-                    pd[id] =
+                    Json entry =
                         BotEntry(random, RoundDifficulty(c), round.created, round.entryEnd, c.timeLimitMs);
+                    botsDone = std::max(botsDone, entry["EndDate"].get<std::int64_t>());
+                    pd[id] = std::move(entry);
                 }
                 pd["Bots"] = std::move(bots);
             });
-        auto done = db.Prepare("UPDATE championship_rounds SET bots_filled = 1 WHERE match_id = ?1");
-        done.Bind(1, round.id);
+        // The round can end once every bot's end date passed (or at its expiry).
+        auto done = db.Prepare(
+            "UPDATE championship_rounds SET bots_filled = 1, bots_done_ms = ?2 WHERE match_id = ?1");
+        done.Bind(1, round.id).Bind(2, botsDone);
         done.Run();
     }
 }
@@ -509,7 +514,9 @@ void EndRounds(Sql::Database& db, std::int64_t nowMs)
     if (!rules.IsUsable())
         return;
     auto st = db.Prepare("SELECT match_id, championship, season, expiry_ms FROM championship_rounds WHERE "
-                         "ended = 0 AND bots_filled = 1 ORDER BY expiry_ms, match_id LIMIT 500");
+                         "ended = 0 AND bots_filled = 1 AND (expiry_ms <= ?1 OR bots_done_ms <= ?1) "
+                         "ORDER BY expiry_ms, match_id LIMIT 500");
+    st.Bind(1, nowMs);
     struct Open
     {
         std::string id;

@@ -544,7 +544,7 @@ CREATE TABLE championship_rounds(
   match_id TEXT PRIMARY KEY REFERENCES matches(id), championship INTEGER NOT NULL, season INTEGER NOT NULL,
   created_ms INTEGER NOT NULL, entry_end_ms INTEGER NOT NULL, expiry_ms INTEGER NOT NULL,
   seats INTEGER NOT NULL, humans INTEGER NOT NULL, bots_filled INTEGER NOT NULL DEFAULT 0,
-  ended INTEGER NOT NULL DEFAULT 0);
+  bots_done_ms INTEGER NOT NULL DEFAULT 0, ended INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX championship_rounds_open ON championship_rounds(ended, championship, season);
 CREATE TABLE season_rollovers(season INTEGER PRIMARY KEY, done_ms INTEGER NOT NULL);
 CREATE INDEX scores_rank ON scores(board, partition, season, score DESC, submitted_ms, player_id);
