@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/backend/SeasonRules.h"
 #include "platform/backend/SeasonScripts.h"
 #include "platform/backend/ServerCore.h"
 #include "platform/backend/Stores.h"
@@ -84,6 +85,7 @@ BENCHMARK(BM_EnterChampionshipRound)->Unit(benchmark::kMillisecond);
 void BM_EndRoundOfTwentySeats(benchmark::State& state)
 {
     World w;
+    const SeasonRules rules = SeasonRules::From(w.core->rules());
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -109,11 +111,12 @@ void BM_EndRoundOfTwentySeats(benchmark::State& state)
                                             "VALUES(?1, 7, 200, ?2, ?2, ?3, 20, 4)");
                              st.Bind(1, match).Bind(2, now).Bind(3, now + 60 * 60 * 1000);
                              st.Run();
-                             SeasonWork::FillBots(db, now);
+                             SeasonWork::FillBots(db, rules, now);
                          });
         w.now += 60 * 60 * 1000;
         state.ResumeTiming();
-        w.core->Transact(true, [&](Sql::Database& db, std::int64_t now) { SeasonWork::EndRounds(db, now); });
+        w.core->Transact(true,
+                         [&](Sql::Database& db, std::int64_t now) { SeasonWork::EndRounds(db, rules, now); });
     }
 }
 BENCHMARK(BM_EndRoundOfTwentySeats)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -210,12 +211,10 @@ std::string OpenRound(Sql::Database& db, const SeasonRules::Championship& rules,
     return id;
 }
 
-const SeasonRules& UsableRules()
+void RequireUsable(const SeasonRules& rules)
 {
-    const SeasonRules& rules = SeasonRules::Get();
     if (!rules.IsUsable())
         throw ScriptFailure{"championship rules unavailable"};
-    return rules;
 }
 
 // ---- bots ----------------------------------------------------------------
@@ -452,9 +451,8 @@ void RollOver(Sql::Database& db, const SeasonRules& rules, std::int64_t season)
 namespace SeasonWork
 {
 
-void FillBots(Sql::Database& db, std::int64_t nowMs)
+void FillBots(Sql::Database& db, const SeasonRules& rules, std::int64_t nowMs)
 {
-    const SeasonRules& rules = SeasonRules::Get();
     if (!rules.IsUsable())
         return;
     auto st = db.Prepare("SELECT match_id, championship, seats, humans, created_ms, entry_end_ms FROM "
@@ -508,9 +506,8 @@ void FillBots(Sql::Database& db, std::int64_t nowMs)
     }
 }
 
-void EndRounds(Sql::Database& db, std::int64_t nowMs)
+void EndRounds(Sql::Database& db, const SeasonRules& rules, std::int64_t nowMs)
 {
-    const SeasonRules& rules = SeasonRules::Get();
     if (!rules.IsUsable())
         return;
     auto st = db.Prepare("SELECT match_id, championship, season, expiry_ms FROM championship_rounds WHERE "
@@ -531,9 +528,8 @@ void EndRounds(Sql::Database& db, std::int64_t nowMs)
                      nowMs);
 }
 
-void RollOverSeasons(Sql::Database& db, std::int64_t nowMs)
+void RollOverSeasons(Sql::Database& db, const SeasonRules& rules, std::int64_t nowMs)
 {
-    const SeasonRules& rules = SeasonRules::Get();
     std::int64_t current = Leaderboards::SeasonOf(nowMs);
     if (!rules.IsUsable() || current <= 0)
         return;
@@ -562,17 +558,18 @@ void RollOverSeasons(Sql::Database& db, std::int64_t nowMs)
 
 void RegisterChampionshipScripts(ServerCore& core)
 {
+    auto rules = std::make_shared<const SeasonRules>(SeasonRules::From(core.rules()));
     core.scripts().Register(
         "GETCHAMPIONSHIPRULES", false,
-        [](CallContext& c)
+        [rules](CallContext& c)
         {
             SeasonWork::IntegerParam(c.params, "Version");
-            const SeasonRules& rules = UsableRules();
+            RequireUsable(*rules);
             std::int64_t season = std::max<std::int64_t>(0, Leaderboards::SeasonOf(c.nowMs));
             std::int64_t start = SeasonWork::SeasonStartMs(season);
             std::int64_t end = start + Leaderboards::kSeasonLengthMs;
             Json list = Json::array();
-            for (const auto& championship : rules.championships)
+            for (const auto& championship : rules->championships)
                 list.push_back(SeasonRules::RulesReply(championship));
             Json reply = Json::object();
             reply["Season"] =
@@ -586,7 +583,7 @@ void RegisterChampionshipScripts(ServerCore& core)
 
     core.scripts().Register(
         "CREATEORFINDCHAMPIONSHIP", true,
-        [](CallContext& c)
+        [rules](CallContext& c)
         {
             auto sent = TryParseJson(SeasonWork::TextParam(c.params, "RulesJson", 16 * 1024));
             const std::string& puzzle = SeasonWork::TextParam(c.params, "Puzzle", 16 * 1024);
@@ -597,8 +594,8 @@ void RegisterChampionshipScripts(ServerCore& core)
             auto parsedPuzzle = TryParseJson(puzzle);
             if (!parsedPuzzle || !parsedPuzzle->is_object())
                 throw ScriptFailure{"parameter Puzzle must hold a JSON object"};
-            const SeasonRules& rules = UsableRules();
-            const auto& championship = rules.championships[id->get<std::size_t>()];
+            RequireUsable(*rules);
+            const auto& championship = rules->championships[id->get<std::size_t>()];
             if (SeasonWork::SeasonClosed(c.nowMs))
                 throw ScriptFailure{"the season is closed"};
             std::int64_t season = Leaderboards::SeasonOf(c.nowMs);
@@ -616,9 +613,12 @@ void RegisterChampionshipScripts(ServerCore& core)
             return Json{{"Match", match ? *match : Json(nullptr)}};
         });
 
-    core.AddTickHook([](Sql::Database& db, std::int64_t nowMs) { SeasonWork::FillBots(db, nowMs); });
-    core.AddTickHook([](Sql::Database& db, std::int64_t nowMs) { SeasonWork::EndRounds(db, nowMs); });
-    core.AddTickHook([](Sql::Database& db, std::int64_t nowMs) { SeasonWork::RollOverSeasons(db, nowMs); });
+    core.AddTickHook([rules](Sql::Database& db, std::int64_t nowMs)
+                     { SeasonWork::FillBots(db, *rules, nowMs); });
+    core.AddTickHook([rules](Sql::Database& db, std::int64_t nowMs)
+                     { SeasonWork::EndRounds(db, *rules, nowMs); });
+    core.AddTickHook([rules](Sql::Database& db, std::int64_t nowMs)
+                     { SeasonWork::RollOverSeasons(db, *rules, nowMs); });
 }
 
 } // namespace Platform::Backend

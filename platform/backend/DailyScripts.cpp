@@ -2,6 +2,7 @@
 // their claims.
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -59,11 +60,11 @@ void EndPastDays(Sql::Database& db, std::int64_t day, std::int64_t nowMs)
 
 // The day's dailies, made once: the first call claims the day's row (a
 // second server's insert waits for that commit and then finds the row).
-std::vector<std::string> EnsureDay(Sql::Database& db, std::int64_t day, std::int64_t nowMs)
+std::vector<std::string> EnsureDay(Sql::Database& db, const SeasonRules& rules, std::int64_t day,
+                                   std::int64_t nowMs)
 {
     if (auto ids = DayMatchIds(db, day))
         return *ids;
-    const SeasonRules& rules = SeasonRules::Get();
     if (!rules.IsUsable())
         throw ScriptFailure{"daily challenge rules unavailable"};
     auto claim = db.Prepare("INSERT INTO daily_days(day, match_ids) VALUES(?1, '[]') ON CONFLICT DO NOTHING");
@@ -107,12 +108,13 @@ Json ClaimReply(const char* outcome, std::int64_t score)
 
 void RegisterDailyScripts(ServerCore& core)
 {
+    auto rules = std::make_shared<const SeasonRules>(SeasonRules::From(core.rules()));
     core.scripts().Register("GETDAILYCHALLENGES", true,
-                            [](CallContext& c)
+                            [rules](CallContext& c)
                             {
                                 std::int64_t day = c.nowMs / kDayMs;
                                 Json matches = Json::array();
-                                for (const auto& id : EnsureDay(c.db, day, c.nowMs))
+                                for (const auto& id : EnsureDay(c.db, *rules, day, c.nowMs))
                                     if (auto match = MatchStore::Get(c.db, id))
                                         matches.push_back(std::move(*match));
                                 Json claimed = Json::array();

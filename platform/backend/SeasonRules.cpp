@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
-#include "platform/services/Resources.h"
 
 namespace Platform::Backend
 {
@@ -186,23 +185,16 @@ bool SeasonRules::Parse(const Json& doc, SeasonRules& out, std::string& why)
     return true;
 }
 
-const SeasonRules& SeasonRules::Get()
+SeasonRules SeasonRules::From(const Json& doc)
 {
-    static const SeasonRules s_Rules = []
+    SeasonRules rules;
+    std::string why;
+    if (!Parse(doc, rules, why))
     {
-        SeasonRules rules;
-        auto doc = Resources::LoadJson("config/backend-rules");
-        std::string why;
-        if (!doc)
-            Log::Error("backend: the rules asset config/backend-rules is missing or not JSON");
-        else if (!Parse(*doc, rules, why))
-        {
-            Log::Error("backend: the rules asset config/backend-rules is unusable: " + why);
-            rules = SeasonRules{};
-        }
-        return rules;
-    }();
-    return s_Rules;
+        Log::Error("backend: the daily and championship rules are unusable: " + why);
+        return SeasonRules{};
+    }
+    return rules;
 }
 
 int PlayerLevelOf(std::int64_t experience)

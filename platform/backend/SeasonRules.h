@@ -13,8 +13,10 @@
 //   "SeasonEnd": [{"MaxRank", "Badge" 0..3, "Reward"}] by rising rank, and
 //     "SeasonEndOthers" {"Badge", "Reward"} for every rank after them.
 //
-// Loaded once; a missing or malformed file is logged and leaves the rules
-// empty, so the scripts refuse instead of inventing rules.
+// Read from the server core's rules object (ServerCore::rules(): the
+// packaged file, or the rules a test hands in); a missing or malformed
+// block is logged and leaves the rules empty, so the scripts refuse instead
+// of inventing rules.
 
 #include <cstdint>
 #include <string>
@@ -69,8 +71,8 @@ struct SeasonRules
 
     // Reads the authored text; false (with why) when a block is malformed.
     static bool Parse(const Json& doc, SeasonRules& out, std::string& why);
-    // The rules of the packaged asset, read at the first call.
-    static const SeasonRules& Get();
+    // The rules of a rules object; empty (logged) when unusable.
+    static SeasonRules From(const Json& doc);
 };
 
 // The player level of a total experience by the game's curve: the span of

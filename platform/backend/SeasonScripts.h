@@ -33,6 +33,9 @@
 namespace Platform::Backend
 {
 
+struct SeasonRules;
+
+// Both read their rules from the core's rules object once.
 void RegisterDailyScripts(ServerCore& core);
 void RegisterChampionshipScripts(ServerCore& core);
 
@@ -66,11 +69,11 @@ void RewriteStateData(Sql::Database& db, const std::string& matchId, std::int64_
                       const std::function<void(Json& stateData)>& change);
 
 // The bots of a round's free seats and their entries, seeded by the round.
-void FillBots(Sql::Database& db, std::int64_t nowMs);
+void FillBots(Sql::Database& db, const SeasonRules& rules, std::int64_t nowMs);
 // Ends every round due at `nowMs`.
-void EndRounds(Sql::Database& db, std::int64_t nowMs);
+void EndRounds(Sql::Database& db, const SeasonRules& rules, std::int64_t nowMs);
 // Rolls over every past season once.
-void RollOverSeasons(Sql::Database& db, std::int64_t nowMs);
+void RollOverSeasons(Sql::Database& db, const SeasonRules& rules, std::int64_t nowMs);
 } // namespace SeasonWork
 
 } // namespace Platform::Backend

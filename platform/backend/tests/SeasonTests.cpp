@@ -17,6 +17,17 @@ namespace
 {
 
 constexpr std::int64_t kMinuteMs = 60 * 1000;
+
+// The packaged rules, as a server core reads them.
+const SeasonRules& Packaged()
+{
+    static const SeasonRules s_Rules = []
+    {
+        ServerCore core(ServerCore::Options{});
+        return SeasonRules::From(core.rules());
+    }();
+    return s_Rules;
+}
 constexpr std::int64_t kSeason = 180;
 
 // Three days into a season: championships are open.
@@ -271,7 +282,7 @@ TEST_P(SeasonTest, ARoundFillsWithBotsEndsWithPlacesAndPointsAndTheSeasonRollsOv
     auto b = rig.NewClient();
     std::string idA = Login(*a, "device-aaaa-0001");
     std::string idB = Login(*b, "device-bbbb-0002");
-    const auto& rules = SeasonRules::Get().championships.at(7);
+    const auto& rules = Packaged().championships.at(7);
 
     Json round = Response(*a, "CREATEORFINDCHAMPIONSHIP", EnterParams(7))["Match"];
     const std::string id = round["MatchID"];
@@ -319,10 +330,14 @@ TEST_P(SeasonTest, ARoundFillsWithBotsEndsWithPlacesAndPointsAndTheSeasonRollsOv
     // last bot's end date passed.
     Finish(rig, id, idA, 99999);
     Finish(rig, id, idB, 99998);
-    time.now = lastBotEnd - 1000; // another server second: a tick runs once a second
+    // Bots may have finished inside the entry window already; the round is
+    // due at the last bot's end, and a second later at the earliest (a
+    // tick runs once a server second).
+    const std::int64_t due = std::max(lastBotEnd, time.now.load() + 1000);
+    time.now = due - 1000;
     rig.core().Tick();
     EXPECT_EQ(AwaitCall(*a, "GetMatch", Json{{"MatchID", id}}).result["Match"]["State"], "IN_PROGRESS");
-    time.now = lastBotEnd;
+    time.now = due;
     rig.core().Tick();
     Json done = AwaitCall(*a, "GetMatch", Json{{"MatchID", id}}).result["Match"];
     EXPECT_EQ(done["State"], "COMPLETED");
@@ -330,9 +345,9 @@ TEST_P(SeasonTest, ARoundFillsWithBotsEndsWithPlacesAndPointsAndTheSeasonRollsOv
     ASSERT_EQ(results.size(), static_cast<std::size_t>(rules.maxPlayers));
     EXPECT_EQ(results[0]["ChilliConnectID"], idA);
     EXPECT_EQ(results[0]["Place"], 1);
-    EXPECT_EQ(results[0]["RoundPoints"], SeasonRules::Get().PointsFor(1));
+    EXPECT_EQ(results[0]["RoundPoints"], Packaged().PointsFor(1));
     EXPECT_EQ(results[1]["ChilliConnectID"], idB);
-    EXPECT_EQ(results[1]["RoundPoints"], SeasonRules::Get().PointsFor(2));
+    EXPECT_EQ(results[1]["RoundPoints"], Packaged().PointsFor(2));
     Json docA = Document(rig, idA);
     EXPECT_EQ(docA["Data"]["Experience"], rules.reward);
     EXPECT_EQ(docA["ChampionshipStats"]["Played"][7], 1);
@@ -346,12 +361,12 @@ TEST_P(SeasonTest, ARoundFillsWithBotsEndsWithPlacesAndPointsAndTheSeasonRollsOv
             .result;
     ASSERT_EQ(page["Scores"].size(), 2u);
     EXPECT_EQ(page["Scores"][0]["ChilliConnectID"], idA);
-    EXPECT_EQ(page["Scores"][0]["Score"], SeasonRules::Get().PointsFor(1));
+    EXPECT_EQ(page["Scores"][0]["Score"], Packaged().PointsFor(1));
     EXPECT_EQ(page["Scores"][0]["Data"]["PlayerLevel"], PlayerLevelOf(rules.reward));
     Json allTime = AwaitCall(*b, "GetPlayerScore",
                              Json{{"LeaderboardKey", "ALL_TIME_LEADERBOARD"}, {"Partition", "DARKBLUE"}})
                        .result;
-    EXPECT_EQ(allTime["Score"]["Score"], SeasonRules::Get().PointsFor(2));
+    EXPECT_EQ(allTime["Score"]["Score"], Packaged().PointsFor(2));
 
     // The season's end: C's round times out without points; the roll-over
     // gives A and B their results once.
@@ -361,14 +376,12 @@ TEST_P(SeasonTest, ARoundFillsWithBotsEndsWithPlacesAndPointsAndTheSeasonRollsOv
     rig.core().Tick();
     Json rolled = Document(rig, idA);
     EXPECT_EQ(rolled["Data"]["SeasonEndResults"]["DARK_BLUE"],
-              Json::array({kSeason, 1, SeasonRules::Get().PointsFor(1), SeasonRules::Get().TierFor(1).badge,
-                           SeasonRules::Get().TierFor(1).reward}));
-    EXPECT_EQ(rolled["Data"]["Experience"], rules.reward + SeasonRules::Get().TierFor(1).reward);
+              Json::array({kSeason, 1, Packaged().PointsFor(1), Packaged().TierFor(1).badge,
+                           Packaged().TierFor(1).reward}));
+    EXPECT_EQ(rolled["Data"]["Experience"], rules.reward + Packaged().TierFor(1).reward);
     EXPECT_EQ(rolled["ChampionshipStats"]["History"]["DARK_BLUE"],
-              Json::array({Json::array(
-                  {kSeason, 1, SeasonRules::Get().PointsFor(1), SeasonRules::Get().TierFor(1).badge})}));
-    EXPECT_EQ(rolled["ChampionshipStats"]["Badges"][SeasonRules::Get().TierFor(1).badge],
-              Json::array({kSeason}));
+              Json::array({Json::array({kSeason, 1, Packaged().PointsFor(1), Packaged().TierFor(1).badge})}));
+    EXPECT_EQ(rolled["ChampionshipStats"]["Badges"][Packaged().TierFor(1).badge], Json::array({kSeason}));
     EXPECT_EQ(Document(rig, idB)["Data"]["SeasonEndResults"]["DARK_BLUE"][1], 2);
     EXPECT_FALSE(Document(rig, idC)["Data"]["SeasonEndResults"].contains("DARK_BLUE"));
     time.now += 1000;
@@ -381,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(Transports, SeasonTest, ::testing::Values(Transport::In
 
 TEST(SeasonRules, ThePackagedRulesAndTheLevelCurve)
 {
-    const SeasonRules& rules = SeasonRules::Get();
+    const SeasonRules& rules = Packaged();
     ASSERT_TRUE(rules.IsUsable());
     EXPECT_EQ(rules.championships[1].partition, "LIGHTBLUE");
     EXPECT_EQ(rules.PointsFor(0), 0);
