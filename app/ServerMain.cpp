@@ -3,6 +3,7 @@
 //
 //   landora-server --port N --db FILE [--db-connections N] [--clock-offset S] [--latency-ms A[-B]]
 //                  [--board-config FILE] [--social-seed FILE] [--data-dir DIR] [--set KEY=VALUE]...
+//                  [--rules FILE]
 //
 // Binds 127.0.0.1 only. With --port 0 it takes a free port. Its first line
 // on stdout is "landora-server listening on 127.0.0.1:<port>". SIGINT and
@@ -47,7 +48,7 @@ int Usage(const std::string& why)
               << "usage: landora-server --port N --db FILE [--db-connections N] [--clock-offset SECONDS]\n"
               << "                      [--latency-ms A[-B]] [--board-config FILE] [--social-seed FILE]\n"
               << "                      [--data-dir DIR] [--settings-file FILE]\n"
-              << "                      [--set KEY=VALUE]...\n";
+              << "                      [--set KEY=VALUE]... [--rules FILE]\n";
     return 2;
 }
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     int latencyMin = 0;
     int latencyMax = 0;
     std::string boardConfigFile;
+    std::string rulesFile;
     std::string socialSeedFile;
     for (std::size_t i = 0; i < args.size(); ++i)
     {
@@ -141,6 +143,11 @@ int main(int argc, char** argv)
             if (!value(boardConfigFile))
                 return Usage("--board-config needs a file");
         }
+        else if (a == "--rules")
+        {
+            if (!value(rulesFile))
+                return Usage("--rules needs a file");
+        }
         else
             return Usage("unknown option " + a);
     }
@@ -162,6 +169,15 @@ int main(int argc, char** argv)
         if (!config || !config->is_object())
             return Usage("--board-config " + boardConfigFile + " is not a JSON object");
         options.boardConfig = *config;
+    }
+    if (!rulesFile.empty())
+    {
+        // The game rules the scripts apply, instead of the packaged ones.
+        auto text = Files::ReadText(rulesFile);
+        auto rules = text ? TryParseJson(*text) : std::nullopt;
+        if (!rules || !rules->is_object())
+            return Usage("--rules " + rulesFile + " is not a JSON object");
+        options.rules = *rules;
     }
 
     options.friendsWithAll = Settings::GetBool("social.server.friendsWithAll", true);

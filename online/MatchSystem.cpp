@@ -88,13 +88,26 @@ Platform::DateTime FromEpochMs(std::int64_t ms)
     return SudokuUtils::DateTimeFromEpoch(ms);
 }
 
+// The answer of a request that failed: (code, none), when a callback was
+// given.
+template <class Callback> std::function<void()> Failure(Callback callback, int code)
+{
+    return [callback = std::move(callback), code]
+    {
+        if (callback)
+            callback(code, nullptr);
+    };
+}
+
 } // namespace
 
 // ---- set-up -------------------------------------------------------------------
 
 MatchSystem::~MatchSystem()
 {
-    if (Database* db = Database::Instance(); db && m_ChallengeUpdatedSubscription != 0)
+    // Only from the store subscribed to (a later store has ids of its own).
+    if (Database* db = Database::Instance();
+        db && db == m_SubscribedStore && m_ChallengeUpdatedSubscription != 0)
         db->ChallengeUpdated.Remove(m_ChallengeUpdatedSubscription);
 }
 
@@ -107,8 +120,9 @@ void MatchSystem::Initialize(ChilliConnectService* service)
     CheckLocalActiveH2HMatches();
     if (Database* db = Database::Instance())
     {
-        if (m_ChallengeUpdatedSubscription != 0)
+        if (m_ChallengeUpdatedSubscription != 0 && db == m_SubscribedStore)
             db->ChallengeUpdated.Remove(m_ChallengeUpdatedSubscription);
+        m_SubscribedStore = db;
         std::weak_ptr<char> alive = m_Alive;
         m_ChallengeUpdatedSubscription = db->ChallengeUpdated.Add(
             [this, alive](const ChallengePtr& challenge)
@@ -211,8 +225,7 @@ void MatchSystem::CreateRandomMatch(const PuzzleData& puzzle, const MatchmakingP
     {
         M::LogWarning(kChannel, "Matchmaking already in progress.");
         // Refused, not lost: the caller hears it failed.
-        if (callback)
-            Later([callback] { callback(1, nullptr); });
+        Later(Failure(callback, 1));
         return;
     }
     m_Matchmaking = true;
@@ -267,41 +280,47 @@ void MatchSystem::CreatePrivateMatch(const PuzzleData& puzzle, const PrivateMatc
             if (callback)
                 callback(challenge ? 0 : 1, challenge);
         },
-        [callback]
-        {
-            if (callback)
-                callback(1, nullptr);
-        });
+        Failure(callback, 1));
 }
 
 // ---- the library's match calls --------------------------------------------------------
 
-namespace
+void MatchSystem::CallLibrary(const std::string& name, const LibraryCall& send,
+                              std::function<void(const Json& result)> onResult, std::function<void()> onError)
 {
-std::string ErrorText(const Platform::Backend::Error& error)
-{
-    return error.name + " - " + error.description + " - " +
-           (error.data.is_null() ? "" : Platform::ToJsonText(error.data));
+    Platform::Backend::Client* client = m_ChilliConnectService ? m_ChilliConnectService->Sdk() : nullptr;
+    if (!client)
+    {
+        Later(onError);
+        return;
+    }
+    std::weak_ptr<char> alive = m_Alive;
+    send(
+        *client,
+        [alive, onResult](const Json& result)
+        {
+            if (!alive.expired())
+                onResult(result);
+        },
+        [alive, name, onError](const Platform::Backend::Error& error)
+        {
+            if (alive.expired())
+                return;
+            M::LogF(kChannel, name + " error. {0} - {1} - {2}", error.name, error.description,
+                    error.data.is_null() ? std::string() : Platform::ToJsonText(error.data));
+            onError();
+        });
 }
-} // namespace
 
 void MatchSystem::JoinH2HMatchRequest(const std::string& matchId, MatchCallback callback)
 {
     M::Log(kChannel, "JoinH2HMatchRequest");
-    Platform::Backend::Client* client = m_ChilliConnectService ? m_ChilliConnectService->Sdk() : nullptr;
-    if (!client)
-    {
-        if (callback)
-            Later([callback] { callback(-1, nullptr); });
-        return;
-    }
-    std::weak_ptr<char> alive = m_Alive;
-    client->JoinMatch(
-        matchId,
-        [this, alive, callback](const Json& result)
+    CallLibrary(
+        "JoinH2HMatchRequest",
+        [matchId](Platform::Backend::Client& client, auto ok, auto err)
+        { client.JoinMatch(matchId, ok, err); },
+        [this, callback](const Json& result)
         {
-            if (alive.expired())
-                return;
             const Json* match = ObjectMember(result, "Match");
             ChallengePtr challenge;
             if (match)
@@ -313,64 +332,34 @@ void MatchSystem::JoinH2HMatchRequest(const std::string& matchId, MatchCallback 
             if (callback)
                 callback(challenge ? 0 : -1, challenge);
         },
-        [alive, callback](const Platform::Backend::Error& error)
-        {
-            if (alive.expired())
-                return;
-            M::LogF(kChannel, "JoinH2HMatchRequest error. {0}", ErrorText(error));
-            if (callback)
-                callback(-1, nullptr);
-        });
+        Failure(callback, -1));
 }
 
 void MatchSystem::GetFullPlayerMatchRequest(const std::string& matchId, FullMatchCallback callback)
 {
     M::Log(kChannel, "GetFullPlayerMatchRequest id " + matchId);
-    Platform::Backend::Client* client = m_ChilliConnectService ? m_ChilliConnectService->Sdk() : nullptr;
-    if (!client)
-    {
-        if (callback)
-            Later([callback] { callback(-1, nullptr); });
-        return;
-    }
-    std::weak_ptr<char> alive = m_Alive;
-    client->GetMatch(
-        matchId,
-        [alive, callback](const Json& result)
+    CallLibrary(
+        "GetFullPlayerMatchRequest",
+        [matchId](Platform::Backend::Client& client, auto ok, auto err)
+        { client.GetMatch(matchId, ok, err); },
+        [callback](const Json& result)
         {
-            if (alive.expired())
-                return;
             M::Log(kChannel, "GetFullPlayerMatchRequest success");
             if (callback)
                 callback(0, ObjectMember(result, "Match"));
         },
-        [alive, callback](const Platform::Backend::Error& error)
-        {
-            if (alive.expired())
-                return;
-            M::LogF(kChannel, "GetFullPlayerMatchRequest error. {0}", ErrorText(error));
-            if (callback)
-                callback(-1, nullptr);
-        });
+        Failure(callback, -1));
 }
 
 void MatchSystem::GetPlayerMatchesRequest(const std::vector<std::string>& states, MatchListCallback callback)
 {
     M::Log(kChannel, "GetPlayerMatchesRequest");
-    Platform::Backend::Client* client = m_ChilliConnectService ? m_ChilliConnectService->Sdk() : nullptr;
-    if (!client)
-    {
-        if (callback)
-            Later([callback] { callback(-1, nullptr); });
-        return;
-    }
-    std::weak_ptr<char> alive = m_Alive;
-    client->GetPlayerMatches(
-        states,
-        [this, alive, callback](const Json& result)
+    CallLibrary(
+        "GetPlayerMatchesRequest",
+        [states](Platform::Backend::Client& client, auto ok, auto err)
+        { client.GetPlayerMatches(states, ok, err); },
+        [this, callback](const Json& result)
         {
-            if (alive.expired())
-                return;
             int active = 0;
             if (const Json* matches = ListMember(result, "Matches"))
                 for (const auto& match : *matches)
@@ -381,47 +370,25 @@ void MatchSystem::GetPlayerMatchesRequest(const std::vector<std::string>& states
             if (callback)
                 callback(0, &result);
         },
-        [alive, callback](const Platform::Backend::Error& error)
-        {
-            if (alive.expired())
-                return;
-            M::LogF(kChannel, "GetPlayerMatchesRequest error. {0}", ErrorText(error));
-            if (callback)
-                callback(-1, nullptr);
-        });
+        Failure(callback, -1));
 }
 
 void MatchSystem::GetPlayerAvailableMatchesRequest(const std::string& matchTypeKey, const std::string& query,
                                                    const Json& queryParams, MatchListCallback callback)
 {
     M::Log(kChannel, "GetPlayerAvailableMatchesRequest");
-    Platform::Backend::Client* client = m_ChilliConnectService ? m_ChilliConnectService->Sdk() : nullptr;
-    if (!client)
-    {
-        if (callback)
-            Later([callback] { callback(-1, nullptr); });
-        return;
-    }
-    std::weak_ptr<char> alive = m_Alive;
     const Json sort = Json::array({Json{{"Field", "DateCreated"}, {"Direction", "Desc"}}});
-    client->QueryAvailableMatches(
-        matchTypeKey, query, queryParams, sort,
-        [alive, callback](const Json& result)
+    CallLibrary(
+        "GetPlayerAvailableMatchesRequest",
+        [=](Platform::Backend::Client& client, auto ok, auto err)
+        { client.QueryAvailableMatches(matchTypeKey, query, queryParams, sort, ok, err); },
+        [callback](const Json& result)
         {
-            if (alive.expired())
-                return;
             M::Log(kChannel, "GetPlayerAvailableMatchesRequest success");
             if (callback)
                 callback(0, &result);
         },
-        [alive, callback](const Platform::Backend::Error& error)
-        {
-            if (alive.expired())
-                return;
-            M::LogF(kChannel, "GetPlayerAvailableMatchesRequest error. {0}", ErrorText(error));
-            if (callback)
-                callback(-1, nullptr);
-        });
+        Failure(callback, -1));
 }
 
 // ---- match scripts ------------------------------------------------------------------
@@ -447,11 +414,7 @@ int MatchSystem::ChallengeInfoRequest(const ChallengePtr& challenge, MatchCallba
             if (callback)
                 callback(parsed ? 0 : 1, parsed);
         },
-        [callback]
-        {
-            if (callback)
-                callback(1, nullptr);
-        });
+        Failure(callback, 1));
     return 0;
 }
 
@@ -459,8 +422,7 @@ int MatchSystem::ChallengeUpdateVisualStatus(const ChallengePtr& challenge, Matc
 {
     if (!challenge)
     {
-        if (callback)
-            Later([callback] { callback(1, nullptr); });
+        Later(Failure(callback, 1));
         return 0;
     }
     auto game = challenge->game();
@@ -483,11 +445,7 @@ int MatchSystem::ChallengeUpdateVisualStatus(const ChallengePtr& challenge, Matc
             if (callback)
                 callback(0, challenge);
         },
-        [callback]
-        {
-            if (callback)
-                callback(1, nullptr);
-        });
+        Failure(callback, 1));
     return 0;
 }
 
@@ -497,8 +455,7 @@ int MatchSystem::ChallengeUpdateGameState(const ChallengePtr& challenge,
 {
     if (!challenge)
     {
-        if (callback)
-            Later([callback] { callback(1, nullptr); });
+        Later(Failure(callback, 1));
         return 0;
     }
     Json p = Json::object();
@@ -534,11 +491,7 @@ int MatchSystem::ChallengeUpdateGameState(const ChallengePtr& challenge,
             if (callback)
                 callback(parsed ? 0 : 1, parsed);
         },
-        [callback]
-        {
-            if (callback)
-                callback(1, nullptr);
-        });
+        Failure(callback, 1));
     return 0;
 }
 
@@ -631,11 +584,7 @@ int MatchSystem::ChallengeSaveGameRequest(const std::string& matchId,
             if (callback)
                 callback(0, challenge);
         },
-        [callback]
-        {
-            if (callback)
-                callback(1, nullptr);
-        });
+        Failure(callback, 1));
     return 0;
 }
 
@@ -842,6 +791,9 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
     }
 
     // 7. Write-through off for the whole parse.
+    // A known match read again unchanged (most of a refresh) is not
+    // written again.
+    const std::string before = isNew ? std::string() : challenge->ToJsonText();
     if (isNew)
         challenge = db->CreateChallenge(id);
     challenge->SetInstantSave(false);
@@ -857,18 +809,22 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
     challenge->SetChallengerId(challengerId);
     challenge->SetIssuedByUser(!challengerId.empty() && challengerId == localId);
 
-    auto storeUser = [&](const std::string& playerId, const std::function<void(User&)>& fill)
+    // A player's record: written only when it is new or changed (each
+    // write is a file of its own).
+    auto storeUser = [&](const std::string& playerId, const std::optional<std::string>& name)
     {
         std::shared_ptr<User> user = db->FindUser(playerId);
-        if (!user)
+        const bool isNew = !user;
+        if (isNew)
         {
             user = std::make_shared<User>();
             user->SetId(playerId);
         }
-        fill(*user);
-        if (playerId != localId)
-            user->AddChallenge(id);
-        db->UpdateUser(user);
+        if (name && user->displayName() != *name)
+            user->SetDisplayName(*name); // a stored record writes itself
+        const bool added = playerId != localId && user->AddChallenge(id);
+        if (isNew || added)
+            db->UpdateUser(user);
     };
 
     // 9. Joined players.
@@ -892,7 +848,7 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
             humans.push_back(playerId);
             if (uniquePlayers)
                 AddUnique(*uniquePlayers, playerId);
-            storeUser(playerId, [&](User& user) { user.SetDisplayName(name); });
+            storeUser(playerId, name);
         }
     // 10. The invited player (head-to-head).
     if (type == ChallengeType::REGULAR && !challengedId.empty() &&
@@ -903,12 +859,10 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
         humans.push_back(challengedId);
         if (uniquePlayers)
             AddUnique(*uniquePlayers, challengedId);
-        storeUser(challengedId,
-                  [&](User& user)
-                  {
-                      if (user.displayName().empty())
-                          user.SetDisplayName("Opponent");
-                  });
+        // A record made here is named "Opponent" until the player's own
+        // name arrives.
+        const bool known = db->FindUser(challengedId) != nullptr;
+        storeUser(challengedId, known ? std::nullopt : std::optional<std::string>("Opponent"));
     }
     // 11. The local player first.
     if (localPosition != 0)
@@ -937,15 +891,20 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
             if (uniquePlayers)
                 AddUnique(*uniquePlayers, *botId);
             std::shared_ptr<User> user = db->FindUser(*botId);
-            if (!user)
+            const bool isNew = !user;
+            if (isNew)
             {
                 user = std::make_shared<User>();
                 user->SetId(*botId);
                 user->SetDefaultAvatar();
             }
-            user->SetUserName(name.value_or(""));
-            user->SetDisplayName(name.value_or(""));
-            db->UpdateUser(user);
+            const std::string botName = name.value_or("");
+            if (isNew || user->userName() != botName || user->displayName() != botName)
+            {
+                user->SetUserName(botName);
+                user->SetDisplayName(botName);
+                db->UpdateUser(user);
+            }
         }
     }
     challenge->SetBotPlayerIds(botIds);
@@ -1037,7 +996,7 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
                 if (auto seen = BoolMember(*mine, "SeenResult"); seen && *seen != game->seenResults())
                     game->SetSeenResults(*seen);
             }
-            if (game->visualStatus() == Game::VisualStatus::COMPLETE_UNSEEN)
+            if (game->hidden() && game->visualStatus() == Game::VisualStatus::COMPLETE_UNSEEN)
                 game->SetHidden(false);
             game->SetInstantSave(wasInstant);
         }
@@ -1057,7 +1016,8 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
 
     // 23. One save.
     challenge->SetInstantSave(true);
-    challenge->Save(SyncType::NONE, false);
+    if (isNew || challenge->ToJsonText() != before)
+        challenge->Save(SyncType::NONE, false);
     return challenge;
 }
 

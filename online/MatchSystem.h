@@ -32,6 +32,7 @@
 #include "online/LeaderboardRequests.h"
 #include "online/OfflineServices.h"
 #include "online/SyncManager.h"
+#include "platform/backend/Client.h"
 #include "platform/services/Json.h"
 
 #include <cstdint>
@@ -45,6 +46,7 @@ namespace Sudoku
 
 class ChilliConnectService;
 class Challenge;
+class Database;
 enum class ChallengeType : std::int32_t;
 
 class MatchSystem final : public IMatchSystem
@@ -204,6 +206,14 @@ class MatchSystem final : public IMatchSystem
     // script failure), `onError` the transport error (after its log line).
     void RunScript(const std::string& key, const Platform::Json& params, ReplyHandler onReply,
                    std::function<void()> onError);
+    using LibraryCall =
+        std::function<void(Platform::Backend::Client& client, Platform::Backend::ResultCallback ok,
+                           Platform::Backend::ErrorCallback err)>;
+    // Sends one of the library's match calls: `onResult` gets the reply; a
+    // transport error is logged ("<name> error. code - description - data")
+    // and gives `onError`, as does a facade without a client (later).
+    void CallLibrary(const std::string& name, const LibraryCall& send,
+                     std::function<void(const Platform::Json&)> onResult, std::function<void()> onError);
     // Posts the answer for a later frame (a refusal made inside the call).
     void Later(std::function<void()> answer) { m_Answers.Post(std::move(answer)); }
     ChallengePtr Parse(const Platform::Json& match, std::vector<std::string>* uniquePlayers,
@@ -217,6 +227,7 @@ class MatchSystem final : public IMatchSystem
     std::vector<std::string> m_CurrentActiveH2HList;
     bool m_Matchmaking = false;
     int m_ChallengeUpdatedSubscription = 0;
+    Database* m_SubscribedStore = nullptr;
     DailyChallenges m_DailyChallenges;
     ChampionshipSeason m_Season;
     LeaderboardRequests m_Leaderboards;

@@ -304,6 +304,24 @@ TEST_F(MatchRequests, ASavedGameRestoresOnlyWholeGrids)
     EXPECT_EQ(game->lastValidGridNotes(), std::vector<std::uint16_t>(81, 1));
     EXPECT_EQ(game->gameTime(), 9000);
     EXPECT_EQ(game->score(), 40);
+
+    // A local game without a puzzle cannot take the save: it goes, and the
+    // caller hears the failure.
+    ChallengePtr daily = Matches().UpdateChallenge(Json{{"MatchID", "nopuzzle01"},
+                                                        {"MatchTypeKey", "DAILYCHALLENGE"},
+                                                        {"State", "IN_PROGRESS"},
+                                                        {"StateData", Json{{"Rules", Json::object()}}}});
+    ASSERT_NE(daily, nullptr);
+    m_Core->scripts().Register("SAVEGAMESTATE", false,
+                               [save](Platform::Backend::CallContext&) {
+                                   return Json{{"MatchID", "nopuzzle01"}, {"SaveGame", save}};
+                               });
+    Answer none;
+    Matches().ChallengeSaveGameRequest("nopuzzle01", none.Callback());
+    Settle();
+    EXPECT_EQ(none.calls, 1);
+    EXPECT_EQ(none.code, 1);
+    EXPECT_EQ(Db().FindChallenge("nopuzzle01"), nullptr);
 }
 
 TEST_F(MatchRequests, AVisualChangeMadeWhileItsUploadTravelsIsSentAgain)
