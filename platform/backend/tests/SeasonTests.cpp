@@ -368,20 +368,32 @@ TEST_P(SeasonTest, ARoundFillsWithBotsEndsWithPlacesAndPointsAndTheSeasonRollsOv
                        .result;
     EXPECT_EQ(allTime["Score"]["Score"], Packaged().PointsFor(2));
 
-    // The season's end: C's round times out without points; the roll-over
-    // gives A and B their results once.
+    // A enters again and takes the seat left in C's round; A finishes, C
+    // does not: at its expiry the round times out, A first, and A's points
+    // add up on the season's board.
+    time.now = due + kMinuteMs;
+    const std::string second = Response(*a, "CREATEORFINDCHAMPIONSHIP", EnterParams(7))["Match"]["MatchID"];
+    EXPECT_NE(second, id);
+    Finish(rig, second, idA, 99997);
+
+    // The season's end: the roll-over gives A and B their results once.
     time.now = SeasonWork::SeasonStartMs(kSeason + 1) + kMinuteMs;
     rig.core().Tick();
     time.now += 1000;
     rig.core().Tick();
+    Json timedOut = AwaitCall(*c, "GetMatch", Json{{"MatchID", second}}).result["Match"];
+    EXPECT_EQ(timedOut["State"], "TIMEOUT");
+    EXPECT_EQ(timedOut["OutcomeData"]["Results"][0]["ChilliConnectID"], idA);
+    const int points = 2 * Packaged().PointsFor(1);
+    const auto tier = Packaged().TierFor(1);
     Json rolled = Document(rig, idA);
     EXPECT_EQ(rolled["Data"]["SeasonEndResults"]["DARK_BLUE"],
-              Json::array({kSeason, 1, Packaged().PointsFor(1), Packaged().TierFor(1).badge,
-                           Packaged().TierFor(1).reward}));
-    EXPECT_EQ(rolled["Data"]["Experience"], rules.reward + Packaged().TierFor(1).reward);
+              Json::array({kSeason, 1, points, tier.badge, tier.reward}));
+    EXPECT_EQ(rolled["Data"]["Experience"], 2 * rules.reward + tier.reward);
     EXPECT_EQ(rolled["ChampionshipStats"]["History"]["DARK_BLUE"],
-              Json::array({Json::array({kSeason, 1, Packaged().PointsFor(1), Packaged().TierFor(1).badge})}));
-    EXPECT_EQ(rolled["ChampionshipStats"]["Badges"][Packaged().TierFor(1).badge], Json::array({kSeason}));
+              Json::array({Json::array({kSeason, 1, points, tier.badge})}));
+    EXPECT_EQ(rolled["ChampionshipStats"]["Badges"][tier.badge], Json::array({kSeason}));
+    EXPECT_EQ(rolled["ChampionshipStats"]["Played"][7], 2);
     EXPECT_EQ(Document(rig, idB)["Data"]["SeasonEndResults"]["DARK_BLUE"][1], 2);
     EXPECT_FALSE(Document(rig, idC)["Data"]["SeasonEndResults"].contains("DARK_BLUE"));
     time.now += 1000;
