@@ -2,6 +2,10 @@
 // The backend protocol's names: leaderboard and match type keys, the keys of
 // the cloud scripts the app runs, and the form display names travel in.
 
+#include "platform/services/DateTime.h"
+
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +19,17 @@ struct ChilliConnectHelper
     static constexpr const char* H2H_CHALLENGE_KEY = "H2HCHALLENGE";
     static constexpr const char* DAILY_CHALLENGE_KEY = "DAILYCHALLENGE";
     static constexpr const char* CHAMPIONSHIP_CHALLENGE_KEY = "CHAMPIONSHIPCHALLENGE";
+
+    // Season 0 starts at 30 September 2020, 00:00 UTC (the backend's first
+    // season); every season lasts SEASON_DURATION days.
+    static constexpr std::int64_t RELEASE_TIME_MS = 1601424000000;
+    static constexpr int SEASON_DURATION = 7;
+    // The start of a season: the period of that season's leaderboard.
+    static std::optional<Platform::DateTime> GetPeriodForSeason(int season)
+    {
+        return Platform::DateTime::FromEpochMillis(RELEASE_TIME_MS) +
+               Platform::TimeSpan::FromTicks(std::int64_t{season} * SEASON_DURATION * Platform::kTicksPerDay);
+    }
 
     // The cloud scripts of the app.
     struct CloudScript

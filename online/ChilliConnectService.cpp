@@ -73,6 +73,8 @@ ChilliConnectService::~ChilliConnectService()
     }
     m_MatchSystem.reset();
     m_AccountSystem.reset();
+    m_PushNotificationSystem.reset();
+    m_CatalogSystem.reset();
     m_PushDelivery.reset(); // before the client it polls
 }
 
@@ -124,6 +126,10 @@ void ChilliConnectService::Build()
     m_MatchSystem->Initialize(this);
     // The records stamp their changes with this clock.
     ServerTime::SetProvider([this] { return std::optional<Platform::DateTime>(GetCorrectedServerTime()); });
+    m_PushNotificationSystem = std::make_unique<Sudoku::PushNotificationSystem>();
+    m_PushNotificationSystem->Initialize(this);
+    m_CatalogSystem = std::make_unique<Sudoku::CatalogSystem>();
+    m_CatalogSystem->Initialize(this);
     m_ChilliConnectSdk->SetSessionExpiredHandler(
         [this]
         {

@@ -13,9 +13,9 @@
 // the steady clock since it came in, so moving the device's clock moves
 // nothing. Before the first one it is the device's UTC clock.
 //
-// The account and match systems are built with the client; the catalogue
-// and push sub-systems are not served yet and answer as offline (nullptr).
-// A session the backend says has expired makes the account log in again.
+// The account, match, push and catalogue systems are built with the
+// client. A session the backend says has expired makes the account log in
+// again.
 //
 // The remote match list: CheckRemoteChallengeListUpdate runs at most once
 // per 60 s (timed from when the last one was sent, in whole milliseconds of
@@ -28,10 +28,12 @@
 // once the full matches are asked for.
 
 #include "online/AccountSystem.h"
+#include "online/CatalogSystem.h"
 #include "online/IServiceProvider.h"
 #include "online/ISyncManager.h"
 #include "online/MatchSystem.h"
 #include "online/OfflineServices.h"
+#include "online/PushNotificationSystem.h"
 #include "online/SyncManager.h"
 #include "platform/backend/Client.h"
 #include "platform/services/Json.h"
@@ -109,8 +111,11 @@ class ChilliConnectService final : public IServiceProvider, public SyncManager::
     Platform::Backend::Client* Sdk() const { return m_ChilliConnectSdk.get(); }
     Sudoku::AccountSystem* AccountSystem() const override { return m_AccountSystem.get(); }
     Sudoku::MatchSystem* MatchSystem() const override { return m_MatchSystem.get(); }
-    ICatalogSystem* CatalogSystem() const override { return nullptr; }
-    IPushNotificationSystem* PushNotificationSystem() const override { return nullptr; }
+    Sudoku::CatalogSystem* CatalogSystem() const override { return m_CatalogSystem.get(); }
+    Sudoku::PushNotificationSystem* PushNotificationSystem() const override
+    {
+        return m_PushNotificationSystem.get();
+    }
 
     // The sync service's offline-progress slot: -1 (no callback) when not
     // initialised; else the account system's reconcile (0).
@@ -144,6 +149,8 @@ class ChilliConnectService final : public IServiceProvider, public SyncManager::
     std::unique_ptr<Platform::Backend::PushDelivery> m_PushDelivery;
     std::unique_ptr<Sudoku::AccountSystem> m_AccountSystem;
     std::unique_ptr<Sudoku::MatchSystem> m_MatchSystem;
+    std::unique_ptr<Sudoku::PushNotificationSystem> m_PushNotificationSystem;
+    std::unique_ptr<Sudoku::CatalogSystem> m_CatalogSystem;
     InitCallback m_InitCallback;
     bool m_Initialized = false;
     bool m_Listening = false;

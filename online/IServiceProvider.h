@@ -146,6 +146,15 @@ struct PrivateMatchParams
     std::vector<Data::Hint::EHintType> EnabledHints;
 };
 
+// A championship round to enter: the JSON text of the championship's rules
+// (only its "Id" counts on the backend) and a freshly drawn puzzle, kept
+// when a new round is opened.
+struct FindChampionshipParams
+{
+    std::string Rules;
+    Sudoku::PuzzleData PuzzleData;
+};
+
 // Matches, dailies and championships. Cloud-script requests report failure
 // as 1, the multiplayer calls (join, full match) as -1. The state members
 // answer as a client with nothing loaded until a client overrides them:
@@ -198,10 +207,44 @@ class IMatchSystem
     // The cached championship rules (none until received).
     virtual std::vector<ChampionshipTypeRules> ChampionshipRules() const { return {}; }
 
+    // Whether exactly the eight championship rules are held.
+    virtual bool ChampionshipsLoaded() const { return false; }
+    // Empties the cached rules, so the home screen asks again.
+    virtual void ClearChampRules() {}
+
     // Start and end of the current championship season; zero ticks until the
     // championship rules have been received.
     virtual Platform::DateTime SeasonStartDate() const = 0;
     virtual Platform::DateTime SeasonEndDate() const = 0;
+    // The season's day (1-based, at most its total), its whole days and its
+    // number; 0 until the rules have been received.
+    virtual int SeasonDay() const { return 0; }
+    virtual int SeasonTotalDays() const { return 0; }
+    virtual int SeasonCounter() const { return 0; }
+    // The corrected server time is past the season's end.
+    virtual bool IsSeasonExpired() const { return true; }
+    // No round can be entered: the season expired, or it is in its first
+    // half hour or last two hours.
+    virtual bool SeasonClosed() const { return true; }
+
+    // (code, the library's reply or none, leaderboard key, partition): 0 with
+    // the key and partition the caller gave; on failure none of the three.
+    using LeaderboardCallback =
+        std::function<void(int code, const Platform::Json* reply, const std::optional<std::string>& key,
+                           const std::optional<std::string>& partition)>;
+    // A page of a board (-1 on an error); the period (a season's start) is
+    // sent only when given.
+    virtual void LeaderboardGetScoresRequest(LeaderboardCallback callback, const std::string& key,
+                                             const std::string& partition, int page,
+                                             std::optional<Platform::DateTime> period) = 0;
+    // The scores around the player (-1 on an error).
+    virtual void LeaderboardGetContextScoresRequest(LeaderboardCallback callback, const std::string& key,
+                                                    const std::string& partition,
+                                                    std::optional<Platform::DateTime> period) = 0;
+    // The player's own score: -1 when the player has none on that board, 1
+    // for any other error.
+    virtual void LeaderboardGetPlayerScoreRequest(LeaderboardCallback callback, const std::string& key,
+                                                  const std::string& partition) = 0;
     // Whether the player has as many active head-to-head matches as allowed.
     virtual bool ReachedActiveH2HMatchLimit() const { return false; }
 
@@ -214,6 +257,9 @@ class IMatchSystem
     virtual void CreatePrivateMatch(const PuzzleData& puzzle, const PrivateMatchParams& params,
                                     MatchCallback callback) = 0;
     virtual void JoinH2HMatchRequest(const std::string& matchId, MatchCallback callback) = 0;
+    // Enters a championship round: (0, round) or (1, none).
+    virtual void CreateOrFindChampionshipMatch(const FindChampionshipParams& params,
+                                               MatchCallback callback) = 0;
 
     // The match document into the local store, filling the players met
     // (ids, each once) and the matches whose saved game must be fetched;

@@ -9,6 +9,7 @@
 #include "foundation/SudokuUtils.h"
 #include "online/ChilliConnectHelper.h"
 #include "online/ChilliConnectService.h"
+#include "online/CloudScriptCall.h"
 #include "platform/services/Clock.h"
 #include "platform/services/IdText.h"
 #include "sudoku/Data/Puzzle.h"
@@ -113,6 +114,9 @@ MatchSystem::~MatchSystem()
 void MatchSystem::Initialize(ChilliConnectService* service)
 {
     m_ChilliConnectService = service;
+    m_DailyChallenges.Initialize(service, [this](const Json& match) { return UpdateChallenge(match); });
+    m_Season.Initialize(service);
+    m_Leaderboards.Initialize(service);
     CheckLocalActiveH2HMatches();
     if (Database* db = Database::Instance())
     {
@@ -178,7 +182,10 @@ void MatchSystem::CheckActiveH2HMatchUpdate(const ChallengePtr& challenge)
 void MatchSystem::OnConnectionStatusChanged(bool connected)
 {
     if (!connected)
+    {
         InvalidateCurrentDailyChallenges();
+        ClearChampRules();
+    }
 }
 
 // ---- helpers -------------------------------------------------------------------
@@ -206,22 +213,7 @@ void MatchSystem::RunScript(const std::string& key, const Json& params, ReplyHan
         Later([onError] { onError(); });
         return;
     }
-    std::weak_ptr<char> alive = m_Alive;
-    client->RunScript(
-        key, params,
-        [this, alive, key, params, onReply](const Json& output)
-        {
-            if (alive.expired())
-                return;
-            onReply(m_ChilliConnectService->HandleRunCloudScriptResult(key, params, &output));
-        },
-        [alive, onError](const Platform::Backend::Error& error)
-        {
-            if (alive.expired())
-                return;
-            M::LogError(kRequestChannel, error.description);
-            onError();
-        });
+    RunCloudScript(*m_ChilliConnectService, m_Alive, key, params, std::move(onReply), std::move(onError));
 }
 
 // ---- creating matches --------------------------------------------------------------
@@ -596,28 +588,47 @@ int MatchSystem::ChallengeSaveGameRequest(const std::string& matchId,
     return 0;
 }
 
-// ---- not served yet -----------------------------------------------------------------
-
-void MatchSystem::DailyChallengeListRequest(DailyListCallback callback)
-{
-    m_Offline.DailyChallengeListRequest(std::move(callback));
-}
-
-void MatchSystem::DailyChallengeClaimRewardRequest(const std::string& matchId, ClaimRewardCallback callback)
-{
-    m_Offline.DailyChallengeClaimRewardRequest(matchId, std::move(callback));
-}
-
-std::vector<std::string>
-MatchSystem::DailyChallengesGenerateAndSetPuzzleDataRequest(const std::vector<ChallengePtr>& challenges,
-                                                            DailyPuzzleCallback callback)
-{
-    return m_Offline.DailyChallengesGenerateAndSetPuzzleDataRequest(challenges, std::move(callback));
-}
+// ---- championships ----------------------------------------------------------------
 
 void MatchSystem::ChampionshipRulesListRequest(RulesCallback callback)
 {
-    m_Offline.ChampionshipRulesListRequest(std::move(callback));
+    m_Season.ChampionshipRulesListRequest(
+        [callback](int code, const std::optional<std::vector<ChampionshipTypeRules>>&)
+        {
+            if (callback)
+                callback(code);
+        });
+}
+
+void MatchSystem::CreateOrFindChampionshipMatch(const FindChampionshipParams& params, MatchCallback callback)
+{
+    Json p = Json::object();
+    p["RulesJson"] = params.Rules;
+    p["Puzzle"] = PuzzleJson(params.PuzzleData);
+    p["Version"] = ChampionshipSeason::kRulesVersion;
+    RunScript(
+        ChilliConnectHelper::CloudScript::CREATE_OR_FIND_CHAMPIONSHIP_REQUEST_KEY, p,
+        [this, callback](const Json* response)
+        {
+            ChallengePtr challenge;
+            if (response)
+            {
+                m_ChilliConnectService->SetServerTime(*response);
+                if (const Json* match = Platform::JsonFind(*response, "Match"); match && match->is_object())
+                {
+                    M::Log(kRequestChannel,
+                           "Found championship with id: " + TextMember(*match, "MatchID").value_or("-"));
+                    challenge = UpdateChallenge(*match);
+                }
+            }
+            if (callback)
+                callback(challenge ? 0 : 1, challenge);
+        },
+        [callback]
+        {
+            if (callback)
+                callback(1, nullptr);
+        });
 }
 
 // ---- the document parser ----------------------------------------------------------------

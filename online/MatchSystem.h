@@ -21,10 +21,15 @@
 // the wrong type counts as absent. A document without game data removes the
 // local game, unless the local player still owes the backend an upload.
 //
-// The daily-challenge, championship-rules and season requests are not
-// served by this client yet: they answer as the offline client does.
+// The daily challenges, the championship rules with the season window and
+// the leaderboard reads are its parts (DailyChallenges, ChampionshipSeason,
+// LeaderboardRequests), made with it; a lost connection marks the dailies
+// not loaded and empties the rules, so both are fetched again.
 
+#include "online/ChampionshipSeason.h"
+#include "online/DailyChallenges.h"
 #include "online/IServiceProvider.h"
+#include "online/LeaderboardRequests.h"
 #include "online/OfflineServices.h"
 #include "online/SyncManager.h"
 #include "platform/backend/Client.h"
@@ -119,15 +124,81 @@ class MatchSystem final : public IMatchSystem
     static void ParseOutcomeData(const Platform::Json& match, Challenge& challenge);
     static void ParseShortProfileData(const Platform::Json& stateData, Challenge& challenge);
 
-    // ---- not served yet (as offline) ----
-    void DailyChallengeListRequest(DailyListCallback callback) override;
-    void DailyChallengeClaimRewardRequest(const std::string& matchId, ClaimRewardCallback callback) override;
+    // Enters a championship round ("CREATEORFINDCHAMPIONSHIP"): the
+    // player's open round, a seat in another, or a new round with the
+    // puzzle; (0, round) or (1, none).
+    void CreateOrFindChampionshipMatch(const FindChampionshipParams& params, MatchCallback callback) override;
+
+    // ---- daily challenges ----
+    void DailyChallengeListRequest(DailyListCallback callback) override
+    {
+        m_DailyChallenges.DailyChallengeListRequest(std::move(callback));
+    }
+    void DailyChallengeClaimRewardRequest(const std::string& matchId, ClaimRewardCallback callback) override
+    {
+        m_DailyChallenges.DailyChallengeClaimRewardRequest(matchId, std::move(callback));
+    }
     std::vector<std::string>
     DailyChallengesGenerateAndSetPuzzleDataRequest(const std::vector<ChallengePtr>& challenges,
-                                                   DailyPuzzleCallback callback) override;
+                                                   DailyPuzzleCallback callback) override
+    {
+        return m_DailyChallenges.DailyChallengesGenerateAndSetPuzzleDataRequest(challenges,
+                                                                                std::move(callback));
+    }
+    void InvalidateCurrentDailyChallenges() override { m_DailyChallenges.InvalidateCurrentDailyChallenges(); }
+    bool DailyChallengesLoaded() const override { return m_DailyChallenges.DailyChallengesLoaded(); }
+    bool DailyChallengesExpired() const override { return m_DailyChallenges.DailyChallengesExpired(); }
+    Platform::DateTime DailyChallengeExpiryDate() const
+    {
+        return m_DailyChallenges.DailyChallengeExpiryDate();
+    }
+    Platform::TimeSpan DailyChallengeResetTime() const override
+    {
+        return m_DailyChallenges.DailyChallengeResetTime();
+    }
+
+    // ---- championship rules and the season ----
     void ChampionshipRulesListRequest(RulesCallback callback) override;
-    Platform::DateTime SeasonStartDate() const override { return {}; }
-    Platform::DateTime SeasonEndDate() const override { return {}; }
+    std::vector<ChampionshipTypeRules> ChampionshipRules() const override
+    {
+        return m_Season.ChampionshipRules();
+    }
+    int ChampionshipRulesCount() const override
+    {
+        return static_cast<int>(m_Season.ChampionshipRules().size());
+    }
+    bool ChampionshipsLoaded() const override { return m_Season.ChampionshipsLoaded(); }
+    bool ChampionshipRulesExpired() const override { return m_Season.ChampionshipRulesExpired(); }
+    Platform::DateTime ChampionshipRulesExpiryDate() const { return m_Season.ChampionshipRulesExpiryDate(); }
+    void ClearChampRules() override { m_Season.ClearChampRules(); }
+    Platform::DateTime SeasonStartDate() const override { return m_Season.SeasonStartDate; }
+    Platform::DateTime SeasonEndDate() const override { return m_Season.SeasonEndDate; }
+    int SeasonDay() const override { return m_Season.SeasonDay; }
+    int SeasonTotalDays() const override { return m_Season.SeasonTotalDays; }
+    int SeasonCounter() const override { return m_Season.SeasonCounter; }
+    bool IsSeasonExpired() const override { return m_Season.IsSeasonExpired(); }
+    bool SeasonClosed() const override { return m_Season.SeasonClosed(); }
+    ChampionshipSeason& season() { return m_Season; }
+    DailyChallenges& dailyChallenges() { return m_DailyChallenges; }
+
+    // ---- leaderboards ----
+    void LeaderboardGetScoresRequest(LeaderboardCallback callback, const std::string& key,
+                                     const std::string& partition, int page,
+                                     std::optional<Platform::DateTime> period) override
+    {
+        m_Leaderboards.LeaderboardGetScoresRequest(std::move(callback), key, partition, page, period);
+    }
+    void LeaderboardGetContextScoresRequest(LeaderboardCallback callback, const std::string& key,
+                                            const std::string& partition,
+                                            std::optional<Platform::DateTime> period) override
+    {
+        m_Leaderboards.LeaderboardGetContextScoresRequest(std::move(callback), key, partition, period);
+    }
+    void LeaderboardGetPlayerScoreRequest(LeaderboardCallback callback, const std::string& key,
+                                          const std::string& partition) override
+    {
+        m_Leaderboards.LeaderboardGetPlayerScoreRequest(std::move(callback), key, partition);
+    }
 
   private:
     using ReplyHandler = std::function<void(const Platform::Json* response)>;
@@ -157,7 +228,9 @@ class MatchSystem final : public IMatchSystem
     bool m_Matchmaking = false;
     int m_ChallengeUpdatedSubscription = 0;
     Database* m_SubscribedStore = nullptr;
-    OfflineMatchSystem m_Offline;
+    DailyChallenges m_DailyChallenges;
+    ChampionshipSeason m_Season;
+    LeaderboardRequests m_Leaderboards;
     LaterAnswers m_Answers;
     std::shared_ptr<char> m_Alive = std::make_shared<char>();
 };

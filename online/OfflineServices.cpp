@@ -99,6 +99,13 @@ void OfflineMatchSystem::CreatePrivateMatch(const PuzzleData& /*puzzle*/,
         m_Answers.Post([callback] { callback(1, nullptr); });
 }
 
+void OfflineMatchSystem::CreateOrFindChampionshipMatch(const FindChampionshipParams& /*params*/,
+                                                       MatchCallback callback)
+{
+    if (callback)
+        m_Answers.Post([callback] { callback(1, nullptr); });
+}
+
 void OfflineMatchSystem::JoinH2HMatchRequest(const std::string& /*matchId*/, MatchCallback callback)
 {
     if (callback)
@@ -140,6 +147,31 @@ void OfflineMatchSystem::GetPlayerAvailableMatchesRequest(const std::string& /*m
 {
     if (callback)
         m_Answers.Post([callback] { callback(-1, nullptr); });
+}
+
+void OfflineMatchSystem::LeaderboardGetScoresRequest(LeaderboardCallback callback, const std::string& /*key*/,
+                                                     const std::string& /*partition*/, int /*page*/,
+                                                     std::optional<Platform::DateTime> /*period*/)
+{
+    if (callback)
+        m_Answers.Post([callback] { callback(-1, nullptr, std::nullopt, std::nullopt); });
+}
+
+void OfflineMatchSystem::LeaderboardGetContextScoresRequest(LeaderboardCallback callback,
+                                                            const std::string& /*key*/,
+                                                            const std::string& /*partition*/,
+                                                            std::optional<Platform::DateTime> /*period*/)
+{
+    if (callback)
+        m_Answers.Post([callback] { callback(-1, nullptr, std::nullopt, std::nullopt); });
+}
+
+void OfflineMatchSystem::LeaderboardGetPlayerScoreRequest(LeaderboardCallback callback,
+                                                          const std::string& /*key*/,
+                                                          const std::string& /*partition*/)
+{
+    if (callback)
+        m_Answers.Post([callback] { callback(-1, nullptr, std::nullopt, std::nullopt); });
 }
 
 // ---- catalogue and push ----

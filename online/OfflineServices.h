@@ -18,12 +18,13 @@
 //            name calls neither callback (not authenticated); the equipped
 //            avatar logs "Not connected." and gives no callback.
 //   matches  every request fails as without a connection: creating a match
-//            (1, none), joining and reading a match (-1, none), the match
-//            scripts (re-read, visual state, saved game) (1, none), the match
-//            lists (-1, none), the daily
-//            list (1, none, none), a reward claim (1, 0), the rules (1);
+//            or entering a championship round (1, none), joining and
+//            reading a match (-1, none), the match scripts (re-read, visual
+//            state, saved game) (1, none), the match lists (-1, none), the
+//            daily list (1, none, none), a reward claim (1, 0), the rules (1);
 //            no daily puzzle is written, so that request lists no id and
-//            never calls back. Nothing is loaded, the season is zero.
+//            never calls back; the leaderboard reads answer -1 with none.
+//            Nothing is loaded, the season is zero and closed.
 //   catalog  the board configuration answers (1, none).
 //   push     a nudge answers -1.
 // The sub-systems are handed out by no facade of the app: they are the
@@ -81,6 +82,7 @@ class OfflineMatchSystem final : public IMatchSystem
     void CreatePrivateMatch(const PuzzleData& puzzle, const PrivateMatchParams& params,
                             MatchCallback callback) override;
     void JoinH2HMatchRequest(const std::string& matchId, MatchCallback callback) override;
+    void CreateOrFindChampionshipMatch(const FindChampionshipParams& params, MatchCallback callback) override;
     int ChallengeInfoRequest(const ChallengePtr& challenge, MatchCallback callback, int unused) override;
     int ChallengeUpdateVisualStatus(const ChallengePtr& challenge, MatchCallback callback) override;
     int ChallengeSaveGameRequest(const std::string& matchId, MatchCallback callback) override;
@@ -88,6 +90,14 @@ class OfflineMatchSystem final : public IMatchSystem
     void GetPlayerAvailableMatchesRequest(const std::string& matchTypeKey, const std::string& query,
                                           const Platform::Json& queryParams,
                                           MatchListCallback callback) override;
+    void LeaderboardGetScoresRequest(LeaderboardCallback callback, const std::string& key,
+                                     const std::string& partition, int page,
+                                     std::optional<Platform::DateTime> period) override;
+    void LeaderboardGetContextScoresRequest(LeaderboardCallback callback, const std::string& key,
+                                            const std::string& partition,
+                                            std::optional<Platform::DateTime> period) override;
+    void LeaderboardGetPlayerScoreRequest(LeaderboardCallback callback, const std::string& key,
+                                          const std::string& partition) override;
 
   private:
     LaterAnswers m_Answers;

@@ -143,6 +143,42 @@ void BM_ParseFiftyDocumentsOfARefresh(benchmark::State& state)
 }
 BENCHMARK(BM_ParseFiftyDocumentsOfARefresh)->Unit(benchmark::kMillisecond);
 
+// The day's four dailies as the list reply brings them (known after the
+// first), parsed into the store.
+void BM_ParseDailyListOfFour(benchmark::State& state)
+{
+    MatchSystem& matches = Store::Get().matches();
+    Json list = Json::array();
+    for (int i = 0; i < 4; ++i)
+    {
+        Json rules = {{"Id", std::to_string(8 * i + 3)},
+                      {"Type", "KESTON_RAILROAD"},
+                      {"Difficulty", i},
+                      {"Hints", Json::array()},
+                      {"TimeLimit", 0},
+                      {"Reward", 40}};
+        Json doc = Json::object();
+        doc["MatchID"] = "daily" + std::to_string(i);
+        doc["DateCreated"] = "2026-12-28T00:00:00.000Z";
+        doc["MatchTypeKey"] = "DAILYCHALLENGE";
+        doc["State"] = "IN_PROGRESS";
+        doc["WriteLock"] = "lock";
+        doc["Players"] = Json::array();
+        doc["StateData"] = Json{
+            {"Rules", rules}, {"DateEnded", 0}, {"ProfileData", Json::object()}, {"Puzzle", PuzzleText(i)}};
+        doc["OutcomeData"] = Json::object();
+        list.push_back(doc);
+    }
+    const Json reply = {{"ExpiryDate", 4102444800000}, {"Matches", list}, {"Claimed", Json::array()}};
+    for (auto _ : state)
+    {
+        std::vector<ChallengePtr> dailies;
+        std::vector<std::string> claimed;
+        benchmark::DoNotOptimize(matches.dailyChallenges().TakeListReply(reply, dailies, claimed));
+    }
+}
+BENCHMARK(BM_ParseDailyListOfFour)->Unit(benchmark::kMillisecond);
+
 // Every frame between two championship passes.
 void BM_SyncUpdateBetweenPasses(benchmark::State& state)
 {

@@ -269,8 +269,8 @@ TEST_F(Facade, InitBuildsOnceWithConsent)
     EXPECT_FALSE(facade.DependencyReady());
     EXPECT_NE(facade.AccountSystem(), nullptr);
     EXPECT_NE(facade.MatchSystem(), nullptr);
-    EXPECT_EQ(facade.CatalogSystem(), nullptr);
-    EXPECT_EQ(facade.PushNotificationSystem(), nullptr);
+    EXPECT_NE(facade.CatalogSystem(), nullptr);
+    EXPECT_NE(facade.PushNotificationSystem(), nullptr);
 
     m_Log.Clear();
     m_Host.connected = false;

@@ -210,6 +210,12 @@ class FakeMatchSystem : public IMatchSystem, public FakeReplies
         privates.emplace_back(params, callback);
         Respond([this, callback] { callback(0, match); }, [callback] { callback(1, nullptr); });
     }
+    std::vector<std::string> championshipEntries; // the rules texts
+    void CreateOrFindChampionshipMatch(const FindChampionshipParams& params, MatchCallback callback) override
+    {
+        championshipEntries.push_back(params.Rules);
+        Respond([this, callback] { callback(0, match); }, [callback] { callback(1, nullptr); });
+    }
     void JoinH2HMatchRequest(const std::string& id, MatchCallback callback) override
     {
         joins.emplace_back(id, callback);
@@ -239,6 +245,32 @@ class FakeMatchSystem : public IMatchSystem, public FakeReplies
                                           MatchListCallback callback) override
     {
         List("QueryAvailableMatches", callback);
+    }
+
+    // Leaderboard reads: Answer (0, none, key, partition); Fail -1.
+    std::vector<std::string> boardReads;
+    void LeaderboardGetScoresRequest(LeaderboardCallback callback, const std::string& key,
+                                     const std::string& partition, int,
+                                     std::optional<Platform::DateTime>) override
+    {
+        AnswerBoard(std::move(callback), key, partition);
+    }
+    void LeaderboardGetContextScoresRequest(LeaderboardCallback callback, const std::string& key,
+                                            const std::string& partition,
+                                            std::optional<Platform::DateTime>) override
+    {
+        AnswerBoard(std::move(callback), key, partition);
+    }
+    void LeaderboardGetPlayerScoreRequest(LeaderboardCallback callback, const std::string& key,
+                                          const std::string& partition) override
+    {
+        AnswerBoard(std::move(callback), key, partition);
+    }
+    void AnswerBoard(LeaderboardCallback callback, const std::string& key, const std::string& partition)
+    {
+        boardReads.push_back(key + "/" + partition);
+        Respond([callback, key, partition] { callback(0, nullptr, key, partition); },
+                [callback] { callback(-1, nullptr, std::nullopt, std::nullopt); });
     }
 
     ChallengePtr UpdateChallenge(const Platform::Json&) override { return readBack; }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/backend/MatchScripts.h"
+#include "platform/backend/SeasonScripts.h"
 #include "platform/core/Log.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Resources.h"
@@ -177,6 +178,8 @@ ServerCore::ServerCore(Options options) : m_Options(std::move(options))
         Log::Warning("backend: no rules file (config/backend-rules); the scripts use their defaults");
     RegisterBuiltInScripts();
     RegisterMatchScripts(*this);
+    RegisterDailyScripts(*this);
+    RegisterChampionshipScripts(*this);
 }
 
 ServerCore::~ServerCore()
@@ -529,6 +532,22 @@ CREATE INDEX matches_expiry ON matches(state, expires_ms);
 CREATE TABLE match_saves(
   match_id TEXT NOT NULL REFERENCES matches(id), player_id TEXT NOT NULL REFERENCES players(id),
   doc TEXT NOT NULL, updated_ms INTEGER NOT NULL, PRIMARY KEY(match_id, player_id));
+)SQL"},
+    // The dailies of each UTC day and their claims, the championship rounds
+    // and the seasons already closed.
+    {5, R"SQL(
+CREATE TABLE daily_days(day INTEGER PRIMARY KEY, match_ids TEXT NOT NULL, ended INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE daily_claims(
+  player_id TEXT NOT NULL REFERENCES players(id), match_id TEXT NOT NULL REFERENCES matches(id),
+  day INTEGER NOT NULL, PRIMARY KEY(player_id, match_id));
+CREATE TABLE championship_rounds(
+  match_id TEXT PRIMARY KEY REFERENCES matches(id), championship INTEGER NOT NULL, season INTEGER NOT NULL,
+  created_ms INTEGER NOT NULL, entry_end_ms INTEGER NOT NULL, expiry_ms INTEGER NOT NULL,
+  seats INTEGER NOT NULL, humans INTEGER NOT NULL, bots_filled INTEGER NOT NULL DEFAULT 0,
+  bots_done_ms INTEGER NOT NULL DEFAULT 0, ended INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX championship_rounds_open ON championship_rounds(ended, championship, season);
+CREATE TABLE season_rollovers(season INTEGER PRIMARY KEY, done_ms INTEGER NOT NULL);
+CREATE INDEX scores_rank ON scores(board, partition, season, score DESC, submitted_ms, player_id);
 )SQL"},
 };
 

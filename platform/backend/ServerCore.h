@@ -248,7 +248,7 @@ class ServerCore
 
     static constexpr std::size_t kMaxBodyBytes = 1 << 20;
     static constexpr int kMaxNesting = 64;
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     static constexpr int kSqliteConnections = 8;
     static constexpr int kPostgresConnections = 16;
     static constexpr int kMaxConnections = 256;

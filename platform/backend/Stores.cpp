@@ -548,6 +548,22 @@ void Submit(Sql::Database& db, std::string_view board, std::string_view partitio
     st.Run();
 }
 
+void AddPoints(Sql::Database& db, std::string_view board, std::string_view partition, std::int64_t season,
+               std::string_view playerId, std::int64_t points, std::int64_t nowMs, const Json& data)
+{
+    auto st = db.Prepare(
+        "INSERT INTO scores(board, partition, season, player_id, score, submitted_ms, data) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(board, partition, season, player_id) "
+        "DO UPDATE SET score = scores.score + excluded.score, submitted_ms = excluded.submitted_ms, "
+        "data = excluded.data");
+    st.Bind(1, board)
+        .Bind(2, partition)
+        .Bind(3, board == "SEASON_LEADERBOARD" ? season : 0)
+        .Bind(4, playerId);
+    st.Bind(5, points).Bind(6, nowMs).Bind(7, ToJsonText(data));
+    st.Run();
+}
+
 } // namespace Leaderboards
 
 // ---- pushes --------------------------------------------------------------

@@ -119,6 +119,11 @@ bool IsPartition(std::string_view partition);
 // Stores the player's score (the higher of the old and the new one).
 void Submit(Sql::Database& db, std::string_view board, std::string_view partition, std::string_view playerId,
             std::int64_t score, std::int64_t nowMs, const Json& data = Json::object());
+// Adds points to the player's score of a season (0 on the all-time board);
+// the data replaces the stored one.
+void AddPoints(Sql::Database& db, std::string_view board, std::string_view partition, std::int64_t season,
+               std::string_view playerId, std::int64_t points, std::int64_t nowMs,
+               const Json& data = Json::object());
 } // namespace Leaderboards
 
 namespace PushOutbox

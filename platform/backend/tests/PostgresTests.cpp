@@ -1,6 +1,7 @@
 // Several servers on one PostgreSQL database: locks that hold across them,
-// sessions any server answers, once-only tick work, and a connection that
-// goes away and comes back.
+// sessions any server answers, once-only tick work (the day's dailies and a
+// season's roll-over among it), and a connection that goes away and comes
+// back.
 
 #include <atomic>
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "BackendTestKit.h"
 #include "platform/backend/HttpServer.h"
+#include "platform/backend/SeasonScripts.h"
 #include "platform/backend/Sql.h"
 #include "platform/backend/Stores.h"
 
@@ -329,6 +331,90 @@ TEST(PostgresStore, AStatementFailingRightAfterBeginRollsBackAndTheConnectionGoe
     // The connection goes on serving transactions.
     std::int64_t total = Sql::InTransaction(db, false, [&] { return db.QueryInt("SELECT SUM(v) FROM t"); });
     EXPECT_EQ(total, 1);
+}
+
+// Both servers on one clock, moved by hand.
+struct ServerTimeOfBoth
+{
+    explicit ServerTimeOfBoth(TwoServers& servers) : m_Servers(servers)
+    {
+        for (auto* core : {&servers.a, &servers.b})
+            (*core)->clock().SetSource([this] { return now.load(); });
+    }
+    ~ServerTimeOfBoth()
+    {
+        for (auto* core : {&m_Servers.a, &m_Servers.b})
+            if (*core)
+                (*core)->clock().SetSource(nullptr);
+    }
+    ServerTimeOfBoth(const ServerTimeOfBoth&) = delete;
+    ServerTimeOfBoth& operator=(const ServerTimeOfBoth&) = delete;
+    std::atomic<std::int64_t> now{SeasonWork::SeasonStartMs(180) + 3 * SeasonWork::kDayMs};
+
+  private:
+    TwoServers& m_Servers;
+};
+
+TEST(PostgresSeasons, TheDaysDailiesAreMadeOnceAcrossServers)
+{
+    TwoServers servers;
+    ServerTimeOfBoth clock(servers);
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 6; ++i)
+    {
+        clients.push_back(servers.ClientOf(i % 2 == 0));
+        Login(*clients.back(), "device-race-000" + std::to_string(i));
+    }
+    std::vector<Outcome> outcomes(clients.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        threads.emplace_back(
+            [&, i]
+            {
+                outcomes[i] = AwaitCall(*clients[i], "RunScript",
+                                        Json{{"Key", "GETDAILYCHALLENGES"}, {"Params", Json::object()}});
+            });
+    for (auto& t : threads)
+        t.join();
+    Json first;
+    for (const Outcome& o : outcomes)
+    {
+        ASSERT_EQ(o.code, 0) << o.error.description;
+        ASSERT_EQ(o.result["Success"], true) << JsonGetString(o.result, "Error");
+        const Json& matches = o.result["Response"]["Matches"];
+        ASSERT_EQ(matches.size(), 4u);
+        if (first.is_null())
+            first = matches;
+        for (std::size_t m = 0; m < 4; ++m)
+            EXPECT_EQ(matches[m]["MatchID"], first[m]["MatchID"]);
+    }
+    std::int64_t dailies = 0;
+    servers.a->Transact(
+        false, [&](Sql::Database& db, std::int64_t)
+        { dailies = db.QueryInt("SELECT COUNT(*) FROM matches WHERE type = 'DAILYCHALLENGE'"); });
+    EXPECT_EQ(dailies, 4);
+}
+
+TEST(PostgresSeasons, ASeasonIsRolledOverOnceAcrossServers)
+{
+    TwoServers servers;
+    ServerTimeOfBoth clock(servers);
+    auto client = servers.ClientOf(true);
+    std::string id = Login(*client, "device-roll-0001");
+    servers.a->Transact(true, [&](Sql::Database& db, std::int64_t now)
+                        { Leaderboards::AddPoints(db, "SEASON_LEADERBOARD", "RED", 180, id, 25, now); });
+    clock.now = SeasonWork::SeasonStartMs(181) + 60 * 1000;
+    // Both servers tick the same second and the next one.
+    servers.a->Tick();
+    servers.b->Tick();
+    clock.now += 1000;
+    servers.b->Tick();
+    servers.a->Tick();
+    Json doc;
+    servers.b->Transact(false, [&](Sql::Database& db, std::int64_t) { doc = *PlayerStore::Get(db, id); });
+    EXPECT_EQ(doc["Data"]["SeasonEndResults"]["RED"][0], 180);
+    EXPECT_EQ(doc["Data"]["SeasonEndResults"]["RED"][1], 1);
+    EXPECT_EQ(doc["ChampionshipStats"]["History"]["RED"].size(), 1u) << "rolled over once";
 }
 
 } // namespace
