@@ -280,7 +280,8 @@ TEST_F(Drawing, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged)
 // Frames drawn from the kept pixels (the last frame, or what lay under the
 // first item that changed) are the pixels of a whole frame: translucent
 // boxes over a picture, a label and a mask, changed at the top, in the
-// middle, at the bottom, with particles, and when an item appears.
+// middle, at the bottom, below what changed before, with particles, and
+// when an item appears.
 TEST_F(Drawing, FramesFromKeptPixelsAreThoseOfAWholeFrame)
 {
     At("Picture", nullptr, 0, 0, 200, 200)->AddComponent<RawImage>()->SetTexture(RedBelowBlue());
@@ -328,6 +329,14 @@ TEST_F(Drawing, FramesFromKeptPixelsAreThoseOfAWholeFrame)
              bottom->rectTransform()->SetAnchoredPosition({10.0f + 5 * step, -10.0f});
          }},
         {"the label changes", [&](int step) { label->SetText("Step " + std::to_string(step)); }},
+        {"the top box moves, then one below it changes",
+         [&](int step)
+         {
+             if (step < 3)
+                 top->rectTransform()->SetAnchoredPosition({90.0f - 6 * step, -40.0f});
+             else
+                 bottom->SetColor(Color(1, 0.5f, 0, 0.7f));
+         }},
         {"particles live",
          [&](int step)
          {
