@@ -272,9 +272,9 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
     FillPuzzleMask(puzzle, 0);
     // The candidates now agree with the placed digits, and every strategy
     // places only a candidate, so no step can repeat a digit: the puzzle is
-    // solved when its last empty cell is filled, and only the singles fill.
-    // A value outside 0 to 9 (which the check reads in its own way) keeps
-    // the full check after every step.
+    // solved when its last empty cell is filled (no check needed), and only
+    // the singles fill. A value outside 0 to 9 (which the check reads in its
+    // own way) keeps the full check after every step.
     int empty = 0;
     bool plainValues = true;
     for (const std::uint8_t v : puzzle.data)
@@ -283,6 +283,7 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
         plainValues = plainValues && v <= 9;
     }
     ScanMemo memo;
+    memo.Load(puzzle);
     const ScanMemo::Scope memoScope(memo);
     for (;;)
     {
@@ -303,7 +304,7 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
             return 2;
         if (id <= 1)
             empty -= n;
-        const int check = !plainValues || empty <= 0 ? CheckPuzzle(puzzle) : 0;
+        const int check = !plainValues ? CheckPuzzle(puzzle) : empty <= 0 ? 1 : 0;
         counts[id] = static_cast<std::uint8_t>(std::min(255, counts[id] + n));
         used.SetId(id, true);
         if (check == 0)

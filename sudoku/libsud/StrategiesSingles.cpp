@@ -67,7 +67,7 @@ struct SubsetScan
 
     bool UnionPasses(std::uint16_t uni) const
     {
-        const int size = Popcount(uni);
+        const int size = Popcount16(uni);
         return n == 2 ? size == 2 : size <= n;
     }
 
@@ -98,7 +98,7 @@ struct SubsetScan
     void Combine()
     {
         auto bit = [&](int e) { return static_cast<std::uint16_t>(1u << elemIndex[e]); };
-        auto tooLarge = [&](std::uint16_t uni) { return Popcount(uni) > n; };
+        auto tooLarge = [&](std::uint16_t uni) { return Popcount16(uni) > n; };
         for (int a = 0; a < numElems && !stop; ++a)
         {
             const std::uint16_t ua = elem[a];
@@ -156,7 +156,7 @@ struct SubsetScan
                 {
                     // A digit with more than n places makes every union
                     // it joins too large: it is never chosen.
-                    if (pos[d] == 0 || Popcount(pos[d]) > n)
+                    if (pos[d] == 0 || Popcount16(pos[d]) > n)
                         continue;
                     elem[numElems] = pos[d];
                     elemIndex[numElems++] = static_cast<std::uint8_t>(d);
@@ -167,7 +167,7 @@ struct SubsetScan
                 for (int k = 0; k < 9; ++k)
                 {
                     const std::uint16_t m = p.mask[Cell(t, u, k)];
-                    const int size = Popcount(m);
+                    const int size = Popcount16(m);
                     const bool passes = n == 2 ? size == 2 : (size >= 1 && size <= n);
                     if (!passes)
                         continue;
@@ -195,6 +195,36 @@ int RunSubsets(Puzzle& p, PuzzleSolver::ResultList* results, const PuzzleSolver:
 
 int PuzzleSolver::StrategyHiddenSingles(Puzzle& p, ResultList* results, const Options& o)
 {
+    if (FirstFromMemo(o))
+    {
+        // The first unit with a digit in one place, its lowest such digit:
+        // what the scan below finds first.
+        ScanMemo& memo = *t_ScanMemo;
+        while (memo.hiddenUnits)
+        {
+            const int unit = LowestBit(memo.hiddenUnits);
+            const std::uint16_t* pos = memo.positions[unit];
+            int d = 0;
+            while (d < 9 && !ScanMemo::One(pos[d]))
+                ++d;
+            if (d == 9)
+            {
+                memo.hiddenUnits &= ~(1u << unit);
+                continue;
+            }
+            const int t = unit / 9, u = unit % 9;
+            const int k = LowestBit(pos[d]);
+            const int x = Cell(t, u, k);
+            BasicResult res(0, t, u, static_cast<std::uint16_t>(1u << k),
+                            static_cast<std::uint16_t>(1u << d));
+            detail::FillCell(p, results ? &res : nullptr, o.modify, x, d);
+            Append(results, std::move(res));
+            if (Tracing(o))
+                Print(1, o.verbose, "[HiddenSingles] found {0} for cell[{1}]", {std::to_string(d + 1), I(x)});
+            return 1;
+        }
+        return 0;
+    }
     int count = 0;
     const bool memo = t_ScanMemo != nullptr;
     for (std::uint32_t todo = kAllUnits & ~CleanUnits(0); todo; todo &= todo - 1u)
@@ -232,6 +262,34 @@ int PuzzleSolver::StrategyHiddenSingles(Puzzle& p, ResultList* results, const Op
 
 int PuzzleSolver::StrategyNakedSingles(Puzzle& p, ResultList* results, const Options& o)
 {
+    if (FirstFromMemo(o))
+    {
+        // The first cell with one candidate in the scan's order (columns).
+        ScanMemo& memo = *t_ScanMemo;
+        for (int w = 0; w < 2; ++w)
+        {
+            while (memo.nakedCells[w])
+            {
+                const int c = 64 * w + std::countr_zero(memo.nakedCells[w]);
+                const int x = 9 * (c % 9) + c / 9;
+                const std::uint32_t m = p.mask[x];
+                if (m == 0 || (m & (m - 1)) != 0)
+                {
+                    memo.nakedCells[w] &= memo.nakedCells[w] - 1u;
+                    continue;
+                }
+                const int d = LowestBit(m);
+                FillResult res(1, x, d);
+                detail::FillCell(p, results ? &res : nullptr, o.modify, x, d);
+                if (Tracing(o))
+                    Print(1, o.verbose, "[NakedSingles] found {0} for cell[{1}]",
+                          {std::to_string(d + 1), I(x)});
+                Append(results, std::move(res));
+                return 1;
+            }
+        }
+        return 0;
+    }
     int count = 0;
     for (int t = 0; t < 3; ++t)
     {
