@@ -136,7 +136,7 @@ struct ScanMemo
         dirtyDigits |= digits;
     }
 
-    static bool One(std::uint32_t s) { return s != 0 && (s & (s - 1u)) == 0; }
+    static bool One(std::uint16_t s) { return kPopcount16.v[s] == 1; }
 
     // Cell x gained or lost the digits diff and now holds after.
     void Move(int x, std::uint16_t diff, std::uint16_t after)
@@ -157,7 +157,7 @@ struct ScanMemo
                     hiddenUnits |= 1u << unit;
             }
         }
-        if (One(after & Puzzle::kMask))
+        if (One(static_cast<std::uint16_t>(after & Puzzle::kMask)))
         {
             const int c = kTables.columnOrder[x];
             nakedCells[c >> 6] |= std::uint64_t{1} << (c & 63);
