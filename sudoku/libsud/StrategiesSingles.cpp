@@ -148,6 +148,10 @@ struct SubsetScan
             u = unit % 9;
             const int before = count;
             numElems = 0;
+            // A finding removes candidates from the unit's other cells
+            // (naked) or the subset's cells' other digits (hidden): with no
+            // more than n open cells or present digits there are none.
+            int present = 0;
             if (hidden)
             {
                 std::uint16_t pos[9];
@@ -156,6 +160,7 @@ struct SubsetScan
                 {
                     // A digit with more than n places makes every union
                     // it joins too large: it is never chosen.
+                    present += pos[d] != 0;
                     if (pos[d] == 0 || Popcount16(pos[d]) > n)
                         continue;
                     elem[numElems] = pos[d];
@@ -168,6 +173,7 @@ struct SubsetScan
                 {
                     const std::uint16_t m = p.mask[Cell(t, u, k)];
                     const int size = Popcount16(m);
+                    present += m != 0;
                     const bool passes = n == 2 ? size == 2 : (size >= 1 && size <= n);
                     if (!passes)
                         continue;
@@ -175,7 +181,7 @@ struct SubsetScan
                     elemIndex[numElems++] = static_cast<std::uint8_t>(k);
                 }
             }
-            if (numElems >= n)
+            if (numElems >= n && present > n)
                 Combine();
             if (count == before)
                 MarkClean(id, t, u);
