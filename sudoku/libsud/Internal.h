@@ -476,8 +476,30 @@ inline void UnitPositions(const Puzzle& p, int t, int u, std::uint16_t out[9])
 
 inline void ScanMemo::Load(const Puzzle& p)
 {
-    for (int unit = 0; unit < 27; ++unit)
-        NumCellMask(p, unit / 9, unit % 9, positions[unit]);
+    // Cell by cell, each candidate joins the position sets of the cell's
+    // three units (what NumCellMask gives unit by unit).
+    for (auto& unit : positions)
+        for (std::uint16_t& s : unit)
+            s = 0;
+    for (int x = 0; x < Puzzle::kTot; ++x)
+    {
+        std::uint32_t m = p.mask[x] & Puzzle::kMask;
+        if (!m)
+            continue;
+        std::uint16_t* column = positions[9 * COLUMN + kTables.unitOf[x][COLUMN]];
+        std::uint16_t* row = positions[9 * ROW + kTables.unitOf[x][ROW]];
+        std::uint16_t* block = positions[9 * BLOCK + kTables.unitOf[x][BLOCK]];
+        const std::uint16_t inColumn = static_cast<std::uint16_t>(1u << kTables.posIn[x][COLUMN]);
+        const std::uint16_t inRow = static_cast<std::uint16_t>(1u << kTables.posIn[x][ROW]);
+        const std::uint16_t inBlock = static_cast<std::uint16_t>(1u << kTables.posIn[x][BLOCK]);
+        for (; m; m &= m - 1u)
+        {
+            const int d = std::countr_zero(m);
+            column[d] |= inColumn;
+            row[d] |= inRow;
+            block[d] |= inBlock;
+        }
+    }
     hiddenUnits = kAllUnits;
     nakedCells[0] = ~std::uint64_t{0};
     nakedCells[1] = (std::uint64_t{1} << (Puzzle::kTot - 64)) - 1u;

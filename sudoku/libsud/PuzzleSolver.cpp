@@ -262,7 +262,7 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
     Init();
 
     std::uint8_t counts[kNumStrategies] = {};
-    Puzzle::StrategyMask used;
+    std::uint32_t used = 0; // the strategies that found, as ids
     const std::uint32_t allowed = mask ? mask->Get() : 0xFFFFFFFFu;
     Options o;
     o.modify = true;
@@ -306,7 +306,7 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
             empty -= n;
         const int check = !plainValues ? CheckPuzzle(puzzle) : empty <= 0 ? 1 : 0;
         counts[id] = static_cast<std::uint8_t>(std::min(255, counts[id] + n));
-        used.SetId(id, true);
+        used |= 1u << id;
         if (check == 0)
             continue;
         if (check < 0)
@@ -318,7 +318,7 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
     for (const Strategy& s : s_Strategies)
         score += static_cast<std::uint32_t>(s.m_Rating) * counts[s.m_Id];
     rating.strategyCounts.assign(counts, counts + kNumStrategies);
-    rating.strategies = used.Copy();
+    rating.strategies.Set(used);
     rating.score = score;
     return 1;
 }

@@ -75,6 +75,9 @@ struct SubsetScan
     {
         const std::uint16_t cellMask = hidden ? uni : chosen;
         const std::uint16_t numMask = hidden ? chosen : uni;
+        // Most subsets found were used before and remove nothing now.
+        if (!o.ignoreResults && !Removes(cellMask, numMask))
+            return;
         BasicResult res(static_cast<std::uint16_t>(id), t, u, cellMask, numMask);
         if (Ignored(o, res))
             return;
@@ -90,6 +93,28 @@ struct SubsetScan
         ++count;
         if (!o.allResultsForStrategy)
             stop = true;
+    }
+
+    // Whether the finding removes a candidate (what Exclude and
+    // ExcludeOrApply count): hidden, a chosen cell holds another digit (the
+    // chosen digits have no other places); naked, another cell holds a
+    // chosen digit.
+    bool Removes(std::uint16_t cellMask, std::uint16_t numMask) const
+    {
+        if (hidden)
+        {
+            for (std::uint32_t s = cellMask; s; s &= s - 1u)
+                if (p.mask[Cell(t, u, LowestBit(s))] & ~numMask)
+                    return true;
+            return false;
+        }
+        const ScanMemo* memo = t_ScanMemo;
+        if (!memo)
+            return true;
+        std::uint32_t places = 0;
+        for (std::uint32_t s = numMask; s; s &= s - 1u)
+            places |= memo->positions[9 * t + u][LowestBit(s)];
+        return (places & ~cellMask) != 0;
     }
 
     // Combinations of n elements in increasing index order (n is 2 to 4),
