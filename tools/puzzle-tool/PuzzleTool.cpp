@@ -1,6 +1,7 @@
 #include "PuzzleTool.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -104,24 +105,28 @@ std::optional<Puzzle> ParsePuzzleLine(const std::string& raw, std::string* error
             *error = "line has " + std::to_string(line.size()) + " characters, needs 81";
         return std::nullopt;
     }
+    // Each character's cell value, or kBad.
+    static constexpr std::uint8_t kBad = 0xFF;
+    static constexpr auto kValues = []
+    {
+        std::array<std::uint8_t, 256> t{};
+        t.fill(kBad);
+        t['.'] = 0;
+        for (int v = 0; v <= 9; ++v)
+            t[static_cast<std::size_t>('0' + v)] = static_cast<std::uint8_t>(v);
+        return t;
+    }();
     Puzzle p;
     for (int i = 0; i < 81; ++i)
     {
-        const char c = line[static_cast<std::size_t>(i)];
-        if (c >= '1' && c <= '9')
-        {
-            p.data[i] = static_cast<std::uint8_t>(c - '0');
-        }
-        else if (c == '.' || c == '0')
-        {
-            p.data[i] = 0;
-        }
-        else
+        const std::uint8_t v = kValues[static_cast<unsigned char>(line[static_cast<std::size_t>(i)])];
+        if (v == kBad)
         {
             if (error)
                 *error = "bad character at position " + std::to_string(i + 1);
             return std::nullopt;
         }
+        p.data[i] = v;
     }
     return p;
 }
