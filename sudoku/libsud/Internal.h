@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -137,6 +138,34 @@ struct ScanMemo
     }
 
     static bool One(std::uint16_t s) { return kPopcount16.v[s] == 1; }
+
+    // The lowest digit with one place in a unit's position sets, or 9.
+    static int FirstOnePlace(const std::uint16_t* pos)
+    {
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            // Four sets a word: s & (s - 1) per lane (a lane's top bit, set
+            // first, stops the borrow), then the lanes where s is not zero
+            // and that is.
+            constexpr std::uint64_t kTop = 0x8000800080008000ull;
+            constexpr std::uint64_t kOne = 0x0001000100010001ull;
+            constexpr std::uint64_t kFill = 0x7FFF7FFF7FFF7FFFull;
+            for (int w = 0; w < 2; ++w)
+            {
+                std::uint64_t v;
+                std::memcpy(&v, pos + 4 * w, sizeof v);
+                const std::uint64_t rest = ((v | kTop) - kOne) & v;
+                const std::uint64_t one = (v + kFill) & ~(rest + kFill) & kTop;
+                if (one)
+                    return 4 * w + std::countr_zero(one) / 16;
+            }
+            return One(pos[8]) ? 8 : 9;
+        }
+        int d = 0;
+        while (d < 9 && !One(pos[d]))
+            ++d;
+        return d;
+    }
 
     // Cell x gained or lost the digits diff and now holds after.
     void Move(int x, std::uint16_t diff, std::uint16_t after)

@@ -235,9 +235,7 @@ int PuzzleSolver::StrategyHiddenSingles(Puzzle& p, ResultList* results, const Op
         {
             const int unit = LowestBit(memo.hiddenUnits);
             const std::uint16_t* pos = memo.positions[unit];
-            int d = 0;
-            while (d < 9 && !ScanMemo::One(pos[d]))
-                ++d;
+            const int d = ScanMemo::FirstOnePlace(pos);
             if (d == 9)
             {
                 memo.hiddenUnits &= ~(1u << unit);
