@@ -153,6 +153,29 @@ struct Renderer::Impl
     };
     std::unordered_map<int, LayoutEntry> layouts;
 
+    // ---- the screen's cache (off-screen surface only) ----
+    // What the surface holds: one print per screen item (see ItemPrint) and
+    // one for the particles, under a key of the background, the size and
+    // the fonts. A frame that would draw the same prints is not drawn. The
+    // layer is the surface as it was after the first layerPrints.size()
+    // items of an earlier frame: a frame whose first items are those starts
+    // from a copy of it and draws only the rest. Both give exactly the
+    // pixels of a whole frame, since every item is drawn over the same
+    // pixels as it would be then.
+    struct ScreenCache
+    {
+        bool valid = false;
+        uint64_t key = 0;
+        std::vector<uint64_t> prints;
+        RenderStats stats;
+        SDL_Surface* layer = nullptr;
+        bool layerValid = false;
+        uint64_t layerKey = 0;
+        std::vector<uint64_t> layerPrints;
+        RenderStats layerStats;
+    };
+    ScreenCache screenCache;
+
     ~Impl() { Destroy(); }
 
     void Destroy()
@@ -168,6 +191,7 @@ struct Renderer::Impl
         if (renderer)
             SDL_DestroyRenderer(renderer);
         renderer = nullptr;
+        DropScreenCache();
         if (surface)
             SDL_FreeSurface(surface);
         surface = nullptr;
@@ -251,6 +275,7 @@ struct Renderer::Impl
             SDL_DestroyRenderer(renderer);
             renderer = nullptr;
         }
+        DropScreenCache();
         if (surface)
             SDL_FreeSurface(surface);
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -997,17 +1022,20 @@ struct Renderer::Impl
         }
     }
 
+    void DrawItemOnce(const DrawItem& item, const Affine2D& pre)
+    {
+        if (!item.graphic)
+            return;
+        if (item.kind == DrawItem::Kind::Text && item.text)
+            DrawText(item, pre);
+        else
+            DrawMesh(item, pre);
+    }
+
     void DrawList(const std::vector<DrawItem>& items, const Affine2D& pre)
     {
         for (const auto& item : items)
-        {
-            if (!item.graphic)
-                continue;
-            if (item.kind == DrawItem::Kind::Text && item.text)
-                DrawText(item, pre);
-            else
-                DrawMesh(item, pre);
-        }
+            DrawItemOnce(item, pre);
         SDL_RenderSetClipRect(renderer, nullptr);
     }
 
@@ -1056,6 +1084,30 @@ struct Renderer::Impl
         template <class T> void Add(const T& v) { Add(&v, sizeof v); }
     };
 
+    static void AddItem(Fingerprint& f, const DrawItem& item)
+    {
+        f.Add(item.kind);
+        f.Add(item.graphic);
+        f.Add(item.graphic ? item.graphic->version() : 0);
+        const Affine2D& m = item.localToTarget;
+        for (float x : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+            f.Add(x);
+        f.Add(item.tint);
+        f.Add(item.texture ? item.texture->id() : 0);
+        f.Add(item.texture ? item.texture->version() : 0);
+        f.Add(item.rect);
+        f.Add(item.clip.has_value());
+        if (item.clip)
+            f.Add(*item.clip);
+    }
+
+    static uint64_t ItemPrint(const DrawItem& item)
+    {
+        Fingerprint f;
+        AddItem(f, item);
+        return f.h;
+    }
+
     static uint64_t ScreenFingerprint(const std::vector<DrawItem>& items, Color bg, int w, int h)
     {
         Fingerprint f;
@@ -1063,21 +1115,7 @@ struct Renderer::Impl
         f.Add(w);
         f.Add(h);
         for (const DrawItem& item : items)
-        {
-            f.Add(item.kind);
-            f.Add(item.graphic);
-            f.Add(item.graphic ? item.graphic->version() : 0);
-            const Affine2D& m = item.localToTarget;
-            for (float x : {m.a, m.b, m.c, m.d, m.tx, m.ty})
-                f.Add(x);
-            f.Add(item.tint);
-            f.Add(item.texture ? item.texture->id() : 0);
-            f.Add(item.texture ? item.texture->version() : 0);
-            f.Add(item.rect);
-            f.Add(item.clip.has_value());
-            if (item.clip)
-                f.Add(*item.clip);
-        }
+            AddItem(f, item);
         return f.h;
     }
 
@@ -1133,14 +1171,148 @@ struct Renderer::Impl
         return true;
     }
 
+    void DropScreenCache()
+    {
+        if (screenCache.layer)
+            SDL_FreeSurface(screenCache.layer);
+        screenCache = ScreenCache{};
+    }
+
+    // Whether particles are drawn to the screen this frame.
+    bool ScreenParticles() const
+    {
+        if (!Engine::HasCurrent())
+            return false;
+        for (auto* em : Engine::Current().FindObjectsOfType<ParticleEmitter>())
+            if (em->isActiveAndEnabled() && em->particleCount() > 0)
+                return true;
+        return false;
+    }
+
+    // The screen's items may be taken from what the surface holds: only
+    // off-screen (a window's pixels are not kept between frames) and with
+    // no camera drawing into a texture (the screen may show it, and it is
+    // drawn anew every frame).
+    bool ScreenCacheUsable() const
+    {
+        if (!surface || window)
+            return false;
+        for (Camera* cam : Camera::allCameras())
+            if (cam->targetTexture())
+                return false;
+        return true;
+    }
+
+    // The surface's pixels into the layer, or the layer's back.
+    bool CopyPixels(SDL_Surface* from, SDL_Surface* to)
+    {
+        if (!from || !to || from->h != to->h || from->pitch != to->pitch)
+            return false;
+        SDL_RenderFlush(renderer);
+        std::memcpy(to->pixels, from->pixels,
+                    static_cast<size_t>(from->pitch) * static_cast<size_t>(from->h));
+        return true;
+    }
+
+    void KeepLayer(uint64_t key, const std::vector<uint64_t>& prints, size_t count)
+    {
+        ScreenCache& c = screenCache;
+        if (!c.layer)
+            c.layer = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGBA32);
+        c.layerValid = c.layer && CopyPixels(surface, c.layer);
+        c.layerKey = key;
+        c.layerPrints.assign(prints.begin(), prints.begin() + static_cast<std::ptrdiff_t>(count));
+        c.layerStats = stats;
+    }
+
+    // Texts the frame shows without drawing them keep their layouts.
+    void TouchLayouts(const std::vector<DrawItem>& items, size_t count)
+    {
+        for (size_t i = 0; i < count && i < items.size(); ++i)
+            if (items[i].kind == DrawItem::Kind::Text && items[i].text)
+            {
+                auto it = layouts.find(items[i].text->GetInstanceID());
+                if (it != layouts.end())
+                    it->second.lastFrame = frame;
+            }
+    }
+
     void DrawScreen(const std::vector<DrawItem>* prebuilt = nullptr)
     {
         SDL_SetRenderTarget(renderer, nullptr);
         targetHeight = height;
-        Clear(ScreenBackground());
+        std::vector<DrawItem> built;
+        if (!prebuilt)
+            built = BuildDrawList(nullptr);
+        const std::vector<DrawItem>& items = prebuilt ? *prebuilt : built;
+        const Color bg = ScreenBackground();
         Affine2D none;
-        DrawList(prebuilt ? *prebuilt : BuildDrawList(nullptr), none);
-        DrawParticles(nullptr, none);
+        if (!ScreenCacheUsable())
+        {
+            screenCache.valid = false;
+            screenCache.layerValid = false;
+            Clear(bg);
+            DrawList(items, none);
+            DrawParticles(nullptr, none);
+            return;
+        }
+        ScreenCache& c = screenCache;
+        Fingerprint k;
+        k.Add(bg);
+        k.Add(width);
+        k.Add(height);
+        k.Add(text.generation());
+        const uint64_t key = k.h;
+        // One print per item, and one for the particles: those move every
+        // frame they live.
+        std::vector<uint64_t> prints;
+        prints.reserve(items.size() + 1);
+        for (const DrawItem& item : items)
+            prints.push_back(ItemPrint(item));
+        prints.push_back(ScreenParticles() ? frame : 0);
+        if (c.valid && c.key == key && c.prints == prints && prints.back() == 0)
+        {
+            stats = c.stats;
+            stats.reused = static_cast<int>(items.size());
+            TouchLayouts(items, items.size());
+            return;
+        }
+        // The items the last frame shares with this one.
+        size_t same = 0;
+        if (c.valid && c.key == key)
+            while (same < prints.size() && same < c.prints.size() && prints[same] == c.prints[same])
+                ++same;
+        c.valid = false;
+        size_t start = 0;
+        const size_t kept = c.layerPrints.size();
+        if (c.layerValid && c.layerKey == key && kept <= prints.size() &&
+            std::equal(c.layerPrints.begin(), c.layerPrints.end(), prints.begin()) &&
+            CopyPixels(c.layer, surface))
+        {
+            start = kept;
+            stats = c.layerStats;
+            stats.reused = static_cast<int>(std::min(start, items.size()));
+            TouchLayouts(items, start);
+        }
+        else
+            Clear(bg);
+        // What lies under the first item that changed is kept as the layer
+        // for the frames after this one.
+        const size_t keepAt = same > start ? same : 0;
+        for (size_t i = start; i < prints.size(); ++i)
+        {
+            if (i == keepAt && keepAt > 0)
+                KeepLayer(key, prints, keepAt);
+            if (i < items.size())
+                DrawItemOnce(items[i], none);
+            else
+                DrawParticles(nullptr, none);
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+        c.valid = true;
+        c.key = key;
+        c.prints = std::move(prints);
+        c.stats = stats;
     }
 
     void FulfilRequests()

@@ -57,6 +57,9 @@ struct RenderStats
     int glyphs = 0;
     int particles = 0;
     int drawCalls = 0;
+    // Screen items the frame shows as the last frame or a kept layer of it
+    // held them, without drawing them again (the counts above include them).
+    int reused = 0;
 };
 
 class Renderer
@@ -81,6 +84,10 @@ class Renderer
     // was closed. Headless: always true, nothing happens.
     bool PumpEvents();
 
+    // Off-screen, a frame whose screen items are those of the last one is
+    // not drawn again, and one that changes only from some item on starts
+    // from the pixels under that item, kept from an earlier frame: the
+    // pixels are exactly those of a whole frame.
     void DrawFrame();
     // Draws the frame only when it would differ from the last one this call
     // drew (what the screen shows, camera targets, particles, capture

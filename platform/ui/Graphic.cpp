@@ -4,6 +4,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Platform
 {
@@ -25,6 +26,12 @@ struct Graphic::Fade
     float elapsed;
     bool ignoreTimeScale;
 };
+
+uint64_t Graphic::NextVersion()
+{
+    static std::atomic<uint64_t> s_Versions{0};
+    return ++s_Versions;
+}
 
 namespace
 {
@@ -55,7 +62,7 @@ void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale,
     if (duration <= 0 || !isActiveAndEnabled())
     {
         m_Tint = to;
-        ++m_Version;
+        m_Version = NextVersion();
         return;
     }
     fades.push_back(Fade{Ref<Graphic>(this), m_Tint, to, duration, 0, ignoreTimeScale});
@@ -79,7 +86,7 @@ void Graphic::UpdateCrossFades(double deltaTime, double unscaledDeltaTime)
         f.elapsed += static_cast<float>(f.ignoreTimeScale ? unscaledDeltaTime : deltaTime);
         float t = Clamp01(f.elapsed / f.duration);
         g->m_Tint = Color::Lerp(f.from, f.to, t);
-        ++g->m_Version;
+        g->m_Version = NextVersion();
         if (t < 1)
             fades.push_back(f);
     }
@@ -132,13 +139,13 @@ Color Graphic::renderTint() const
 void Graphic::SetVerticesDirty()
 {
     m_VerticesDirty = true;
-    ++m_Version;
+    m_Version = NextVersion();
 }
 
 void Graphic::SetMaterialDirty()
 {
     m_MaterialDirty = true;
-    ++m_Version;
+    m_Version = NextVersion();
 }
 
 const UIMesh& Graphic::GetMesh()

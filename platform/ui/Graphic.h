@@ -140,7 +140,9 @@ class Graphic : public UIBehaviour, public IColorTarget
         SetMaterialDirty();
     }
     bool verticesDirty() const { return m_VerticesDirty; }
-    // Bumped on every visual change (lets the renderer cache).
+    // Changes on every visual change (lets the renderer cache); no two
+    // graphics ever share a version, so a graphic made where another was
+    // destroyed never looks like it.
     uint64_t version() const { return m_Version; }
 
     // Hooks: the mesh (default: a quad over the rect in the graphic's colour)
@@ -168,13 +170,14 @@ class Graphic : public UIBehaviour, public IColorTarget
     struct Fade;
 
   private:
+    static uint64_t NextVersion();
     std::shared_ptr<Material> m_Material;
     std::vector<std::shared_ptr<Material>> m_RendererMaterials;
     Color m_Tint = Color::white();
     UIMesh m_Mesh;
     bool m_VerticesDirty = true;
     bool m_MaterialDirty = true;
-    uint64_t m_Version = 1;
+    uint64_t m_Version = NextVersion();
     int m_Depth = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -43,6 +44,26 @@ inline int Popcount(std::uint32_t v)
 {
     return kPopcount9.v[v & 0x1FF] + (v > 0x1FF ? std::popcount(v >> 9) : 0);
 }
+// Bit count of a 16-bit set by one lookup: for the subset scans, which
+// count unions of digit and position sets many times per unit.
+struct PopcountTable16
+{
+    std::uint8_t v[1u << 16];
+};
+constexpr PopcountTable16 MakePopcountTable16()
+{
+    PopcountTable16 t{};
+    for (std::uint32_t i = 1; i < (1u << 16); ++i)
+        t.v[i] = static_cast<std::uint8_t>(t.v[i >> 1] + (i & 1u));
+    return t;
+}
+inline constexpr PopcountTable16 kPopcount16 = MakePopcountTable16();
+
+inline int Popcount16(std::uint16_t v)
+{
+    return kPopcount16.v[v];
+}
+
 // Bit count of a 27-bit word.
 inline int Popcount27(std::uint32_t v)
 {
@@ -87,17 +108,116 @@ struct ScanMemo
     std::uint32_t dirty = 0;
     std::uint16_t dirtyDigits = 0;
 
-    // Each unit's position set per digit (as NumCellMask gives it), kept for
-    // the units in positionsValid and forgotten with every change there.
+    // Each unit's position set per digit (as NumCellMask gives it), kept up
+    // to date with every change once loaded. The units that may have a
+    // digit in one place (every unit that has one is there: a unit joins
+    // when a change leaves one of its digits one place, and leaves only
+    // when a look finds none), and the same for the cells that may have one
+    // candidate, as bits 9 c + r (column c, row r) in the order the naked
+    // singles scan visits them. During a solve filled cells have no
+    // candidates, so these are the hidden and the naked singles.
     std::uint16_t positions[27][9]{};
-    std::uint32_t positionsValid = 0;
+    std::uint32_t hiddenUnits = 0;
+    std::uint64_t nakedCells[2]{};
 
-    void Touch(int x, std::uint16_t digits) { TouchUnits(kTables.unitBits[x], digits); }
+    // Takes the puzzle's candidates (the solve's start).
+    void Load(const Puzzle& p);
+
+    // Cell x's candidates went from before to after.
+    void Change(int x, std::uint16_t before, std::uint16_t after)
+    {
+        const std::uint16_t diff = static_cast<std::uint16_t>((before ^ after) & Puzzle::kMask);
+        TouchUnits(kTables.unitBits[x], diff);
+        Move(x, diff, after);
+    }
+
     void TouchUnits(std::uint32_t units, std::uint16_t digits)
     {
         dirty |= units;
         dirtyDigits |= digits;
-        positionsValid &= ~units;
+    }
+
+    static bool One(std::uint16_t s) { return kPopcount16.v[s] == 1; }
+
+    // The lowest digit with one place in a unit's position sets, or 9.
+    static int FirstOnePlace(const std::uint16_t* pos)
+    {
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            // Four sets a word: s & (s - 1) per lane (a lane's top bit, set
+            // first, stops the borrow), then the lanes where s is not zero
+            // and that is.
+            constexpr std::uint64_t kTop = 0x8000800080008000ull;
+            constexpr std::uint64_t kOne = 0x0001000100010001ull;
+            constexpr std::uint64_t kFill = 0x7FFF7FFF7FFF7FFFull;
+            for (int w = 0; w < 2; ++w)
+            {
+                std::uint64_t v;
+                std::memcpy(&v, pos + 4 * w, sizeof v);
+                const std::uint64_t rest = ((v | kTop) - kOne) & v;
+                const std::uint64_t one = (v + kFill) & ~(rest + kFill) & kTop;
+                if (one)
+                    return 4 * w + std::countr_zero(one) / 16;
+            }
+            return One(pos[8]) ? 8 : 9;
+        }
+        int d = 0;
+        while (d < 9 && !One(pos[d]))
+            ++d;
+        return d;
+    }
+
+    // Cell x gained or lost the digits diff and now holds after.
+    void Move(int x, std::uint16_t diff, std::uint16_t after)
+    {
+        if (!diff)
+            return;
+        for (int t = 0; t < 3; ++t)
+        {
+            const int unit = 9 * t + kTables.unitOf[x][t];
+            const std::uint16_t bit = static_cast<std::uint16_t>(1u << kTables.posIn[x][t]);
+            std::uint16_t* pos = positions[unit];
+            for (std::uint32_t m = diff; m; m &= m - 1u)
+            {
+                const int d = std::countr_zero(m);
+                const std::uint16_t s = static_cast<std::uint16_t>(pos[d] ^ bit);
+                pos[d] = s;
+                if (One(s))
+                    hiddenUnits |= 1u << unit;
+            }
+        }
+        if (One(static_cast<std::uint16_t>(after & Puzzle::kMask)))
+        {
+            const int c = kTables.columnOrder[x];
+            nakedCells[c >> 6] |= std::uint64_t{1} << (c & 63);
+        }
+    }
+
+    // Peer y of a cell x being filled with digit d lost it and now holds
+    // after; the filled cell's own units lose d altogether (see Fill).
+    void Lose(int x, int y, int d, std::uint16_t after)
+    {
+        for (int n = 0; n < 2; ++n)
+        {
+            const int unit = kTables.crossUnits[x][y][n];
+            std::uint16_t& s = positions[unit][d];
+            s = static_cast<std::uint16_t>(s & ~(1u << kTables.crossPos[x][y][n]));
+            if (One(s))
+                hiddenUnits |= 1u << unit;
+        }
+        if (One(after))
+        {
+            const int c = kTables.columnOrder[y];
+            nakedCells[c >> 6] |= std::uint64_t{1} << (c & 63);
+        }
+    }
+
+    // Cell x, which held before, is filled with digit d (set in dbit).
+    void Fill(int x, int d, std::uint16_t dbit, std::uint16_t before)
+    {
+        Move(x, static_cast<std::uint16_t>(before & ~dbit & Puzzle::kMask), 0);
+        for (int t = 0; t < 3; ++t)
+            positions[9 * t + kTables.unitOf[x][t]][d] = 0;
     }
 
     void Flush()
@@ -187,7 +307,7 @@ inline void SetMask(Puzzle& p, int x, std::uint16_t m)
     const std::uint16_t before = p.mask[x];
     p.mask[x] = m;
     if (t_ScanMemo)
-        t_ScanMemo->Touch(x, static_cast<std::uint16_t>(before ^ m));
+        t_ScanMemo->Change(x, before, m);
 }
 
 inline void Record(Result* r, Action::Type type, int cell, std::uint16_t value)
@@ -269,21 +389,47 @@ inline int FillCell(Puzzle& p, Result* r, bool modify, int x, int d)
     {
         // Nothing recorded, so the order of the peers does not matter.
         p.data[x] = static_cast<std::uint8_t>(d + 1);
-        const std::uint16_t lost = static_cast<std::uint16_t>(p.mask[x] | (1u << d));
+        const std::uint16_t before = p.mask[x];
+        const std::uint16_t lost = static_cast<std::uint16_t>(before | (1u << d));
         p.mask[x] = 0;
         const std::uint16_t keep = static_cast<std::uint16_t>(~(1u << d));
+        const std::uint16_t dbit = static_cast<std::uint16_t>(1u << d);
         std::uint32_t units = kTables.unitBits[x];
-        for (const std::uint8_t y : kTables.peerList[x])
+        ScanMemo* memo = t_ScanMemo;
+        if (memo)
         {
-            const std::uint16_t m = p.mask[y];
-            if (m & ~keep)
+            // The peers that hold d are those of its positions in the
+            // cell's three units (the block's without the cell's row and
+            // column, counted there already).
+            for (int t = 0; t < 3; ++t)
             {
-                p.mask[y] = static_cast<std::uint16_t>(m & keep);
-                units |= kTables.unitBits[y];
+                const int u = kTables.unitOf[x][t];
+                std::uint32_t s = memo->positions[9 * t + u][d] & ~(1u << kTables.posIn[x][t]);
+                if (t == BLOCK)
+                    s &= ~static_cast<std::uint32_t>(kTables.lineInBlock[x]);
+                for (; s; s &= s - 1u)
+                {
+                    const int y = Cell(t, u, std::countr_zero(s));
+                    const std::uint16_t after = static_cast<std::uint16_t>(p.mask[y] & keep);
+                    p.mask[y] = after;
+                    units |= kTables.unitBits[y];
+                    memo->Lose(x, y, d, after);
+                }
             }
+            memo->Fill(x, d, dbit, before);
         }
-        if (t_ScanMemo)
-            t_ScanMemo->TouchUnits(units, lost);
+        else
+            for (const std::uint8_t y : kTables.peerList[x])
+            {
+                const std::uint16_t m = p.mask[y];
+                if (m & dbit)
+                {
+                    p.mask[y] = static_cast<std::uint16_t>(m & keep);
+                    units |= kTables.unitBits[y];
+                }
+            }
+        if (memo)
+            memo->TouchUnits(units, lost);
         return 1;
     }
     if (modify)
@@ -352,15 +498,47 @@ inline void UnitPositions(const Puzzle& p, int t, int u, std::uint16_t out[9])
         NumCellMask(p, t, u, out);
         return;
     }
-    const int unit = 9 * t + u;
-    std::uint16_t* kept = memo->positions[unit];
-    if (!((memo->positionsValid >> unit) & 1u))
-    {
-        NumCellMask(p, t, u, kept);
-        memo->positionsValid |= 1u << unit;
-    }
+    const std::uint16_t* kept = memo->positions[9 * t + u];
     for (int d = 0; d < 9; ++d)
         out[d] = kept[d];
+}
+
+inline void ScanMemo::Load(const Puzzle& p)
+{
+    // Cell by cell, each candidate joins the position sets of the cell's
+    // three units (what NumCellMask gives unit by unit).
+    for (auto& unit : positions)
+        for (std::uint16_t& s : unit)
+            s = 0;
+    for (int x = 0; x < Puzzle::kTot; ++x)
+    {
+        std::uint32_t m = p.mask[x] & Puzzle::kMask;
+        if (!m)
+            continue;
+        std::uint16_t* column = positions[9 * COLUMN + kTables.unitOf[x][COLUMN]];
+        std::uint16_t* row = positions[9 * ROW + kTables.unitOf[x][ROW]];
+        std::uint16_t* block = positions[9 * BLOCK + kTables.unitOf[x][BLOCK]];
+        const std::uint16_t inColumn = static_cast<std::uint16_t>(1u << kTables.posIn[x][COLUMN]);
+        const std::uint16_t inRow = static_cast<std::uint16_t>(1u << kTables.posIn[x][ROW]);
+        const std::uint16_t inBlock = static_cast<std::uint16_t>(1u << kTables.posIn[x][BLOCK]);
+        for (; m; m &= m - 1u)
+        {
+            const int d = std::countr_zero(m);
+            column[d] |= inColumn;
+            row[d] |= inRow;
+            block[d] |= inBlock;
+        }
+    }
+    hiddenUnits = kAllUnits;
+    nakedCells[0] = ~std::uint64_t{0};
+    nakedCells[1] = (std::uint64_t{1} << (Puzzle::kTot - 64)) - 1u;
+}
+
+// Whether the strategies may take their first finding straight from the
+// active memo: one finding asked for, none to skip.
+inline bool FirstFromMemo(const Options& o)
+{
+    return t_ScanMemo && !o.allResultsForStrategy && !(o.ignoreResults && !o.ignoreResults->empty());
 }
 
 // The position set of one digit in one unit.

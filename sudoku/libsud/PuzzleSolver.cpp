@@ -107,39 +107,83 @@ const PuzzleSolver::Strategy& PuzzleSolver::GetStrategy(int id)
 
 // --- Check and candidates -------------------------------------------------
 
-int PuzzleSolver::CheckPuzzle(const Puzzle& puzzle)
+namespace
 {
-    // Units are checked columns first, then rows, then blocks, so the answer
-    // is -1 when any column repeats a digit, else -2 when any row does, else
-    // -3 when any block does: one pass over the cells finds all three.
+
+// One pass over the cells: each unit's digits (a value above 32 wraps onto
+// the low bits, as a 32-bit shift count does), the unit types that repeat
+// one, the open cells, and whether every value is 0 to 9.
+struct UnitScan
+{
     std::uint32_t seen[3][9] = {};
     std::uint32_t repeated[3] = {};
+    int empty = 0;
+    bool plainValues = true;
+};
+
+UnitScan ScanUnits(const Puzzle& puzzle)
+{
+    UnitScan s;
     for (int i = 0; i < Puzzle::kTot; ++i)
     {
         const unsigned v = puzzle.data[i];
         if (v == 0)
+        {
+            ++s.empty;
             continue;
-        // Values above 32 wrap onto the low bits, as a 32-bit shift count does.
+        }
+        s.plainValues = s.plainValues && v <= 9;
         const std::uint32_t bit = 1u << ((v - 1u) & 31u);
         const std::uint8_t* unit = kTables.unitOf[i];
-        std::uint32_t& column = seen[0][unit[0]];
-        std::uint32_t& row = seen[1][unit[1]];
-        std::uint32_t& block = seen[2][unit[2]];
-        repeated[0] |= column & bit;
-        repeated[1] |= row & bit;
-        repeated[2] |= block & bit;
+        std::uint32_t& column = s.seen[0][unit[0]];
+        std::uint32_t& row = s.seen[1][unit[1]];
+        std::uint32_t& block = s.seen[2][unit[2]];
+        s.repeated[0] |= column & bit;
+        s.repeated[1] |= row & bit;
+        s.repeated[2] |= block & bit;
         column |= bit;
         row |= bit;
         block |= bit;
     }
+    return s;
+}
+
+// Units are checked columns first, then rows, then blocks, so the answer is
+// -1 when any column repeats a digit, else -2 when any row does, else -3
+// when any block does.
+int CheckScan(const UnitScan& s)
+{
     for (int t = 0; t < 3; ++t)
-        if (repeated[t])
+        if (s.repeated[t])
             return ~t;
     for (int t = 0; t < 3; ++t)
         for (int u = 0; u < 9; ++u)
-            if (seen[t][u] != Puzzle::kMask)
+            if (s.seen[t][u] != Puzzle::kMask)
                 return 0;
     return 1;
+}
+
+// The candidates from each unit's placed digits; filled cells have none.
+void FillMasks(Puzzle& puzzle, const std::uint32_t (&used)[3][9])
+{
+    for (int i = 0; i < Puzzle::kTot; ++i)
+    {
+        if (puzzle.data[i] != 0)
+        {
+            puzzle.mask[i] = 0;
+            continue;
+        }
+        const std::uint32_t taken =
+            used[0][kTables.unitOf[i][0]] | used[1][kTables.unitOf[i][1]] | used[2][kTables.unitOf[i][2]];
+        puzzle.mask[i] = static_cast<std::uint16_t>(Puzzle::kMask & ~taken);
+    }
+}
+
+} // namespace
+
+int PuzzleSolver::CheckPuzzle(const Puzzle& puzzle)
+{
+    return CheckScan(ScanUnits(puzzle));
 }
 
 int PuzzleSolver::FillPuzzleMask(Puzzle& puzzle, std::uint16_t /*unused*/)
@@ -156,17 +200,7 @@ int PuzzleSolver::FillPuzzleMask(Puzzle& puzzle, std::uint16_t /*unused*/)
         for (int t = 0; t < 3; ++t)
             used[t][kTables.unitOf[i][t]] |= bit;
     }
-    for (int i = 0; i < Puzzle::kTot; ++i)
-    {
-        if (puzzle.data[i] != 0)
-        {
-            puzzle.mask[i] = 0;
-            continue;
-        }
-        const std::uint32_t taken =
-            used[0][kTables.unitOf[i][0]] | used[1][kTables.unitOf[i][1]] | used[2][kTables.unitOf[i][2]];
-        puzzle.mask[i] = static_cast<std::uint16_t>(Puzzle::kMask & ~taken);
-    }
+    FillMasks(puzzle, used);
     return 0;
 }
 
@@ -208,7 +242,8 @@ void PuzzleSolver::Print(int level, int verbose, const std::string& format,
 int PuzzleSolver::SolveStep(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* results,
                             const Options* options)
 {
-    const int r = CheckPuzzle(puzzle);
+    const UnitScan scan = ScanUnits(puzzle);
+    const int r = CheckScan(scan);
     if (r != 0)
         return r;
     Init();
@@ -256,33 +291,35 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
     rating.score = 0;
     rating.strategies = Puzzle::StrategyMask();
     rating.strategyCounts.assign(Puzzle::Rating::kNumCounts, 0);
-    const int r = CheckPuzzle(puzzle);
+    const UnitScan scan = ScanUnits(puzzle);
+    const int r = CheckScan(scan);
     if (r != 0)
         return r;
     Init();
 
     std::uint8_t counts[kNumStrategies] = {};
-    Puzzle::StrategyMask used;
+    std::uint32_t used = 0; // the strategies that found, as ids
     const std::uint32_t allowed = mask ? mask->Get() : 0xFFFFFFFFu;
     Options o;
     o.modify = true;
     o.verbose = verbose;
     o.strategyMask = mask ? *mask : Puzzle::StrategyMask(Puzzle::StrategyMask::Type::ALL);
 
-    FillPuzzleMask(puzzle, 0);
+    // With values 0 to 9 only, the units' digits are those FillPuzzleMask
+    // takes.
+    if (scan.plainValues)
+        FillMasks(puzzle, scan.seen);
+    else
+        FillPuzzleMask(puzzle, 0);
     // The candidates now agree with the placed digits, and every strategy
     // places only a candidate, so no step can repeat a digit: the puzzle is
-    // solved when its last empty cell is filled, and only the singles fill.
-    // A value outside 0 to 9 (which the check reads in its own way) keeps
-    // the full check after every step.
-    int empty = 0;
-    bool plainValues = true;
-    for (const std::uint8_t v : puzzle.data)
-    {
-        empty += v == 0;
-        plainValues = plainValues && v <= 9;
-    }
+    // solved when its last empty cell is filled (no check needed), and only
+    // the singles fill. A value outside 0 to 9 (which the check reads in its
+    // own way) keeps the full check after every step.
+    int empty = scan.empty;
+    const bool plainValues = scan.plainValues;
     ScanMemo memo;
+    memo.Load(puzzle);
     const ScanMemo::Scope memoScope(memo);
     for (;;)
     {
@@ -303,9 +340,9 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
             return 2;
         if (id <= 1)
             empty -= n;
-        const int check = !plainValues || empty <= 0 ? CheckPuzzle(puzzle) : 0;
+        const int check = !plainValues ? CheckPuzzle(puzzle) : empty <= 0 ? 1 : 0;
         counts[id] = static_cast<std::uint8_t>(std::min(255, counts[id] + n));
-        used.SetId(id, true);
+        used |= 1u << id;
         if (check == 0)
             continue;
         if (check < 0)
@@ -317,7 +354,7 @@ int PuzzleSolver::Solve(Puzzle& puzzle, Puzzle::Rating& rating, ResultList* resu
     for (const Strategy& s : s_Strategies)
         score += static_cast<std::uint32_t>(s.m_Rating) * counts[s.m_Id];
     rating.strategyCounts.assign(counts, counts + kNumStrategies);
-    rating.strategies = used.Copy();
+    rating.strategies.Set(used);
     rating.score = score;
     return 1;
 }

@@ -222,7 +222,7 @@ int PuzzleSolver::StrategySimpleColouring(Puzzle& p, ResultList* results, const 
                 const std::uint16_t P = pos[t][u][n];
                 auto& pc = col.pairCell[t][u];
                 pc[0] = pc[1] = -1;
-                if (Popcount(P) != 2)
+                if (Popcount16(P) != 2)
                     continue;
                 pc[0] = static_cast<std::int8_t>(Cell(t, u, LowestBit(P)));
                 pc[1] = static_cast<std::int8_t>(Cell(t, u, LowestBit(P & (P - 1u))));
@@ -263,7 +263,7 @@ int PuzzleSolver::StrategyYWing(Puzzle& p, ResultList* results, const Options& o
     int count = 0;
     for (int i = 0; i < 81; ++i)
     {
-        if (Popcount(p.mask[i]) != 2)
+        if (Popcount16(p.mask[i]) != 2)
             continue;
         for (int t1 = COLUMN; t1 <= ROW; ++t1)
         {
@@ -271,7 +271,8 @@ int PuzzleSolver::StrategyYWing(Puzzle& p, ResultList* results, const Options& o
             for (int k1 = 0; k1 < 9; ++k1)
             {
                 const int w1 = Cell(t1, u1, k1);
-                if (w1 == i || Popcount(p.mask[w1]) != 2 || Popcount(p.mask[i] | p.mask[w1]) != 3)
+                if (w1 == i || Popcount16(p.mask[w1]) != 2 ||
+                    Popcount16(static_cast<std::uint16_t>(p.mask[i] | p.mask[w1])) != 3)
                     continue;
                 for (int t2 = t1 + 1; t2 <= BLOCK; ++t2)
                 {
@@ -310,7 +311,7 @@ int PuzzleSolver::StrategyXYZWing(Puzzle& p, ResultList* results, const Options&
     int count = 0;
     for (int pv = 0; pv < 81; ++pv)
     {
-        if (Popcount(p.mask[pv]) != 3)
+        if (Popcount16(p.mask[pv]) != 3)
             continue;
         for (int t1 = COLUMN; t1 <= ROW; ++t1)
         {
@@ -318,7 +319,7 @@ int PuzzleSolver::StrategyXYZWing(Puzzle& p, ResultList* results, const Options&
             for (int k1 = 0; k1 < 9; ++k1)
             {
                 const int w1 = Cell(t1, u1, k1);
-                if (w1 == pv || Popcount(p.mask[w1]) != 2 || (p.mask[w1] & ~p.mask[pv]) != 0)
+                if (w1 == pv || Popcount16(p.mask[w1]) != 2 || (p.mask[w1] & ~p.mask[pv]) != 0)
                     continue;
                 for (int t2 = t1 + 1; t2 <= BLOCK; ++t2)
                 {
@@ -327,7 +328,7 @@ int PuzzleSolver::StrategyXYZWing(Puzzle& p, ResultList* results, const Options&
                     {
                         const int w2 = Cell(t2, u2, k2);
                         const std::uint16_t y = static_cast<std::uint16_t>(p.mask[pv] ^ p.mask[w1]);
-                        if (w2 == pv || Popcount(p.mask[w2]) != 2 || !(p.mask[w2] & y) ||
+                        if (w2 == pv || Popcount16(p.mask[w2]) != 2 || !(p.mask[w2] & y) ||
                             !(p.mask[w2] & p.mask[w1]))
                             continue;
                         const GridMask area = GridMask(pv).Intersect(GridMask(w1)).Intersect(GridMask(w2));

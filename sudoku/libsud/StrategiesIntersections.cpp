@@ -80,7 +80,7 @@ int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, c
             }
             const std::uint16_t bit = static_cast<std::uint16_t>(1u << d);
             const std::uint16_t P = pos[d];
-            const int t = Popcount(P);
+            const int t = Popcount16(P);
             if (t == 0 || t > 3)
             {
                 MarkDigitClean(ScanMemo::kPointing + b, d);
@@ -149,7 +149,7 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
             const std::uint16_t bit = static_cast<std::uint16_t>(1u << d);
             const std::uint16_t R = rowPos[d];
             const std::uint16_t C = colPos[d];
-            if (R != 0 && Popcount(R) <= 3)
+            if (R != 0 && Popcount16(R) <= 3)
             {
                 for (int j = 0; j < 3; ++j)
                 {
@@ -167,7 +167,7 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
                         return scan.count;
                 }
             }
-            if (C != 0 && Popcount(C) <= 3)
+            if (C != 0 && Popcount16(C) <= 3)
             {
                 for (int j = 0; j < 3; ++j)
                 {
@@ -216,7 +216,7 @@ int PuzzleSolver::StrategyXWing(Puzzle& p, ResultList* results, const Options& o
             for (int i = 0; i < 8; ++i)
             {
                 const std::uint16_t si = T[i][d];
-                if (Popcount(si) != 2)
+                if (Popcount16(si) != 2)
                     continue;
                 for (int u = i + 1; u < 9; ++u)
                 {
@@ -283,21 +283,21 @@ int PuzzleSolver::StrategySwordfish(Puzzle& p, ResultList* results, const Option
                 S[u] = pos[u][d];
             for (int c = 0; c < 7; ++c)
             {
-                if (S[c] == 0 || Popcount(S[c]) > 3)
+                if (S[c] == 0 || Popcount16(S[c]) > 3)
                     continue;
                 for (int k = c + 1; k < 8; ++k)
                 {
                     if (S[k] == 0)
                         continue;
                     const std::uint16_t ck = static_cast<std::uint16_t>(S[c] | S[k]);
-                    if (Popcount(ck) > 3)
+                    if (Popcount16(ck) > 3)
                         continue;
                     for (int g = k + 1; g < 9; ++g)
                     {
                         if (S[g] == 0)
                             continue;
                         const std::uint16_t all = static_cast<std::uint16_t>(ck | S[g]);
-                        if (Popcount(all) != 3)
+                        if (Popcount16(all) != 3)
                             continue;
                         const int p0 = LowestBit(all);
                         const int p1 = LowestBit(all & (all - 1u));

@@ -67,7 +67,7 @@ struct SubsetScan
 
     bool UnionPasses(std::uint16_t uni) const
     {
-        const int size = Popcount(uni);
+        const int size = Popcount16(uni);
         return n == 2 ? size == 2 : size <= n;
     }
 
@@ -75,6 +75,9 @@ struct SubsetScan
     {
         const std::uint16_t cellMask = hidden ? uni : chosen;
         const std::uint16_t numMask = hidden ? chosen : uni;
+        // Most subsets found were used before and remove nothing now.
+        if (!o.ignoreResults && !Removes(cellMask, numMask))
+            return;
         BasicResult res(static_cast<std::uint16_t>(id), t, u, cellMask, numMask);
         if (Ignored(o, res))
             return;
@@ -92,13 +95,35 @@ struct SubsetScan
             stop = true;
     }
 
+    // Whether the finding removes a candidate (what Exclude and
+    // ExcludeOrApply count): hidden, a chosen cell holds another digit (the
+    // chosen digits have no other places); naked, another cell holds a
+    // chosen digit.
+    bool Removes(std::uint16_t cellMask, std::uint16_t numMask) const
+    {
+        if (hidden)
+        {
+            for (std::uint32_t s = cellMask; s; s &= s - 1u)
+                if (p.mask[Cell(t, u, LowestBit(s))] & ~numMask)
+                    return true;
+            return false;
+        }
+        const ScanMemo* memo = t_ScanMemo;
+        if (!memo)
+            return true;
+        std::uint32_t places = 0;
+        for (std::uint32_t s = numMask; s; s &= s - 1u)
+            places |= memo->positions[9 * t + u][LowestBit(s)];
+        return (places & ~cellMask) != 0;
+    }
+
     // Combinations of n elements in increasing index order (n is 2 to 4),
     // as nested loops; a partial union that is already too large cannot
     // pass, so its extensions are not tried.
     void Combine()
     {
         auto bit = [&](int e) { return static_cast<std::uint16_t>(1u << elemIndex[e]); };
-        auto tooLarge = [&](std::uint16_t uni) { return Popcount(uni) > n; };
+        auto tooLarge = [&](std::uint16_t uni) { return Popcount16(uni) > n; };
         for (int a = 0; a < numElems && !stop; ++a)
         {
             const std::uint16_t ua = elem[a];
@@ -148,6 +173,10 @@ struct SubsetScan
             u = unit % 9;
             const int before = count;
             numElems = 0;
+            // A finding removes candidates from the unit's other cells
+            // (naked) or the subset's cells' other digits (hidden): with no
+            // more than n open cells or present digits there are none.
+            int present = 0;
             if (hidden)
             {
                 std::uint16_t pos[9];
@@ -156,7 +185,8 @@ struct SubsetScan
                 {
                     // A digit with more than n places makes every union
                     // it joins too large: it is never chosen.
-                    if (pos[d] == 0 || Popcount(pos[d]) > n)
+                    present += pos[d] != 0;
+                    if (pos[d] == 0 || Popcount16(pos[d]) > n)
                         continue;
                     elem[numElems] = pos[d];
                     elemIndex[numElems++] = static_cast<std::uint8_t>(d);
@@ -167,7 +197,8 @@ struct SubsetScan
                 for (int k = 0; k < 9; ++k)
                 {
                     const std::uint16_t m = p.mask[Cell(t, u, k)];
-                    const int size = Popcount(m);
+                    const int size = Popcount16(m);
+                    present += m != 0;
                     const bool passes = n == 2 ? size == 2 : (size >= 1 && size <= n);
                     if (!passes)
                         continue;
@@ -175,7 +206,7 @@ struct SubsetScan
                     elemIndex[numElems++] = static_cast<std::uint8_t>(k);
                 }
             }
-            if (numElems >= n)
+            if (numElems >= n && present > n)
                 Combine();
             if (count == before)
                 MarkClean(id, t, u);
@@ -195,6 +226,34 @@ int RunSubsets(Puzzle& p, PuzzleSolver::ResultList* results, const PuzzleSolver:
 
 int PuzzleSolver::StrategyHiddenSingles(Puzzle& p, ResultList* results, const Options& o)
 {
+    if (FirstFromMemo(o))
+    {
+        // The first unit with a digit in one place, its lowest such digit:
+        // what the scan below finds first.
+        ScanMemo& memo = *t_ScanMemo;
+        while (memo.hiddenUnits)
+        {
+            const int unit = LowestBit(memo.hiddenUnits);
+            const std::uint16_t* pos = memo.positions[unit];
+            const int d = ScanMemo::FirstOnePlace(pos);
+            if (d == 9)
+            {
+                memo.hiddenUnits &= ~(1u << unit);
+                continue;
+            }
+            const int t = unit / 9, u = unit % 9;
+            const int k = LowestBit(pos[d]);
+            const int x = Cell(t, u, k);
+            BasicResult res(0, t, u, static_cast<std::uint16_t>(1u << k),
+                            static_cast<std::uint16_t>(1u << d));
+            detail::FillCell(p, results ? &res : nullptr, o.modify, x, d);
+            Append(results, std::move(res));
+            if (Tracing(o))
+                Print(1, o.verbose, "[HiddenSingles] found {0} for cell[{1}]", {std::to_string(d + 1), I(x)});
+            return 1;
+        }
+        return 0;
+    }
     int count = 0;
     const bool memo = t_ScanMemo != nullptr;
     for (std::uint32_t todo = kAllUnits & ~CleanUnits(0); todo; todo &= todo - 1u)
@@ -232,6 +291,34 @@ int PuzzleSolver::StrategyHiddenSingles(Puzzle& p, ResultList* results, const Op
 
 int PuzzleSolver::StrategyNakedSingles(Puzzle& p, ResultList* results, const Options& o)
 {
+    if (FirstFromMemo(o))
+    {
+        // The first cell with one candidate in the scan's order (columns).
+        ScanMemo& memo = *t_ScanMemo;
+        for (int w = 0; w < 2; ++w)
+        {
+            while (memo.nakedCells[w])
+            {
+                const int c = 64 * w + std::countr_zero(memo.nakedCells[w]);
+                const int x = 9 * (c % 9) + c / 9;
+                const std::uint32_t m = p.mask[x];
+                if (m == 0 || (m & (m - 1)) != 0)
+                {
+                    memo.nakedCells[w] &= memo.nakedCells[w] - 1u;
+                    continue;
+                }
+                const int d = LowestBit(m);
+                FillResult res(1, x, d);
+                detail::FillCell(p, results ? &res : nullptr, o.modify, x, d);
+                if (Tracing(o))
+                    Print(1, o.verbose, "[NakedSingles] found {0} for cell[{1}]",
+                          {std::to_string(d + 1), I(x)});
+                Append(results, std::move(res));
+                return 1;
+            }
+        }
+        return 0;
+    }
     int count = 0;
     for (int t = 0; t < 3; ++t)
     {

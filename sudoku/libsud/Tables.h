@@ -26,6 +26,16 @@ struct Tables
     std::uint32_t unitBits[81]{};
     // peerList[i]: the 20 peers of cell i in increasing order.
     std::uint8_t peerList[81][20]{};
+    // crossUnits[i][j]: the units (as 9t + u) of cell j that do not hold
+    // cell i, with cell j's position in each (for a peer j, one or two; a
+    // single one is given twice).
+    std::uint8_t crossUnits[81][81][2]{};
+    std::uint8_t crossPos[81][81][2]{};
+    // lineInBlock[i]: the positions in cell i's block of the cells that
+    // share its row or its column.
+    std::uint16_t lineInBlock[81]{};
+    // columnOrder[i]: 9c + r for cell i in column c and row r.
+    std::uint8_t columnOrder[81]{};
 };
 
 constexpr Tables MakeTables()
@@ -72,9 +82,27 @@ constexpr Tables MakeTables()
             if (peer)
             {
                 tb.peers[i][j / 27] |= 1u << (j % 27);
+                int n = 0;
+                for (int t = 0; t < 3; ++t)
+                    if (tb.unitOf[i][t] != tb.unitOf[j][t])
+                    {
+                        tb.crossUnits[i][j][n] = static_cast<std::uint8_t>(9 * t + tb.unitOf[j][t]);
+                        tb.crossPos[i][j][n] = tb.posIn[j][t];
+                        ++n;
+                    }
+                if (n == 1)
+                {
+                    tb.crossUnits[i][j][1] = tb.crossUnits[i][j][0];
+                    tb.crossPos[i][j][1] = tb.crossPos[i][j][0];
+                }
+                if (tb.unitOf[i][2] == tb.unitOf[j][2] &&
+                    (tb.unitOf[i][0] == tb.unitOf[j][0] || tb.unitOf[i][1] == tb.unitOf[j][1]))
+                    tb.lineInBlock[i] =
+                        static_cast<std::uint16_t>(tb.lineInBlock[i] | (1u << tb.posIn[j][2]));
                 tb.peerList[i][count++] = static_cast<std::uint8_t>(j);
             }
         }
+        tb.columnOrder[i] = static_cast<std::uint8_t>(9 * (i % 9) + i / 9);
     }
     return tb;
 }

@@ -1,6 +1,7 @@
 #include "PuzzleTool.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -104,24 +105,33 @@ std::optional<Puzzle> ParsePuzzleLine(const std::string& raw, std::string* error
             *error = "line has " + std::to_string(line.size()) + " characters, needs 81";
         return std::nullopt;
     }
+    // Each character's cell value, or kBad.
+    static constexpr std::uint8_t kBad = 0xFF;
+    static constexpr auto kValues = []
+    {
+        std::array<std::uint8_t, 256> t{};
+        t.fill(kBad);
+        t['.'] = 0;
+        for (int v = 0; v <= 9; ++v)
+            t[static_cast<std::size_t>('0' + v)] = static_cast<std::uint8_t>(v);
+        return t;
+    }();
     Puzzle p;
+    std::uint8_t bad = 0;
     for (int i = 0; i < 81; ++i)
     {
-        const char c = line[static_cast<std::size_t>(i)];
-        if (c >= '1' && c <= '9')
-        {
-            p.data[i] = static_cast<std::uint8_t>(c - '0');
-        }
-        else if (c == '.' || c == '0')
-        {
-            p.data[i] = 0;
-        }
-        else
-        {
-            if (error)
-                *error = "bad character at position " + std::to_string(i + 1);
-            return std::nullopt;
-        }
+        const std::uint8_t v = kValues[static_cast<unsigned char>(line[static_cast<std::size_t>(i)])];
+        bad |= v;
+        p.data[i] = v;
+    }
+    if (bad & 0xF0)
+    {
+        int i = 0;
+        while (kValues[static_cast<unsigned char>(line[static_cast<std::size_t>(i)])] != kBad)
+            ++i;
+        if (error)
+            *error = "bad character at position " + std::to_string(i + 1);
+        return std::nullopt;
     }
     return p;
 }
@@ -202,12 +212,18 @@ std::string SolveLine(const std::string& line, const Puzzle::StrategyMask& mask,
             out += FormatStep(*r, masks) + "\n";
     char ratingText[32];
     const auto res = std::to_chars(ratingText, ratingText + sizeof ratingText, PuzzleRating(code, rating));
-    std::string grid(81, '.');
+    char numbers[32];
+    out.reserve(out.size() + 160);
+    out += "result ";
+    out.append(numbers, std::to_chars(numbers, numbers + sizeof numbers, code).ptr);
+    out += " score ";
+    out.append(numbers, std::to_chars(numbers, numbers + sizeof numbers, rating.score).ptr);
+    out += " rating ";
+    out.append(ratingText, res.ptr);
+    out += " grid ";
     for (int i = 0; i < 81; ++i)
-        if (p.data[i] >= 1 && p.data[i] <= 9)
-            grid[static_cast<std::size_t>(i)] = static_cast<char>('0' + p.data[i]);
-    out += "result " + std::to_string(code) + " score " + std::to_string(rating.score) + " rating " +
-           std::string(ratingText, res.ptr) + " grid " + grid + "\n";
+        out += p.data[i] >= 1 && p.data[i] <= 9 ? static_cast<char>('0' + p.data[i]) : '.';
+    out += '\n';
     return out;
 }
 

@@ -10,6 +10,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 using namespace Platform;
 using namespace Platform;
@@ -273,6 +275,108 @@ TEST_F(Drawing, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged)
     emitter->Emit(2);
     EXPECT_TRUE(step());
     EXPECT_TRUE(step());
+}
+
+// Frames drawn from the kept pixels (the last frame, or what lay under the
+// first item that changed) are the pixels of a whole frame: translucent
+// boxes over a picture, a label and a mask, changed at the top, in the
+// middle, at the bottom, below what changed before, with particles, and
+// when an item appears.
+TEST_F(Drawing, FramesFromKeptPixelsAreThoseOfAWholeFrame)
+{
+    At("Picture", nullptr, 0, 0, 200, 200)->AddComponent<RawImage>()->SetTexture(RedBelowBlue());
+    Image* bottom = Box("Bottom", nullptr, 10, 10, 120, 90, Color(0, 1, 0, 0.5f));
+    GameObject* mask = At("Mask", nullptr, 40, 40, 100, 100);
+    mask->AddComponent<RectMask2D>();
+    Image* middle = Box("Middle", mask, -10, 20, 90, 90, Color(1, 1, 1, 0.4f));
+    auto* label = At("Label", nullptr, 20, 120, 160, 40)->AddComponent<Text>();
+    label->SetText("Kept pixels");
+    label->SetFontSize(20);
+    label->SetColor(Color(1, 1, 0, 0.8f));
+    Image* top = Box("Top", nullptr, 100, 30, 60, 60, Color(1, 0, 1, 0.6f));
+
+    // A whole frame of the same screen: a new surface keeps nothing.
+    auto whole = [&]
+    {
+        renderer.Resize(200, 200);
+        auto img = renderer.Capture();
+        EXPECT_TRUE(img.has_value());
+        return img ? *img : Bitmap{};
+    };
+    auto same = [](const Bitmap& a, const Bitmap& b) { return a.width == b.width && a.rgba == b.rgba; };
+
+    Frame();
+    Bitmap idle = Frame();
+    EXPECT_GT(renderer.stats().reused, 0);
+    EXPECT_EQ(renderer.stats().texts, 1);
+    EXPECT_TRUE(same(idle, whole()));
+
+    struct Change
+    {
+        const char* what;
+        std::function<void(int)> apply;
+    };
+    GameObject* sparks = nullptr;
+    const Change changes[] = {
+        {"the top box moves",
+         [&](int step) {
+             top->rectTransform()->SetAnchoredPosition({100.0f + 7 * step, -30.0f - 3 * step});
+         }},
+        {"the masked box changes colour",
+         [&](int step) { middle->SetColor(Color(0, 0, 1, 0.2f + 0.1f * step)); }},
+        {"the bottom box moves",
+         [&](int step) {
+             bottom->rectTransform()->SetAnchoredPosition({10.0f + 5 * step, -10.0f});
+         }},
+        {"the label changes", [&](int step) { label->SetText("Step " + std::to_string(step)); }},
+        {"the top box moves, then one below it changes",
+         [&](int step)
+         {
+             if (step < 3)
+                 top->rectTransform()->SetAnchoredPosition({90.0f - 6 * step, -40.0f});
+             else
+                 bottom->SetColor(Color(1, 0.5f, 0, 0.7f));
+         }},
+        {"particles live",
+         [&](int step)
+         {
+             if (!sparks)
+             {
+                 sparks = At("Sparks", nullptr, 60, 60, 10, 10);
+                 auto* em = sparks->AddComponent<ParticleEmitter>();
+                 em->settings().startSize = FloatRange(12);
+                 em->Emit(4);
+             }
+             top->SetColor(Color(1, 0, 1, 0.3f + 0.1f * step));
+         }},
+        {"a box appears", [&](int step)
+         { Box("New" + std::to_string(step), nullptr, 20 * step, 50, 30, 30, Color(1, 1, 1, 0.5f)); }},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        // Once to find what changes, then from the kept layer.
+        for (int step = 1; step <= 3; ++step)
+        {
+            change.apply(step);
+            Bitmap kept = Frame();
+            if (step == 3)
+            {
+                EXPECT_TRUE(same(kept, whole()));
+            }
+        }
+    }
+    if (sparks)
+        engine.DestroyImmediate(sparks);
+    // The top box changing again draws only what lies from it on.
+    Frame();
+    top->SetColor(Color(0, 1, 1, 0.5f));
+    Frame();
+    top->SetColor(Color(0, 1, 1, 0.7f));
+    Bitmap kept = Frame();
+    EXPECT_GE(renderer.stats().reused, 4);
+    EXPECT_EQ(renderer.stats().texts, 1);
+    EXPECT_TRUE(same(kept, whole()));
 }
 
 TEST_F(Drawing, ScreenshotsArePngFilesOfTheFrame)
