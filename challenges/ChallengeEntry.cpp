@@ -320,6 +320,9 @@ void ChallengeEntry::ResetLayout()
 
 void ChallengeEntry::UpdatePractice()
 {
+    // A row without a game has nothing to open: it keeps the buttons it has.
+    if (!m_Game)
+        return;
     switch (visualStatus())
     {
     case VS::NEW:

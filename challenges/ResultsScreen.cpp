@@ -107,6 +107,24 @@ bool HasHint(const GamePtr& game, Data::Hint::EHintType type)
     const auto& list = *game->gameHints();
     return std::any_of(list.begin(), list.end(), [type](const Data::Hint& h) { return h.IsType(type); });
 }
+
+// Whether the game's second chance has been spent on a wrong digit.
+bool SecondChanceSpent(const GamePtr& game)
+{
+    if (!game || !game->gameHints())
+        return false;
+    const auto& list = *game->gameHints();
+    return std::any_of(list.begin(), list.end(),
+                       [](const Data::Hint& h)
+                       { return h.IsType(Data::Hint::EHintType::SecondChance) && h.Used > 0; });
+}
+
+// "Perfect game!" and the thumbs-up belong to a grid solved without help
+// and without a second chance; another full grid shows its check only.
+void ShowCompliment(Results& panel, float completion, int helpUsed, bool secondChanceSpent)
+{
+    panel.ToggleMrLAndCompliment(completion == 1.0f && helpUsed == 0 && !secondChanceSpent);
+}
 } // namespace
 
 IMatchScreenPrompts& IMatchScreenPrompts::Instance()
@@ -721,6 +739,8 @@ void ResultsScreen::FillH2HBox(bool isPlayer, const UserPtr& user, Results* pane
     panel->SetPlayerLevel(SudokuUtilsPlayer::GetLevelForUser(user.get()));
     panel->SetWinStreak(user->winStreak());
     panel->SetHelpUsed(data ? data->helpUsed() : 0);
+    ShowCompliment(*panel, completion, data ? data->helpUsed() : 0,
+                   isPlayer && SecondChanceSpent(m_Challenge->game()));
 }
 
 void ResultsScreen::FillResultsTotalMatches(const UserPtr& user, Results* panel)
@@ -826,6 +846,8 @@ void ResultsScreen::FillPractice(bool showTable, bool daily)
         else
             panel->SetLabelCompletionTime(m_Game->gameTime());
         panel->SetLabelChallengeScore(m_Game->score());
+        panel->SetHelpUsed(m_Game->helpUsed());
+        ShowCompliment(*panel, completion, m_Game->helpUsed(), SecondChanceSpent(m_Game));
     }
     panel->SetAvatar(LoadAvatar(me, true));
     panel->SetPlayerName(DecodedName(me->displayName()));

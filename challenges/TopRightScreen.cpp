@@ -110,6 +110,20 @@ std::string IdOf(const GamePtr& g)
 {
     return g ? std::to_string(g->id()) : std::string("null");
 }
+// A row leaves its list: cleaned up and back to the pool, or without one
+// destroyed (detached first: destruction waits for the frame's end).
+void ReleaseRow(ChallengeEntry& row, ChallengeEntryPool* pool)
+{
+    row.CleanUpEntry();
+    if (pool)
+        pool->ReturnObjectToPool(&row);
+    else
+    {
+        row.gameObject()->SetParent(nullptr, false);
+        row.DeleteEntry();
+    }
+}
+
 } // namespace
 
 // ---- life ----
@@ -331,17 +345,7 @@ void TopRightScreen::RemoveRow(const GamePtr& game)
         GameObject* container = row ? row->parentContainer() : nullptr;
         m_AllGames.erase(it);
         if (row)
-        {
-            row->CleanUpEntry();
-            if (m_ChallengeEntryPool)
-                m_ChallengeEntryPool->ReturnObjectToPool(row);
-            else
-            {
-                // Destruction waits for the frame's end: detach the row first.
-                row->gameObject()->SetParent(nullptr, false);
-                row->DeleteEntry();
-            }
-        }
+            ReleaseRow(*row, m_ChallengeEntryPool.get());
         if (container)
             M::Log(kLogChannel,
                    container->name() + " children: " + std::to_string(RowsIn(container, false).size()));
@@ -759,16 +763,7 @@ void TopRightScreen::ClearList(GameObject* container)
         return;
     M::Log(kLogChannel, "Clear list: " + container->name());
     for (ChallengeEntry* row : RowsIn(container, false))
-    {
-        row->CleanUpEntry();
-        if (m_ChallengeEntryPool)
-            m_ChallengeEntryPool->ReturnObjectToPool(row);
-        else
-        {
-            row->gameObject()->SetParent(nullptr, false);
-            row->DeleteEntry();
-        }
-    }
+        ReleaseRow(*row, m_ChallengeEntryPool.get());
     UpdateEmptyElements();
 }
 

@@ -70,6 +70,11 @@ AvatarPicturePtr Default()
     return Placeholder();
 }
 
+bool IsPlaceholder(const AvatarPicturePtr& picture)
+{
+    return picture && picture == Placeholder();
+}
+
 void SetDefaultProvider(DefaultProvider provider)
 {
     std::lock_guard lock(s_Mutex);

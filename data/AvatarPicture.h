@@ -42,6 +42,9 @@ std::optional<Platform::Bytes> EncodePng(const AvatarPicture* picture);
 
 // The default picture: the installed provider's, else the placeholder.
 AvatarPicturePtr Default();
+// Whether a picture is the placeholder (a flat grey square): what a record
+// holds when no provider gave art; a view keeps its own art instead.
+bool IsPlaceholder(const AvatarPicturePtr& picture);
 using DefaultProvider = std::function<AvatarPicturePtr()>;
 // nullptr goes back to the placeholder.
 void SetDefaultProvider(DefaultProvider provider);

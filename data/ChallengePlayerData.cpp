@@ -15,19 +15,6 @@ using Platform::Json;
 using Zel::Debugging::M;
 namespace RJ = RecordJson;
 
-namespace
-{
-bool EqualsIgnoreCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-} // namespace
-
 // ---- ChallengePlayerDataEntry -------------------------------------------------------
 
 namespace
@@ -98,7 +85,7 @@ std::optional<Game::Status> ChallengePlayerData::GetGameStatus() const
 {
     for (const auto status :
          {Game::Status::NEW, Game::Status::PAUSED, Game::Status::PLAYING, Game::Status::FINISHED})
-        if (EqualsIgnoreCase(m_GameStatus, Game::StatusName(status)))
+        if (RJ::SameNameIgnoringCase(m_GameStatus, Game::StatusName(status)))
             return status;
     return std::nullopt;
 }

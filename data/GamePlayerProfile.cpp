@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "data/Database.h"
+#include "data/RecordJson.h"
 #include "foundation/M.h"
 
 namespace Sudoku
@@ -80,16 +81,6 @@ template <class T> std::string ShortestText(T value)
         return "0";
     return std::string(buffer, end);
 }
-
-bool IEquals(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 } // namespace
 
 // ---- the run's profile ----------------------------------------------------
@@ -138,9 +129,9 @@ std::string GamePlayerProfile::DoubleText(double value)
 std::optional<bool> GamePlayerProfile::ParseBool(std::string_view text)
 {
     text = TrimBlanks(text);
-    if (IEquals(text, "true"))
+    if (RecordJson::SameNameIgnoringCase(text, "true"))
         return true;
-    if (IEquals(text, "false"))
+    if (RecordJson::SameNameIgnoringCase(text, "false"))
         return false;
     return std::nullopt;
 }

@@ -125,6 +125,25 @@ std::optional<std::vector<Row>> OpponentTable(Database& db, const std::shared_pt
     return rows;
 }
 
+// The local player's rows of every match that is not a daily challenge,
+// sorted and the first count kept (the profile's tables).
+template <class Row, class Sorter> std::vector<Row> ProfileTable(Database& db, int count, Sorter sorter)
+{
+    std::vector<Row> rows;
+    auto local = db.GetUser();
+    db.ForEachChallenge(
+        [&](const std::shared_ptr<Challenge>& match)
+        {
+            if (!match || match->isDailyChallenge())
+                return;
+            if (const auto facts = RowFacts(match))
+                rows.push_back(MakeRow<Row>(match, *facts, local, nullptr, false));
+        });
+    std::stable_sort(rows.begin(), rows.end(), sorter);
+    KeepFirst(rows, count);
+    return rows;
+}
+
 } // namespace
 
 // ---- seams ----------------------------------------------------------------------------
@@ -363,36 +382,12 @@ MenuQueries::LatestScoresTableWithOpponent(const UserPtr& opponent, int count)
 
 std::vector<BestScoresTableEntry> MenuQueries::ProfileBestScoreTableEntries(int count)
 {
-    std::vector<BestScoresTableEntry> rows;
-    auto local = m_Store.GetUser();
-    m_Store.ForEachChallenge(
-        [&](const ChallengePtr& match)
-        {
-            if (!match || match->isDailyChallenge())
-                return;
-            if (const auto facts = RowFacts(match))
-                rows.push_back(MakeRow<BestScoresTableEntry>(match, *facts, local, nullptr, false));
-        });
-    std::stable_sort(rows.begin(), rows.end(), BestScoresTableEntrySortByScore{});
-    KeepFirst(rows, count);
-    return rows;
+    return ProfileTable<BestScoresTableEntry>(m_Store, count, BestScoresTableEntrySortByScore{});
 }
 
 std::vector<LastestScoresTableEntry> MenuQueries::ProfileLatestScoresTableEntries(int count)
 {
-    std::vector<LastestScoresTableEntry> rows;
-    auto local = m_Store.GetUser();
-    m_Store.ForEachChallenge(
-        [&](const ChallengePtr& match)
-        {
-            if (!match || match->isDailyChallenge())
-                return;
-            if (const auto facts = RowFacts(match))
-                rows.push_back(MakeRow<LastestScoresTableEntry>(match, *facts, local, nullptr, false));
-        });
-    std::stable_sort(rows.begin(), rows.end(), LastestScoresTableEntrySortByDate{});
-    KeepFirst(rows, count);
-    return rows;
+    return ProfileTable<LastestScoresTableEntry>(m_Store, count, LastestScoresTableEntrySortByDate{});
 }
 
 void MenuQueries::ForgetStoredResults()

@@ -1,10 +1,21 @@
 #include "data/RecordJson.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 
 namespace Sudoku::RecordJson
 {
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
 
 std::optional<std::int64_t> AsInt64(const Json& value)
 {

@@ -25,6 +25,10 @@ using Json = Platform::Json;
 // An integer value (or a float with an integral value) that fits in 64 bits.
 std::optional<std::int64_t> AsInt64(const Json& value);
 
+// Whether two stored names are the same but for the case of their ASCII
+// letters ("Finished" and "FINISHED", "True" and "true").
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
 std::string Text(const Json& object, std::string_view key);
 std::int64_t Int64(const Json& object, std::string_view key, std::int64_t fallback = 0);
 std::int32_t Int32(const Json& object, std::string_view key, std::int32_t fallback = 0);

@@ -587,119 +587,33 @@ User::User()
 {
 }
 
-void User::Save(SyncType /*type*/)
+namespace
 {
-    if (!m_Original)
-        return;
+// Writes the player through the local store: false (logged) without a store
+// or for a player that is not shared, and when the store does not take it.
+bool UpdateInStore(User& user)
+{
     IRecordStore* store = IRecordStore::Instance();
-    auto self = weak_from_this().lock();
+    auto self = user.weak_from_this().lock();
     if (!store || !self)
     {
-        M::LogError(kLogChannel, store ? "A player that is not shared cannot be stored"
-                                       : "No local store to save a player");
-        return;
+        M::LogError(User::kLogChannel, store ? "A player that is not shared cannot be stored"
+                                             : "No local store to save a player");
+        return false;
     }
-    if (store->UpdateUser(self))
+    return store->UpdateUser(self);
+}
+} // namespace
+
+void User::Save(SyncType /*type*/)
+{
+    if (m_Original && UpdateInStore(*this))
         OnModified.Invoke(*this);
 }
 
 void User::WriteThroughStore()
 {
-    IRecordStore* store = IRecordStore::Instance();
-    auto self = weak_from_this().lock();
-    if (!store || !self)
-    {
-        M::LogError(kLogChannel, store ? "A player that is not shared cannot be stored"
-                                       : "No local store to save a player");
-        return;
-    }
-    store->UpdateUser(self);
-}
-
-void User::SetId(std::string value)
-{
-    m_Id = std::move(value);
-    Save(SyncType::NONE);
-}
-void User::SetUserName(std::string value)
-{
-    m_UserName = std::move(value);
-    Save(SyncType::NONE);
-}
-void User::SetDisplayName(std::string value)
-{
-    m_DisplayName = std::move(value);
-    Save(SyncType::NONE);
-}
-void User::SetExperience(std::int64_t value)
-{
-    m_Experience = value;
-    Save(SyncType::NONE);
-}
-void User::SetLocalExperience(std::int64_t value)
-{
-    m_LocalExperience = value;
-    Save(SyncType::NONE);
-}
-void User::SetAvgTime(std::vector<std::int64_t> value)
-{
-    m_AvgTime = std::move(value);
-    Save(SyncType::NONE);
-}
-void User::SetAvgScore(std::vector<std::int64_t> value)
-{
-    m_AvgScore = std::move(value);
-    Save(SyncType::NONE);
-}
-void User::SetWinStreak(std::int32_t value)
-{
-    m_WinStreak = value;
-    Save(SyncType::NONE);
-}
-void User::SetUserNameFriends(std::vector<std::string> value)
-{
-    m_UserNameFriendsIds = std::move(value);
-    Save(SyncType::NONE);
-}
-void User::SetEquippedToken(std::string value)
-{
-    m_EquippedToken = std::move(value);
-    Save(SyncType::NONE);
-}
-void User::SetEquippedAvatar(std::string value)
-{
-    m_EquippedAvatar = std::move(value);
-    Save(SyncType::NONE);
-}
-void User::SetUnlockedTokens(std::vector<std::string> value)
-{
-    m_UnlockedTokens = std::move(value);
-    Save(SyncType::NONE);
-}
-void User::SetLandoraBoardData(std::optional<LandoraBoardData> value)
-{
-    m_LandoraBoardData = std::move(value);
-    Save(SyncType::NONE);
-}
-void User::SetH2HStats(std::optional<H2HStats> value)
-{
-    m_H2HStats = std::move(value);
-    Save(SyncType::NONE);
-}
-void User::SetDailyChallengeStats(std::optional<DailyChallengeStats> value)
-{
-    m_DailyChallengeStats = std::move(value);
-    Save(SyncType::NONE);
-}
-void User::SetChampionshipStats(std::optional<ChampionshipStats> value)
-{
-    m_ChampionshipStats = std::move(value);
-    Save(SyncType::NONE);
-}
-void User::SetPracticeStats(std::optional<PracticeStats> value)
-{
-    m_PracticeStats = std::move(value);
-    Save(SyncType::NONE);
+    UpdateInStore(*this);
 }
 
 Platform::DateTime User::lastLocalDataUpdate() const

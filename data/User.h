@@ -268,29 +268,35 @@ class User : public ICachable, public std::enable_shared_from_this<User>
 
     // ---- stored fields (setters save) ----
     const std::string& id() const { return m_Id; }
-    void SetId(std::string value);
+    void SetId(std::string value) { StoreAndSave(m_Id, std::move(value)); }
     const std::string& userName() const { return m_UserName; }
-    void SetUserName(std::string value);
+    void SetUserName(std::string value) { StoreAndSave(m_UserName, std::move(value)); }
     const std::string& displayName() const { return m_DisplayName; }
-    void SetDisplayName(std::string value);
+    void SetDisplayName(std::string value) { StoreAndSave(m_DisplayName, std::move(value)); }
     std::int64_t experience() const { return m_Experience; }
-    void SetExperience(std::int64_t value);
+    void SetExperience(std::int64_t value) { StoreAndSave(m_Experience, value); }
     std::int64_t localExperience() const { return m_LocalExperience; }
-    void SetLocalExperience(std::int64_t value);
+    void SetLocalExperience(std::int64_t value) { StoreAndSave(m_LocalExperience, value); }
     const std::vector<std::int64_t>& avgTime() const { return m_AvgTime; }
-    void SetAvgTime(std::vector<std::int64_t> value);
+    void SetAvgTime(std::vector<std::int64_t> value) { StoreAndSave(m_AvgTime, std::move(value)); }
     const std::vector<std::int64_t>& avgScore() const { return m_AvgScore; }
-    void SetAvgScore(std::vector<std::int64_t> value);
+    void SetAvgScore(std::vector<std::int64_t> value) { StoreAndSave(m_AvgScore, std::move(value)); }
     std::int32_t winStreak() const { return m_WinStreak; }
-    void SetWinStreak(std::int32_t value);
+    void SetWinStreak(std::int32_t value) { StoreAndSave(m_WinStreak, value); }
     const std::vector<std::string>& userNameFriends() const { return m_UserNameFriendsIds; }
-    void SetUserNameFriends(std::vector<std::string> value);
+    void SetUserNameFriends(std::vector<std::string> value)
+    {
+        StoreAndSave(m_UserNameFriendsIds, std::move(value));
+    }
     const std::string& equippedToken() const { return m_EquippedToken; }
-    void SetEquippedToken(std::string value);
+    void SetEquippedToken(std::string value) { StoreAndSave(m_EquippedToken, std::move(value)); }
     const std::string& equippedAvatar() const { return m_EquippedAvatar; }
-    void SetEquippedAvatar(std::string value);
+    void SetEquippedAvatar(std::string value) { StoreAndSave(m_EquippedAvatar, std::move(value)); }
     const std::vector<std::string>& unlockedTokens() const { return m_UnlockedTokens; }
-    void SetUnlockedTokens(std::vector<std::string> value);
+    void SetUnlockedTokens(std::vector<std::string> value)
+    {
+        StoreAndSave(m_UnlockedTokens, std::move(value));
+    }
 
     // Copies.
     std::vector<std::string> challenges() const { return m_Challenges; }
@@ -304,7 +310,10 @@ class User : public ICachable, public std::enable_shared_from_this<User>
     {
         return m_LandoraBoardData ? &*m_LandoraBoardData : nullptr;
     }
-    void SetLandoraBoardData(std::optional<LandoraBoardData> value);
+    void SetLandoraBoardData(std::optional<LandoraBoardData> value)
+    {
+        StoreAndSave(m_LandoraBoardData, std::move(value));
+    }
 
     // Stores without saving.
     std::vector<std::optional<SeasonEndData>>& seasonEndData() { return m_SeasonEndData; }
@@ -324,16 +333,25 @@ class User : public ICachable, public std::enable_shared_from_this<User>
 
     // The blocks; nullptr for none.
     H2HStats* h2hStats() { return m_H2HStats ? &*m_H2HStats : nullptr; }
-    void SetH2HStats(std::optional<H2HStats> value);
+    void SetH2HStats(std::optional<H2HStats> value) { StoreAndSave(m_H2HStats, std::move(value)); }
     DailyChallengeStats* dailyChallengeStats()
     {
         return m_DailyChallengeStats ? &*m_DailyChallengeStats : nullptr;
     }
-    void SetDailyChallengeStats(std::optional<DailyChallengeStats> value);
+    void SetDailyChallengeStats(std::optional<DailyChallengeStats> value)
+    {
+        StoreAndSave(m_DailyChallengeStats, std::move(value));
+    }
     ChampionshipStats* championshipStats() { return m_ChampionshipStats ? &*m_ChampionshipStats : nullptr; }
-    void SetChampionshipStats(std::optional<ChampionshipStats> value);
+    void SetChampionshipStats(std::optional<ChampionshipStats> value)
+    {
+        StoreAndSave(m_ChampionshipStats, std::move(value));
+    }
     PracticeStats* practiceStats() { return m_PracticeStats ? &*m_PracticeStats : nullptr; }
-    void SetPracticeStats(std::optional<PracticeStats> value);
+    void SetPracticeStats(std::optional<PracticeStats> value)
+    {
+        StoreAndSave(m_PracticeStats, std::move(value));
+    }
 
     // ---- derived ----
     bool needsOfflineProgressReconcile() const { return m_LastServerDataUpdate < m_LastLocalDataUpdate; }
@@ -390,6 +408,12 @@ class User : public ICachable, public std::enable_shared_from_this<User>
     void CopyStoredFieldsFrom(const User& from);
 
   private:
+    // Sets a stored field and saves the player (no server sync).
+    template <class T, class V> void StoreAndSave(T& field, V&& value)
+    {
+        field = std::forward<V>(value);
+        Save(SyncType::NONE);
+    }
     // The stored fields in the order of the file's keys (see RecordFields.h).
     static std::span<const RecordFields::Field<User>> FieldTable();
     void WriteThroughStore();

@@ -17,6 +17,7 @@
 #include "foundation/Global.h"
 #include "foundation/M.h"
 #include "game/CellView.h"
+#include "game/GameClock.h"
 #include "game/GameRecorder.h"
 #include "game/GridView.h"
 #include "game/IDebugInfo.h"
@@ -668,7 +669,25 @@ void GameController::LeaveEndedGame()
     // replaced meanwhile has been dealt with.
     if (!IGameEnded::Instance() || !inGameMode || !m_Game || m_GameState != GameState::GAME_FINISHED)
         return;
-    LeaveGameModeSaveData(false);
+    // A solved grid first plays its finish; a game given up or out of time
+    // is left at once.
+    IInGameScreen* screen = IInGameScreen::Current();
+    if (m_LastResolution != "Completed" || !screen)
+    {
+        LeaveGameModeSaveData(false);
+        return;
+    }
+    Platform::Ref<GameController> self(this);
+    GamePtr game = m_Game;
+    screen->PlayFinish(GameClock::FormatPlayedTime(m_GameTimer),
+                       [self, game]
+                       {
+                           GameController* c = self.get();
+                           // Left once: not again after the player left it otherwise.
+                           if (c && c->inGameMode && c->m_Game == game &&
+                               c->m_GameState == GameState::GAME_FINISHED)
+                               c->LeaveGameModeSaveData(false);
+                       });
 }
 
 void GameController::RegisterBackButton(bool registerIt)

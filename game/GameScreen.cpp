@@ -73,9 +73,11 @@ std::shared_ptr<Sprite> SpriteOf(const AvatarPicturePtr& picture)
     return Sprite::Create(texture);
 }
 
+// The record's picture on the header's avatar; the placeholder of a record
+// without art leaves the avatar art the header was built with.
 void ShowPicture(Image* image, const AvatarPicturePtr& picture)
 {
-    if (!image)
+    if (!image || AvatarPictures::IsPlaceholder(picture))
         return;
     if (auto sprite = SpriteOf(picture))
         image->SetSprite(sprite);
@@ -264,6 +266,9 @@ void GameScreen::Init()
     if (m_Parts.gridValidFeedback)
         m_Parts.gridValidFeedback->Hide();
     HideCelebrations();
+    // A finish left unfinished (the game was left from the pause screen) is over.
+    m_FinishDone = nullptr;
+    ++m_FinishSerial;
     for (auto* header : {m_Parts.practiceHeader, m_Parts.challengeHeader, m_Parts.championshipHeader,
                          m_Parts.headToHeadHeader})
         if (header)
@@ -534,12 +539,66 @@ void GameScreen::HideCelebrations()
 {
     for (FinishedCelebrationScript* c : m_Parts.gameFinishedFeedback)
         if (c)
+        {
             c->Hide();
+            c->gameObject()->SetActive(false);
+        }
+}
+
+void GameScreen::PlayFinish(const std::string& timeTaken, std::function<void()> done)
+{
+    const int serial = ++m_FinishSerial;
+    m_FinishDone = std::move(done);
+    if (m_Parts.gridValidFeedback)
+        m_Parts.gridValidFeedback->Show(false, 0);
+    Ref<GameScreen> self(this);
+    Tween::DelayedCall(gameObject(), kFinishBurstSeconds,
+                       [self, serial, timeTaken]
+                       {
+                           if (GameScreen* s = self.get())
+                               s->ShowFinishCelebration(serial, timeTaken);
+                       });
+}
+
+void GameScreen::ShowFinishCelebration(int serial, const std::string& timeTaken)
+{
+    if (serial != m_FinishSerial || !m_FinishDone)
+        return;
+    if (m_Parts.gridValidFeedback)
+        m_Parts.gridValidFeedback->Hide();
+    if (FinishedCelebrationScript* c = GetGameFinishedFeedback(false))
+    {
+        c->gameObject()->SetActive(true);
+        c->SetTimeTaken(timeTaken);
+        c->Show();
+    }
+    Ref<GameScreen> self(this);
+    Tween::DelayedCall(gameObject(), kFinishCelebrationSeconds,
+                       [self, serial]
+                       {
+                           if (GameScreen* s = self.get())
+                               s->EndFinish(serial);
+                       });
+}
+
+void GameScreen::EndFinish(int serial)
+{
+    if (serial != m_FinishSerial || !m_FinishDone)
+        return;
+    std::function<void()> done = std::move(m_FinishDone);
+    m_FinishDone = nullptr;
+    done();
 }
 
 void GameScreen::GameFinishedFeedbackClicked()
 {
     HideCelebrations();
+    // During a solved grid's finish the tap ends it (which leaves the game).
+    if (m_FinishDone)
+    {
+        EndFinish(m_FinishSerial);
+        return;
+    }
     if (GameController* controller = GameController::Instance())
         controller->LeaveGameMode();
 }

@@ -139,6 +139,10 @@ class GameScreen : public Platform::Component,
     // The start chain is finished by force when its clip events have not
     // come after this long.
     static constexpr float kStartWatchdogSeconds = 3.0f;
+    // A solved grid's finish: the grid-valid burst alone, then the
+    // celebration until the game is left (a tap on it leaves sooner).
+    static constexpr float kFinishBurstSeconds = 1.2f;
+    static constexpr float kFinishCelebrationSeconds = 2.8f;
 
     // The scene's parts (set by the template builder or the scene).
     struct Parts
@@ -195,6 +199,7 @@ class GameScreen : public Platform::Component,
     void SetClickShieldState(bool shown) override;
     void PlayGameStartAnimation(std::function<void()> done) override;
     void ResetGameStartAnimation() override;
+    void PlayFinish(const std::string& timeTaken, std::function<void()> done) override;
     void ContinuousUpdate(const GameController& controller) override;
     void SetPlayersInfo(const HeaderPlayersInfo& info) override;
     IPauseScreen* PauseScreen() override { return m_PauseScreen; }
@@ -239,6 +244,8 @@ class GameScreen : public Platform::Component,
     void HandleGameStateChanged(const std::any& arg);
     void HideCelebrations();
     void RunStartCallback(int serial);
+    void ShowFinishCelebration(int serial, const std::string& timeTaken);
+    void EndFinish(int serial);
 
     Parts m_Parts;
     Platform::Ref<Platform::GameObject> m_GridCanvas;
@@ -253,6 +260,8 @@ class GameScreen : public Platform::Component,
     std::function<void()> m_GameStartCallback;
     int m_StartSerial = 0;
     bool m_ScreenClipStarted = false;
+    std::function<void()> m_FinishDone;
+    int m_FinishSerial = 0;
 };
 
 } // namespace Sudoku

@@ -8,9 +8,10 @@
 // game; SetPlayersInfo once the game is loaded; PlayGameStartAnimation(done)
 // whose done continues the start sequence; SetClickShieldState(false) at its
 // end; ContinuousUpdate every frame while playing; RefreshUndoRedo after
-// every grid change; OnPauseClicked from the back key. When a game is
-// loaded, the controller connects itself to the taps of the screen's grid
-// and pads (GetGridView, NumPads) and shows its selections on them;
+// every grid change; OnPauseClicked from the back key; PlayFinish(time,
+// done) once a solved game has been written, whose done leaves it. When a
+// game is loaded, the controller connects itself to the taps of the screen's
+// grid and pads (GetGridView, NumPads) and shows its selections on them;
 // ShowFillMode after every change of the fill mode.
 
 #include <functional>
@@ -87,6 +88,15 @@ class IInGameScreen
             done();
     }
     virtual void ResetGameStartAnimation() {}
+    // The finish of a solved game, played on its grid before the game is
+    // left: the grid-valid burst, then the celebration with the time taken.
+    // done runs once, when the finish has played or the player taps the
+    // celebration (at once without a screen).
+    virtual void PlayFinish(const std::string& /*timeTaken*/, std::function<void()> done)
+    {
+        if (done)
+            done();
+    }
     // Every frame while playing: the header's countdown.
     virtual void ContinuousUpdate(const GameController& /*controller*/) {}
     // The player information of the current header.

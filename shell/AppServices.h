@@ -28,8 +28,9 @@ class IAppServiceFactory
 };
 
 // The offline services (see online/OfflineServices.h and
-// board/OfflineBoardServices.h).
-class OfflineServiceFactory final : public IAppServiceFactory
+// board/OfflineBoardServices.h). A factory that replaces some of them
+// derives from this one and overrides those.
+class OfflineServiceFactory : public IAppServiceFactory
 {
   public:
     std::shared_ptr<IServiceProvider> CreateServiceProvider() override;

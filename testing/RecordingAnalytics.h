@@ -1,6 +1,7 @@
 #pragma once
 // An analytics handler that keeps every logged event as one line,
-// "Name key=value ...", each parameter written by Zel::Analytics::ValueText.
+// "Name key=value ...", each parameter written by Zel::Analytics::ValueText
+// (with textOnly, only the parameters that hold text).
 //
 //   auto handler = std::make_shared<Platform::Testing::RecordingAnalytics>();
 //   analytics->Init({{handler, std::nullopt}});
@@ -9,6 +10,7 @@
 #include "foundation/Analytics.h"
 
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace Platform::Testing
@@ -23,13 +25,16 @@ class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
     {
         std::string line = e.Name;
         for (const auto& [name, value] : e.Parameters)
-            line += " " + name + "=" + Zel::Analytics::ValueText(value);
+            if (!textOnly || std::holds_alternative<std::string>(value))
+                line += " " + name + "=" + Zel::Analytics::ValueText(value);
         events.push_back(line);
     }
     void ConsentGiven() override {}
     void ConsentDenied() override {}
     void Destroy() override {}
     std::vector<std::string> events;
+    // Only the parameters that hold text go into the lines.
+    bool textOnly = false;
 };
 
 } // namespace Platform::Testing

@@ -8,7 +8,9 @@
 //   "EnterGameMode", the opening lessons' OK tapped, then a script
 //   generated from the solution (each digit on the pad, then its cells, a
 //   wrong digit that breaks no rule and its undo on the way; kept in the
-//   build folder as practice-run.script): it ends on the match screen.
+//   build folder as practice-run.script): the solved grid plays its finish
+//   (the grid-valid burst, then the celebration, which a tap ends) before
+//   the match screen; left alone the finish ends by itself.
 // - A championship round with a one-minute limit and a head-to-head match
 //   at its expiration date run out of time; a head-to-head game given up
 //   from the pause screen; a daily challenge announced expired.
@@ -31,6 +33,7 @@
 #include "foundation/EventNames.h"
 #include "game/AnnouncementTemplates.h"
 #include "game/CellView.h"
+#include "game/GameClock.h"
 #include "game/GameController.h"
 #include "game/GameScreen.h"
 #include "game/GameScreenTemplates.h"
@@ -209,7 +212,7 @@ std::string SolveScript(const GridView& grid)
                 out << "tap " << CellPath(i / 9, i % 9) << "\nwait 1\n";
         }
     }
-    out << "wait 30\nscreenshot practice-end\n";
+    out << "wait 30\nscreenshot solved-grid\n";
     return out.str();
 }
 
@@ -292,6 +295,12 @@ class InGameRun : public ::testing::Test
         return MenuController::Instance()->currentGameScreenID() == GameScreenID::MAIN_MENU &&
                s_Home->gameObject()->activeInHierarchy();
     }
+    bool OnMatchScreen() const
+    {
+        auto* results = MenuController::Instance()->GetGameScreen(GameScreenID::MATCH_SCREEN);
+        return results && results->gameObject()->activeInHierarchy() &&
+               static_cast<ResultsScreen*>(results)->state() == ResultsState::PRACTICEEND;
+    }
     // The game and the local player's match data as a fresh read of the
     // store finds them.
     std::pair<std::string, std::string> Stored(const GamePtr& game)
@@ -336,10 +345,26 @@ TEST_F(InGameRun, APracticeGameFromItsStartToTheMatchScreen)
         const ScriptResult result = runner.Run(script, "practice-run.script");
         ASSERT_EQ(result.outcome, ScriptResult::Outcome::Passed) << result.line << ": " << result.message;
 
+        // The finish plays on the solved grid: the burst, then the
+        // celebration with the time taken, which a tap ends.
+        EXPECT_EQ(GameController::Instance()->gameState(), GameState::GAME_FINISHED);
+        EXPECT_TRUE(app().IsActive("MainCanvas/GameScreen"));
+        EXPECT_TRUE(app().IsActive("MainCanvas/GameScreen/GridValidFeedback"));
+        EXPECT_FALSE(OnMatchScreen());
+        app().StepSeconds(GameScreen::kFinishBurstSeconds);
+        const std::string celebration = "MainCanvas/GameScreen/Celebrations/WithoutCoins";
+        EXPECT_FALSE(app().IsActive("MainCanvas/GameScreen/GridValidFeedback"));
+        ASSERT_TRUE(app().IsActive(celebration));
+        EXPECT_EQ(
+            app().Label(celebration + "/Panel/Time"),
+            std::optional<std::string>(GameClock::FormatPlayedTime(GameController::Instance()->gameTime())));
+        EXPECT_FALSE(OnMatchScreen());
+        Tap(celebration);
+        app().Step(2);
         EXPECT_EQ(GameController::Instance()->gameState(), GameState::CHALLENGES_MENU);
+        EXPECT_TRUE(OnMatchScreen());
         auto* results = MenuController::Instance()->GetGameScreen(GameScreenID::MATCH_SCREEN);
         ASSERT_NE(results, nullptr);
-        EXPECT_TRUE(results->gameObject()->activeInHierarchy());
         EXPECT_EQ(static_cast<ResultsScreen*>(results)->state(), ResultsState::PRACTICEEND);
         EXPECT_FALSE(app().IsActive("MainCanvas/GameScreen"));
         std::filesystem::copy(Files::DataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
@@ -362,6 +387,28 @@ TEST_F(InGameRun, APracticeGameFromItsStartToTheMatchScreen)
         EXPECT_EQ(player->practiceStats()->GetTotalGames(), 1);
     }
     Files::SetDataFolder({});
+}
+
+TEST_F(InGameRun, ASolvedGridsFinishEndsByItselfOnTheMatchScreen)
+{
+    auto puzzle = FixedPuzzle();
+    ASSERT_TRUE(puzzle);
+    GamePtr game = Database::Instance()->CreatePracticeGame(*puzzle);
+    ASSERT_TRUE(game);
+    Enter(game);
+    ScriptRunner runner(app());
+    const ScriptResult result = runner.Run(SolveScript(*IInGameScreen::Current()->GetGridView()), "solve");
+    ASSERT_EQ(result.outcome, ScriptResult::Outcome::Passed) << result.line << ": " << result.message;
+    // Written at once, left after the finish.
+    EXPECT_EQ(Database::Instance()->FindGame(game->id())->gameState(), "FINISHED");
+    // The script ends half a second after the last digit.
+    app().StepSeconds(GameScreen::kFinishBurstSeconds + GameScreen::kFinishCelebrationSeconds - 1.0);
+    EXPECT_EQ(GameController::Instance()->gameState(), GameState::GAME_FINISHED);
+    EXPECT_FALSE(OnMatchScreen());
+    app().StepSeconds(1.0);
+    EXPECT_EQ(GameController::Instance()->gameState(), GameState::CHALLENGES_MENU);
+    EXPECT_TRUE(OnMatchScreen());
+    EXPECT_FALSE(app().IsActive("MainCanvas/GameScreen/Celebrations/WithoutCoins"));
 }
 
 TEST_F(InGameRun, TheTimeLimitEndsARoundByItself)

@@ -33,34 +33,18 @@
 #include "sudoku/PuzzleDatabase.h"
 #include "sudoku/PuzzleGenerator.h"
 
+#include "GameBenchKit.h"
+
 using namespace Sudoku;
 
 namespace
 {
 Data::Puzzle ExtremePuzzle()
 {
-    const auto db = Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
-    Data::Puzzle puzzle;
-    if (!db)
-        return puzzle;
-    auto header = PuzzleDatabase::ReadHeader(*db);
-    auto record =
-        header ? PuzzleDatabase::ReadRecord(*db, *header, PuzzleGenerator::EXTREME, 3) : std::nullopt;
-    if (record)
-        puzzle.SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
-    return puzzle;
+    return Bench::DatabasePuzzle(PuzzleGenerator::EXTREME, 3);
 }
 
-struct Screen : IInGameScreen
-{
-    Screen() { SetCurrent(this); }
-    ~Screen() override { SetCurrent(nullptr); }
-    void LayoutGridCanvas() override {}
-    GridView* GetGridView() override { return grid; }
-    std::vector<NumPad*> NumPads() override { return {pad}; }
-    GridView* grid = nullptr;
-    NumPad* pad = nullptr;
-};
+using Screen = Bench::GridOnlyScreen;
 
 void BM_TapToRedraw(benchmark::State& state)
 {

@@ -28,23 +28,13 @@
 #include "sudoku/PuzzleDatabase.h"
 #include "sudoku/libsud/PuzzleSolver.h"
 
+#include "GameBenchKit.h"
+
 using namespace Sudoku;
 
 namespace
 {
-Data::Puzzle DatabasePuzzle(int category, std::uint64_t index)
-{
-    static const auto db =
-        Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
-    Data::Puzzle puzzle;
-    if (!db)
-        return puzzle;
-    auto header = PuzzleDatabase::ReadHeader(*db);
-    auto record = header ? PuzzleDatabase::ReadRecord(*db, *header, category, index) : std::nullopt;
-    if (record)
-        puzzle.SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
-    return puzzle;
-}
+using Bench::DatabasePuzzle;
 
 // An engine with the bus, a profile and a grid loaded with a database game;
 // with a pad when asked.

@@ -19,6 +19,8 @@
 #include "sudoku/PuzzleDatabase.h"
 #include "sudoku/PuzzleGenerator.h"
 
+#include "GameBenchKit.h"
+
 using namespace Sudoku;
 
 namespace
@@ -27,14 +29,7 @@ constexpr std::int64_t kNow = 1'800'000'000'000;
 
 std::shared_ptr<Data::Puzzle> ExtremePuzzle()
 {
-    auto puzzle = std::make_shared<Data::Puzzle>();
-    const auto db = Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
-    auto header = db ? PuzzleDatabase::ReadHeader(*db) : std::nullopt;
-    auto record =
-        header ? PuzzleDatabase::ReadRecord(*db, *header, PuzzleGenerator::EXTREME, 7) : std::nullopt;
-    if (record)
-        puzzle->SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
-    return puzzle;
+    return std::make_shared<Data::Puzzle>(Bench::DatabasePuzzle(PuzzleGenerator::EXTREME, 7));
 }
 
 struct Playing

@@ -21,25 +21,15 @@
 #include "sudoku/Data/Puzzle.h"
 #include "sudoku/PuzzleDatabase.h"
 
+#include "GameBenchKit.h"
+
 using namespace Sudoku;
 
 namespace
 {
 constexpr int kExtreme = 4;
 
-Data::Puzzle DatabasePuzzle(int category, std::uint64_t index)
-{
-    static const auto db =
-        Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
-    Data::Puzzle puzzle;
-    if (!db)
-        return puzzle;
-    auto header = PuzzleDatabase::ReadHeader(*db);
-    auto record = header ? PuzzleDatabase::ReadRecord(*db, *header, category, index) : std::nullopt;
-    if (record)
-        puzzle.SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
-    return puzzle;
-}
+using Bench::DatabasePuzzle;
 
 struct Board
 {

@@ -31,18 +31,13 @@
 #include "platform/services/Resources.h"
 #include "sudoku/PuzzleGenerator.h"
 
+#include "GameBenchKit.h"
+
 using namespace Sudoku;
 
 namespace
 {
-struct Screen : IInGameScreen
-{
-    Screen() { SetCurrent(this); }
-    ~Screen() override { SetCurrent(nullptr); }
-    void LayoutGridCanvas() override {}
-    GridView* GetGridView() override { return grid; }
-    GridView* grid = nullptr;
-};
+using Screen = Bench::GridOnlyScreen;
 
 // An engine, a store on a fresh folder, a grid and the controller playing
 // a practice or a championship game with half its blanks filled.

@@ -42,27 +42,11 @@ class FakeBackend : public Testing::FakeServiceProvider
     std::optional<Platform::DateTime> serverTimeUTC() const override { return now; }
 };
 
-class FakeBackendFactory : public IAppServiceFactory
+class FakeBackendFactory : public OfflineServiceFactory
 {
   public:
     std::shared_ptr<FakeBackend> backend = std::make_shared<FakeBackend>();
     std::shared_ptr<IServiceProvider> CreateServiceProvider() override { return backend; }
-    std::shared_ptr<IProgressionSystem> CreateProgressionSystem() override
-    {
-        return std::make_shared<OfflineProgressionSystem>();
-    }
-    std::shared_ptr<IRewardSystem> CreateRewardSystem() override
-    {
-        return std::make_shared<OfflineRewardSystem>();
-    }
-    std::shared_ptr<ILandoraBoardManager> CreateLandoraBoardManager() override
-    {
-        return std::make_shared<OfflineBoardManager>();
-    }
-    std::shared_ptr<ISyncManager> CreateSyncManager() override
-    {
-        return std::make_shared<OfflineSyncManager>();
-    }
 };
 
 // The application root with the fake facade and a connection monitor

@@ -34,6 +34,7 @@
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/navigation/NewNavBar.h"
+#include "shell/navigation/SampleScene.h"
 #include "shell/popups/Popups.h"
 #include "shell/seams/IGameController.h"
 #include "shell/widgets/WidgetTemplates.h"
@@ -186,7 +187,7 @@ void BuildFlowScene(GameObject& root)
     menus->SetScreen(GameScreenID::FRIENDS_SCREEN, friends);
     menus->SetNavbar(bar->GetComponent<NewNavBar>());
     menus->SetCanvas(root.parent());
-    StartMenusAt(root, GameScreenID::MAIN_MENU);
+    StartAtScreen(root, GameScreenID::MAIN_MENU);
 }
 
 void RegisterFlowScene(Engine& engine)

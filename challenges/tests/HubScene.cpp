@@ -15,6 +15,7 @@
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
 #include "shell/navigation/MenuController.h"
+#include "shell/navigation/SampleScene.h"
 #include "shell/navigation/ScreenMount.h"
 #include "shell/popups/Popups.h"
 #include "sudoku/Data/Puzzle.h"
@@ -148,20 +149,6 @@ class SceneStore : public Component
     std::unique_ptr<Database> m_Db;
 };
 
-class StartMenus : public Component
-{
-  public:
-    GameScreenID screen = GameScreenID::TOP_RIGHT;
-    void Start() override
-    {
-        if (auto* m = GetComponent<MenuController>())
-        {
-            m->Init();
-            m->GoToGameScreen(screen, nullptr, true);
-        }
-    }
-};
-
 void BuildHubScene(GameObject& root)
 {
     Kit::Node scene = Kit::Node::Screen(root);
@@ -176,18 +163,13 @@ void BuildHubScene(GameObject& root)
         p->SetActive(false);
     popups.object()->AddComponent<PopupManager>();
     menus->SetCanvas(root.parent());
-    StartMenusAt(root, GameScreenID::TOP_RIGHT);
+    StartAtScreen(root, GameScreenID::TOP_RIGHT);
 }
 } // namespace
 
 void AddSeededStore(GameObject& holder)
 {
     holder.AddComponent<SceneStore>();
-}
-
-void StartMenusAt(GameObject& root, GameScreenID screen)
-{
-    root.AddComponent<StartMenus>()->screen = screen;
 }
 
 void RegisterHubScene(Engine& engine)

@@ -24,9 +24,8 @@ void RegisterHubScene(Platform::Engine& engine);
 // daily and a championship game.
 void SeedHubStore(Database& db);
 
-// The scene's parts that the hub's flow scene shares: on `holder`, a store
-// seeded as above that lives as long as it; on `root` (which holds the
-// MenuController), the menus started on `screen` at the first frame.
+// The scene's part that the hub's flow scene shares: on `holder`, a store
+// seeded as above that lives as long as it (the menus are started with the
+// shell's StartAtScreen, shell/navigation/SampleScene.h).
 void AddSeededStore(Platform::GameObject& holder);
-void StartMenusAt(Platform::GameObject& root, GameScreenID screen);
 } // namespace Sudoku::Tests

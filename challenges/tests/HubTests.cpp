@@ -2,7 +2,6 @@
 // on the virtual clock.
 
 #include "FakeBackend.h"
-#include "RecordingAnalytics.h"
 
 #include "challenges/ChallengeEntry.h"
 #include "challenges/HubTemplates.h"
@@ -24,6 +23,7 @@
 #include "shell/navigation/ResultsArgs.h"
 #include "shell/popups/Popups.h"
 #include "shell/widgets/TaveloBtn.h"
+#include "testing/RecordingAnalytics.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,6 @@ class RecordingPopup : public BasePopup
     int shows = 0;
     void Show(std::vector<std::any>) override { ++shows; }
 };
-
-using Tests::RecordingAnalytics;
 
 class HubTest : public StoreTest
 {
@@ -413,7 +411,8 @@ TEST_F(ChallengeEntryTest, NudgeCooldownFollowsTheReply)
             out.push_back(p.ChilliConnectID + "/" + p.MatchID);
         return out;
     };
-    auto handler = std::make_shared<RecordingAnalytics>();
+    auto handler = std::make_shared<Platform::Testing::RecordingAnalytics>();
+    handler->textOnly = true;
     auto analytics = Zel::Analytics::AnalyticsSystem::Create();
     analytics->Init({{handler, std::nullopt}});
     analytics->ConsentGiven();

@@ -4,7 +4,6 @@
 
 #include "ChallengesTestKit.h"
 #include "FakeBackend.h"
-#include "RecordingAnalytics.h"
 
 #include "board/OfflineBoardServices.h"
 #include "challenges/DifficultyPickers.h"
@@ -37,6 +36,7 @@
 #include "shell/settings/ToggleScript.h"
 #include "sudoku/Data/Puzzle.h"
 #include "sudoku/PuzzleGenerator.h"
+#include "testing/RecordingAnalytics.h"
 #include "testing/TempFolder.h"
 
 #include <filesystem>
@@ -394,6 +394,48 @@ TEST_F(ResultsScreenTest, PracticeEndShowsTheResultAndTheRankingDivider)
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "Line"), rows.size() >= 5 ? 1 : 0);
 }
 
+// The practice result says how many helps the game took, and "Perfect
+// game!" with the thumbs-up only for a grid solved without help and
+// without a second chance spent.
+TEST_F(ResultsScreenTest, PracticeEndCountsTheHelpsAndComplimentsOnlyAPerfectGame)
+{
+    struct Case
+    {
+        int helps;
+        int secondChancesUsed;
+        float completion;
+        const char* shownHelps;
+        bool compliment;
+    };
+    const Case cases[] = {
+        {0, 0, 1.0f, "0", true},  {2, 0, 1.0f, "2", false}, {0, 1, 1.0f, "0", false},
+        {2, 1, 1.0f, "2", false}, {0, 0, 0.5f, "0", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.helps) + " helps, " + std::to_string(c.secondChancesUsed) +
+                     " second chances, completion " + std::to_string(c.completion));
+        auto game = Finished(500, c.completion);
+        game->SetHelpUsed(c.helps);
+        auto hints = std::make_shared<HintList>();
+        hints->emplace_back(Data::Hint::EHintType::SecondChance, true, 1, c.secondChancesUsed);
+        game->SetGameHints(hints);
+        Open(ResultsState::PRACTICEEND, game, true);
+        Frames(60); // the completion counts up
+        EXPECT_EQ(TextAt(root, "Body/PracticeEndPanel/HelpBox/Value"), c.shownHelps);
+        EXPECT_EQ(ActiveAt(root, "Body/PracticeEndPanel/Compliment"), c.compliment);
+        EXPECT_EQ(ActiveAt(root, "Body/PracticeEndPanel/ThumbsUp"), c.compliment);
+        EXPECT_EQ(CheckShown("Body/PracticeEndPanel"), c.completion == 1.0f);
+    }
+    // A head-to-head side with helps: no compliment beside its full grid.
+    auto match = StoreMatch("p1", "opp", {"FINISHED", 40, 95000, 1200, 2}, {"FINISHED", 40, 61000, 300, 0});
+    StoreOpponent("opp", "Bo__Ek", 3);
+    OpenMatch(ResultsState::WAITINGFROMMENU, match, "opp");
+    Frames(60);
+    EXPECT_FALSE(ActiveAt(root, "Body/EndPlayer/Compliment"));
+    EXPECT_TRUE(ActiveAt(root, "Body/EndOpponent/Compliment"));
+}
+
 TEST_F(ResultsScreenTest, ResumeSendsTheGameAndKeepsTheScreen)
 {
     auto game = Finished(10, 0.5f);
@@ -483,7 +525,8 @@ TEST_F(ResultsScreenTest, OnlineNudgeSendsOnceAndStoresTheCooldownOnSuccess)
 {
     FakeBackendScope scope;
     FakeBackend& backend = scope.backend();
-    auto handler = std::make_shared<RecordingAnalytics>();
+    auto handler = std::make_shared<Platform::Testing::RecordingAnalytics>();
+    handler->textOnly = true;
     auto analytics = Zel::Analytics::AnalyticsSystem::Create();
     analytics->Init({{handler, std::nullopt}});
     analytics->ConsentGiven();

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,18 @@ namespace Sudoku::Testing
 {
 
 using Platform::Testing::TempFolder;
+
+// A stored file of data/tests/fixtures, without its final line breaks.
+inline std::string ReadFixture(const std::string& name)
+{
+    std::ifstream in(std::string(LANDORA_SOURCE_DIR) + "/data/tests/fixtures/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
 
 // A match stand-in: the records only ever pass match pointers back to the
 // store, so the fake hands out tokens disguised as matches.

@@ -15,17 +15,6 @@ namespace
 using Data::Hint;
 using Platform::Json;
 
-std::string ReadFixture(const std::string& name)
-{
-    std::ifstream in(std::string(LANDORA_SOURCE_DIR) + "/data/tests/fixtures/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
 class GameRecord : public DataTest
 {
   protected:

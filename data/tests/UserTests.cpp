@@ -21,17 +21,6 @@ using Platform::Json;
 using Stats = User::ChampionshipStats;
 using History = Stats::ChampionshipSeasonHistoryEntry;
 
-std::string ReadFixture(const std::string& name)
-{
-    std::ifstream in(std::string(LANDORA_SOURCE_DIR) + "/data/tests/fixtures/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string text = s.str();
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
 Platform::Bitmap SolidImage(int w, int h, std::uint8_t red)
 {
     Platform::Bitmap image;

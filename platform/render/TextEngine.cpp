@@ -145,7 +145,7 @@ struct TextEngine::Impl
         {
             LaidLine l;
             l.first = out.glyphs.size();
-            float ascent = 0, skip = 0;
+            float ascent = 0, skip = 0, ink = 0;
             float width = 0;
             for (auto& p : items)
             {
@@ -154,6 +154,7 @@ struct TextEngine::Impl
                     ascent =
                         std::max(ascent, static_cast<float>(faces[static_cast<size_t>(p.g.face)].ascent));
                     skip = std::max(skip, static_cast<float>(faces[static_cast<size_t>(p.g.face)].lineSkip));
+                    ink = std::max(ink, static_cast<float>(p.g.inkTop));
                 }
                 if (!p.space)
                     width = p.g.x + p.advance;
@@ -164,10 +165,15 @@ struct TextEngine::Impl
                 ascent = static_cast<float>(faces[static_cast<size_t>(baseFace)].ascent);
                 skip = static_cast<float>(faces[static_cast<size_t>(baseFace)].lineSkip);
             }
+            // A mark that rises above the face's top (an accented capital)
+            // on the first line lowers its baseline and makes it that much
+            // taller, so the text's box holds its glyphs; a lower line's
+            // marks rise into the gap of the line above.
+            const float rise = out.lines.empty() ? std::max(0.0f, ink - ascent) : 0.0f;
             l.count = items.size();
             l.width = width;
-            l.ascent = ascent;
-            l.height = skip * spacing;
+            l.ascent = ascent + rise;
+            l.height = skip * spacing + rise;
             out.lines.push_back(l);
             out.width = std::max(out.width, width);
             out.height += l.height;
@@ -218,6 +224,11 @@ struct TextEngine::Impl
                     char32_t shown = ch == '\t' ? U' ' : ch;
                     if (TTF_GlyphMetrics32(f, shown, &minx, &maxx, &miny, &maxy, &advance) != 0)
                         advance = 0;
+                    else if (!p.space)
+                    {
+                        p.g.inkTop = maxy;
+                        p.g.inkBottom = miny;
+                    }
                     if (ch == '\t')
                         advance *= 4;
                     if (prev && prevFace == face)

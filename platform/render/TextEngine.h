@@ -7,8 +7,9 @@
 // <size=N>) times the pixel scale, rounded; lines break at explicit line
 // breaks and, with a wrap width, greedily at spaces (a word longer than the
 // line breaks between characters). A line is as high as the largest face's
-// line skip on it times the line spacing; its width leaves out trailing
-// spaces.
+// line skip on it times the line spacing (the first line taller by as much
+// as a mark on it rises above the face's top, an accented capital, its
+// baseline lowered alike); its width leaves out trailing spaces.
 //
 // While an engine exists it answers TextMetrics (Install), replacing the
 // toolkit's estimate with real glyph metrics; a font file that cannot be
@@ -33,6 +34,9 @@ struct LaidGlyph
     // Pen position of the glyph's origin within its line, in pixels.
     float x = 0;
     std::optional<Color> color; // a rich-text colour, else the label's
+    // The ink's highest and lowest rows against the baseline, in pixels (up
+    // positive; a descender's lowest is negative).
+    int inkTop = 0, inkBottom = 0;
 };
 
 struct LaidLine

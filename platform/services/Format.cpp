@@ -690,6 +690,38 @@ std::string Pad(std::int64_t v, int width)
     return (v < 0 ? "-" : "") + s;
 }
 
+// What a custom pattern copies as written, from p[i] on (i moves past it):
+// a quoted text without its quotes, the character after a backslash, any
+// other character; a '%' ("%d": a single custom specifier) copies nothing.
+void CopyLiteral(std::string_view p, size_t& i, std::string& out)
+{
+    const char ch = p[i];
+    switch (ch)
+    {
+    case '\'':
+    case '"':
+    {
+        size_t end = p.find(ch, i + 1);
+        if (end == std::string_view::npos)
+            end = p.size();
+        out += p.substr(i + 1, end - i - 1);
+        i = end + 1;
+        return;
+    }
+    case '%':
+        ++i;
+        return;
+    case '\\':
+        if (i + 1 < p.size())
+            out.push_back(p[i + 1]);
+        i += 2;
+        return;
+    default:
+        out.push_back(ch);
+        ++i;
+    }
+}
+
 size_t RunLength(std::string_view p, size_t i)
 {
     size_t n = 1;
@@ -852,27 +884,8 @@ std::string CustomDate(const DateTime& date, std::string_view p, std::string_vie
             out.push_back(ch);
             ++i;
             continue;
-        case '\'':
-        case '"':
-        {
-            size_t end = p.find(ch, i + 1);
-            if (end == std::string_view::npos)
-                end = p.size();
-            out += p.substr(i + 1, end - i - 1);
-            i = end + 1;
-            continue;
-        }
-        case '%':
-            ++i; // "%d": a single custom specifier
-            continue;
-        case '\\':
-            if (i + 1 < p.size())
-                out.push_back(p[i + 1]);
-            i += 2;
-            continue;
         default:
-            out.push_back(ch);
-            ++i;
+            CopyLiteral(p, i, out);
         }
     }
     return out;
@@ -912,27 +925,8 @@ std::string CustomSpan(const TimeSpan& span, std::string_view p)
             out += FractionText(t % kTicksPerSecond, n, ch == 'F');
             i += n;
             continue;
-        case '\'':
-        case '"':
-        {
-            size_t end = p.find(ch, i + 1);
-            if (end == std::string_view::npos)
-                end = p.size();
-            out += p.substr(i + 1, end - i - 1);
-            i = end + 1;
-            continue;
-        }
-        case '%':
-            ++i;
-            continue;
-        case '\\':
-            if (i + 1 < p.size())
-                out.push_back(p[i + 1]);
-            i += 2;
-            continue;
         default:
-            out.push_back(ch);
-            ++i;
+            CopyLiteral(p, i, out);
         }
     }
     return out;

@@ -5,8 +5,6 @@
 #include "shell/kit/LocalisedText.h"
 #include "shell/kit/Templates.h"
 
-#include <memory>
-
 namespace Sudoku::Kit
 {
 
@@ -15,27 +13,28 @@ using namespace Platform;
 namespace
 {
 // The example screen: a title, a translated text, a button and a counter
-// the button updates.
+// the button updates. Its behaviour gets its parts once from the builder
+// and its tap through Kit::Call.
 void BuildExampleScreen(GameObject& root)
 {
     Node screen = Node::Screen(root);
+    auto* example = root.AddComponent<ExampleScreen>();
+    ExampleScreen::Parts parts;
     screen.Child("Title")
         .Place(Kit::Place::Top, {960, 160}, {0, -220})
         .Term("Kit/Text/ExampleTitle", Theme::Type::Title);
     screen.Child("Body")
         .Place(Kit::Place::Centre, {900, 300}, {0, 260})
         .Term("Kit/Text/ExampleBody", Theme::Type::Body);
-
-    Node count = screen.Child("Count");
-    count.Place(Kit::Place::Centre, {900, 80}, {0, -220}).Term("Kit/Text/Tapped", Theme::Type::Caption);
-    auto* counter = count.Get<LocalisedText>();
-    counter->SetArguments({"0"});
-
-    auto taps = std::make_shared<int>(0);
+    parts.count = screen.Child("Count")
+                      .Place(Kit::Place::Centre, {900, 80}, {0, -220})
+                      .Term("Kit/Text/Tapped", Theme::Type::Caption)
+                      .Get<LocalisedText>();
     screen.Child("Tap")
         .Place(Kit::Place::Centre, Theme::Size::Button, {0, -60})
         .ColourButton(Theme::ButtonColour::Red, "Kit/Button/Tap",
-                      [taps, counter] { counter->SetArguments({std::to_string(++*taps)}); });
+                      Kit::Call(example, &ExampleScreen::OnClickTap));
+    example->SetParts(std::move(parts));
 }
 
 // Everything of the shared look on one 1080 x 1920 sheet.
@@ -53,14 +52,16 @@ void BuildKitSample(GameObject& root)
                                          Theme::ButtonState::Disabled};
     const char* stateTerms[] = {"Kit/Button/Play", "Kit/Button/Pressed", "Kit/Button/Disabled"};
     const char* stateNames[] = {"Off", "Pressed", "Disabled"};
+    // Four colours down, three states across.
+    Node buttons = sheet.Child("Buttons");
+    buttons.Place(Kit::Place::Top, {1000, 540}, {0, -290}).Grid(3, {320, 120}, {20, 20});
     for (int row = 0; row < 4; ++row)
     {
         Theme::ButtonColour colour = Theme::kButtonColours[row];
         for (int col = 0; col < 3; ++col)
         {
-            Node b = sheet.Child(std::string(Theme::NameOf(colour)) + stateNames[col]);
-            b.Place(Kit::Place::Top, {320, 120}, {-340.0f + 340.0f * col, -290.0f - 140.0f * row})
-                .ColourButton(colour, stateTerms[col]);
+            Node b = buttons.Child(std::string(Theme::NameOf(colour)) + stateNames[col]);
+            b.ColourButton(colour, stateTerms[col]);
             if (states[col] == Theme::ButtonState::Pressed)
                 b.Sprite(Theme::ButtonSprite(colour, Theme::ButtonState::Pressed));
             else if (states[col] == Theme::ButtonState::Disabled)
@@ -92,22 +93,14 @@ void BuildKitSample(GameObject& root)
         .Place(Kit::Place::Top, {1000, 80}, {0, -1200})
         .Term("Kit/Text/Icons", Theme::Type::Heading, TextAnchor::MiddleLeft);
     Node icons = sheet.Child("Icons");
-    icons.Place(Kit::Place::Top, {1040, 200}, {0, -1290});
+    icons.Place(Kit::Place::Top, {1040, 200}, {0, -1290}).Grid(13, {72, 72}, {8, 24}, 8);
     const std::string_view effects[] = {Art::Rays, Art::Shine, Art::Confetti};
-    int i = 0;
-    auto cell = [&](std::string name) -> Node
-    {
-        int r = i / 13, c = i % 13;
-        ++i;
-        return icons.Child(std::move(name))
-            .Place(Kit::Place::TopLeft, {72, 72}, {8.0f + 80.0f * c, -8.0f - 96.0f * r});
-    };
     for (std::string_view name : Art::kIcons)
-        cell(std::string(name)).Icon(std::string(name));
+        icons.Child(std::string(name)).Icon(std::string(name));
     // White effects are tinted as the game tints them (particles, glows).
     const Color effectTints[] = {Color::white(), Theme::Buttons::Yellow.fill, Theme::Palette::Accent};
     for (int e = 0; e < 3; ++e)
-        cell(std::string(effects[e].substr(effects[e].rfind('/') + 1)))
+        icons.Child(std::string(effects[e].substr(effects[e].rfind('/') + 1)))
             .Sprite(std::string(effects[e]))
             .PreserveAspect()
             .Colour(effectTints[e]);
@@ -144,6 +137,24 @@ void BuildKitSample(GameObject& root)
             .Icon(barIcons[b]);
 }
 } // namespace
+
+void ExampleScreen::SetParts(Parts parts)
+{
+    m_Parts = std::move(parts);
+    ShowCount();
+}
+
+void ExampleScreen::OnClickTap()
+{
+    ++m_Taps;
+    ShowCount();
+}
+
+void ExampleScreen::ShowCount()
+{
+    if (LocalisedText* count = m_Parts.count.get())
+        count->SetArguments({std::to_string(m_Taps)});
+}
 
 void RegisterKitTemplates(Engine& engine)
 {

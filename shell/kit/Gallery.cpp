@@ -2,9 +2,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/render/TextEngine.h"
 #include "platform/services/Files.h"
 #include "platform/services/Image.h"
+#include "platform/services/Json.h"
 #include "platform/services/Localisation.h"
+#include "platform/services/Resources.h"
 #include "platform/services/Unicode.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UI.h"
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -244,6 +248,39 @@ const std::unordered_map<std::string, std::string>& EnglishTexts()
     return s_Texts;
 }
 
+// The words a language writes as English does (true cognates: "Total",
+// "Menu", "Expert" in French), from localisation/same-as-english.json,
+// {"<code>": ["<text>", ...]}: a text listed for a language is no English
+// text there. Upper-cased texts match too.
+const std::set<std::string>& SameAsEnglish(const std::string& language)
+{
+    static std::map<std::string, std::set<std::string>> s_Words;
+    static bool s_Loaded = false;
+    if (!s_Loaded)
+    {
+        s_Loaded = true;
+        const fs::path file = Resources::Root() / "localisation" / "same-as-english.json";
+        if (std::optional<std::string> text = Files::ReadText(file))
+        {
+            if (std::optional<Json> doc = ParseJson(*text, file.string()); doc && doc->is_object())
+                for (const auto& [code, words] : doc->items())
+                    if (words.is_array())
+                        for (const Json& w : words)
+                            if (w.is_string())
+                            {
+                                s_Words[code].insert(w.get<std::string>());
+                                s_Words[code].insert(Strings::ToUpper(w.get<std::string>()));
+                            }
+        }
+        else
+            Log::Warning("gallery: no " + file.string() +
+                         ": every English text in another language is a fault");
+    }
+    static const std::set<std::string> s_None;
+    auto it = s_Words.find(language);
+    return it == s_Words.end() ? s_None : it->second;
+}
+
 bool HasLetters(const std::string& text)
 {
     for (unsigned char c : text)
@@ -294,6 +331,44 @@ bool InsideMasks(const GameObject& g, Vec2 screen, const Camera* cam)
     return true;
 }
 
+// An object's rectangle on the screen.
+Rect ScreenRectOf(const RectTransform& rt, const Camera* cam)
+{
+    const auto c = RectTransformUtility::WorldCornersToScreen(&rt, cam);
+    const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
+    const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Whether an object is a layer over the control: the screen's whole width,
+// the control's whole rectangle (a modal card's scrim, a bar it lies under).
+bool LayerOver(const GameObject& g, const RectTransform& control, const Camera* cam)
+{
+    auto* rt = dynamic_cast<const RectTransform*>(g.transform());
+    if (!rt)
+        return false;
+    const Rect layer = ScreenRectOf(*rt, cam), under = ScreenRectOf(control, cam);
+    return layer.xMin() <= 1 && layer.xMax() >= static_cast<float>(Screen::width()) - 1 &&
+           layer.yMin() <= under.yMin() + 1 && layer.yMax() >= under.yMax() - 1;
+}
+
+// Whether the player drags the cover off the control: their nearest common
+// parent takes drags of its own (a row swiped aside to reveal its Remove
+// button), a scroll view aside (scrolling moves both alike).
+bool RevealedByADrag(const GameObject& control, const GameObject& cover)
+{
+    for (const GameObject* p = control.parent(); p; p = p->parent())
+        if (cover.IsChildOf(p))
+        {
+            for (const Component* c : p->GetComponents<Component>())
+                if (dynamic_cast<const IDragHandler*>(c) && !dynamic_cast<const ScrollRect*>(c) &&
+                    c->isActiveAndEnabled())
+                    return true;
+            return false;
+        }
+    return false;
+}
+
 // The other control a tap at the middle of a control reaches, as hit-testing
 // follows the drawing order: the first interactable control above the
 // topmost object there, when it is not this one. (A blocker that is no
@@ -319,15 +394,116 @@ GameObject* TakesTheTapOf(const Selectable& control)
     GameObject* self = control.gameObject();
     if (top->IsChildOf(self) || self->IsChildOf(top))
         return nullptr;
+    // A part the player brings into view before using it (a footer closed
+    // behind the bar) is put away, not covered.
+    for (const GameObject* p = self; p; p = p->parent())
+        if (p->GetComponent<RevealedPart>())
+            return nullptr;
+    // Under a layer between the two (a welcome card's scrim across the
+    // screen) the control is covered on purpose.
+    for (const RaycastResult& hit : hits)
+    {
+        GameObject* g = hit.gameObject.get();
+        if (!g || g == self || g->IsChildOf(self))
+            break;
+        if (!g->GetComponent<Selectable>() && LayerOver(*g, *rt, cam))
+            return nullptr;
+    }
     for (GameObject* g = top; g; g = g->parent())
     {
         if (g == self)
             return nullptr;
         if (auto* other = g->GetComponent<Selectable>();
             other && other->isActiveAndEnabled() && other->IsInteractable())
-            return g;
+            return RevealedByADrag(*self, *g) ? nullptr : g;
     }
     return nullptr;
+}
+
+// How far a label's glyphs reach outside its box, or "" when none does:
+// the text laid out as the renderer lays it (best fit at the size the
+// renderer picks, the lines the box shows, placed by the alignment), each
+// glyph's ink (a mark above a capital, a descender) against the box's top
+// and bottom. A box as tall as the letters, not as the line, leaves the
+// ink to a neighbour's area, and a lower line that hangs below it is cut.
+std::string GlyphsOutsideBox(const Text& t, TextEngine& engine)
+{
+    const RectTransform* rt = t.rectTransform();
+    if (!rt || t.plainText().empty())
+        return {};
+    const Rect rect = rt->rect();
+    if (!(rect.width > 0) || !(rect.height > 0))
+        return {};
+    TextMeasureRequest req;
+    req.runs = t.runs();
+    req.font = t.font().get();
+    req.fontSize = t.fontSize();
+    req.style = t.fontStyle();
+    req.lineSpacing = t.lineSpacing();
+    req.wrapWidth = t.horizontalOverflow() == Text::HorizontalWrapMode::Wrap ? rect.width : 0;
+    if (t.resizeTextForBestFit())
+    {
+        int lo = std::max(1, std::min(t.resizeTextMinSize(), t.resizeTextMaxSize()));
+        int hi = std::max(1, std::max(t.resizeTextMinSize(), t.resizeTextMaxSize()));
+        int best = lo;
+        while (lo <= hi)
+        {
+            const int mid = (lo + hi) / 2;
+            req.fontSize = mid;
+            const TextLayout l = engine.Layout(req, 1);
+            if (l.width <= rect.width + 0.5f && l.height <= rect.height + 0.5f)
+            {
+                best = mid;
+                lo = mid + 1;
+            }
+            else
+                hi = mid - 1;
+        }
+        req.fontSize = best;
+    }
+    const TextLayout layout = engine.Layout(req, 1);
+    size_t shown = layout.lines.size();
+    float total = layout.height;
+    if (t.verticalOverflow() == Text::VerticalWrapMode::Truncate)
+    {
+        // The lines the renderer draws (the first always).
+        float y = 0;
+        shown = 0;
+        for (const LaidLine& l : layout.lines)
+        {
+            if (shown > 0 && y + l.height > rect.height + 0.5f)
+                break;
+            y += l.height;
+            ++shown;
+        }
+        total = y;
+    }
+    const float vAlign = static_cast<float>(static_cast<int>(t.alignment()) / 3) * 0.5f;
+    float y = vAlign * (rect.height - total);
+    float above = 0, below = 0;
+    for (size_t li = 0; li < shown; ++li)
+    {
+        const LaidLine& line = layout.lines[li];
+        const float baseline = y + line.ascent;
+        for (size_t gi = line.first; gi < line.first + line.count && gi < layout.glyphs.size(); ++gi)
+        {
+            const LaidGlyph& g = layout.glyphs[gi];
+            if (g.inkTop == g.inkBottom)
+                continue; // no ink (a space)
+            above = std::max(above, -(baseline - static_cast<float>(g.inkTop)));
+            below = std::max(below, baseline - static_cast<float>(g.inkBottom) - rect.height);
+        }
+        y += line.height;
+    }
+    // A pixel or two is antialiasing, not a cut.
+    const float tolerance = std::max(2.0f, 0.05f * static_cast<float>(req.fontSize));
+    if (above <= tolerance && below <= tolerance)
+        return {};
+    std::ostringstream why;
+    why << "reach " << std::lround(std::max(above, 0.0f)) << " above and "
+        << std::lround(std::max(below, 0.0f)) << " below its " << std::lround(rect.height)
+        << " high box at size " << req.fontSize;
+    return why.str();
 }
 
 } // namespace
@@ -335,19 +511,13 @@ GameObject* TakesTheTapOf(const Selectable& control)
 const std::vector<std::string>& GalleryCheckKinds()
 {
     static const std::vector<std::string> s_Kinds = {
-        "missing sprite", "placeholder sprite", "missing term",    "untranslated text",
-        "english text",   "overflow",           "covered control", "size difference"};
-    return s_Kinds;
-}
-
-const std::vector<std::string>& GalleryReviewKinds()
-{
-    static const std::vector<std::string> s_Kinds = {"placeholder sprite", "english text", "covered control"};
+        "missing sprite", "placeholder sprite", "missing term",    "untranslated text", "english text",
+        "overflow",       "glyphs outside box", "covered control", "size difference"};
     return s_Kinds;
 }
 
 std::vector<GalleryFault> CheckTemplate(GameObject& root, const std::string& language,
-                                        const std::string& entry)
+                                        const std::string& entry, TextEngine* engine)
 {
     std::vector<GalleryFault> faults;
     auto add = [&](std::string what) { faults.push_back({language, entry, std::move(what)}); };
@@ -399,14 +569,19 @@ std::vector<GalleryFault> CheckTemplate(GameObject& root, const std::string& lan
                 const std::optional<std::string> mine = Localisation::Find(bound->term(), language);
                 const std::optional<std::string> theirs =
                     Localisation::Find(bound->term(), languages.front().code);
-                if (mine && theirs && *mine == *theirs && english.count(*theirs))
+                if (mine && theirs && *mine == *theirs && english.count(*theirs) &&
+                    !SameAsEnglish(language).count(*mine))
                     add("english text \"" + *mine + "\" (" + bound->term() + ") at " + PathOf(g));
             }
-            else if (auto it = english.find(text->plainText()); it != english.end())
+            else if (auto it = english.find(text->plainText());
+                     it != english.end() && !SameAsEnglish(language).count(text->plainText()))
                 add("english text \"" + text->plainText() + "\" (" + it->second + ") at " + PathOf(g));
         }
         if (const std::string why = TextOverflow(*text); !why.empty())
             add("overflow at " + PathOf(g) + ": \"" + text->plainText() + "\" " + why);
+        else if (engine)
+            if (const std::string why = GlyphsOutsideBox(*text, *engine); !why.empty())
+                add("glyphs outside box at " + PathOf(g) + ": \"" + text->plainText() + "\" " + why);
     }
     return faults;
 }
@@ -517,7 +692,7 @@ int RunGallery(AppHarness& app, const fs::path& dir, const std::string& language
                 faults.push_back({lang.code, e.name, "the template did not build"});
             else
             {
-                auto found = CheckTemplate(*built, lang.code, e.name);
+                auto found = CheckTemplate(*built, lang.code, e.name, &app.renderer().text());
                 shot.faults = found.size();
                 faults.insert(faults.end(), found.begin(), found.end());
             }
@@ -566,12 +741,7 @@ int RunGallery(AppHarness& app, const fs::path& dir, const std::string& language
     std::ostringstream report;
     report << entries.size() << " templates, " << pictures << " pictures, " << faults.size() << " faults\n";
     for (const std::string& kind : GalleryCheckKinds())
-        report << "  " << kind
-               << (std::find(GalleryReviewKinds().begin(), GalleryReviewKinds().end(), kind) !=
-                           GalleryReviewKinds().end()
-                       ? " (to review)"
-                       : "")
-               << ": "
+        report << "  " << kind << ": "
                << std::count_if(faults.begin(), faults.end(),
                                 [&](const GalleryFault& f) { return f.what.rfind(kind, 0) == 0; })
                << "\n";
@@ -584,19 +754,7 @@ int RunGallery(AppHarness& app, const fs::path& dir, const std::string& language
         Log::Error("gallery: " + f.language + " " + f.entry + ": " + f.what);
     Log::Info("gallery: " + std::to_string(entries.size()) + " templates, " + std::to_string(pictures) +
               " pictures, " + std::to_string(faults.size()) + " faults, in " + dir.string());
-    // The kinds still under review count in the report but not in the
-    // result (they list intended designs as well: a button revealed by a
-    // swipe, a footer closed behind the bar, words some languages share).
-    const size_t failing =
-        static_cast<size_t>(std::count_if(faults.begin(), faults.end(),
-                                          [](const GalleryFault& f)
-                                          {
-                                              for (const std::string& kind : GalleryReviewKinds())
-                                                  if (f.what.rfind(kind, 0) == 0)
-                                                      return false;
-                                              return true;
-                                          }));
-    return failing == 0 ? 0 : 1;
+    return faults.empty() ? 0 : 1;
 }
 
 } // namespace Sudoku::Kit

@@ -16,21 +16,26 @@
 //   * a text that does not fit its box: wider or taller than its rectangle
 //     as it is set (wrapping measured at the rectangle's width; best-fit
 //     labels measured at their smallest size),
+//   * glyphs outside their box: a text that fits by its lines but whose
+//     letters' ink (a mark above a capital, a descender) reaches above or
+//     below its rectangle, laid out by the renderer's text engine as drawn,
 //   * a placeholder sprite (a picture with no visible pixel, or a flat
 //     square of one colour, where art was asked for),
 //   * an English text (a visible text equal to the English text of a term
 //     this language translates otherwise; terms with the same text in every
-//     language, as names and numbers, are left alone),
+//     language, as names and numbers, are left alone, and so are the words a
+//     language writes as English does, listed in
+//     localisation/same-as-english.json),
 //   * a covered control (an interactable control whose middle is under
-//     another object: a tap there lands on that object, as hit-testing
-//     follows the drawing order),
+//     another one: a tap there lands on that one, as hit-testing follows
+//     the drawing order; not one the player drags the other off, a swiped
+//     row's Remove button, nor one under a modal layer's scrim, nor one of a
+//     part put away until the player brings it into view, Kit::RevealedPart),
 //   * a size difference (each template drawn again at the other documented
 //     size, 540 x 960 or 1080 x 1920, in the first language, differs from its
 //     picture once both are scaled alike: a renderer fault).
-// The report counts the faults of each kind. Placeholder sprites, English
-// texts and covered controls are listed for review and do not change the
-// result (see GalleryReviewKinds).
-// The result is 0 with no fault, 1 with any (but see below).
+// The report counts the faults of each kind.
+// The result is 0 with no fault, 1 with any.
 //
 // Screens and popups fill the canvas "MainCanvas"; rows and widgets are shown
 // at their registered size in the middle of it, over the page colour.
@@ -43,6 +48,7 @@ namespace Platform
 {
 class AppHarness;
 class GameObject;
+class TextEngine;
 } // namespace Platform
 
 namespace Sudoku::Kit
@@ -58,13 +64,12 @@ struct GalleryFault
 // The kinds of fault the gallery looks for, as each fault's text starts
 // ("missing sprite", ...), in the order the report counts them.
 const std::vector<std::string>& GalleryCheckKinds();
-// The kinds the report lists for review without failing the gallery.
-const std::vector<std::string>& GalleryReviewKinds();
 
 // The faults of one built template tree in a language (used by the gallery
-// and by tests).
+// and by tests); the glyphs are checked with the renderer's text engine
+// when one is given.
 std::vector<GalleryFault> CheckTemplate(Platform::GameObject& root, const std::string& language,
-                                        const std::string& entry);
+                                        const std::string& entry, Platform::TextEngine* text = nullptr);
 
 // Every enabled language, or only the one whose code is given; with one
 // language the report is DIR/<code>/report.txt, so that several languages

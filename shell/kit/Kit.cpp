@@ -396,6 +396,19 @@ Node& Node::Row(float spacing, float padding)
     return *this;
 }
 
+Node& Node::Grid(int columns, Vec2 cell, Vec2 spacing, float padding, TextAnchor align)
+{
+    auto* g = GetOrAdd<GridLayoutGroup>();
+    g->SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount);
+    g->SetConstraintCount(columns);
+    g->SetCellSize(cell);
+    g->SetSpacing(spacing);
+    int p = static_cast<int>(padding);
+    g->SetPadding(RectOffset{p, p, p, p});
+    g->SetChildAlignment(align);
+    return *this;
+}
+
 Node& Node::With(const std::function<void(Node&)>& fn)
 {
     fn(*this);

@@ -28,6 +28,10 @@
 //   Term(term, style)       a label showing the term's text in the current
 //                           language; it re-reads the term on "LanguageChanged"
 //   Literal(text, style)    a label with a fixed text (numbers, names)
+// Layout of runs of like children (button sheets, footers, lists):
+//   Column(spacing)         stacked top to bottom
+//   Row(spacing)            side by side, left to right
+//   Grid(columns, cell)     rows of `columns` cells of one size
 // Behaviour:
 //   OnTap(fn)               a button calling fn on each click
 //   ColourButton(c, term, fn) the themed text button: art of colour c with
@@ -65,6 +69,14 @@ enum class Edge
     Bottom,
     Left,
     Right
+};
+
+// Marks a part of a screen that the player brings into view before using it
+// (a footer that slides out from behind the bar when the list nears its
+// end): while it is put away its controls lie under others on purpose, and
+// the gallery does not count them as covered.
+class RevealedPart : public Platform::Component
+{
 };
 
 // Remembers the colour of a themed text button (its label colour follows
@@ -138,6 +150,11 @@ class Node
     // Children stacked top to bottom (Row: left to right), spaced and padded.
     Node& Column(float spacing = Theme::Space::M, float padding = 0);
     Node& Row(float spacing = Theme::Space::M, float padding = 0);
+    // Children in rows of `columns` cells of one size, left to right and
+    // top to bottom, spaced and padded; the cells as a block at `align` of
+    // the node (from its top-left corner unless told).
+    Node& Grid(int columns, Platform::Vec2 cell, Platform::Vec2 spacing = {Theme::Space::M, Theme::Space::M},
+               float padding = 0, Platform::TextAnchor align = Platform::TextAnchor::UpperLeft);
 
     // Runs fn on this node (to build a subtree inline).
     Node& With(const std::function<void(Node&)>& fn);

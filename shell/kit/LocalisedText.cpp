@@ -98,4 +98,14 @@ void LocalisedText::OnLanguageChanged(const std::any&)
     Refresh();
 }
 
+void ShowTerm(Platform::Text* label, const std::string& term)
+{
+    if (!label)
+        return;
+    if (auto* bound = label->gameObject()->GetComponent<LocalisedText>())
+        bound->SetTerm(term);
+    else
+        label->SetText(Platform::Localisation::Translate(term));
+}
+
 } // namespace Sudoku::Kit

@@ -51,4 +51,8 @@ class LocalisedText : public Platform::Component
     bool m_Listening = false;
 };
 
+// Shows a term on a label: a label bound to a term follows the new one
+// (and every later language); a plain label gets the term's text now.
+void ShowTerm(Platform::Text* label, const std::string& term);
+
 } // namespace Sudoku::Kit

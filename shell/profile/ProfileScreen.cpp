@@ -51,16 +51,6 @@ IMatchSystem* Matches()
     return backend ? backend->MatchSystem() : nullptr;
 }
 
-void SetLabelTerm(Text* label, const std::string& term)
-{
-    if (!label)
-        return;
-    if (auto* bound = label->gameObject()->GetComponent<Kit::LocalisedText>())
-        bound->SetTerm(term);
-    else
-        label->SetText(Localisation::Translate(term));
-}
-
 void SetText(const Ref<Text>& label, const std::string& text)
 {
     if (Text* t = label.get())
@@ -345,7 +335,7 @@ void ProfileScreen::HideTrophyReel(IChampionshipProfileEntry* entry)
 void ProfileScreen::SetFBLabel(bool loggedIn)
 {
     if (Text* label = m_Parts.fbLoginLabel.get())
-        SetLabelTerm(label, loggedIn ? SettingsScreen::kDisconnectTerm : SettingsScreen::kConnectTerm);
+        Kit::ShowTerm(label, loggedIn ? SettingsScreen::kDisconnectTerm : SettingsScreen::kConnectTerm);
 }
 
 void ProfileScreen::ToggleFBButtons(bool isLoggedIn)

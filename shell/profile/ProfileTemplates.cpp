@@ -129,6 +129,7 @@ void BuildStickyFooter(GameObject& root)
         .BestFit();
     auto* f = root.AddComponent<StickyFooter>();
     f->SetButtons(settings.Get<Button>(), social.Get<Button>());
+    root.AddComponent<Kit::RevealedPart>(); // closed behind the bar until the list nears its end
 }
 
 // ---- trophies ----

@@ -71,14 +71,7 @@ void LanguageSelectPopup::LoadList()
         m_LangLabels[i] = row->GetComponentInChildren<Text>(true);
     }
     for (std::size_t i = 0; i < m_LangLabels.size() && i < m_LangKeys.size(); ++i)
-        if (Text* label = m_LangLabels[i].get())
-        {
-            const std::string term = SettingsScreen::LanguageTerm(m_LangKeys[i]);
-            if (auto* bound = label->gameObject()->GetComponent<Kit::LocalisedText>())
-                bound->SetTerm(term);
-            else
-                label->SetText(Localisation::Translate(term));
-        }
+        Kit::ShowTerm(m_LangLabels[i].get(), SettingsScreen::LanguageTerm(m_LangKeys[i]));
 }
 
 void LanguageSelectPopup::Dismiss()

@@ -91,16 +91,6 @@ const std::vector<std::string> kInputOptions = {"DigitFirst", "CellFirst", "Dyna
 const std::vector<std::string> kSelectionOptions = {"KeepSelected", "AutoDeselect"};
 const std::vector<std::string> kHighlightOptions = {"Cell", "Number", "None"};
 
-void SetLabelTerm(Text* label, const std::string& term)
-{
-    if (!label)
-        return;
-    if (auto* bound = label->gameObject()->GetComponent<Kit::LocalisedText>())
-        bound->SetTerm(term);
-    else
-        label->SetText(Localisation::Translate(term));
-}
-
 } // namespace
 
 std::string SettingsScreen::SettingKey(std::string_view name)
@@ -114,30 +104,13 @@ std::string SettingsScreen::LanguageTerm(std::string_view language)
     return std::string(kLanguageTermPrefix) + std::string(language.substr(0, blank));
 }
 
-void SettingsScreen::SetParts(const Parts& parts)
-{
-    m_FBLoginButton = parts.fbLoginButton;
-    m_LangText = parts.langText;
-    m_VersionLabel = parts.versionLabel;
-    m_PrivacyPolicyBtn = parts.privacyPolicyBtn;
-    m_EnginePrivacyBtn = parts.enginePrivacyBtn;
-    m_EULABtn = parts.eulaBtn;
-    m_ReviewBtn = parts.reviewBtn;
-    m_ResetBtn = parts.resetBtn;
-    m_AppleSignInButton = parts.appleSignInButton;
-    m_InputModeToggle = parts.inputModeToggle;
-    m_SelectModeToggle = parts.selectModeToggle;
-    m_NotesHighlightToggle = parts.notesHighlightToggle;
-    m_ScrollRect = parts.scrollRect;
-}
-
 // ---- life ----
 
 void SettingsScreen::Start()
 {
     if (m_Bound)
         return;
-    SetLabelTerm(m_LangText.get(), LanguageTerm(Localisation::CurrentLanguage()));
+    Kit::ShowTerm(m_Parts.langText.get(), LanguageTerm(Localisation::CurrentLanguage()));
     auto& bus = EventManager::Instance();
     SocialLogin::Listen(bus, this);
     bus.RegisterListener(EventNames::LanguageChanged,
@@ -171,8 +144,11 @@ void SettingsScreen::BindControls(Pass pass)
         return;
     }
     Ref<SettingsScreen> self(this);
-    for (AudioSlider* slider : gameObject()->GetComponentsInChildren<AudioSlider>(true))
+    for (const Ref<AudioSlider>& part : m_Parts.sliders)
     {
+        AudioSlider* slider = part.get();
+        if (!slider)
+            continue;
         const char* key = slider->m_AudioSliderType == AudioSlider::Type::MUSIC
                               ? GamePlayerProfile::kMusicVolume
                               : GamePlayerProfile::kEffectsVolume;
@@ -187,8 +163,11 @@ void SettingsScreen::BindControls(Pass pass)
         else
             profile->SetFloat(key, slider->value());
     }
-    for (ToggleScript* toggle : gameObject()->GetComponentsInChildren<ToggleScript>(true))
+    for (const Ref<ToggleScript>& part : m_Parts.switches)
     {
+        ToggleScript* toggle = part.get();
+        if (!toggle)
+            continue;
         const std::string key = SettingKey(toggle->GetToggleName());
         if (profile->HasKey(key))
             toggle->SetState(profile->GetBool(key, false));
@@ -202,8 +181,12 @@ void SettingsScreen::BindControls(Pass pass)
                         s->OnToggleChanged(name, state);
                 });
     }
-    for (Toggle* toggle : gameObject()->GetComponentsInChildren<Toggle>(true))
+    for (const Ref<ToggleGroupItem>& option : m_Parts.options)
     {
+        // The option's own toggle (the item may not be awake yet).
+        Toggle* toggle = option ? option->GetComponent<Toggle>() : nullptr;
+        if (!toggle)
+            continue;
         const std::string name = toggle->gameObject()->name();
         const std::string key = SettingKey(name);
         if (profile->HasKey(key))
@@ -250,23 +233,23 @@ void SettingsScreen::SpecificShow(const ScreenArgsPtr& args)
 
     PlaceArrows();
 
-    for (auto* button : {m_PrivacyPolicyBtn.get(), m_ReviewBtn.get(), m_EULABtn.get()})
+    for (auto* button : {m_Parts.privacyPolicyBtn.get(), m_Parts.reviewBtn.get(), m_Parts.eulaBtn.get()})
         if (button)
             button->SetActive(fromMenu);
-    if (GameObject* reset = m_ResetBtn.get())
+    if (GameObject* reset = m_Parts.resetBtn.get())
         reset->SetActive(true);
-    for (auto* button : {m_AppleSignInButton.get(), m_EnginePrivacyBtn.get()})
+    for (auto* button : {m_Parts.appleSignInButton.get(), m_Parts.enginePrivacyBtn.get()})
         if (button)
             button->SetActive(false);
 
     if (GameObject* p = panel())
         p->SetActive(true);
-    if (ScrollRect* scroll = Scroll())
+    if (ScrollRect* scroll = m_Parts.scrollRect.get())
         scroll->SetVerticalNormalizedPosition(1);
 
     if (InGame())
     {
-        if (GameObject* fb = m_FBLoginButton.get())
+        if (GameObject* fb = m_Parts.fbLoginButton.get())
             fb->SetActive(false);
     }
     else
@@ -274,7 +257,7 @@ void SettingsScreen::SpecificShow(const ScreenArgsPtr& args)
         Sudoku::FacebookController* social = AppController::CurrentSocial();
         ToggleFBButtons(social && social->IsLoggedIn());
     }
-    if (Text* version = m_VersionLabel.get())
+    if (Text* version = m_Parts.versionLabel.get())
         version->SetText(kVersionText);
 }
 
@@ -329,21 +312,13 @@ void SettingsScreen::OnClickBack()
         menus->GoToPreviousScreen();
 }
 
-ScrollRect* SettingsScreen::Scroll()
-{
-    if (!m_ScrollRect)
-        if (Transform* t = transform()->Find(kScrollPath))
-            m_ScrollRect = t->gameObject()->GetComponent<ScrollRect>();
-    return m_ScrollRect.get();
-}
-
 // ---- choices ----
 
 ToggleGroupItem* SettingsScreen::Option(std::string_view name) const
 {
-    for (ToggleGroupItem* item : gameObject()->GetComponentsInChildren<ToggleGroupItem>(true))
-        if (item->gameObject()->name() == name)
-            return item;
+    for (const Ref<ToggleGroupItem>& item : m_Parts.options)
+        if (item && item->gameObject()->name() == name)
+            return item.get();
     return nullptr;
 }
 
@@ -473,16 +448,13 @@ void SettingsScreen::ResetSettings()
 
 void SettingsScreen::SetFBLabel(bool loggedIn)
 {
-    if (GameObject* button = m_FBLoginButton.get())
-        if (Transform* label = button->transform()->Find("Label"))
-            SetLabelTerm(label->gameObject()->GetComponent<Text>(),
-                         loggedIn ? kDisconnectTerm : kConnectTerm);
+    Kit::ShowTerm(m_Parts.fbLabel.get(), loggedIn ? kDisconnectTerm : kConnectTerm);
 }
 
 void SettingsScreen::ToggleFBButtons(bool isLoggedIn)
 {
     SetFBLabel(isLoggedIn);
-    if (GameObject* button = m_FBLoginButton.get())
+    if (GameObject* button = m_Parts.fbLoginButton.get())
         button->SetActive(true);
 }
 
@@ -567,8 +539,8 @@ void SettingsScreen::RefreshCaption(ToggleGroup* group)
 {
     if (!group)
         return;
-    for (ToggleGroupItem* item : gameObject()->GetComponentsInChildren<ToggleGroupItem>(true))
-        if (Toggle* t = item->toggle(); t && t->group() == group && t->isOn())
+    for (const Ref<ToggleGroupItem>& item : m_Parts.options)
+        if (Toggle* t = item ? item->GetComponent<Toggle>() : nullptr; t && t->group() == group && t->isOn())
         {
             item->Refresh();
             return;
@@ -584,10 +556,10 @@ void SettingsScreen::OnLanguageChanged(const std::any& arg)
         return;
     }
     Localisation::SetCurrentLanguage(*key);
-    SetLabelTerm(m_LangText.get(), LanguageTerm(*key));
-    RefreshCaption(m_InputModeToggle.get());
-    RefreshCaption(m_SelectModeToggle.get());
-    RefreshCaption(m_NotesHighlightToggle.get());
+    Kit::ShowTerm(m_Parts.langText.get(), LanguageTerm(*key));
+    RefreshCaption(m_Parts.inputModeToggle.get());
+    RefreshCaption(m_Parts.selectModeToggle.get());
+    RefreshCaption(m_Parts.notesHighlightToggle.get());
 }
 
 void SettingsScreen::OpenSetting(const char* setting)

@@ -53,6 +53,7 @@
 #include <any>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Platform
 {
@@ -66,6 +67,7 @@ namespace Sudoku
 {
 
 class ToggleGroupItem;
+class ToggleScript;
 
 class SettingsScreen : public BaseScreen
 {
@@ -83,7 +85,6 @@ class SettingsScreen : public BaseScreen
     static constexpr const char* KEY_NOTE_HIGHLIGHT_NONE = "NotesHighlightNone";
     static constexpr const char* kSettingPrefix = "Setting_";
     static constexpr const char* kVersionText = "CL: 547928";
-    static constexpr const char* kScrollPath = "ScreenContent/Content/Scroll View";
     static constexpr const char* kLanguageTermPrefix = "Settings/Button/";
     static constexpr const char* kConnectTerm = "Facebook/Button/ConnecttoFacebook";
     static constexpr const char* kDisconnectTerm = "Facebook/Button/DisconnecttoFacebook";
@@ -126,24 +127,24 @@ class SettingsScreen : public BaseScreen
     // "Settings/Button/" + the first word of a language name.
     static std::string LanguageTerm(std::string_view language);
 
-    // Scene data.
+    // The template's parts, given once by the builder (any may stay null;
+    // the controls in the order the screen binds them).
     struct Parts
     {
-        Platform::GameObject* fbLoginButton = nullptr;
-        Platform::Text* langText = nullptr;
-        Platform::Text* versionLabel = nullptr;
-        Platform::GameObject* privacyPolicyBtn = nullptr;
-        Platform::GameObject* enginePrivacyBtn = nullptr;
-        Platform::GameObject* eulaBtn = nullptr;
-        Platform::GameObject* reviewBtn = nullptr;
-        Platform::GameObject* resetBtn = nullptr;
-        Platform::GameObject* appleSignInButton = nullptr;
-        Platform::ToggleGroup* inputModeToggle = nullptr;
-        Platform::ToggleGroup* selectModeToggle = nullptr;
-        Platform::ToggleGroup* notesHighlightToggle = nullptr;
-        Platform::ScrollRect* scrollRect = nullptr;
+        Platform::Ref<Platform::GameObject> fbLoginButton;
+        Platform::Ref<Platform::Text> fbLabel;
+        Platform::Ref<Platform::Text> langText;
+        Platform::Ref<Platform::Text> versionLabel;
+        Platform::Ref<Platform::GameObject> privacyPolicyBtn, enginePrivacyBtn, eulaBtn, reviewBtn, resetBtn,
+            appleSignInButton;
+        Platform::Ref<Platform::ToggleGroup> inputModeToggle, selectModeToggle, notesHighlightToggle;
+        Platform::Ref<Platform::ScrollRect> scrollRect;
+        std::vector<Platform::Ref<AudioSlider>> sliders;     // music, effects
+        std::vector<Platform::Ref<ToggleScript>> switches;   // AutoRemoveNotes, Notifications
+        std::vector<Platform::Ref<ToggleGroupItem>> options; // every option of the three groups
     };
-    void SetParts(const Parts& parts);
+    void SetParts(Parts parts) { m_Parts = std::move(parts); }
+    const Parts& parts() const { return m_Parts; }
     bool bound() const { return m_Bound; }
 
   private:
@@ -158,18 +159,10 @@ class SettingsScreen : public BaseScreen
     void PlaceChosenArrows();
     void SetFBLabel(bool loggedIn);
     void OpenSetting(const char* setting);
-    Platform::ScrollRect* Scroll();
     ToggleGroupItem* Option(std::string_view name) const;
     void RefreshCaption(Platform::ToggleGroup* group);
 
     Parts m_Parts;
-    Platform::Ref<Platform::GameObject> m_FBLoginButton;
-    Platform::Ref<Platform::Text> m_LangText;
-    Platform::Ref<Platform::Text> m_VersionLabel;
-    Platform::Ref<Platform::GameObject> m_PrivacyPolicyBtn, m_EnginePrivacyBtn, m_EULABtn, m_ReviewBtn,
-        m_ResetBtn, m_AppleSignInButton;
-    Platform::Ref<Platform::ToggleGroup> m_InputModeToggle, m_SelectModeToggle, m_NotesHighlightToggle;
-    Platform::Ref<Platform::ScrollRect> m_ScrollRect;
 
     bool m_StartMusicOn = false;
     bool m_StartSfxOn = false;

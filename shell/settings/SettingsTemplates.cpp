@@ -97,7 +97,8 @@ struct OptionSpec
 // An option group: title, the options side by side, the arrow row under
 // them and the caption naming the chosen option.
 ToggleGroup* BuildOptionGroup(Node& content, const char* name, const char* titleTerm,
-                              const std::vector<OptionSpec>& options, float arrowRight)
+                              const std::vector<OptionSpec>& options, float arrowRight,
+                              std::vector<Ref<ToggleGroupItem>>& items)
 {
     Node card = Card(content, name, 560);
     CardTitle(card, titleTerm);
@@ -142,12 +143,14 @@ ToggleGroup* BuildOptionGroup(Node& content, const char* name, const char* title
         .Term(options.front().captionTerm, Theme::Type::Body)
         .BestFit();
 
+    // The options side by side, each a slot of the row less the spacing.
     const float slot = rowWidth / static_cast<float>(options.size());
-    float x = -rowWidth * 0.5f + slot * 0.5f;
+    row.Grid(static_cast<int>(options.size()), {slot - Theme::Space::M, 220}, {Theme::Space::M, 0}, 0,
+             TextAnchor::UpperCenter);
     for (const OptionSpec& choice : options)
     {
         Node option = row.Child(choice.name);
-        option.Place(Kit::Place::Centre, {slot - Theme::Space::M, 220}, {x, 0}).Block(Color::clear());
+        option.Block(Color::clear());
         Node plain = option.Child("Default");
         plain.Fill().Sprite(SettingsArt("OptionOff"));
         Node selected = option.Child("Selected");
@@ -184,7 +187,7 @@ ToggleGroup* BuildOptionGroup(Node& content, const char* name, const char* title
         parts.defaultColour = Theme::Palette::MutedText;
         item->SetParts(parts);
         item->SetToggleTextColor(true);
-        x += slot;
+        items.emplace_back(item);
     }
     return group;
 }
@@ -228,7 +231,7 @@ AudioSlider* BuildVolumeRow(Node& card, const char* name, const char* icon, cons
     return audio;
 }
 
-Node SwitchRow(Node& card, const char* name, const char* term, float y)
+ToggleScript* SwitchRow(Node& card, const char* name, const char* term, float y)
 {
     Node row = card.Child(std::string(name) + "Row");
     row.Place(Kit::Place::Top, {kCardWidth - 2 * Theme::Space::CardPadding, 130}, {0, y});
@@ -241,8 +244,7 @@ Node SwitchRow(Node& card, const char* name, const char* term, float y)
     Node sw = row.Child(name);
     const float rowWidth = kCardWidth - 2 * Theme::Space::CardPadding;
     sw.Place(Kit::Place::Centre, kSwitchSize, {rowWidth * 0.5f - kSwitchSize.x * 0.5f, 0});
-    BuildSwitch(sw, name);
-    return sw;
+    return BuildSwitch(sw, name);
 }
 
 void BuildSettingsScreen(GameObject& root)
@@ -278,13 +280,14 @@ void BuildSettingsScreen(GameObject& root)
     column->SetChildControlWidth(false);
     column->SetChildControlHeight(true);
 
+    SettingsScreen::Parts parts;
     Node sound = Card(content, "Sound", 380);
     CardTitle(sound, "Settings/Text/Sound");
-    BuildVolumeRow(sound, "MusicSlider", "Music", "Settings/Text/Music", -120, AudioSlider::Type::MUSIC, 100);
-    BuildVolumeRow(sound, "EffectsSlider", "Effects", "Settings/Text/Effects", -250, AudioSlider::Type::SFX,
-                   50);
+    parts.sliders = {BuildVolumeRow(sound, "MusicSlider", "Music", "Settings/Text/Music", -120,
+                                    AudioSlider::Type::MUSIC, 100),
+                     BuildVolumeRow(sound, "EffectsSlider", "Effects", "Settings/Text/Effects", -250,
+                                    AudioSlider::Type::SFX, 50)};
 
-    SettingsScreen::Parts parts;
     parts.inputModeToggle =
         BuildOptionGroup(content, "InputMode", "Settings/Text/InputMode",
                          {{SettingsScreen::KEY_DIGIT_FIRST, "UI/Game/NumberFirst",
@@ -293,14 +296,14 @@ void BuildSettingsScreen(GameObject& root)
                            "Settings/Text/CellFirstInfo", false},
                           {SettingsScreen::KEY_DYNAMIC, "UI/Settings/Dynamic", "Settings/Button/Dynamic",
                            "Settings/Text/DynamicInfo", false}},
-                         7);
+                         7, parts.options);
     parts.selectModeToggle =
         BuildOptionGroup(content, "SelectionMode", "Settings/Text/SelectionMode",
                          {{SettingsScreen::KEY_KEEP_SELECTED, "UI/Settings/KeepSelected",
                            "Settings/Button/KeepSelected", "Settings/Text/KeepSelectedInfo", true},
                           {SettingsScreen::KEY_AUTO_DESELECT, "UI/Settings/AutoDeselect",
                            "Settings/Button/AutoDeselect", "Settings/Text/AutoDeselectInfo", false}},
-                         4);
+                         4, parts.options);
     parts.notesHighlightToggle =
         BuildOptionGroup(content, "NotesHighlight", "Settings/Text/NotesHighlight",
                          {{SettingsScreen::KEY_NOTE_HIGHLIGHT_CELL, "UI/Settings/HighlightCell",
@@ -309,12 +312,13 @@ void BuildSettingsScreen(GameObject& root)
                            "Settings/Button/HighlightNumber", "Settings/Text/HighlightNumberInfo", false},
                           {SettingsScreen::KEY_NOTE_HIGHLIGHT_NONE, "UI/Settings/HighlightNone",
                            "Settings/Button/HighlightNone", "Settings/Text/HighlightNoneInfo", false}},
-                         7);
+                         7, parts.options);
 
     Node switches = Card(content, "Switches", 340);
     CardTitle(switches, "Settings/Text/Game");
-    SwitchRow(switches, SettingsScreen::KEY_AUTOCLEAR_NOTES, "Settings/Text/AutoRemoveNotes", -110);
-    SwitchRow(switches, SettingsScreen::KEY_PUSH_NOTIFICATIONS, "Settings/Text/Notifications", -220);
+    parts.switches = {
+        SwitchRow(switches, SettingsScreen::KEY_AUTOCLEAR_NOTES, "Settings/Text/AutoRemoveNotes", -110),
+        SwitchRow(switches, SettingsScreen::KEY_PUSH_NOTIFICATIONS, "Settings/Text/Notifications", -220)};
 
     Node language = Card(content, "Language", 200);
     language.Child("Icon")
@@ -334,10 +338,11 @@ void BuildSettingsScreen(GameObject& root)
     Node account = content.Child("Account");
     account.Size({kCardWidth, 100}).Column(Theme::Space::M, 0);
     account.Get<VerticalLayoutGroup>()->SetChildControlHeight(true);
-    parts.fbLoginButton =
+    Node facebook =
         Kit::WideButton(account, "FacebookButton", Theme::ButtonColour::Blue, SettingsScreen::kConnectTerm,
-                        Kit::Call(settings, &SettingsScreen::OnClickFb))
-            .object();
+                        Kit::Call(settings, &SettingsScreen::OnClickFb));
+    parts.fbLoginButton = facebook.object();
+    parts.fbLabel = facebook.Find("Label").label();
     parts.appleSignInButton =
         Kit::WideButton(account, "AppleSignIn", Theme::ButtonColour::Black, "Settings/Button/AppleSignIn",
                         Kit::Call(settings, &SettingsScreen::OnClickAppleSignIn))
@@ -371,7 +376,7 @@ void BuildSettingsScreen(GameObject& root)
     parts.langText = langButton.Find("Label").label();
     parts.versionLabel = version.label();
     parts.scrollRect = scroll;
-    settings->SetParts(parts);
+    settings->SetParts(std::move(parts));
     panel.Active(false);
 }
 

@@ -1,6 +1,5 @@
 #include "shell/settings/ToggleGroupItem.h"
 
-#include "platform/services/Localisation.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -73,13 +72,7 @@ void ToggleGroupItem::Refresh()
 
 void ToggleGroupItem::ShowCaption()
 {
-    Text* caption = m_GroupLabel.get();
-    if (!caption)
-        return;
-    if (auto* bound = caption->gameObject()->GetComponent<Kit::LocalisedText>())
-        bound->SetTerm(m_SelectedLabelLocalisationKey);
-    else
-        caption->SetText(Localisation::Translate(m_SelectedLabelLocalisationKey));
+    Kit::ShowTerm(m_GroupLabel.get(), m_SelectedLabelLocalisationKey);
 }
 
 } // namespace Sudoku

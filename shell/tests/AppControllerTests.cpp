@@ -126,28 +126,12 @@ TEST_F(AppRoot, DataSeamsFollowTheFacadeAndTheBoardServices)
         m_Engine->DestroyImmediate(g);
     }
     // A facade with a server time installs both clocks.
-    class Factory final : public IAppServiceFactory
+    class Factory final : public OfflineServiceFactory
     {
       public:
         std::shared_ptr<IServiceProvider> CreateServiceProvider() override
         {
             return std::make_shared<TimedFacade>();
-        }
-        std::shared_ptr<IProgressionSystem> CreateProgressionSystem() override
-        {
-            return std::make_shared<OfflineProgressionSystem>();
-        }
-        std::shared_ptr<IRewardSystem> CreateRewardSystem() override
-        {
-            return std::make_shared<OfflineRewardSystem>();
-        }
-        std::shared_ptr<ILandoraBoardManager> CreateLandoraBoardManager() override
-        {
-            return std::make_shared<OfflineBoardManager>();
-        }
-        std::shared_ptr<ISyncManager> CreateSyncManager() override
-        {
-            return std::make_shared<OfflineSyncManager>();
         }
     };
     AppController::SetServiceFactory(std::make_shared<Factory>());

@@ -104,22 +104,11 @@ class FakeBackend : public Testing::FakeServiceProvider
     }
 };
 
-class FakeFactory : public IAppServiceFactory
+class FakeFactory : public OfflineServiceFactory
 {
   public:
     std::shared_ptr<FakeBackend> backend = std::make_shared<FakeBackend>();
-    OfflineServiceFactory offline;
     std::shared_ptr<IServiceProvider> CreateServiceProvider() override { return backend; }
-    std::shared_ptr<IProgressionSystem> CreateProgressionSystem() override
-    {
-        return offline.CreateProgressionSystem();
-    }
-    std::shared_ptr<IRewardSystem> CreateRewardSystem() override { return offline.CreateRewardSystem(); }
-    std::shared_ptr<ILandoraBoardManager> CreateLandoraBoardManager() override
-    {
-        return offline.CreateLandoraBoardManager();
-    }
-    std::shared_ptr<ISyncManager> CreateSyncManager() override { return offline.CreateSyncManager(); }
 };
 
 class FakeCard : public Component, public IDailyChallengeCard

@@ -48,16 +48,9 @@ class ShellApp : public Sudoku::Testing::ShellApp
     }
 };
 
-void MakeCamera()
-{
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Platform::Camera>()->SetBackgroundColor(Theme::Palette::Background);
-}
-
 void LessonsScene()
 {
-    MakeCamera();
+    Sudoku::Testing::MakePageCamera();
     GameObject* canvas = CreateCanvas("MainCanvas");
     GameObject* sample = Engine::Current().Instantiate("LessonsSample", canvas);
     sample->SetName("LessonsSample");
@@ -156,7 +149,7 @@ TEST(LessonScreens, EveryLessonTemplateHasItsArtAndTermsAndNoTextOverflows)
     ShellApp t(
         []
         {
-            MakeCamera();
+            Sudoku::Testing::MakePageCamera();
             CreateCanvas("MainCanvas");
             GameObject::Create("EventManager")->AddComponent<Zel::Core::EventManager>()->Init();
         });

@@ -49,20 +49,13 @@ class FakeBackend : public Sudoku::Testing::FakeServiceProvider
     }
 };
 
-class FakeFactory : public IAppServiceFactory
+class FakeFactory : public OfflineServiceFactory
 {
   public:
     std::shared_ptr<FakeBackend> backend = std::make_shared<FakeBackend>();
     std::shared_ptr<OfflineProgressionSystem> progression = std::make_shared<OfflineProgressionSystem>();
-    OfflineServiceFactory offline;
     std::shared_ptr<IServiceProvider> CreateServiceProvider() override { return backend; }
     std::shared_ptr<IProgressionSystem> CreateProgressionSystem() override { return progression; }
-    std::shared_ptr<IRewardSystem> CreateRewardSystem() override { return offline.CreateRewardSystem(); }
-    std::shared_ptr<ILandoraBoardManager> CreateLandoraBoardManager() override
-    {
-        return offline.CreateLandoraBoardManager();
-    }
-    std::shared_ptr<ISyncManager> CreateSyncManager() override { return offline.CreateSyncManager(); }
 };
 
 class FakeEntry : public Component, public IChampionshipProfileEntry

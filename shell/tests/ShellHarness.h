@@ -11,11 +11,13 @@
 #include "shell/ConnectionManager.h"
 #include "shell/ConnectivityTemplates.h"
 #include "shell/kit/Examples.h"
+#include "shell/kit/Kit.h"
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/widgets/WidgetTemplates.h"
 #include "testing/HarnessFixture.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace Sudoku::Testing
@@ -36,6 +38,26 @@ inline Platform::Testing::HeadlessOptions ShellAppOptions()
                 [] { Zel::UI::MessageBoxController::ResetForTests(); }};
     o.start = StartLogger;
     return o;
+}
+
+// The camera over the page colour that a test scene draws with.
+inline void MakePageCamera()
+{
+    Platform::GameObject* cam = Platform::GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Platform::Camera>()->SetBackgroundColor(Theme::Palette::Background);
+}
+
+// The page camera and the canvas "MainCanvas" with the template filling it
+// (nullptr when the template does not build).
+inline Platform::GameObject* ShowTemplate(const std::string& name)
+{
+    MakePageCamera();
+    Platform::GameObject* canvas = Platform::CreateCanvas("MainCanvas");
+    Platform::GameObject* screen = Platform::Engine::Current().Instantiate(name, canvas);
+    if (screen)
+        Kit::Node(screen).Fill();
+    return screen;
 }
 
 // A headless app with the shell's options whose scene 0 ("ShellTest") is

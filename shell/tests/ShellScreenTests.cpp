@@ -38,9 +38,7 @@ using Sudoku::Testing::ShellApp;
 
 void Page()
 {
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
+    Sudoku::Testing::MakePageCamera();
     GameObject* canvas = CreateCanvas("MainCanvas");
     Kit::Node page = Kit::Node::Screen(*GameObject::Create("Page", canvas));
     page.Child("Title")
@@ -149,16 +147,7 @@ TEST(ShellScreens, EveryShellTemplateHasItsArtAndTermsAndNoTextOverflows)
 TEST(ShellScreens, WidgetSampleLooksAsItShould)
 {
     Localisation::SetCurrentLanguage("en-GB", false);
-    ShellApp t(
-        []
-        {
-            GameObject* cam = GameObject::Create("Main Camera");
-            cam->SetTag("MainCamera");
-            cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
-            GameObject* canvas = CreateCanvas("MainCanvas");
-            if (GameObject* screen = Engine::Current().Instantiate("WidgetSample", canvas))
-                Kit::Node(screen).Fill();
-        });
+    ShellApp t([] { Sudoku::Testing::ShowTemplate("WidgetSample"); });
     t.Tap("MainCanvas/WidgetSample/Tavelo");
     EXPECT_EQ(t.Label("MainCanvas/WidgetSample/TaveloCount"), "Taps: 1");
     t.app().StepSeconds(0.4); // the first sweep under way, no shine yet
@@ -170,16 +159,7 @@ TEST(ShellScreens, WidgetSampleLooksAsItShould)
 TEST(ShellScreens, NavigationBarOnEachTab)
 {
     Localisation::SetCurrentLanguage("en-GB", false);
-    ShellApp t(
-        []
-        {
-            GameObject* cam = GameObject::Create("Main Camera");
-            cam->SetTag("MainCamera");
-            cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
-            GameObject* canvas = CreateCanvas("MainCanvas");
-            if (GameObject* screen = Engine::Current().Instantiate("NavigationSample", canvas))
-                Kit::Node(screen).Fill();
-        });
+    ShellApp t([] { Sudoku::Testing::ShowTemplate("NavigationSample"); });
     const std::string bar = "MainCanvas/NavigationSample/NewNavBar/";
     for (auto [button, golden] :
          {std::pair{"ProfileButton", "navbar-profile"}, std::pair{"ChampionshipButton", "navbar-hub"},

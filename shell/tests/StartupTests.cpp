@@ -101,7 +101,7 @@ class RecordingFacebook final : public FacebookController
     }
 };
 
-class FacadeFactory final : public IAppServiceFactory
+class FacadeFactory final : public OfflineServiceFactory
 {
   public:
     explicit FacadeFactory(std::vector<std::string>* trace) : m_Trace(trace) {}
@@ -109,20 +109,9 @@ class FacadeFactory final : public IAppServiceFactory
     {
         return std::make_shared<RecordingFacade>(m_Trace);
     }
-    std::shared_ptr<IProgressionSystem> CreateProgressionSystem() override
-    {
-        return m_Offline.CreateProgressionSystem();
-    }
-    std::shared_ptr<IRewardSystem> CreateRewardSystem() override { return m_Offline.CreateRewardSystem(); }
-    std::shared_ptr<ILandoraBoardManager> CreateLandoraBoardManager() override
-    {
-        return m_Offline.CreateLandoraBoardManager();
-    }
-    std::shared_ptr<ISyncManager> CreateSyncManager() override { return m_Offline.CreateSyncManager(); }
 
   private:
     std::vector<std::string>* m_Trace;
-    OfflineServiceFactory m_Offline;
 };
 
 class Startup : public Platform::Testing::EngineTest<

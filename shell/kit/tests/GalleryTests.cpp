@@ -4,11 +4,19 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/Localisation.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Gallery.h"
 #include "shell/kit/Kit.h"
+#include "shell/kit/Templates.h"
+#include "testing/HarnessFixture.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using namespace Platform;
 using namespace Sudoku;
@@ -100,6 +108,16 @@ TEST_F(GalleryCheck, ATextThatDoesNotFitItsBoxIsAnOverflow)
     }
 }
 
+namespace
+{
+// A row that takes drags of its own (its swipe reveals what lies under it).
+class SwipeRow : public Component, public IDragHandler
+{
+  public:
+    void OnDrag(PointerEventData&) override {}
+};
+} // namespace
+
 // One broken sample per newer check: a flat grey square where art was
 // asked for, English words in German, and a button under another one that
 // takes its taps; a real picture, a German text, a name and a button under
@@ -125,6 +143,8 @@ TEST_F(GalleryCheck, PlaceholderArtEnglishWordsAndCoveredControlsAreFaults)
     Label("English", Localisation::TranslateIn("Kit/Button/Play", "en-GB"), {900, 100}, false);
     Label("German", Localisation::TranslateIn("Kit/Button/Play", "de"), {900, 100}, false);
     Label("Name", "Ana", {900, 100}, false);
+    // A word German writes as English does (localisation/same-as-english.json).
+    Label("Cognate", Localisation::TranslateIn("Popups/Button/OK", "en-GB"), {900, 100}, false);
 
     GameObject* canvas = CreateCanvas("Screen");
     canvas->GetComponent<CanvasScaler>()->SetUIScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize);
@@ -134,6 +154,16 @@ TEST_F(GalleryCheck, PlaceholderArtEnglishWordsAndCoveredControlsAreFaults)
     screen.Child("Bubble").Place(Kit::Place::Centre, {150, 150}).Block(Color::black()).OnTap({});
     // A scrim that is no control covers on purpose (a popup's).
     screen.Child("Scrim").Place(Kit::Place::Top, {200, 100}, {0, -50}).Block(Color::black());
+    // Covered by design: a row's Remove button under the part the row's
+    // swipe slides aside, and a footer put away behind a bar.
+    Node row = screen.Child("Row");
+    row.Place(Kit::Place::Left, {400, 100}, {0, 300}).object()->AddComponent<SwipeRow>();
+    row.Child("Remove").Place(Kit::Place::Right, {100, 100}).Block(Color::white()).OnTap({});
+    row.Child("Entry").Fill().Block(Color::white()).OnTap({});
+    Node footer = screen.Child("Footer");
+    footer.Place(Kit::Place::Bottom, {400, 100}).object()->AddComponent<Kit::RevealedPart>();
+    footer.Child("Settings").Fill().Block(Color::white()).OnTap({});
+    screen.Child("Bar").Place(Kit::Place::Bottom, {400, 100}).Block(Color::black()).OnTap({});
     engine.Tick(1.0 / 60);
 
     const std::vector<std::string> faults = Faults();
@@ -148,4 +178,118 @@ TEST_F(GalleryCheck, PlaceholderArtEnglishWordsAndCoveredControlsAreFaults)
         covered.push_back(f.what);
     EXPECT_EQ(covered,
               (std::vector<std::string>{"covered control Screen/Under: its taps land on Screen/Bubble"}));
+
+    // A card's button over the screen's: a fault, unless a scrim over the
+    // whole screen lies between them (a modal card).
+    engine.DestroyImmediate(canvas);
+    for (bool modal : {false, true})
+    {
+        GameObject* layer = CreateCanvas("Layer");
+        layer->GetComponent<CanvasScaler>()->SetUIScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize);
+        Node page(layer);
+        page.Child("Footer").Place(Kit::Place::Centre, {200, 100}).Block(Color::white()).OnTap({});
+        if (modal)
+            page.Child("Scrim").Fill().Block(Color::black());
+        page.Child("Card")
+            .Place(Kit::Place::Centre, {300, 300})
+            .Block(Color::white())
+            .Child("Connect")
+            .Fill()
+            .Block(Color::white())
+            .OnTap({});
+        engine.Tick(1.0 / 60);
+        EXPECT_EQ(Kit::CheckTemplate(*layer, "de", "T").size(), modal ? 0u : 1u)
+            << (modal ? "modal" : "plain");
+        engine.DestroyImmediate(layer);
+    }
+}
+
+namespace
+{
+// A full-height block half the screen wide in screen pixels: placed in
+// canvas units it would scale; this one does not, as a renderer fault would.
+class UnscaledBlock : public Component
+{
+  public:
+    void Update() override
+    {
+        if (auto* rt = dynamic_cast<RectTransform*>(transform()))
+            rt->SetSizeDelta({static_cast<float>(Screen::width()) / 2, 1920});
+    }
+};
+
+void BuildSizeSample(GameObject& root, bool broken)
+{
+    Node screen = Node::Screen(root);
+    Node block = screen.Child("Block");
+    block.Place(Kit::Place::Left, {540, 1920}).Block(Color::black());
+    if (broken)
+        block.object()->AddComponent<UnscaledBlock>();
+}
+
+std::string ReadReport(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+// The glyph check on a broken sample: two lines set closer than their
+// letters (line spacing 0.7) fit a box of their laid-out height, but the
+// second line's descender reaches below it; the same lines at their own
+// spacing pass.
+TEST(GalleryGlyphCheck, GlyphsThatReachOutOfTheirBoxAreFaults)
+{
+    Platform::Testing::HeadlessApp t([](Engine& e) { e.RegisterScene(0, "Empty", [](Scene&) {}); }, 1080,
+                                     1920);
+    GameObject* canvas = CreateCanvas("MainCanvas");
+    Node root(canvas);
+    for (auto [name, spacing] : {std::pair{"Tight", 0.7f}, std::pair{"Roomy", 1.0f}})
+    {
+        Node n = root.Child(name).Place(Kit::Place::Centre, {400, 100}).Literal("Ag\nÉg", Theme::Type::Body);
+        Text* label = n.label();
+        label->SetFontSize(40);
+        label->SetLineSpacing(spacing);
+        label->SetHorizontalOverflow(Text::HorizontalWrapMode::Overflow);
+        n.Size({400, label->preferredHeight()});
+    }
+    t.app().Step(1);
+    std::vector<std::string> faults;
+    for (auto& f : Kit::CheckTemplate(*canvas, "en-GB", "T", &t.app().renderer().text()))
+        faults.push_back(f.what);
+    ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
+    EXPECT_EQ(faults[0].rfind("glyphs outside box at MainCanvas/Tight: \"Ag\nÉg\" reach ", 0), 0u)
+        << faults[0];
+    // Without the text engine the check is not made.
+    EXPECT_TRUE(Kit::CheckTemplate(*canvas, "en-GB", "T").empty());
+}
+
+// The size check on a broken sample: a template whose block keeps its
+// screen pixels draws another picture at 540 x 960 than at 1080 x 1920, and
+// the report lists it; the same block in canvas units passes.
+TEST(GallerySizeCheck, APictureThatDoesNotScaleIsASizeDifference)
+{
+    for (bool broken : {true, false})
+    {
+        SCOPED_TRACE(broken ? "screen pixels" : "canvas units");
+        Kit::ClearRegisteredTemplates();
+        Platform::Testing::TempFolder dir;
+        Platform::Testing::HeadlessApp t(
+            [broken](Engine& e)
+            {
+                Kit::RegisterTemplate(e, {"SizeSample", Kit::TemplateKind::Screen},
+                                      [broken](GameObject& root) { BuildSizeSample(root, broken); });
+                e.RegisterScene(0, "Empty", [](Scene&) {});
+            },
+            1080, 1920);
+        EXPECT_EQ(Kit::RunGallery(t.app(), dir.Path(), "en-GB"), broken ? 1 : 0);
+        const std::string report = ReadReport(dir.Path() / "en-GB" / "report.txt");
+        EXPECT_EQ(report.find("en-GB SizeSample: size difference: ") != std::string::npos, broken) << report;
+        EXPECT_NE(report.find(broken ? "  size difference: 1\n" : "  size difference: 0\n"),
+                  std::string::npos)
+            << report;
+    }
+    Kit::ClearRegisteredTemplates();
 }

@@ -1,0 +1,46 @@
+#pragma once
+// What the game benchmarks share: a game of the shipped puzzle database by
+// difficulty category and index (an empty puzzle when the database cannot
+// be read; the database read once per run), and an in-game screen that only
+// hands its grid view to the controller.
+
+#include "game/IInGameScreen.h"
+#include "platform/services/Files.h"
+#include "sudoku/Data/Puzzle.h"
+#include "sudoku/PuzzleDatabase.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace Sudoku::Bench
+{
+
+inline Data::Puzzle DatabasePuzzle(int category, std::uint64_t index)
+{
+    static const auto db =
+        Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
+    Data::Puzzle puzzle;
+    if (!db)
+        return puzzle;
+    auto header = PuzzleDatabase::ReadHeader(*db);
+    auto record = header ? PuzzleDatabase::ReadRecord(*db, *header, category, index) : std::nullopt;
+    if (record)
+        puzzle.SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
+    return puzzle;
+}
+
+struct GridOnlyScreen : IInGameScreen
+{
+    GridOnlyScreen() { SetCurrent(this); }
+    ~GridOnlyScreen() override { SetCurrent(nullptr); }
+    void LayoutGridCanvas() override {}
+    GridView* GetGridView() override { return grid; }
+    std::vector<NumPad*> NumPads() override
+    {
+        return pad ? std::vector<NumPad*>{pad} : std::vector<NumPad*>{};
+    }
+    GridView* grid = nullptr;
+    NumPad* pad = nullptr;
+};
+
+} // namespace Sudoku::Bench
