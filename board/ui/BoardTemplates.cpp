@@ -2,6 +2,7 @@
 
 #include "board/LandoraBoardConfig.h"
 #include "board/RegionalBoardManager.h"
+#include "board/ui/DiceTemplates.h"
 #include "board/ui/LandoraBoard.h"
 #include "board/ui/LandoraBoardScreen.h"
 #include "board/ui/LandoraTile.h"
@@ -326,7 +327,10 @@ void BuildScreen(GameObject& root)
         .Term("Board/Text/Rolls", Theme::Type::Caption, TextAnchor::MiddleLeft)
         .BestFit();
 
-    parts.diceParent = panel.Child("DiceParent").Place(Kit::Place::Bottom, {600, 250}, {0, 290}).object();
+    Node diceParent = panel.Child("DiceParent");
+    diceParent.Place(Kit::Place::Bottom, {600, 250}, {0, 290});
+    parts.diceParent = diceParent.object();
+    parts.diceRollManager = BuildDice(diceParent, {1080, 840});
 
     Node debug = panel.Child("DebugLabels");
     debug.Place(Kit::Place::TopLeft, {420, 140}, {230, -300});
@@ -343,6 +347,8 @@ void BuildScreen(GameObject& root)
 
     parts.notificationParent =
         panel.Child("Notifications").Place(Kit::Place::Centre, {640, 640}, {0, 330}).object();
+
+    parts.doublesView = BuildDoublesView(panel);
 
     Node header = panel.Child("Header");
     header.Strip(Kit::Edge::Top, 200);
