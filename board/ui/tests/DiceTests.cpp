@@ -172,4 +172,327 @@ TEST(DiceMovement, BerpStartsAtTheStartAndEndsAtTheEnd)
     EXPECT_GT(most, 1.0f);
 }
 
+// The dice built from their template on a canvas, on the virtual clock.
+class Dice : public ::testing::Test, public Sudoku::Testing::BoardUi
+{
+  protected:
+    void SetUp() override
+    {
+        Platform::Settings::Set(DiceController::kDebugDiceSetting, "");
+        Sudoku::SetBoardRandom(std::make_shared<Platform::Random>(5));
+        Sudoku::Kit::Node root = Sudoku::Kit::Node::Of(*canvas);
+        Sudoku::Kit::Node parent = root.Child("DiceParent");
+        parent.Place(Sudoku::Kit::Place::Bottom, {600, 250}, {0, 290});
+        manager = Sudoku::BoardTemplates::BuildDice(parent, {1080, 840});
+        dice = manager->DiceControllerParent();
+        rolls = 0;
+        dice->OnRollAction().AddListener([this] { ++rolls; });
+    }
+    void TearDown() override
+    {
+        Platform::Settings::Set(DiceController::kDebugDiceSetting, "");
+        Sudoku::SetBoardRandom(nullptr);
+    }
+    std::vector<int> Shown() const
+    {
+        std::vector<int> faces;
+        for (Die* die : dice->m_Dice)
+            faces.push_back(die->faceController()->face());
+        return faces;
+    }
+    std::string State() const
+    {
+        auto* a = dice->animator();
+        for (const char* s : {"Hidden", "Ready", "ThrowWeak", "ThrowStrong", "Result", "Doubles"})
+            if (a->GetCurrentAnimatorStateInfo(0).IsName(s))
+                return s;
+        return "?";
+    }
+
+    DiceRollManager* manager = nullptr;
+    DiceController* dice = nullptr;
+    int rolls = 0;
+};
+
+TEST_F(Dice, TwoRollsInOneFrameMakeOneThrow)
+{
+    manager->Init(true, true);
+    Step(0.2);
+    EXPECT_EQ(State(), "Ready");
+    dice->Roll();
+    dice->Roll(Str::Strong);
+    EXPECT_EQ(rolls, 1);
+    EXPECT_FALSE(dice->CanRoll());
+    Step(0.1);
+    EXPECT_EQ(State(), "ThrowWeak");
+}
+
+TEST_F(Dice, TheFacesReachTheDiceOnlyAtTheThrowsEventAndTheResultFollows)
+{
+    int results = 0, doubles = 0;
+    manager->AddDiceShowResultsListener([&] { ++results; });
+    manager->AddDiceShowDoublesListener([&] { ++doubles; });
+    dice->SetDesiredDiceFaces({2, 3});
+    manager->Init(true, true);
+    Step(0.1);
+    dice->Roll();
+    const std::vector<int> thrown = dice->Faces();
+    ASSERT_EQ(thrown.size(), 2u);
+    Step(Sudoku::BoardTemplates::kWeakThrowLength * Sudoku::BoardTemplates::kFacesAt - 0.05);
+    EXPECT_EQ(Shown(), (std::vector<int>{2, 3}));
+    Step(0.1);
+    EXPECT_EQ(Shown(), thrown);
+    Step(0.5);
+    EXPECT_EQ(results + doubles, 1);
+    EXPECT_EQ(doubles, thrown[0] == thrown[1] ? 1 : 0);
+}
+
+TEST_F(Dice, DebugDiceThrowADoubleEveryTime)
+{
+    Platform::Settings::Set(DiceController::kDebugDiceSetting, "3,3");
+    dice->ReadDebugDice();
+    for (int i = 0; i < 3; ++i)
+    {
+        manager->SetVisible(true);
+        dice->Roll();
+        EXPECT_EQ(dice->Faces(), (std::vector<int>{3, 3}));
+        EXPECT_TRUE(dice->animator()->GetBool("Double"));
+        EXPECT_EQ(dice->animator()->GetInteger("Direction"), 0);
+    }
+}
+
+TEST_F(Dice, TheDoubleFlagFollowsEachThrow)
+{
+    dice->m_DebugDice = true;
+    const std::tuple<int, int, bool> throws[] = {{4, 4, true}, {2, 5, false}};
+    for (const auto& [d1, d2, isDouble] : throws)
+    {
+        dice->m_DebugDice1 = d1;
+        dice->m_DebugDice2 = d2;
+        manager->SetVisible(true);
+        dice->Roll(Str::Strong, Dir::Right);
+        EXPECT_EQ(dice->animator()->GetBool("Double"), isDouble);
+        EXPECT_EQ(dice->animator()->GetInteger("Strength"), 1);
+        EXPECT_EQ(dice->animator()->GetInteger("Direction"), 0);
+    }
+}
+
+TEST_F(Dice, FacesOutsideOneToSixAreHeldAndAMismatchedCountChangesNothing)
+{
+    dice->SetDesiredDiceFaces({0, 7});
+    EXPECT_EQ(dice->m_Dice[0]->faceController()->m_Rotation,
+              dice->m_Dice[0]->faceController()->m_FaceRotations[0]);
+    EXPECT_EQ(dice->m_Dice[1]->faceController()->m_Rotation,
+              dice->m_Dice[1]->faceController()->m_FaceRotations[5]);
+    dice->SetDesiredDiceFaces({4, 4});
+    dice->SetDesiredDiceFaces({5, 5, 5});
+    EXPECT_EQ(Shown(), (std::vector<int>{4, 4}));
+}
+
+TEST_F(Dice, EachFaceValueHasItsOwnOrientationAndPicture)
+{
+    auto* face = dice->m_Dice[0]->faceController();
+    std::vector<Platform::Vec3> seen;
+    for (int k = 1; k <= 6; ++k)
+    {
+        face->SetDieFace(k);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), face->m_Rotation), 0) << k;
+        seen.push_back(face->m_Rotation);
+        auto* image = face->gameObject()->GetComponent<Platform::Image>();
+        ASSERT_NE(image->sprite(), nullptr) << k;
+    }
+}
+
+TEST_F(Dice, InputOffPutsTheDismisserOverTheDice)
+{
+    manager->Init(true, false);
+    EXPECT_TRUE(dice->dismisser()->gameObject()->activeSelf());
+    EXPECT_FALSE(dice->swipeControl()->gameObject()->activeSelf());
+    EXPECT_FALSE(dice->tapArea()->gameObject()->activeSelf());
+    EXPECT_FALSE(dice->m_Dice[0]->hasReleaseAction());
+    manager->Init(true, true);
+    EXPECT_FALSE(dice->dismisser()->gameObject()->activeSelf());
+    EXPECT_TRUE(dice->swipeControl()->gameObject()->activeSelf());
+    EXPECT_TRUE(dice->tapArea()->gameObject()->activeSelf());
+    EXPECT_TRUE(dice->IsRollActionRegistered());
+    // Releasing a die throws once; the action is gone afterwards.
+    dice->m_Dice[0]->ReleaseDice();
+    dice->m_Dice[0]->ReleaseDice();
+    EXPECT_EQ(rolls, 1);
+}
+
+TEST_F(Dice, AQuickTapThrowsWeakAndAHoldOfTwoSecondsStrong)
+{
+    std::vector<std::pair<Str, Dir>> thrown;
+    dice->movement()->m_RollAction.AddListener([&](Str s, Dir d) { thrown.push_back({s, d}); });
+    dice->movement()->SetPointer([] { return Vec2{540, 400}; });
+    manager->Init(true, true);
+    dice->tapArea()->PointerDownEvent().Invoke();
+    Step(0.1);
+    dice->tapArea()->PointerUpEvent().Invoke();
+    EXPECT_FALSE(dice->movement()->following());
+    manager->Init(true, true);
+    dice->tapArea()->PointerDownEvent().Invoke();
+    Step(2.0);
+    EXPECT_TRUE(dice->movement()->following());
+    dice->tapArea()->PointerUpEvent().Invoke();
+    ASSERT_EQ(thrown.size(), 2u);
+    EXPECT_EQ(thrown[0], std::make_pair(Str::Weak, Dir::Straight));
+    EXPECT_EQ(thrown[1], std::make_pair(Str::Strong, Dir::Straight));
+    EXPECT_EQ(rolls, 2);
+}
+
+TEST_F(Dice, GrabbedDiceNeverLeaveTheirCircle)
+{
+    Vec2 pointer{540, 400};
+    dice->movement()->SetPointer([&] { return pointer; });
+    dice->movement()->SetScreenHeight([] { return 1920.0f; });
+    manager->Init(true, true);
+    dice->tapArea()->PointerDownEvent().Invoke();
+    Step(0.3);
+    ASSERT_TRUE(dice->movement()->following());
+    const Platform::Vec3 start = dice->movement()->followPoint();
+    const float r = 0.4f * 1920;
+    for (int i = 0; i < 60; ++i)
+    {
+        pointer = pointer + Vec2{90, 60};
+        Step(1.0 / 60);
+        const Platform::Vec3 p = dice->movement()->followPoint();
+        EXPECT_LE(Vec2::Distance({p.x, p.y}, {start.x, start.y}), r + 0.5f);
+    }
+}
+
+TEST_F(Dice, ASwipeKeptUpForHalfASecondThrowsWithoutLifting)
+{
+    manager->Init(true, true);
+    DiceRollTouchControl* swipe = dice->swipeControl();
+    Platform::PointerEventData data;
+    data.position = {540, 300};
+    data.delta = {0, 0};
+    swipe->OnBeginDrag(data);
+    for (int i = 0; i < 40 && swipe->IsDragging(); ++i)
+    {
+        Step(1.0 / 60);
+        data.delta = {0, 14};
+        data.position = data.position + data.delta;
+        swipe->OnDrag(data);
+    }
+    EXPECT_FALSE(swipe->IsDragging());
+    EXPECT_EQ(rolls, 1);
+}
+
+TEST(DiceManager, WithoutDiceInitDoesNothingAndABehaviourWithNoListenerIsHarmless)
+{
+    Sudoku::Testing::BoardUi ui;
+    auto* manager = Platform::GameObject::Create("Bare")->AddComponent<DiceRollManager>();
+    manager->Init(false, false);
+    manager->SetVisible(true);
+    EXPECT_EQ(manager->DiceControllerParent(), nullptr);
+    Zel::Core::EventManager::Instance().SendEvent(DiceRollManager::EVENT_DICE_ANIM_READY);
+}
+
+TEST_F(Dice, ShowingTwiceStillAcceptsOneThrow)
+{
+    int events = 0;
+    manager->AddDiceRollListener([&] { ++events; });
+    manager->SetVisible(true);
+    manager->SetVisible(true);
+    dice->Roll();
+    dice->Roll();
+    EXPECT_EQ(events, 1);
+}
+
+TEST(DiceBehaviours, TheSpeechBubbleTimerCallsOncePerAssignmentAfterASecond)
+{
+    Sudoku::Testing::BoardUi ui;
+    Platform::Animator& animator =
+        *Platform::GameObject::Create("Bubble")->AddComponent<Platform::Animator>();
+    double now = 10;
+    OnSpeechBubbleAnimShrunk timer;
+    timer.m_Now = [&] { return now; };
+    int calls = 0;
+    timer.m_OnTimerElapsed = [&] { ++calls; };
+    Platform::AnimatorStateInfo info{};
+    timer.OnStateEnter(animator, info, 0);
+    now = 10.9;
+    timer.OnStateUpdate(animator, info, 0);
+    EXPECT_EQ(calls, 0);
+    now = 11.0;
+    timer.OnStateUpdate(animator, info, 0);
+    now = 12.0;
+    timer.OnStateUpdate(animator, info, 0);
+    EXPECT_EQ(calls, 1);
+    timer.m_OnTimerElapsed = [&] { ++calls; };
+    timer.OnStateUpdate(animator, info, 0);
+    EXPECT_EQ(calls, 2);
+}
+
+// The doubles view built from its template, with a stored roll count.
+class Doubles : public ::testing::Test, public Sudoku::Testing::BoardUi
+{
+  protected:
+    void SetUp() override
+    {
+        Sudoku::Kit::Node root = Sudoku::Kit::Node::Of(*canvas);
+        view = Sudoku::BoardTemplates::BuildDoublesView(root);
+        view->SetRollCount([this] { return stored; });
+    }
+    bool On(Platform::GameObject* g) const { return g && g->activeInHierarchy(); }
+    std::string Amount() const { return view->parts().diceAmount->text(); }
+
+    DoublesView* view = nullptr;
+    int stored = 5;
+    int calls = 0;
+    std::function<void()> Count()
+    {
+        return [this] { ++calls; };
+    }
+};
+
+TEST_F(Doubles, AFirstDoubleShowsItsPictureAndCountsTheExtraRollIn)
+{
+    view->Show(4, 1, 1, Count());
+    const auto& p = view->parts();
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(On(p.doublesDice[static_cast<std::size_t>(k)]), k == 3) << k;
+    EXPECT_FALSE(On(p.doublesMultipliers[0]));
+    EXPECT_FALSE(On(p.doublesMultipliers[1]));
+    EXPECT_FALSE(On(p.jailParent));
+    EXPECT_EQ(Amount(), "x4");
+    Step(2.7);
+    EXPECT_EQ(Amount(), "x4");
+    Step(0.1);
+    EXPECT_EQ(Amount(), "x5");
+    EXPECT_EQ(calls, 0);
+    Step(0.25);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(On(p.doublesParent));
+    Step(2);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Doubles, TheSecondAndThirdDoublesShowTheirMarkerOrTheJail)
+{
+    view->Show(6, 2, 0, Count());
+    EXPECT_TRUE(On(view->parts().doublesMultipliers[0]));
+    EXPECT_FALSE(On(view->parts().doublesMultipliers[1]));
+    EXPECT_TRUE(On(view->parts().doublesDice[5]));
+    Step(3.1);
+    EXPECT_EQ(calls, 1);
+
+    view->Show(2, 3, 0, Count());
+    EXPECT_TRUE(On(view->parts().jailParent));
+    EXPECT_FALSE(On(view->parts().doublesDiceParent));
+    Step(1.0);
+    // The sirens take turns.
+    const float red = view->parts().redLight->color().a;
+    const float blue = view->parts().blueLight->color().a;
+    EXPECT_NEAR(red + blue, 1.5f, 1e-3);
+    Step(0.95);
+    EXPECT_EQ(calls, 1);
+    Step(0.1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(On(view->parts().jailParent));
+}
+
 } // namespace
