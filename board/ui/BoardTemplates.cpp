@@ -393,6 +393,7 @@ void FillScreen(GameObject& root)
 
 void Register(Engine& engine)
 {
+    RegisterDiceTemplates(engine);
     Kit::RegisterTemplate(engine, {"LandoraTile", Kit::TemplateKind::Widget, {700, 1480}, TileSamples()},
                           [](GameObject& root) { BuildTile(root, false); });
     Kit::RegisterTemplate(engine,

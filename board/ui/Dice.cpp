@@ -141,7 +141,8 @@ void DiceFaceController::UpdateFace()
 
 void Die::Awake()
 {
-    m_DiceFace = gameObject()->GetComponentInChildren<DiceFaceController>(true);
+    if (!m_DiceFace)
+        m_DiceFace = gameObject()->GetComponentInChildren<DiceFaceController>(true);
 }
 
 void Die::Update()
@@ -153,6 +154,8 @@ void Die::Update()
 
 void Die::SetFace(int face)
 {
+    if (!m_DiceFace)
+        m_DiceFace = gameObject()->GetComponentInChildren<DiceFaceController>(true);
     if (m_DiceFace)
         m_DiceFace->SetDieFace(face);
 }
@@ -187,7 +190,7 @@ void DiceAnimationControl::OnAnimationEvent(const Platform::AnimationEvent& even
 
 // ---- the controller ----
 
-void DiceController::Awake()
+void DiceController::FindParts()
 {
     Platform::GameObject* go = gameObject();
     m_DiceAnimator = go->GetComponentInChildren<Platform::Animator>(true);

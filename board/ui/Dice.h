@@ -110,7 +110,10 @@ class Die : public Platform::Component
     void SetTouchInput(bool on, const std::function<void()>* listener);
     void ReleaseDice();
     bool hasReleaseAction() const { return m_ReleaseAction != nullptr; }
-    DiceFaceController* faceController() const { return m_DiceFace; }
+    DiceFaceController* faceController() const
+    {
+        return m_DiceFace ? m_DiceFace : gameObject()->GetComponentInChildren<DiceFaceController>(true);
+    }
 
   private:
     std::function<void()> m_ReleaseAction;
@@ -137,8 +140,11 @@ class DiceController : public Platform::Component
     static constexpr const char* kLogChannel = "DiceController";
     static constexpr const char* kDebugDiceSetting = "board.debugDice";
 
-    void Awake() override;
+    void Awake() override { FindParts(); }
     void Update() override;
+    // Finds the animator, the touch inputs and the dice among the children
+    // (inactive ones included); Awake runs it.
+    void FindParts();
 
     void Show();
     void Show(const std::string& dice);

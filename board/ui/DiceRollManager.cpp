@@ -30,6 +30,13 @@ void DiceRollManager::Register(bool on)
 {
     if (on == m_Registered)
         return;
+    // Without a bus (a template drawn alone, the app shutting down) there is
+    // nothing to listen to or to leave.
+    if (!EventManager::HasInstance())
+    {
+        m_Registered = false;
+        return;
+    }
     m_Registered = on;
     const std::pair<const char*, EventListener> listeners[] = {
         {EVENT_DICE_ANIM_READY, EventListener::Bind(this, &DiceRollManager::InternalOnDiceReadyCallback)},

@@ -1,11 +1,15 @@
 #include "board/ui/DiceTemplates.h"
 
 #include "board/ui/DiceTouch.h"
+#include "platform/core/Engine.h"
 #include "platform/motion/AnimatorController.h"
+#include "platform/motion/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "shell/kit/Art.h"
 #include "shell/kit/Kit.h"
+#include "shell/kit/LocalisedText.h"
+#include "shell/kit/Templates.h"
 
 namespace Sudoku::BoardTemplates
 {
@@ -183,6 +187,7 @@ DiceRollManager* BuildDice(Kit::Node& parent, Vec2 swipeArea)
     movement->m_Animator = animator;
     auto* controller = root->AddComponent<DiceController>();
     controller->m_Dice = dies;
+    controller->FindParts();
     root->AddComponent<DiceAnimationControl>()->m_DiceController = controller;
     auto* manager = root->AddComponent<DiceRollManager>();
     manager->SetDiceControllerParent(controller);
@@ -258,10 +263,10 @@ DoublesView* BuildDoublesView(Kit::Node& parent)
     p.diceAmountParent = amount.object();
 
     Kit::Node extra = content.Child("ExtraDice");
-    extra.Place(Kit::Place::Centre, {200, 200}, {300, -250}).Sprite("UI/Board/Doubles/ExtraDice");
+    extra.Place(Kit::Place::Centre, {170, 170}, {385, -470}).Sprite("UI/Board/Doubles/ExtraDice");
     p.extraDiceParent = extra.object();
     p.extraDiceAmount = content.Child("ExtraRoll")
-                            .Place(Kit::Place::Centre, {200, 120}, {300, -250})
+                            .Place(Kit::Place::Centre, {170, 110}, {385, -470})
                             .Literal("+1", Theme::Type::Title)
                             .Colour(Color::white())
                             .label();
@@ -270,16 +275,16 @@ DoublesView* BuildDoublesView(Kit::Node& parent)
     jail.Fill();
     p.jailParent = jail.object();
     Kit::Node card = jail.Child("Card");
-    card.Place(Kit::Place::Centre, {700, 760}, {0, 0}).Sprite("UI/Board/Doubles/JailCard");
+    card.Place(Kit::Place::Centre, {560, 610}, {0, -40}).Sprite("UI/Board/Doubles/JailCard");
     p.jailPopup = card.object();
     Kit::Node red = card.Child("RedLight");
-    red.Place(Kit::Place::Top, {170, 187}, {-170, 110}).Sprite("UI/Board/Doubles/RedLight");
+    red.Place(Kit::Place::Top, {130, 143}, {-140, 70}).Sprite("UI/Board/Doubles/RedLight");
     Kit::Node blue = card.Child("BlueLight");
-    blue.Place(Kit::Place::Top, {170, 187}, {170, 110}).Sprite("UI/Board/Doubles/BlueLight");
+    blue.Place(Kit::Place::Top, {130, 143}, {140, 70}).Sprite("UI/Board/Doubles/BlueLight");
     p.redLight = red.image();
     p.blueLight = blue.image();
     card.Child("Text")
-        .Place(Kit::Place::Bottom, {600, 110}, {0, 40})
+        .Place(Kit::Place::Bottom, {500, 100}, {0, 30})
         .Term("Board/Doubles/Jail", Theme::Type::Title)
         .BestFit();
     jail.Active(false);
@@ -287,6 +292,182 @@ DoublesView* BuildDoublesView(Kit::Node& parent)
     view->SetParts(p);
     content.Active(false);
     return view;
+}
+
+DiceResultUI* BuildDiceResultUI(Kit::Node& parent)
+{
+    Kit::Node node = parent.Child("DiceResultUI");
+    node.Fill();
+    auto* banner = node.object()->AddComponent<DiceResultUI>();
+    DiceResultUI::Parts p;
+    p.panel = node.object()->AddComponent<CanvasGroup>();
+    Kit::Node glow = node.Child("Glow");
+    glow.Place(Kit::Place::Centre, {700, 700}).Sprite(std::string(Art::Shine));
+    p.glowImage = glow.image();
+    Kit::Node rotating = node.Child("RotatingGlow");
+    rotating.Place(Kit::Place::Centre, {820, 820}).Sprite(std::string(Art::Rays));
+    p.rotatingGlow = rotating.object();
+    Kit::Node ribbon = node.Child("Ribbon");
+    ribbon.Place(Kit::Place::Centre, {900, 200}, {0, 260}).Sprite("UI/Board/Doubles/Ribbon");
+    p.ribbonImage = ribbon.image();
+    Kit::Node pulse = ribbon.Child("Pulse");
+    pulse.Place(Kit::Place::Centre, {900, 200}).Sprite("UI/Board/Doubles/RibbonPulse");
+    p.ribbonPulseImage = pulse.image();
+    Kit::Node mask = ribbon.Child("Mask");
+    mask.Fill();
+    p.maskArea = dynamic_cast<RectTransform*>(mask.object()->transform());
+    Kit::Node label = ribbon.Child("Label");
+    label.Place(Kit::Place::Centre, {760, 130}, {0, 6})
+        .Term("InGameStatus/DiceDouble/RollDouble", Theme::Type::Title)
+        .Colour(Color::white())
+        .BestFit();
+    p.doublesLabel = label.Get<Kit::LocalisedText>();
+    Kit::Node none = node.Child("NoDouble");
+    none.Place(Kit::Place::Centre, {700, 130}, {0, 260});
+    p.noDouble = none.object();
+    p.noDoubleLabel = none.Child("Label").Fill().Literal("", Theme::Type::Title).label();
+    Kit::Node highlight = node.Child("Highlight");
+    highlight.Place(Kit::Place::Centre, {320, 320}).Sprite(std::string(Art::Shine));
+    p.playerHighlight = highlight.object();
+    for (Image* image : {p.glowImage, p.ribbonImage, p.ribbonPulseImage, rotating.image(), highlight.image()})
+        if (image)
+            image->SetRaycastTarget(false);
+    banner->SetParts(p);
+    return banner;
+}
+
+namespace
+{
+
+DiceController* DiceOf(GameObject& root)
+{
+    auto* manager = root.GetComponentInChildren<DiceRollManager>(true);
+    return manager ? manager->DiceControllerParent() : nullptr;
+}
+
+// The dice resting on two faces, ready to be thrown.
+void PoseReady(GameObject& root)
+{
+    if (DiceController* dice = DiceOf(root))
+    {
+        dice->SetDesiredDiceFaces({5, 2});
+        dice->animator()->SetBool("Show", true);
+    }
+}
+
+// The dice in the air part-way through a strong throw of double sixes.
+void PoseThrown(GameObject& root)
+{
+    DiceController* dice = DiceOf(root);
+    if (!dice)
+        return;
+    dice->animator()->SetEnabled(false);
+    dice->SetDesiredDiceFaces({6, 6});
+    const Vec3 poses[2] = {{-150, 260, 0}, {140, 330, 0}};
+    const float turns[2] = {-28, 35};
+    for (std::size_t i = 0; i < 2; ++i)
+        if (Transform* slot = dice->m_Dice[i]->transform()->parent())
+        {
+            slot->gameObject()->SetActive(true);
+            slot->SetLocalPosition(poses[i]);
+            slot->SetLocalRotationZ(turns[i]);
+            slot->SetLocalScale({1.2f, 1.2f, 1});
+        }
+}
+
+// The doubles view as it stands just after the extra roll was counted in
+// (or, for the third double, with the jail card up).
+void PoseDoubles(GameObject& root, int diceNum, int numDoubles)
+{
+    auto* view = root.GetComponentInChildren<DoublesView>(true);
+    if (!view)
+        return;
+    view->SetRollCount([] { return 3; });
+    view->Show(diceNum, numDoubles, 0, nullptr);
+    Tween::Cancel(view->gameObject());
+    const DoublesView::Parts& p = view->parts();
+    const bool jail = numDoubles >= 3;
+    for (GameObject* g :
+         {p.headerParent, p.diceHeader, jail ? nullptr : p.extraDiceParent, p.diceAmountParent})
+        if (g)
+        {
+            Tween::Cancel(g);
+            g->transform()->SetLocalScale({1, 1, 1});
+        }
+    for (GameObject* g : {p.subHeaderBackground, p.jailPopup, p.raysParent})
+        if (g)
+            Tween::Cancel(g);
+    if (p.subHeaderBackground)
+        p.subHeaderBackground->transform()->SetLocalPosition({0, 400, 0});
+    if (p.jailPopup)
+        p.jailPopup->transform()->SetLocalPosition({0, 0, 0});
+    if (p.raysParent)
+        p.raysParent->transform()->SetLocalRotationZ(-80);
+    if (p.doublesDiceParent)
+        if (auto* group = p.doublesDiceParent->GetComponent<CanvasGroup>())
+        {
+            Tween::Cancel(p.doublesDiceParent);
+            group->SetAlpha(1);
+        }
+    if (p.diceAmount && !jail)
+        p.diceAmount->SetText("x4");
+    if (p.extraDiceAmount)
+        p.extraDiceAmount->gameObject()->SetActive(false);
+    for (Image* light : {p.redLight, p.blueLight})
+        if (light)
+        {
+            Color c = light->color();
+            c.a = light == p.redLight ? 1.0f : 0.5f;
+            light->SetColor(c);
+        }
+}
+
+} // namespace
+
+void RegisterDiceTemplates(Engine& engine)
+{
+    Kit::RegisterTemplate(
+        engine,
+        {"Dice", Kit::TemplateKind::Widget, {1080, 900}, {{"ready", PoseReady}, {"thrown", PoseThrown}}},
+        [](GameObject& root)
+        {
+            Kit::Node node = Kit::Node::Of(root);
+            BuildDice(node, {1080, 840});
+        });
+    Kit::RegisterTemplate(engine,
+                          {"DoublesView",
+                           Kit::TemplateKind::Popup,
+                           {1080, 1920},
+                           {{"first", [](GameObject& root) { PoseDoubles(root, 4, 1); }},
+                            {"second", [](GameObject& root) { PoseDoubles(root, 6, 2); }},
+                            {"third", [](GameObject& root) { PoseDoubles(root, 2, 3); }}}},
+                          [](GameObject& root)
+                          {
+                              Kit::Node node = Kit::Node::Of(root);
+                              BuildDoublesView(node);
+                          });
+    auto banner = [](int doubles)
+    {
+        return [doubles](GameObject& root)
+        {
+            if (auto* ui = root.GetComponentInChildren<DiceResultUI>(true))
+            {
+                ui->ShowResult(1, doubles);
+                ui->OnShowUpdateCb(1);
+                ui->OnPulseUpdateCb(0.4f);
+            }
+        };
+    };
+    Kit::RegisterTemplate(engine,
+                          {"DiceResultUI",
+                           Kit::TemplateKind::Widget,
+                           {1080, 900},
+                           {{"1", banner(1)}, {"2", banner(2)}, {"3", banner(3)}}},
+                          [](GameObject& root)
+                          {
+                              Kit::Node node = Kit::Node::Of(root);
+                              BuildDiceResultUI(node);
+                          });
 }
 
 } // namespace Sudoku::BoardTemplates

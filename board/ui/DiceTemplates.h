@@ -10,10 +10,16 @@
 //   ├─ TapArea              DiceTapToRoll (over the dice)
 //   └─ Dismisser            DiceDismisser (over everything, while no input)
 
+#include "board/ui/DiceResultUI.h"
 #include "board/ui/DiceRollManager.h"
 #include "board/ui/DoublesView.h"
 
 #include <memory>
+
+namespace Platform
+{
+class Engine;
+}
 
 namespace Sudoku::Kit
 {
@@ -43,5 +49,13 @@ Zel::Board::Utils::DiceRollManager* BuildDice(Kit::Node& parent, Platform::Vec2 
 //   ├─ ExtraDice/Plus, AmountParent/{Dice, Caption, Amount}
 //   └─ Jail/Card/{RedLight, BlueLight, Text}
 Zel::Board::Utils::DoublesView* BuildDoublesView(Kit::Node& parent);
+
+// Builds the dice result banner over parent, closed.
+//   DiceResultUI/{Glow, RotatingGlow, Ribbon/{Pulse, Mask/Label}, NoDouble/Label, Highlight}
+Zel::Board::Utils::DiceResultUI* BuildDiceResultUI(Kit::Node& parent);
+
+// The gallery's entries "Dice" (ready, thrown) and "DoublesView" (first,
+// second, third) and "DiceResultUI" (1, 2, 3): each sample posed as it looks at its moment.
+void RegisterDiceTemplates(Platform::Engine& engine);
 
 } // namespace Sudoku::BoardTemplates

@@ -94,3 +94,11 @@ for name, colour in (("RedLight", RED), ("BlueLight", BLUE)):
     write(f"{V}/{name}.svg", svg(200, 220, f'''  <rect x="30" y="170" width="140" height="40" rx="12" fill="{NAVY}"/>
   <path d="M40 176 V100 A60 60 0 0 1 160 100 V176 Z" fill="{colour}" stroke="{NAVY}" stroke-width="9"/>
   <path d="M70 100 A30 30 0 0 1 100 70" stroke="{WHITE}" stroke-width="12" fill="none" stroke-linecap="round"/>'''))
+
+# The dice result banner: the ribbon and its pulse (a lighter outline that
+# grows and fades).
+write(f"{V}/Ribbon.svg", svg(900, 200, f'''  <path d="M14 40 H150 V176 H14 L54 108 Z" fill="{ORANGE}" stroke="{NAVY}" stroke-width="8" stroke-linejoin="round"/>
+  <path d="M886 40 H750 V176 H886 L846 108 Z" fill="{ORANGE}" stroke="{NAVY}" stroke-width="8" stroke-linejoin="round"/>
+  <rect x="110" y="18" width="680" height="146" rx="26" fill="{RED}" stroke="{NAVY}" stroke-width="9"/>
+  <rect x="140" y="34" width="620" height="26" rx="13" fill="{WHITE}" fill-opacity="0.3"/>'''))
+write(f"{V}/RibbonPulse.svg", svg(900, 200, f'''  <rect x="110" y="18" width="680" height="146" rx="26" fill="none" stroke="{YELLOW}" stroke-width="14"/>'''))

@@ -13,6 +13,7 @@
 #include "foundation/EventManager.h"
 #include "platform/services/Settings.h"
 #include "shell/kit/Kit.h"
+#include "shell/kit/LocalisedText.h"
 
 #include <gtest/gtest.h>
 
@@ -493,6 +494,51 @@ TEST_F(Doubles, TheSecondAndThirdDoublesShowTheirMarkerOrTheJail)
     Step(0.1);
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(On(view->parts().jailParent));
+}
+
+} // namespace
+
+namespace
+{
+
+class DiceBanner : public ::testing::Test, public Sudoku::Testing::BoardUi
+{
+  protected:
+    void SetUp() override
+    {
+        Sudoku::Kit::Node root = Sudoku::Kit::Node::Of(*canvas);
+        banner = Sudoku::BoardTemplates::BuildDiceResultUI(root);
+        Step(1.0 / 60);
+    }
+    DiceResultUI* banner = nullptr;
+};
+
+TEST_F(DiceBanner, ItShowsTheDoublesTermAndEndsByItself)
+{
+    EXPECT_FALSE(banner->shown());
+    banner->HideUI(); // closed: nothing to do
+    EXPECT_FALSE(banner->shown());
+    const std::pair<int, const char*> cases[] = {{1, "InGameStatus/DiceDouble/RollDouble"},
+                                                 {2, "InGameStatus/DiceDouble/RollDouble_Second"},
+                                                 {3, "InGameStatus/DiceDouble/RollDouble_Third"}};
+    for (const auto& [doubles, term] : cases)
+    {
+        banner->ShowResult(7, doubles);
+        EXPECT_TRUE(banner->shown());
+        EXPECT_EQ(banner->parts().doublesLabel->term(), term);
+        EXPECT_TRUE(banner->parts().ribbonImage->gameObject()->activeSelf());
+        banner->OnFeedbackComplete();
+        Step(0.45);
+        EXPECT_TRUE(banner->shown());
+        Step(0.1);
+        EXPECT_FALSE(banner->shown());
+    }
+    // Without a double the plain result ends after 1.25 s; HideUI ends it now.
+    banner->ShowResult(7, 0);
+    EXPECT_FALSE(banner->parts().ribbonImage->gameObject()->activeSelf());
+    EXPECT_TRUE(banner->shown());
+    banner->HideUI();
+    EXPECT_FALSE(banner->shown());
 }
 
 } // namespace
