@@ -30,6 +30,9 @@ std::string DiceResultUI::TermFor(int numDoubles)
 
 void DiceResultUI::Start()
 {
+    if (m_Started)
+        return;
+    m_Started = true;
     ShowUI(false);
     if (Engine::HasCurrent())
         if (GameObject* canvas = Engine::Current().FindActiveByName(kCanvasName))

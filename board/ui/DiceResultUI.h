@@ -54,6 +54,7 @@ class DiceResultUI : public Platform::Component
     void SetParts(const Parts& parts) { m_Parts = parts; }
     const Parts& parts() const { return m_Parts; }
 
+    // Closes the banner and moves it under "DiceResultCanvas"; once.
     void Start() override;
     void Construct(DiceRollManager* diceRollManager) { m_DiceRollManager = diceRollManager; }
     void ShowResult(int playerId, int numDoubles = 0);
@@ -80,6 +81,7 @@ class DiceResultUI : public Platform::Component
     DiceRollManager* m_DiceRollManager = nullptr;
     int m_PlayerId = 0;
     bool m_IsDouble = false;
+    bool m_Started = false;
     Platform::Text* m_TextToFade = nullptr;
     std::string m_DoublesLabelTxt;
     Platform::TweenHandle m_GlowTween;

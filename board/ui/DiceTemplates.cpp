@@ -284,7 +284,7 @@ DoublesView* BuildDoublesView(Kit::Node& parent)
     p.redLight = red.image();
     p.blueLight = blue.image();
     card.Child("Text")
-        .Place(Kit::Place::Bottom, {500, 100}, {0, 30})
+        .Place(Kit::Place::Bottom, {460, 100}, {0, 30})
         .Term("Board/Doubles/Jail", Theme::Type::Title)
         .BestFit();
     jail.Active(false);
@@ -317,7 +317,7 @@ DiceResultUI* BuildDiceResultUI(Kit::Node& parent)
     mask.Fill();
     p.maskArea = dynamic_cast<RectTransform*>(mask.object()->transform());
     Kit::Node label = ribbon.Child("Label");
-    label.Place(Kit::Place::Centre, {760, 130}, {0, 6})
+    label.Place(Kit::Place::Centre, {600, 120}, {0, 6})
         .Term("InGameStatus/DiceDouble/RollDouble", Theme::Type::Title)
         .Colour(Color::white())
         .BestFit();
@@ -452,9 +452,13 @@ void RegisterDiceTemplates(Engine& engine)
         {
             if (auto* ui = root.GetComponentInChildren<DiceResultUI>(true))
             {
+                ui->Start();
                 ui->ShowResult(1, doubles);
                 ui->OnShowUpdateCb(1);
-                ui->OnPulseUpdateCb(0.4f);
+                ui->OnPulseUpdateCb(0.85f);
+                // The label as its fade-in leaves it.
+                if (Text* label = ui->parts().doublesLabel->gameObject()->GetComponent<Text>())
+                    label->SetColor(Color::white());
             }
         };
     };
