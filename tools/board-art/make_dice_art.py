@@ -8,18 +8,7 @@ style as the board's art: rounded shapes, navy outlines, flat palette
 colours, a soft navy shadow, no text. Run from the repository's root; the
 output is checked in.
 """
-import os
-
-NAVY = "#1E2A4A"
-CREAM = "#FFF6E9"
-WHITE = "#FFFFFF"
-RED = "#E0483E"
-YELLOW = "#FFC93C"
-BLUE = "#3D7BD9"
-GREEN = "#3BAA5C"
-ORANGE = "#F28C28"
-GREY = "#9AA3B8"
-SHADOW = 'fill="#1E2A4A" fill-opacity="0.16"'
+from board_art import NAVY, CREAM, WHITE, RED, YELLOW, BLUE, GREEN, ORANGE, GREY, SHADOW, svg, write
 
 PIPS = {
     1: [(0.5, 0.5)],
@@ -31,18 +20,8 @@ PIPS = {
 }
 
 
-def svg(w, h, body):
-    return f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n{body}\n</svg>\n'
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
-
-
 def die(face, x=0, y=0, s=200):
-    """One die's face: a rounded cream square with a lit top edge and pips."""
+    """One die's face: a rounded white square with a lit top edge and pips."""
     r = s * 0.2
     pip = s * 0.085
     body = [f'  <rect x="{x+8}" y="{y+8}" width="{s-16}" height="{s-16}" rx="{r}" fill="{WHITE}" stroke="{NAVY}" stroke-width="{s*0.045:.1f}"/>',
