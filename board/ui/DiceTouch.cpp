@@ -170,7 +170,8 @@ void DiceDynamicMovement::StartFollow()
         m_FollowOriginalPosition = m_FollowPoint;
         m_FollowRestSet = true;
     }
-    // Positions are the dice parent's units, which are the screen's pixels.
+    // The follow point lives in screen pixels; the dice move by its
+    // displacement turned into their parent's units.
     const Vec2 pointer = PointerPosition();
     m_ClickOffsetScreen = Vec2{m_FollowPoint.x, m_FollowPoint.y} - pointer;
     m_ScreenStartPos = pointer + m_ClickOffsetScreen;
@@ -276,9 +277,17 @@ void DiceDynamicMovement::UpdateFollow()
     m_FollowMovement = m_FollowPoint - m_FollowOriginalPosition;
     for (std::size_t i = 0; i < m_Dice.size(); ++i)
         if (m_Dice[i])
-            m_Dice[i]->SetLocalPosition(Berp(m_Dice[i]->localPosition(),
-                                             m_DiceOriginalPositions[i] + m_FollowMovement,
-                                             m_FollowSpeed * dt));
+        {
+            // Screen pixels into the die's parent's units (the canvas scales).
+            Vec3 move = m_FollowMovement;
+            if (Platform::Transform* parent = m_Dice[i]->parent())
+            {
+                const Vec3 s = parent->lossyScale();
+                move = {s.x != 0 ? move.x / s.x : move.x, s.y != 0 ? move.y / s.y : move.y, move.z};
+            }
+            m_Dice[i]->SetLocalPosition(
+                Berp(m_Dice[i]->localPosition(), m_DiceOriginalPositions[i] + move, m_FollowSpeed * dt));
+        }
     m_TouchPath.AddNewPathPosition({pointer, pointer - m_PreviousCursorPosition, Now()});
     m_PreviousCursorPosition = pointer;
 }
