@@ -402,10 +402,23 @@ void Register(Engine& engine)
                            {700, 700},
                            {{"landing", [](GameObject& root) { FillTile(root, 23); }}}},
                           BuildNotificationTile);
-    Kit::RegisterTemplate(
-        engine,
-        {LandoraBoardScreen::kTemplate, Kit::TemplateKind::Screen, {1080, 1920}, {{"strip", FillScreen}}},
-        BuildScreen);
+    Kit::RegisterTemplate(engine,
+                          {LandoraBoardScreen::kTemplate,
+                           Kit::TemplateKind::Screen,
+                           {1080, 1920},
+                           {{"strip", FillScreen},
+                            {"dice",
+                             [](GameObject& root)
+                             {
+                                 FillScreen(root);
+                                 auto* screen = root.GetComponent<LandoraBoardScreen>();
+                                 if (auto* dice = screen ? screen->parts().diceRollManager : nullptr)
+                                 {
+                                     dice->DiceControllerParent()->SetDesiredDiceFaces({5, 2});
+                                     dice->SetVisible(true);
+                                 }
+                             }}}},
+                          BuildScreen);
 }
 
 } // namespace Sudoku::BoardTemplates
