@@ -7,6 +7,11 @@
 
 #include "board/ILandoraBoardManager.h"
 #include "board/IRewardSystem.h"
+#include "board/ui/Dice.h"
+#include "board/ui/DiceRollManager.h"
+#include "board/ui/DiceTouch.h"
+#include "board/ui/DoublesView.h"
+#include "board/ui/LandoraBoardScreen.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "data/SudokuUtilsPlayer.h"
@@ -17,6 +22,7 @@
 #include "platform/services/Http.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
@@ -185,4 +191,66 @@ TEST_F(AppBoot, EveryLevelShownComesFromTheStoredExperience)
     Platform::Transform* value = header->transform()->Find("Level/Value");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->gameObject()->GetComponent<Platform::Text>()->text(), "10");
+}
+
+// The dice in the whole game: a player holding 3 rolls (written through the
+// store) opens the board, throws the dice, the token moves by the seeded
+// faces, and home shows the roll spent.
+TEST_F(AppBoot, TheDiceThrownOnTheBoardSpendARollAndMoveTheToken)
+{
+    Platform::Settings::Set("board.seed", 42);
+    Platform::Engine engine;
+    BootToHome(engine);
+    ASSERT_TRUE(HomeShown(engine));
+    Sudoku::Database* store = Sudoku::Database::Instance();
+    ASSERT_NE(store, nullptr);
+    auto me = store->GetUser();
+    ASSERT_NE(me, nullptr);
+    Sudoku::User::LandoraBoardData board;
+    board.SetDiceRolls(3);
+    me->SetLandoraBoardData(board);
+    ASSERT_TRUE(store->UpdateUser(me));
+
+    auto click = [&](const char* path)
+    {
+        Platform::GameObject* g = engine.FindByPath(path);
+        auto* button = g ? g->GetComponent<Platform::Button>() : nullptr;
+        ASSERT_NE(button, nullptr) << path;
+        button->onClick().Invoke();
+    };
+    auto step = [&](double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
+            engine.Tick(1.0 / 60);
+    };
+    click("MainCanvas/MainMenu/Panel/BoardBtn");
+    step(3);
+    if (Platform::GameObject* ok = engine.FindByPath("MainCanvas/FTUE/Lesson_Board/Content/OK");
+        ok && ok->activeInHierarchy())
+    {
+        click("MainCanvas/FTUE/Lesson_Board/Content/OK");
+        step(1.5);
+    }
+    auto* screen = engine.FindObjectOfType<Sudoku::LandoraBoardScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->diceShown());
+    EXPECT_EQ(screen->parts().rollCounter->text(), "x3");
+    Zel::Board::Utils::DiceController* dice = screen->parts().diceRollManager->DiceControllerParent();
+    dice->tapArea()->PointerDownEvent().Invoke();
+    step(0.1);
+    dice->tapArea()->PointerUpEvent().Invoke();
+    EXPECT_EQ(screen->parts().rollCounter->text(), dice->Faces()[0] == dice->Faces()[1] ? "x3" : "x2");
+    const int moves = dice->Faces()[0] + dice->Faces()[1];
+    for (int i = 0; i < 60 * 30 && (screen->busy() || screen->parts().doublesView->running()); ++i)
+        engine.Tick(1.0 / 60);
+    EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, moves % 40 == 30 ? 10 : moves % 40);
+    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->diceRolls(),
+              screen->rules()->m_AvailableDiceRolls);
+    screen->OnClickBack();
+    step(3);
+    ASSERT_TRUE(HomeShown(engine));
+    Platform::GameObject* count = engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn/RollCount");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetComponent<Platform::Text>()->text(),
+              "x" + std::to_string(screen->rules()->m_AvailableDiceRolls));
 }

@@ -2,6 +2,7 @@
 
 #include "board/LandoraBoardConfig.h"
 #include "board/RegionalBoardManager.h"
+#include "board/ui/DiceTemplates.h"
 #include "board/ui/LandoraBoard.h"
 #include "board/ui/LandoraBoardScreen.h"
 #include "board/ui/LandoraTile.h"
@@ -326,7 +327,10 @@ void BuildScreen(GameObject& root)
         .Term("Board/Text/Rolls", Theme::Type::Caption, TextAnchor::MiddleLeft)
         .BestFit();
 
-    parts.diceParent = panel.Child("DiceParent").Place(Kit::Place::Bottom, {600, 250}, {0, 290}).object();
+    Node diceParent = panel.Child("DiceParent");
+    diceParent.Place(Kit::Place::Bottom, {600, 250}, {0, 290});
+    parts.diceParent = diceParent.object();
+    parts.diceRollManager = BuildDice(diceParent, {1080, 840});
 
     Node debug = panel.Child("DebugLabels");
     debug.Place(Kit::Place::TopLeft, {420, 140}, {230, -300});
@@ -343,6 +347,8 @@ void BuildScreen(GameObject& root)
 
     parts.notificationParent =
         panel.Child("Notifications").Place(Kit::Place::Centre, {640, 640}, {0, 330}).object();
+
+    parts.doublesView = BuildDoublesView(panel);
 
     Node header = panel.Child("Header");
     header.Strip(Kit::Edge::Top, 200);
@@ -387,6 +393,7 @@ void FillScreen(GameObject& root)
 
 void Register(Engine& engine)
 {
+    RegisterDiceTemplates(engine);
     Kit::RegisterTemplate(engine, {"LandoraTile", Kit::TemplateKind::Widget, {700, 1480}, TileSamples()},
                           [](GameObject& root) { BuildTile(root, false); });
     Kit::RegisterTemplate(engine,
@@ -395,10 +402,23 @@ void Register(Engine& engine)
                            {700, 700},
                            {{"landing", [](GameObject& root) { FillTile(root, 23); }}}},
                           BuildNotificationTile);
-    Kit::RegisterTemplate(
-        engine,
-        {LandoraBoardScreen::kTemplate, Kit::TemplateKind::Screen, {1080, 1920}, {{"strip", FillScreen}}},
-        BuildScreen);
+    Kit::RegisterTemplate(engine,
+                          {LandoraBoardScreen::kTemplate,
+                           Kit::TemplateKind::Screen,
+                           {1080, 1920},
+                           {{"strip", FillScreen},
+                            {"dice",
+                             [](GameObject& root)
+                             {
+                                 FillScreen(root);
+                                 auto* screen = root.GetComponent<LandoraBoardScreen>();
+                                 if (auto* dice = screen ? screen->parts().diceRollManager : nullptr)
+                                 {
+                                     dice->DiceControllerParent()->SetDesiredDiceFaces({5, 2});
+                                     dice->SetVisible(true);
+                                 }
+                             }}}},
+                          BuildScreen);
 }
 
 } // namespace Sudoku::BoardTemplates

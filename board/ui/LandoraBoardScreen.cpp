@@ -4,6 +4,8 @@
 #include "board/IProgressionSystem.h"
 #include "board/IRewardSystem.h"
 #include "board/ui/BoardPopups.h"
+#include "board/ui/DiceRollManager.h"
+#include "board/ui/DoublesView.h"
 #include "board/ui/LandoraBoard.h"
 #include "board/ui/LandoraTile.h"
 #include "data/Database.h"
@@ -124,6 +126,7 @@ void LandoraBoardScreen::SpecificShow(const ScreenArgsPtr&)
     LandoraBoardRules& rules = *m_Rules;
     LogAnalytics(Zel::Analytics::Events::MenuOpened, "Menu", "LandoraBoardScreen");
     SetDiceParentState(true);
+    RegisterDiceHandlers(true);
     InitDice(false, false);
     rules.m_DoublesCounter = 0;
     rules.m_DiceRollsAccum = 0;
@@ -208,9 +211,54 @@ void LandoraBoardScreen::InitDice(bool visible, bool interactable)
 {
     m_DiceShown = visible;
     m_DiceInteractable = interactable;
-    if (m_Parts.diceParent)
+    if (m_Parts.diceRollManager)
+        m_Parts.diceRollManager->Init(visible, interactable);
+    else if (m_Parts.diceParent)
         for (const auto& child : m_Parts.diceParent->children())
             child->SetActive(visible);
+}
+
+void LandoraBoardScreen::RegisterDiceHandlers(bool on)
+{
+    Zel::Board::Utils::DiceRollManager* dice = m_Parts.diceRollManager;
+    if (!dice)
+        return;
+    dice->RemoveDiceRollListener(m_DiceRollId);
+    dice->RemoveDiceShowResultsListener(m_DiceResultsId);
+    dice->RemoveDiceShowDoublesListener(m_DiceDoublesId);
+    dice->RemoveDiceGrabListener(m_DiceGrabId);
+    m_DiceRollId = m_DiceResultsId = m_DiceDoublesId = m_DiceGrabId = 0;
+    if (!on)
+        return;
+    Ref<LandoraBoardScreen> self(this);
+    auto bind = [self](void (LandoraBoardScreen::*step)())
+    {
+        return [self, step]
+        {
+            if (LandoraBoardScreen* s = self.get())
+                (s->*step)();
+        };
+    };
+    m_DiceRollId = dice->AddDiceRollListener(bind(&LandoraBoardScreen::OnDiceRollEvent));
+    m_DiceResultsId = dice->AddDiceShowResultsListener(bind(&LandoraBoardScreen::OnResultPresented));
+    m_DiceDoublesId = dice->AddDiceShowDoublesListener(bind(&LandoraBoardScreen::OnDoublesResultPresented));
+    m_DiceGrabId = dice->AddDiceGrabListener(bind(&LandoraBoardScreen::DiceGrabbed));
+}
+
+void LandoraBoardScreen::OnDiceRollEvent()
+{
+    Zel::Board::Utils::DiceController* dice =
+        m_Parts.diceRollManager ? m_Parts.diceRollManager->DiceControllerParent() : nullptr;
+    if (!dice || dice->Faces().size() < 2)
+        return;
+    DiceRolled(dice->Faces()[0], dice->Faces()[1]);
+}
+
+void LandoraBoardScreen::DiceGrabbed()
+{
+    // A grab ends in a throw (accepted or refused); the busy flag comes from
+    // an accepted roll alone, so a refused grab leaves the screen idle.
+    M::Log(kLogChannel, "Dice grabbed");
 }
 
 void LandoraBoardScreen::ShowDice()
@@ -353,6 +401,7 @@ void LandoraBoardScreen::OnClickBack()
 
 void LandoraBoardScreen::LeaveCallback()
 {
+    RegisterDiceHandlers(false);
     InitDice(false, false);
     ExitAnimation();
 }
@@ -479,9 +528,16 @@ void LandoraBoardScreen::OnDoublesResultPresented()
                                              EAudioFile::SentToJail};
     if (shown.previousCounter >= 0 && shown.previousCounter < 3)
         PlaySound(static_cast<int>(kSounds[shown.previousCounter]));
-    // The doubles view comes with the dice; until then its hidden-callback
-    // follows at once.
-    OnDoublesResultHide();
+    Ref<LandoraBoardScreen> self(this);
+    std::function<void()> hidden = [self]
+    {
+        if (LandoraBoardScreen* s = self.get())
+            s->OnDoublesResultHide();
+    };
+    if (m_Parts.doublesView)
+        m_Parts.doublesView->Show(m_Rules->m_Roll1, shown.counter, shown.rollsAccum, std::move(hidden));
+    else
+        hidden();
 }
 
 void LandoraBoardScreen::OnDoublesResultHide()

@@ -23,7 +23,8 @@
 // counter, "x" + rolls left), "ScreenContent/Board/Tiles/Tile<id>" (the
 // tiles), "ScreenContent/Board/Tiles/TokenParent/Token", "ScreenContent/
 // Board/JailGrid", "ScreenContent/MoveCounter", "ScreenContent/
-// Notifications", "ScreenContent/DiceParent", "ScreenContent/DebugLabels/
+// Notifications", "ScreenContent/DiceParent" (the dice, "DiceParent/Dice/..."),
+// "ScreenContent/DoublesView", "ScreenContent/DebugLabels/
 // Jail" and ".../Doubles" (only with the setting "board.debugLabels"),
 // "ScreenContent/WhiteCover".
 
@@ -36,6 +37,12 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace Zel::Board::Utils
+{
+class DiceRollManager;
+class DoublesView;
+} // namespace Zel::Board::Utils
 
 namespace Sudoku
 {
@@ -72,6 +79,8 @@ class LandoraBoardScreen : public BaseScreen
     {
         LandoraBoard* board = nullptr;
         Platform::GameObject* diceParent = nullptr;
+        Zel::Board::Utils::DiceRollManager* diceRollManager = nullptr;
+        Zel::Board::Utils::DoublesView* doublesView = nullptr;
         Platform::GameObject* diceRollCounterParent = nullptr;
         Platform::Text* rollCounter = nullptr;
         Platform::Text* jailLabel = nullptr;
@@ -112,7 +121,8 @@ class LandoraBoardScreen : public BaseScreen
     void SetDiceParentState(bool active);
 
     // ---- the roll ----
-    // The dice's faces are known: the roll, then its presentation.
+    // The dice's faces are known: the roll, then its presentation (for a
+    // screen without dice; the dice's own events run the steps apart).
     void OnDiceRolled(int roll1, int roll2);
     // The two steps apart (the dice's own events call them).
     void DiceRolled(int roll1, int roll2);
@@ -169,6 +179,9 @@ class LandoraBoardScreen : public BaseScreen
     bool CheckForLevelUp(std::function<void()> then);
     void ShowDice();
     void InitDice(bool visible, bool interactable);
+    void RegisterDiceHandlers(bool on);
+    void OnDiceRollEvent();
+    void DiceGrabbed();
     void HideNotificationTiles();
     LandoraTile* MakeNotificationTile(const LandoraBoardConfig::TileConfig& config);
     void PlaySound(int id);
@@ -183,6 +196,11 @@ class LandoraBoardScreen : public BaseScreen
     std::unique_ptr<LandoraBoardRules> m_Rules;
     bool m_DiceShown = false;
     bool m_DiceInteractable = false;
+    // The four dice handlers, registered between show and leave.
+    int m_DiceRollId = 0;
+    int m_DiceResultsId = 0;
+    int m_DiceDoublesId = 0;
+    int m_DiceGrabId = 0;
     // Leaving: the upload's answer or its timeout goes on, once.
     int m_LeaveId = 0;
     Platform::Vec2 m_BalloonStartPos{};

@@ -6,29 +6,9 @@ style: rounded shapes, navy outlines, flat palette colours, a soft navy
 shadow below, no text. Run from the repository's root; the output is
 checked in.
 """
-import os
 import random
 
-NAVY = "#1E2A4A"
-CREAM = "#FFF6E9"
-WHITE = "#FFFFFF"
-RED = "#E0483E"
-YELLOW = "#FFC93C"
-BLUE = "#3D7BD9"
-GREEN = "#3BAA5C"
-ORANGE = "#F28C28"
-SKY = "#BFE6F7"
-SHADOW = 'fill="#1E2A4A" fill-opacity="0.16"'
-
-
-def svg(w, h, body):
-    return f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n{body}\n</svg>\n'
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
+from board_art import NAVY, CREAM, WHITE, RED, YELLOW, BLUE, GREEN, ORANGE, SKY, SHADOW, svg, write  # noqa: F401
 
 
 def tile(w, h):

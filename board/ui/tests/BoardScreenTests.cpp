@@ -8,6 +8,9 @@
 #include "board/LandoraBoardManager.h"
 #include "board/ProgressionSystem.h"
 #include "board/tests/BoardTestSupport.h"
+#include "board/ui/Dice.h"
+#include "board/ui/DiceRollManager.h"
+#include "board/ui/DoublesView.h"
 #include "board/ui/LandoraBoard.h"
 #include "board/ui/LandoraBoardScreen.h"
 #include "online/ISyncManager.h"
@@ -385,4 +388,98 @@ TEST_F(BoardScreen, TheLastHopEndsBeforeTheParallax)
     Step(0.1);
     EXPECT_EQ(screen->NotificationTiles().size(), 1u);
     EXPECT_EQ(screen->parts().moveCounter->text(), "");
+}
+
+// ---- the dice on the screen ----
+
+namespace
+{
+// The dice of the screen's template with fixed faces ("board.debugDice").
+class BoardDice : public BoardScreen
+{
+  protected:
+    void SetUp() override
+    {
+        Platform::Settings::Set(Zel::Board::Utils::DiceController::kDebugDiceSetting, "3,3");
+        BoardScreen::SetUp();
+    }
+    void TearDown() override
+    {
+        Platform::Settings::Set(Zel::Board::Utils::DiceController::kDebugDiceSetting, "");
+        BoardScreen::TearDown();
+    }
+    Zel::Board::Utils::DiceController* Dice() const
+    {
+        return screen->parts().diceRollManager->DiceControllerParent();
+    }
+    Zel::Board::Utils::DoublesView* View() const { return screen->parts().doublesView; }
+    // Throws the dice and steps to the doubles view's end of presentation.
+    void ThrowAndWaitForTheView()
+    {
+        ASSERT_TRUE(Dice()->CanRoll());
+        Dice()->RollStandard();
+        for (int i = 0; i < 240 && !View()->running(); ++i)
+            Step(1.0 / 60);
+        ASSERT_TRUE(View()->running());
+    }
+};
+} // namespace
+
+TEST_F(BoardDice, ThreeDoublesInARowGiveTwoExtraRollsThenJail)
+{
+    ShowAt(3, 3);
+    EXPECT_TRUE(screen->diceShown());
+    EXPECT_TRUE(screen->diceInteractable());
+
+    ThrowAndWaitForTheView();
+    EXPECT_EQ(screen->rules()->m_DoublesCounter, 1);
+    EXPECT_EQ(screen->rules()->m_AvailableDiceRolls, 3);
+    EXPECT_EQ(UnderToken(), screen->board()->BoardTiles()[3]->Id()); // the move waits for the view
+    EXPECT_TRUE(View()->parts().doublesDice[2]->activeInHierarchy());
+    UntilIdle();
+    EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 9);
+
+    ThrowAndWaitForTheView();
+    EXPECT_EQ(screen->rules()->m_DoublesCounter, 2);
+    EXPECT_TRUE(View()->parts().doublesMultipliers[0]->activeInHierarchy());
+    UntilIdle();
+    EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 15);
+
+    ThrowAndWaitForTheView();
+    EXPECT_EQ(screen->rules()->m_DoublesCounter, 3);
+    EXPECT_TRUE(View()->parts().jailParent->activeInHierarchy());
+    EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 15);
+    Step(2.1);
+    EXPECT_FALSE(View()->running());
+    EXPECT_TRUE(screen->rules()->m_InJail);
+    EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 10);
+    EXPECT_EQ(screen->rules()->m_DoublesCounter, 0);
+    EXPECT_EQ(DiceRolls(), 2);
+}
+
+TEST_F(BoardDice, LeavingAfterADoubleKeepsTheCount)
+{
+    ShowAt(3, 3);
+    ThrowAndWaitForTheView();
+    UntilIdle();
+    screen->OnClickBack();
+    Step(3);
+    ASSERT_NE(Me()->landoraBoardData(), nullptr);
+    EXPECT_EQ(Me()->landoraBoardData()->doublesCounter(), 1);
+    screen->Show(nullptr);
+    Step(2.25 + 0.75 + 0.05);
+    ThrowAndWaitForTheView();
+    EXPECT_EQ(screen->rules()->m_DoublesCounter, 2);
+}
+
+TEST_F(BoardDice, ARefusedGrabLeavesTheScreenIdle)
+{
+    ShowAt(3, 0);
+    EXPECT_FALSE(screen->diceShown());
+    Dice()->Grabbed(Zel::Board::Utils::TouchPathDirection::Strength::Weak,
+                    Zel::Board::Utils::TouchPathDirection::Direction::Straight);
+    Dice()->Roll();
+    Step(1);
+    EXPECT_FALSE(screen->busy());
+    EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 3);
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Shared set-up of the board screen's tests: an engine on the virtual clock
-// with a canvas, the board's templates registered, SVG art drawn, English
+// with a canvas and an event bus, the board's templates registered, SVG art drawn, English
 // texts; and an outcome view that records what it is shown.
 
 #include "board/LandoraBoardConfig.h"
 #include "board/ui/BoardTemplates.h"
 #include "board/ui/LandoraTile.h"
+#include "foundation/EventManager.h"
 #include "platform/core/Engine.h"
 #include "platform/motion/Tween.h"
 #include "platform/services/Localisation.h"
@@ -35,6 +36,8 @@ class BoardUi
         Platform::Svg::Install();
         Platform::Sprites::SetAssetsRoot(Platform::Resources::Root());
         Platform::Localisation::SetCurrentLanguage("en-GB", false);
+        if (!Zel::Core::EventManager::HasInstance())
+            Platform::GameObject::Create("Events")->AddComponent<Zel::Core::EventManager>()->Init();
         canvas = Platform::CreateCanvas("MainCanvas");
         Kit::RegisterKitTemplates(engine);
         BoardTemplates::Register(engine);
