@@ -120,29 +120,41 @@ template <int N, bool Hidden> struct SubsetScan
 
     std::uint16_t Bit(int e) const { return static_cast<std::uint16_t>(1u << elemIndex[e]); }
 
-    // Combinations of N elements in increasing index order (N is 2 to 4),
-    // as nested loops; a partial union that is already too large cannot
-    // pass, so its extensions are not tried. Every element has at most N
-    // bits.
+    // Combinations of N elements in increasing index order (N is 2 to 4).
+    // A partial union that is already too large cannot pass, so its
+    // extensions are not tried: each element's set of later elements whose
+    // union with it is small enough is taken first, without branches, and
+    // a combination takes only elements in the sets of those already chosen.
+    // Every element has at most N bits.
     void Combine()
     {
-        auto tooLarge = [](std::uint16_t uni) { return Size(uni) > N; };
+        std::uint16_t fits[9];
+        for (int a = 0; a < numElems; ++a)
+        {
+            std::uint32_t f = 0;
+            for (int e = a + 1; e < numElems; ++e)
+            {
+                const std::uint16_t uni = static_cast<std::uint16_t>(elem[a] | elem[e]);
+                f |= static_cast<std::uint32_t>(N == 2 ? UnionPasses(uni) : Size(uni) <= N) << e;
+            }
+            fits[a] = static_cast<std::uint16_t>(f);
+        }
         for (int a = 0; a < numElems && !stop; ++a)
         {
             const std::uint16_t ua = elem[a];
-            for (int b = a + 1; b < numElems && !stop; ++b)
+            for (std::uint32_t sb = fits[a]; sb && !stop; sb &= sb - 1u)
             {
+                const int b = std::countr_zero(sb);
                 const std::uint16_t ub = static_cast<std::uint16_t>(ua | elem[b]);
                 if constexpr (N == 2)
                 {
-                    if (UnionPasses(ub))
-                        Found(ub, static_cast<std::uint16_t>(Bit(a) | Bit(b)));
+                    Found(ub, static_cast<std::uint16_t>(Bit(a) | Bit(b)));
                     continue;
                 }
-                if (tooLarge(ub))
-                    continue;
-                for (int c = b + 1; c < numElems && !stop; ++c)
+                const std::uint32_t ab = fits[a] & fits[b];
+                for (std::uint32_t sc = ab; sc && !stop; sc &= sc - 1u)
                 {
+                    const int c = std::countr_zero(sc);
                     const std::uint16_t uc = static_cast<std::uint16_t>(ub | elem[c]);
                     if constexpr (N == 3)
                     {
@@ -150,10 +162,11 @@ template <int N, bool Hidden> struct SubsetScan
                             Found(uc, static_cast<std::uint16_t>(Bit(a) | Bit(b) | Bit(c)));
                         continue;
                     }
-                    if (tooLarge(uc))
+                    if (Size(uc) > N)
                         continue;
-                    for (int d = c + 1; d < numElems && !stop; ++d)
+                    for (std::uint32_t sd = ab & fits[c]; sd && !stop; sd &= sd - 1u)
                     {
+                        const int d = std::countr_zero(sd);
                         const std::uint16_t ud = static_cast<std::uint16_t>(uc | elem[d]);
                         if (UnionPasses(ud))
                             Found(ud, static_cast<std::uint16_t>(Bit(a) | Bit(b) | Bit(c) | Bit(d)));
