@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -196,15 +198,22 @@ void BM_SolveStepHardest(benchmark::State& state)
 }
 BENCHMARK(BM_SolveStepHardest);
 
-// A whole solve over the solver's golden corpus: 320 puzzles of every
-// difficulty, stuck ones included, one per iteration in turn.
-void BM_SolveCorpus(benchmark::State& state)
+// The solver's golden corpus: 320 puzzles of every difficulty, stuck ones
+// included.
+std::vector<Puzzle> Corpus()
 {
     std::vector<Puzzle> puzzles;
     std::ifstream in(std::string(LANDORA_SOURCE_DIR) + "/sudoku/libsud/tests/golden/solves.txt");
     for (std::string line; std::getline(in, line);)
         if (line.size() >= 81 && line[0] != '#')
             puzzles.push_back(Load(line.c_str()));
+    return puzzles;
+}
+
+// A whole solve over the corpus, one puzzle per iteration in turn.
+void BM_SolveCorpus(benchmark::State& state)
+{
+    const std::vector<Puzzle> puzzles = Corpus();
     if (puzzles.empty())
     {
         state.SkipWithError("no corpus");
@@ -214,6 +223,42 @@ void BM_SolveCorpus(benchmark::State& state)
     state.SetLabel(std::to_string(puzzles.size()) + " puzzles");
 }
 BENCHMARK(BM_SolveCorpus)->Unit(benchmark::kMicrosecond);
+
+// The same corpus, every puzzle once per iteration, each solve timed on its
+// own: the counters give the median, the 90th percentile and the slowest of
+// the puzzles' mean times (the time above is that of all the puzzles).
+void BM_SolveCorpusSpread(benchmark::State& state)
+{
+    const std::vector<Puzzle> puzzles = Corpus();
+    if (puzzles.empty())
+    {
+        state.SkipWithError("no corpus");
+        return;
+    }
+    std::vector<double> total(puzzles.size(), 0.0);
+    for (auto _ : state)
+        for (std::size_t i = 0; i < puzzles.size(); ++i)
+        {
+            Puzzle p = puzzles[i];
+            Puzzle::Rating rating;
+            const auto start = std::chrono::steady_clock::now();
+            const int code = PuzzleSolver::Solve(p, rating, nullptr);
+            benchmark::DoNotOptimize(code);
+            total[i] +=
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        }
+    const double runs = static_cast<double>(state.iterations());
+    for (double& t : total)
+        t /= runs;
+    std::sort(total.begin(), total.end());
+    auto at = [&](double q)
+    { return total[static_cast<std::size_t>(q * static_cast<double>(total.size() - 1))]; };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p90_us"] = at(0.9);
+    state.counters["max_us"] = total.back();
+    state.SetLabel(std::to_string(puzzles.size()) + " puzzles");
+}
+BENCHMARK(BM_SolveCorpusSpread)->Unit(benchmark::kMillisecond);
 
 void BM_FillPuzzleMask(benchmark::State& state)
 {

@@ -182,15 +182,12 @@ struct ScanMemo
                 const int d = std::countr_zero(m);
                 const std::uint16_t s = static_cast<std::uint16_t>(pos[d] ^ bit);
                 pos[d] = s;
-                if (One(s))
-                    hiddenUnits |= 1u << unit;
+                hiddenUnits |= static_cast<std::uint32_t>(One(s)) << unit;
             }
         }
-        if (One(static_cast<std::uint16_t>(after & Puzzle::kMask)))
-        {
-            const int c = kTables.columnOrder[x];
-            nakedCells[c >> 6] |= std::uint64_t{1} << (c & 63);
-        }
+        const int c = kTables.columnOrder[x];
+        nakedCells[c >> 6] |=
+            static_cast<std::uint64_t>(One(static_cast<std::uint16_t>(after & Puzzle::kMask))) << (c & 63);
     }
 
     // Peer y of a cell x being filled with digit d lost it and now holds
@@ -202,14 +199,10 @@ struct ScanMemo
             const int unit = kTables.crossUnits[x][y][n];
             std::uint16_t& s = positions[unit][d];
             s = static_cast<std::uint16_t>(s & ~(1u << kTables.crossPos[x][y][n]));
-            if (One(s))
-                hiddenUnits |= 1u << unit;
+            hiddenUnits |= static_cast<std::uint32_t>(One(s)) << unit;
         }
-        if (One(after))
-        {
-            const int c = kTables.columnOrder[y];
-            nakedCells[c >> 6] |= std::uint64_t{1} << (c & 63);
-        }
+        const int c = kTables.columnOrder[y];
+        nakedCells[c >> 6] |= static_cast<std::uint64_t>(One(after)) << (c & 63);
     }
 
     // Cell x, which held before, is filled with digit d (set in dbit).

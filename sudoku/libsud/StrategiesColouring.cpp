@@ -15,6 +15,34 @@ using ChainResult = PuzzleSolver::ChainResult;
 using WingResult = PuzzleSolver::WingResult;
 using CellList = PuzzleSolver::CellList;
 
+// The positions of each unit's cells with two candidates, to visit only
+// those. A wing scan that goes on after changing candidates (every finding
+// asked for) visits every position instead, reading the cells as they are.
+struct TwoCandidateCells
+{
+    std::uint16_t pos[3][9]{};
+    bool live = false;
+
+    TwoCandidateCells(const Puzzle& p, const PuzzleSolver::Options& o)
+        : live(o.allResultsForStrategy && o.modify)
+    {
+        if (live)
+            return;
+        for (int t = 0; t < 3; ++t)
+            for (int u = 0; u < 9; ++u)
+            {
+                const std::uint8_t* cells = &kTables.indices[t][9 * u];
+                std::uint32_t s = 0;
+                for (int k = 0; k < 9; ++k)
+                    s |= static_cast<std::uint32_t>(kPopcount16.v[p.mask[cells[k]]] == 2) << k;
+                pos[t][u] = static_cast<std::uint16_t>(s);
+            }
+    }
+
+    // The positions of unit u of type t to visit.
+    std::uint32_t In(int t, int u) const { return live ? Puzzle::kMask : pos[t][u]; }
+};
+
 // A set of cells as three 27-bit words (cell c is bit c % 27 of word c / 27).
 struct Cells
 {
@@ -261,25 +289,26 @@ int PuzzleSolver::StrategySimpleColouring(Puzzle& p, ResultList* results, const 
 int PuzzleSolver::StrategyYWing(Puzzle& p, ResultList* results, const Options& o)
 {
     int count = 0;
+    const TwoCandidateCells two(p, o);
     for (int i = 0; i < 81; ++i)
     {
-        if (Popcount16(p.mask[i]) != 2)
+        if (!((two.In(ROW, i / 9) >> (i % 9)) & 1u) || Popcount16(p.mask[i]) != 2)
             continue;
         for (int t1 = COLUMN; t1 <= ROW; ++t1)
         {
             const int u1 = kTables.unitOf[i][t1];
-            for (int k1 = 0; k1 < 9; ++k1)
+            for (std::uint32_t s1 = two.In(t1, u1); s1; s1 &= s1 - 1u)
             {
-                const int w1 = Cell(t1, u1, k1);
+                const int w1 = Cell(t1, u1, std::countr_zero(s1));
                 if (w1 == i || Popcount16(p.mask[w1]) != 2 ||
                     Popcount16(static_cast<std::uint16_t>(p.mask[i] | p.mask[w1])) != 3)
                     continue;
                 for (int t2 = t1 + 1; t2 <= BLOCK; ++t2)
                 {
                     const int u2 = kTables.unitOf[i][t2];
-                    for (int k2 = 0; k2 < 9; ++k2)
+                    for (std::uint32_t s2 = two.In(t2, u2); s2; s2 &= s2 - 1u)
                     {
-                        const int w2 = Cell(t2, u2, k2);
+                        const int w2 = Cell(t2, u2, std::countr_zero(s2));
                         const std::uint16_t pair = static_cast<std::uint16_t>(p.mask[i] ^ p.mask[w1]);
                         if (p.mask[w2] != pair)
                             continue;
@@ -309,6 +338,7 @@ int PuzzleSolver::StrategyYWing(Puzzle& p, ResultList* results, const Options& o
 int PuzzleSolver::StrategyXYZWing(Puzzle& p, ResultList* results, const Options& o)
 {
     int count = 0;
+    const TwoCandidateCells two(p, o);
     for (int pv = 0; pv < 81; ++pv)
     {
         if (Popcount16(p.mask[pv]) != 3)
@@ -316,17 +346,17 @@ int PuzzleSolver::StrategyXYZWing(Puzzle& p, ResultList* results, const Options&
         for (int t1 = COLUMN; t1 <= ROW; ++t1)
         {
             const int u1 = kTables.unitOf[pv][t1];
-            for (int k1 = 0; k1 < 9; ++k1)
+            for (std::uint32_t s1 = two.In(t1, u1); s1; s1 &= s1 - 1u)
             {
-                const int w1 = Cell(t1, u1, k1);
+                const int w1 = Cell(t1, u1, std::countr_zero(s1));
                 if (w1 == pv || Popcount16(p.mask[w1]) != 2 || (p.mask[w1] & ~p.mask[pv]) != 0)
                     continue;
                 for (int t2 = t1 + 1; t2 <= BLOCK; ++t2)
                 {
                     const int u2 = kTables.unitOf[pv][t2];
-                    for (int k2 = 0; k2 < 9; ++k2)
+                    for (std::uint32_t s2 = two.In(t2, u2); s2; s2 &= s2 - 1u)
                     {
-                        const int w2 = Cell(t2, u2, k2);
+                        const int w2 = Cell(t2, u2, std::countr_zero(s2));
                         const std::uint16_t y = static_cast<std::uint16_t>(p.mask[pv] ^ p.mask[w1]);
                         if (w2 == pv || Popcount16(p.mask[w2]) != 2 || !(p.mask[w2] & y) ||
                             !(p.mask[w2] & p.mask[w1]))

@@ -37,6 +37,15 @@ struct IntersectionScan
     // position sets must be taken again.
     bool changed = false;
 
+    // Whether removing digit index d from the unit outside the skip set
+    // removes anything; while a solve runs the kept positions tell before a
+    // result is made, most confined digits having been used before.
+    bool Removes(int t, int u, std::uint16_t skip, int d) const
+    {
+        const ScanMemo* memo = t_ScanMemo;
+        return !memo || (memo->positions[9 * t + u][d] & ~skip) != 0;
+    }
+
     template <class Trace>
     bool Try(PointingResult res, int excludeType, int excludeUnit, std::uint16_t skip, Trace trace)
     {
@@ -89,9 +98,10 @@ int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, c
             const char* name = t == 2 ? "PointingPairs" : "PointingTriples";
             for (int j = 0; j < 3; ++j)
             {
-                if (Within(P, kBlockRows[static_cast<std::size_t>(j)]))
+                const int r = 3 * (b / 3) + j;
+                if (Within(P, kBlockRows[static_cast<std::size_t>(j)]) &&
+                    scan.Removes(ROW, r, kBlockRows[static_cast<std::size_t>(b % 3)], d))
                 {
-                    const int r = 3 * (b / 3) + j;
                     PointingResult res(8, BLOCK, b, ROW, r, P, bit);
                     auto trace = [&]
                     {
@@ -101,9 +111,10 @@ int PuzzleSolver::StrategyPointingPairsTriples(Puzzle& p, ResultList* results, c
                     if (scan.Try(std::move(res), ROW, r, kBlockRows[static_cast<std::size_t>(b % 3)], trace))
                         return scan.count;
                 }
-                if (Within(P, kBlockColumns[static_cast<std::size_t>(j)]))
+                const int c = 3 * (b % 3) + j;
+                if (Within(P, kBlockColumns[static_cast<std::size_t>(j)]) &&
+                    scan.Removes(COLUMN, c, kBlockRows[static_cast<std::size_t>(b / 3)], d))
                 {
-                    const int c = 3 * (b % 3) + j;
                     PointingResult res(8, BLOCK, b, COLUMN, c, P, bit);
                     auto trace = [&]
                     {
@@ -153,9 +164,10 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
             {
                 for (int j = 0; j < 3; ++j)
                 {
-                    if (!Within(R, kBlockRows[static_cast<std::size_t>(j)]))
-                        continue;
                     const int B = 3 * (a / 3) + j;
+                    if (!Within(R, kBlockRows[static_cast<std::size_t>(j)]) ||
+                        !scan.Removes(BLOCK, B, kBlockRows[static_cast<std::size_t>(a % 3)], d))
+                        continue;
                     PointingResult res(9, ROW, a, BLOCK, B, R, bit);
                     auto trace = [&]
                     {
@@ -171,9 +183,10 @@ int PuzzleSolver::StrategyBlockLineReduction(Puzzle& p, ResultList* results, con
             {
                 for (int j = 0; j < 3; ++j)
                 {
-                    if (!Within(C, kBlockRows[static_cast<std::size_t>(j)]))
-                        continue;
                     const int B = a / 3 + 3 * j;
+                    if (!Within(C, kBlockRows[static_cast<std::size_t>(j)]) ||
+                        !scan.Removes(BLOCK, B, kBlockColumns[static_cast<std::size_t>(a % 3)], d))
+                        continue;
                     PointingResult res(9, COLUMN, a, BLOCK, B, C, bit);
                     auto trace = [&]
                     {

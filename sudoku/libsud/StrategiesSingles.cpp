@@ -47,34 +47,35 @@ std::uint32_t UnitHiddenSinglesByMasks(const Puzzle& p, int t, int u)
 }
 
 // One member of the subset family: N cells (naked) or N digits (hidden).
-struct SubsetScan
+template <int N, bool Hidden> struct SubsetScan
 {
     Puzzle& p;
     PuzzleSolver::ResultList* results;
     const PuzzleSolver::Options& o;
     int id;
-    int n;
-    bool hidden;
     const char* traceName;
 
     int t = 0, u = 0;
-    // The unit's non-zero elements and the index (position or digit) of each.
+    // The unit's elements that may join a subset and the index (position or
+    // digit) of each.
     std::uint16_t elem[9]{};
     std::uint8_t elemIndex[9]{};
     int numElems = 0;
     int count = 0;
     bool stop = false;
 
-    bool UnionPasses(std::uint16_t uni) const
+    static int Size(std::uint16_t s) { return kPopcount16.v[s]; }
+
+    static bool UnionPasses(std::uint16_t uni)
     {
-        const int size = Popcount16(uni);
-        return n == 2 ? size == 2 : size <= n;
+        const int size = Size(uni);
+        return N == 2 ? size == 2 : size <= N;
     }
 
     void Found(std::uint16_t uni, std::uint16_t chosen)
     {
-        const std::uint16_t cellMask = hidden ? uni : chosen;
-        const std::uint16_t numMask = hidden ? chosen : uni;
+        const std::uint16_t cellMask = Hidden ? uni : chosen;
+        const std::uint16_t numMask = Hidden ? chosen : uni;
         // Most subsets found were used before and remove nothing now.
         if (!o.ignoreResults && !Removes(cellMask, numMask))
             return;
@@ -82,7 +83,7 @@ struct SubsetScan
         if (Ignored(o, res))
             return;
         PuzzleSolver::Result* rec = results ? &res : nullptr;
-        const int changed = hidden ? ExcludeOrApply(p, rec, o.modify, t, u, numMask, cellMask)
+        const int changed = Hidden ? ExcludeOrApply(p, rec, o.modify, t, u, numMask, cellMask)
                                    : Exclude(p, rec, o.modify, t, u, numMask, cellMask);
         if (changed == 0)
             return;
@@ -101,7 +102,7 @@ struct SubsetScan
     // chosen digit.
     bool Removes(std::uint16_t cellMask, std::uint16_t numMask) const
     {
-        if (hidden)
+        if (Hidden)
         {
             for (std::uint32_t s = cellMask; s; s &= s - 1u)
                 if (p.mask[Cell(t, u, LowestBit(s))] & ~numMask)
@@ -117,51 +118,99 @@ struct SubsetScan
         return (places & ~cellMask) != 0;
     }
 
-    // Combinations of n elements in increasing index order (n is 2 to 4),
-    // as nested loops; a partial union that is already too large cannot
-    // pass, so its extensions are not tried.
+    std::uint16_t Bit(int e) const { return static_cast<std::uint16_t>(1u << elemIndex[e]); }
+
+    // Combinations of N elements in increasing index order (N is 2 to 4).
+    // A partial union that is already too large cannot pass, so its
+    // extensions are not tried: each element's set of later elements whose
+    // union with it is small enough is taken first, without branches, and
+    // a combination takes only elements in the sets of those already chosen.
+    // Every element has at most N bits.
     void Combine()
     {
-        auto bit = [&](int e) { return static_cast<std::uint16_t>(1u << elemIndex[e]); };
-        auto tooLarge = [&](std::uint16_t uni) { return Popcount16(uni) > n; };
+        std::uint16_t fits[9];
+        for (int a = 0; a < numElems; ++a)
+        {
+            std::uint32_t f = 0;
+            for (int e = a + 1; e < numElems; ++e)
+            {
+                const std::uint16_t uni = static_cast<std::uint16_t>(elem[a] | elem[e]);
+                f |= static_cast<std::uint32_t>(N == 2 ? UnionPasses(uni) : Size(uni) <= N) << e;
+            }
+            fits[a] = static_cast<std::uint16_t>(f);
+        }
         for (int a = 0; a < numElems && !stop; ++a)
         {
             const std::uint16_t ua = elem[a];
-            if (tooLarge(ua))
-                continue;
-            for (int b = a + 1; b < numElems && !stop; ++b)
+            for (std::uint32_t sb = fits[a]; sb && !stop; sb &= sb - 1u)
             {
+                const int b = std::countr_zero(sb);
                 const std::uint16_t ub = static_cast<std::uint16_t>(ua | elem[b]);
-                if (tooLarge(ub))
-                    continue;
-                const std::uint16_t cb = static_cast<std::uint16_t>(bit(a) | bit(b));
-                if (n == 2)
+                if constexpr (N == 2)
                 {
-                    if (UnionPasses(ub))
-                        Found(ub, cb);
+                    Found(ub, static_cast<std::uint16_t>(Bit(a) | Bit(b)));
                     continue;
                 }
-                for (int c = b + 1; c < numElems && !stop; ++c)
+                const std::uint32_t ab = fits[a] & fits[b];
+                for (std::uint32_t sc = ab; sc && !stop; sc &= sc - 1u)
                 {
+                    const int c = std::countr_zero(sc);
                     const std::uint16_t uc = static_cast<std::uint16_t>(ub | elem[c]);
-                    if (tooLarge(uc))
-                        continue;
-                    const std::uint16_t cc = static_cast<std::uint16_t>(cb | bit(c));
-                    if (n == 3)
+                    if constexpr (N == 3)
                     {
                         if (UnionPasses(uc))
-                            Found(uc, cc);
+                            Found(uc, static_cast<std::uint16_t>(Bit(a) | Bit(b) | Bit(c)));
                         continue;
                     }
-                    for (int d = c + 1; d < numElems && !stop; ++d)
+                    if (Size(uc) > N)
+                        continue;
+                    for (std::uint32_t sd = ab & fits[c]; sd && !stop; sd &= sd - 1u)
                     {
+                        const int d = std::countr_zero(sd);
                         const std::uint16_t ud = static_cast<std::uint16_t>(uc | elem[d]);
-                        if (!tooLarge(ud) && UnionPasses(ud))
-                            Found(ud, static_cast<std::uint16_t>(cc | bit(d)));
+                        if (UnionPasses(ud))
+                            Found(ud, static_cast<std::uint16_t>(Bit(a) | Bit(b) | Bit(c) | Bit(d)));
                     }
                 }
             }
         }
+    }
+
+    // The unit's elements, without branches on the cells' contents; returns
+    // how many cells are open (naked) or digits present (hidden).
+    int Gather()
+    {
+        numElems = 0;
+        int present = 0;
+        if constexpr (Hidden)
+        {
+            std::uint16_t pos[9];
+            UnitPositions(p, t, u, pos);
+            for (int d = 0; d < 9; ++d)
+            {
+                // A digit with more than N places makes every union it
+                // joins too large: it is never chosen.
+                const std::uint16_t s = pos[d];
+                present += s != 0;
+                elem[numElems] = s;
+                elemIndex[numElems] = static_cast<std::uint8_t>(d);
+                numElems += static_cast<unsigned>(Size(s) - 1) < static_cast<unsigned>(N);
+            }
+        }
+        else
+        {
+            const std::uint8_t* cells = &kTables.indices[t][9 * u];
+            for (int k = 0; k < 9; ++k)
+            {
+                const std::uint16_t m = p.mask[cells[k]];
+                const int size = Size(m);
+                present += m != 0;
+                elem[numElems] = m;
+                elemIndex[numElems] = static_cast<std::uint8_t>(k);
+                numElems += N == 2 ? size == 2 : static_cast<unsigned>(size - 1) < static_cast<unsigned>(N);
+            }
+        }
+        return present;
     }
 
     int Run()
@@ -172,41 +221,11 @@ struct SubsetScan
             t = unit / 9;
             u = unit % 9;
             const int before = count;
-            numElems = 0;
             // A finding removes candidates from the unit's other cells
             // (naked) or the subset's cells' other digits (hidden): with no
-            // more than n open cells or present digits there are none.
-            int present = 0;
-            if (hidden)
-            {
-                std::uint16_t pos[9];
-                UnitPositions(p, t, u, pos);
-                for (int d = 0; d < 9; ++d)
-                {
-                    // A digit with more than n places makes every union
-                    // it joins too large: it is never chosen.
-                    present += pos[d] != 0;
-                    if (pos[d] == 0 || Popcount16(pos[d]) > n)
-                        continue;
-                    elem[numElems] = pos[d];
-                    elemIndex[numElems++] = static_cast<std::uint8_t>(d);
-                }
-            }
-            else
-            {
-                for (int k = 0; k < 9; ++k)
-                {
-                    const std::uint16_t m = p.mask[Cell(t, u, k)];
-                    const int size = Popcount16(m);
-                    present += m != 0;
-                    const bool passes = n == 2 ? size == 2 : (size >= 1 && size <= n);
-                    if (!passes)
-                        continue;
-                    elem[numElems] = m;
-                    elemIndex[numElems++] = static_cast<std::uint8_t>(k);
-                }
-            }
-            if (numElems >= n && present > n)
+            // more than N open cells or present digits there are none.
+            const int present = Gather();
+            if (numElems >= N && present > N)
                 Combine();
             if (count == before)
                 MarkClean(id, t, u);
@@ -215,10 +234,11 @@ struct SubsetScan
     }
 };
 
-int RunSubsets(Puzzle& p, PuzzleSolver::ResultList* results, const PuzzleSolver::Options& o, int id, int n,
-               bool hidden, const char* name)
+template <int N, bool Hidden>
+int RunSubsets(Puzzle& p, PuzzleSolver::ResultList* results, const PuzzleSolver::Options& o, int id,
+               const char* name)
 {
-    SubsetScan scan{p, results, o, id, n, hidden, name};
+    SubsetScan<N, Hidden> scan{p, results, o, id, name};
     return scan.Run();
 }
 
@@ -350,32 +370,32 @@ int PuzzleSolver::StrategyNakedSingles(Puzzle& p, ResultList* results, const Opt
 
 int PuzzleSolver::StrategyNakedPairs(Puzzle& p, ResultList* results, const Options& o)
 {
-    return RunSubsets(p, results, o, 2, 2, false, "NakedPairs");
+    return RunSubsets<2, false>(p, results, o, 2, "NakedPairs");
 }
 
 int PuzzleSolver::StrategyNakedTriples(Puzzle& p, ResultList* results, const Options& o)
 {
-    return RunSubsets(p, results, o, 3, 3, false, "NakedTriples");
+    return RunSubsets<3, false>(p, results, o, 3, "NakedTriples");
 }
 
 int PuzzleSolver::StrategyHiddenPairs(Puzzle& p, ResultList* results, const Options& o)
 {
-    return RunSubsets(p, results, o, 4, 2, true, "HiddenPairs");
+    return RunSubsets<2, true>(p, results, o, 4, "HiddenPairs");
 }
 
 int PuzzleSolver::StrategyHiddenTriples(Puzzle& p, ResultList* results, const Options& o)
 {
-    return RunSubsets(p, results, o, 5, 3, true, "HiddenTriples");
+    return RunSubsets<3, true>(p, results, o, 5, "HiddenTriples");
 }
 
 int PuzzleSolver::StrategyNakedQuads(Puzzle& p, ResultList* results, const Options& o)
 {
-    return RunSubsets(p, results, o, 6, 4, false, "NakedQuads");
+    return RunSubsets<4, false>(p, results, o, 6, "NakedQuads");
 }
 
 int PuzzleSolver::StrategyHiddenQuads(Puzzle& p, ResultList* results, const Options& o)
 {
-    return RunSubsets(p, results, o, 7, 4, true, "HiddenQuads");
+    return RunSubsets<4, true>(p, results, o, 7, "HiddenQuads");
 }
 
 } // namespace libsud
