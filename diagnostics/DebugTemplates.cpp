@@ -4,10 +4,12 @@
 #include "diagnostics/DebugSystemCore.h"
 #include "diagnostics/DebugUtils.h"
 #include "diagnostics/LogHandlers.h"
+#include "diagnostics/WebSocketLog.h"
 #include "foundation/DebugSystem.h"
 #include "foundation/M.h"
 #include "foundation/TypeName.h"
 #include "platform/core/Engine.h"
+#include "platform/services/Crypto.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Kit.h"
@@ -587,6 +589,17 @@ class DebugToolsRuntime : public DebugSystem::Runtime
     {
         DebugSystemCore* core = DebugSystemCore::Instance();
         core->Init("Sudoku", {std::make_shared<FileLogHandler>(), std::make_shared<UILogHandler>()});
+        // The gate decides (and logs into the session) before anything
+        // connects; allowed, the log stream to the developer's tool joins.
+        if (auto remote = Zel::Debugging::Remote::CheckRemoteDebugging())
+        {
+            m_LogSocketId = Platform::Crypto::ToHex(Platform::Crypto::RandomBytes(4));
+            core->AddLogHandler(std::make_shared<WebSocketLogHandler>(
+                remote->log,
+                WebSocketLogHandler::AuthenticationData{{"app", "Landora Sudoku"},
+                                                        {"session_id", DebugSystemCore::SessionId()},
+                                                        {"log_socket_id", m_LogSocketId}}));
+        }
         core->FindDebugFunctions("Sudoku");
         if (Engine::HasCurrent())
         {
@@ -602,6 +615,9 @@ class DebugToolsRuntime : public DebugSystem::Runtime
         if (Input::GetKeyDown(KeyCode::F1))
             core->ShowSettings();
     }
+
+  private:
+    std::string m_LogSocketId; // one id for the log and command sockets
 };
 } // namespace
 

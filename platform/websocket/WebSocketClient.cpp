@@ -171,6 +171,7 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl>
     bool finished = false; // on the I/O thread: the end was reported
     bool opened = false;   // Open was called
     std::atomic<State> state{State::None};
+    std::atomic<bool> userClosed{false}; // Close was called: Closed for the caller
 
     std::recursive_mutex callbackMutex;
     bool silenced = false;
@@ -445,6 +446,7 @@ void Client::Close()
     if (!m_Impl)
         return;
     m_Impl->Silence();
+    m_Impl->userClosed = true;
     if (m_Impl->state == State::None)
     {
         m_Impl->state = State::Closed;
@@ -456,7 +458,7 @@ void Client::Close()
 
 State Client::GetState() const
 {
-    return m_Impl->state;
+    return m_Impl->userClosed ? State::Closed : m_Impl->state.load();
 }
 
 void Shutdown()

@@ -86,7 +86,8 @@ class Client
     // Sends data[offset, offset + length); a range past the data is refused
     // through onError.
     void SendBinary(const std::vector<std::uint8_t>& data, std::size_t offset, std::size_t length);
-    // Closes (a close frame when open); no callback runs after it returns.
+    // Closes (a close frame when open); no callback runs after it returns
+    // and the state is Closed from then on.
     void Close();
     State GetState() const;
 
