@@ -575,11 +575,19 @@ void RegisterDebugFunctions()
 
 // ---- the runtime ----------------------------------------------------------------------------
 
-// Flushes the session files when the application quits.
+// Closes the log stream and flushes the session files when the application
+// quits.
 class SessionFilesKeeper : public Component
 {
   public:
-    void OnApplicationQuit() override { Utils::Flush(); }
+    void OnApplicationQuit() override
+    {
+        // The sockets close first, so their last lines reach the files.
+        if (auto* stream = DebugSystemCore::Instance()->GetLogHandlerByType<WebSocketLogHandler>())
+            stream->Close();
+        Platform::WebSocket::Shutdown();
+        Utils::Flush();
+    }
 };
 
 class DebugToolsRuntime : public DebugSystem::Runtime

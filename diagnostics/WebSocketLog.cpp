@@ -212,10 +212,13 @@ void WebSocketLogHandler::OnEnabled(const std::string& handler, bool enabled)
     if (handler != Zel::Utils::TypeFullName<WebSocketLogHandler>())
         return;
     if (enabled)
-    {
         Init();
-        return;
-    }
+    else
+        Close();
+}
+
+void WebSocketLogHandler::Close()
+{
     auto link = m_Link;
     {
         std::lock_guard lock(link->mutex);

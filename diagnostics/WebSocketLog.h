@@ -96,6 +96,9 @@ class WebSocketLogHandler : public ILogHandler
     void Update() override;
     void Pause(bool pause) override { m_Paused = pause; }
 
+    // Closes the connection (the switch turned off, the application quits).
+    void Close();
+
     Zel::WebSocket::WebSocketController* controller() const { return m_WebSocketController.get(); }
     const std::string& url() const { return m_Url; }
 
