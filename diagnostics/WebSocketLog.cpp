@@ -170,16 +170,8 @@ void WebSocketLogHandler::Init()
     // Text and binary messages are ignored.
 
     // The previous connection goes first (switched on again: a new one).
-    std::unique_ptr<Zel::WebSocket::WebSocketController> previous;
-    {
-        std::lock_guard lock(link->mutex);
-        link->controller = nullptr;
-        link->streaming = false;
-        previous = std::move(m_WebSocketController);
-    }
-    if (previous)
-        previous->Close();
-    previous.reset();
+    Close();
+    m_WebSocketController.reset();
 
     std::lock_guard lock(link->mutex);
     link->authentication = dictionary.dump();

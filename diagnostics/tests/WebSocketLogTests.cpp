@@ -89,7 +89,8 @@ TEST_F(WebSocketLogTest, ItsOwnSwitchClosesAndReopensOthersLeaveItOpen)
     ASSERT_TRUE(server.WaitFor([](const auto& s) { return s.messages.size() == 2; }));
 
     handler.OnEnabled(Zel::Utils::TypeFullName<WebSocketLogHandler>(), false);
-    ASSERT_TRUE(server.WaitFor([](const auto& s) { return s.closeCode == 1000; }));
+    ASSERT_TRUE(server.WaitFor([](const auto& s) { return s.closeCode != -1; }));
+    EXPECT_EQ(server.seen().closeCode, 1000);
     EXPECT_FALSE(handler.controller()->IsConnected());
     handler.Log("off", "", LogType::Log);
 

@@ -364,6 +364,8 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl>
                                self->Finish(error.message());
                                return;
                            }
+                           if (self->queue.empty())
+                               return;
                            self->queuedBytes -= self->queue.front().data.size();
                            self->queue.pop_front();
                            self->Write();
@@ -381,7 +383,9 @@ struct Client::Impl : std::enable_shared_from_this<Client::Impl>
             return;
         }
         state = State::Closing;
-        queue.clear();
+        // A write in flight still reads the front message: it stays.
+        while (queue.size() > (writing ? 1u : 0u))
+            queue.pop_back();
         ws.async_close(code, [self = shared_from_this(), error](beast::error_code) { self->Finish(error); });
     }
 };

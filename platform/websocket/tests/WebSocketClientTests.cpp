@@ -170,7 +170,8 @@ TEST(WebSocketClient, UpgradeCarriesTheTokenAndNoUserAgentAndMessagesFlow)
         EXPECT_TRUE(allowed.count(name)) << "unexpected field " << name;
 
     client.Close();
-    ASSERT_TRUE(server.WaitFor([](const auto& s) { return s.closeCode == 1000; }));
+    ASSERT_TRUE(server.WaitFor([](const auto& s) { return s.closeCode != -1; }));
+    EXPECT_EQ(server.seen().closeCode, 1000);
     EXPECT_EQ(events.Count("close"), 0) << "no callback once Close has returned";
 }
 
