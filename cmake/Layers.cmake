@@ -15,7 +15,7 @@ landora_layer(platform_core PATHS platform/core)
 landora_layer(platform_services PATHS platform/services USES platform_core)
 # The engine's toolkits and the stand-ins of the device and online SDKs.
 landora_layer(platform_sdk
-  PATHS platform/ui platform/motion platform/svg platform/social platform/notifications platform/assetpacks
+  PATHS platform/ui platform/motion platform/svg platform/social platform/notifications platform/assetpacks platform/websocket
         platform/backend
   USES platform_services)
 landora_layer(platform_render PATHS platform/render USES platform_sdk)

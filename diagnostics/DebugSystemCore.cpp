@@ -274,6 +274,12 @@ void DebugSystemCore::Pause(bool pause)
             handler->Pause(pause);
 }
 
+void DebugSystemCore::AddLogHandler(std::shared_ptr<ILogHandler> handler)
+{
+    if (handler)
+        m_LogHandlers.push_back(std::move(handler));
+}
+
 void DebugSystemCore::OnEnabled(const std::string& handler, bool enabled)
 {
     for (const auto& h : m_LogHandlers)

@@ -61,6 +61,8 @@ class DebugSystemCore
     // the engine log subscription, the stored recipients, a log line.
     void Init(std::string_view assemblyName, std::vector<std::shared_ptr<ILogHandler>> logHandlers);
     bool initialised() const { return m_Initialised; }
+    // Appends a handler after Init (one that needs the session id).
+    void AddLogHandler(std::shared_ptr<ILogHandler> handler);
     // Queued lines to the handlers, the tracking system's and each
     // handler's per-frame step.
     void Update();

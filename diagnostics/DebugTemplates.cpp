@@ -4,10 +4,12 @@
 #include "diagnostics/DebugSystemCore.h"
 #include "diagnostics/DebugUtils.h"
 #include "diagnostics/LogHandlers.h"
+#include "diagnostics/WebSocketLog.h"
 #include "foundation/DebugSystem.h"
 #include "foundation/M.h"
 #include "foundation/TypeName.h"
 #include "platform/core/Engine.h"
+#include "platform/services/Crypto.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Kit.h"
@@ -573,11 +575,19 @@ void RegisterDebugFunctions()
 
 // ---- the runtime ----------------------------------------------------------------------------
 
-// Flushes the session files when the application quits.
+// Closes the log stream and flushes the session files when the application
+// quits.
 class SessionFilesKeeper : public Component
 {
   public:
-    void OnApplicationQuit() override { Utils::Flush(); }
+    void OnApplicationQuit() override
+    {
+        // The sockets close first, so their last lines reach the files.
+        if (auto* stream = DebugSystemCore::Instance()->GetLogHandlerByType<WebSocketLogHandler>())
+            stream->Close();
+        Platform::WebSocket::Shutdown();
+        Utils::Flush();
+    }
 };
 
 class DebugToolsRuntime : public DebugSystem::Runtime
@@ -587,6 +597,17 @@ class DebugToolsRuntime : public DebugSystem::Runtime
     {
         DebugSystemCore* core = DebugSystemCore::Instance();
         core->Init("Sudoku", {std::make_shared<FileLogHandler>(), std::make_shared<UILogHandler>()});
+        // The gate decides (and logs into the session) before anything
+        // connects; allowed, the log stream to the developer's tool joins.
+        if (auto remote = Zel::Debugging::Remote::CheckRemoteDebugging())
+        {
+            m_LogSocketId = Platform::Crypto::ToHex(Platform::Crypto::RandomBytes(4));
+            core->AddLogHandler(std::make_shared<WebSocketLogHandler>(
+                remote->log,
+                WebSocketLogHandler::AuthenticationData{{"app", "Landora Sudoku"},
+                                                        {"session_id", DebugSystemCore::SessionId()},
+                                                        {"log_socket_id", m_LogSocketId}}));
+        }
         core->FindDebugFunctions("Sudoku");
         if (Engine::HasCurrent())
         {
@@ -602,6 +623,9 @@ class DebugToolsRuntime : public DebugSystem::Runtime
         if (Input::GetKeyDown(KeyCode::F1))
             core->ShowSettings();
     }
+
+  private:
+    std::string m_LogSocketId; // one id for the log and command sockets
 };
 } // namespace
 

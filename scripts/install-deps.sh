@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-comfortaa fonts-lato librsvg2-dev
   libcurl4-openssl-dev libcpp-httplib-dev libicu-dev libpng-dev libjpeg62-turbo-dev
   libsqlite3-dev libpq-dev postgresql
+  libboost-dev python3
 )
 
 missing=()

@@ -347,6 +347,14 @@ std::vector<std::string> ApplyCommandLine(int argc, const char* const* argv, std
                 refuse("--set needs KEY=VALUE, not \"" + value + "\"");
                 continue;
             }
+            // A secret on the command line would be visible to every user of
+            // the machine; it is read from the user file or the environment.
+            if (value.substr(0, eq) == "debug.remote.token")
+            {
+                refuse("--set debug.remote.token is refused: set it in the user settings file or in "
+                       "LANDORA_SETTING_debug__remote__token");
+                continue;
+            }
             Set(value.substr(0, eq), value.substr(eq + 1));
         }
     }

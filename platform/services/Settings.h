@@ -58,7 +58,8 @@ std::filesystem::path UserFile();
 //   --data-dir DIR | --data-dir=DIR        the persistent data folder
 //   --assets-dir DIR | --assets-dir=DIR    the assets folder
 //   --settings-file FILE | --settings-file=FILE   the user settings file
-//   --set KEY=VALUE                        a setting (VALUE as text)
+//   --set KEY=VALUE                        a setting (VALUE as text); never
+//                                          "debug.remote.token" (a secret)
 // A missing or empty option value is logged and the option ignored; with
 // `errors`, it is added there instead (one text an option) for the caller
 // to refuse the command line.
