@@ -75,14 +75,21 @@ int Base64Value(char c)
         return 63;
     return -1;
 }
+
+// The whole of data through one of OpenSSL's digests, into a digest as long as
+// it gives.
+template <class D> D Digest(ByteView data, const EVP_MD* md)
+{
+    D d{};
+    unsigned int len = 0;
+    EVP_Digest(data.data(), data.size(), d.data(), &len, md, nullptr);
+    return d;
+}
 } // namespace
 
 Sha1Digest Sha1(ByteView data)
 {
-    Sha1Digest d{};
-    unsigned int len = 0;
-    EVP_Digest(data.data(), data.size(), d.data(), &len, EVP_sha1(), nullptr);
-    return d;
+    return Digest<Sha1Digest>(data, EVP_sha1());
 }
 
 Sha1Digest Sha1(std::string_view data)
@@ -92,10 +99,7 @@ Sha1Digest Sha1(std::string_view data)
 
 Sha256Digest Sha256(ByteView data)
 {
-    Sha256Digest d{};
-    unsigned int len = 0;
-    EVP_Digest(data.data(), data.size(), d.data(), &len, EVP_sha256(), nullptr);
-    return d;
+    return Digest<Sha256Digest>(data, EVP_sha256());
 }
 
 Sha256Digest Sha256(std::string_view data)
