@@ -94,17 +94,6 @@ void LogUnsafeName(std::string_view what, std::string_view name)
                                             std::to_string(name.size()) + " bytes)");
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 DataCache::DataCache()
@@ -121,8 +110,8 @@ std::optional<DataCache::SaltBytes> DataCache::ReadSaltSetting()
     bool ok = hex.size() == 2 * salt.size();
     for (std::size_t i = 0; ok && i < salt.size(); ++i)
     {
-        const int hi = HexDigit(hex[2 * i]);
-        const int lo = HexDigit(hex[2 * i + 1]);
+        const int hi = Crypto::HexDigit(hex[2 * i]);
+        const int lo = Crypto::HexDigit(hex[2 * i + 1]);
         ok = hi >= 0 && lo >= 0;
         salt[i] = static_cast<std::uint8_t>((hi << 4) | (lo & 0xF));
     }

@@ -36,19 +36,6 @@ Track(Platform::Http::RequestId& id,
     return pending;
 }
 
-// Cancels the request if the routine ends before it did (runner stopped or
-// destroyed), so no callback outlives the routine.
-struct RequestGuard
-{
-    Platform::Http::RequestId id = 0;
-    std::shared_ptr<Pending> pending;
-    ~RequestGuard()
-    {
-        if (pending && !pending->done)
-            Platform::Http::Cancel(id);
-    }
-};
-
 // A wait, from the next frame on, until the request has finished. The
 // completions are handed over by Http::Poll; the wait polls each frame
 // itself, so web routines deliver whether or not the frame loop also polls
@@ -63,13 +50,35 @@ Platform::WaitUntil UntilDone(std::shared_ptr<Pending> pending)
         });
 }
 
+// One request of a routine: started when made, cancelled if the routine ends
+// before it did (runner stopped or destroyed), so no callback outlives the
+// routine.
+struct RequestGuard
+{
+    explicit RequestGuard(const std::function<Platform::Http::RequestId(Platform::Http::Callback)>& start)
+        : pending(Track(id, start))
+    {
+    }
+    RequestGuard(const RequestGuard&) = delete;
+    RequestGuard& operator=(const RequestGuard&) = delete;
+    ~RequestGuard()
+    {
+        if (pending && !pending->done)
+            Platform::Http::Cancel(id);
+    }
+
+    Platform::WaitUntil Done() const { return UntilDone(pending); }
+    const Platform::Http::Response& Response() const { return pending->response; }
+
+    Platform::Http::RequestId id = 0;
+    std::shared_ptr<Pending> pending;
+};
+
 Platform::Routine GetRoutine(std::string url, std::function<void(const std::string&)> callback)
 {
-    RequestGuard guard;
-    guard.pending =
-        Track(guard.id, [&](Platform::Http::Callback cb) { return Platform::Http::Get(url, cb); });
-    co_await UntilDone(guard.pending);
-    const Platform::Http::Response& r = guard.pending->response;
+    const RequestGuard guard([&](Platform::Http::Callback cb) { return Platform::Http::Get(url, cb); });
+    co_await guard.Done();
+    const Platform::Http::Response& r = guard.Response();
     if (r.Succeeded())
     {
         if (callback)
@@ -84,11 +93,9 @@ Platform::Routine GetRoutine(std::string url, std::function<void(const std::stri
 Platform::Routine LoadTextureRoutine(std::string url, std::function<void(const Platform::Bitmap&)> callback,
                                      std::function<void(const std::string&)> errCallback)
 {
-    RequestGuard guard;
-    guard.pending =
-        Track(guard.id, [&](Platform::Http::Callback cb) { return Platform::Http::Get(url, cb); });
-    co_await UntilDone(guard.pending);
-    const Platform::Http::Response& r = guard.pending->response;
+    const RequestGuard guard([&](Platform::Http::Callback cb) { return Platform::Http::Get(url, cb); });
+    co_await guard.Done();
+    const Platform::Http::Response& r = guard.Response();
     if (!r.Succeeded())
     {
         M::LogErrorF("WebUtils", "{0} returned error: {1}", url, r.error);
@@ -111,11 +118,9 @@ Platform::Routine LoadTextureRoutine(std::string url, std::function<void(const P
 Platform::Routine GetTextureRoutine(std::string url, std::function<void(const Platform::Bitmap&)> callback,
                                     std::function<void(const std::string&)> errCallback)
 {
-    RequestGuard guard;
-    guard.pending =
-        Track(guard.id, [&](Platform::Http::Callback cb) { return Platform::Http::Get(url, cb); });
-    co_await UntilDone(guard.pending);
-    const Platform::Http::Response& r = guard.pending->response;
+    const RequestGuard guard([&](Platform::Http::Callback cb) { return Platform::Http::Get(url, cb); });
+    co_await guard.Done();
+    const Platform::Http::Response& r = guard.Response();
     if (!r.Succeeded())
     {
         Platform::Log::Error(r.error);
@@ -137,11 +142,10 @@ Platform::Routine GetTextureRoutine(std::string url, std::function<void(const Pl
 
 Platform::Routine PostRoutine(std::string url, std::string body)
 {
-    RequestGuard guard;
-    guard.pending = Track(guard.id, [&](Platform::Http::Callback cb)
-                          { return Platform::Http::PostJson(url, std::move(body), cb); });
-    co_await UntilDone(guard.pending);
-    const Platform::Http::Response& r = guard.pending->response;
+    const RequestGuard guard([&](Platform::Http::Callback cb)
+                             { return Platform::Http::PostJson(url, std::move(body), cb); });
+    co_await guard.Done();
+    const Platform::Http::Response& r = guard.Response();
     if (r.networkError)
         Platform::Log::Info("Error While Sending: " + r.error);
     else
@@ -150,11 +154,10 @@ Platform::Routine PostRoutine(std::string url, std::string body)
 
 Platform::Routine UploadRoutine(std::string url, Platform::Bytes png, std::function<void()> callback)
 {
-    RequestGuard guard;
-    guard.pending = Track(guard.id, [&](Platform::Http::Callback cb)
-                          { return Platform::Http::PutPng(url, std::move(png), cb); });
-    co_await UntilDone(guard.pending);
-    const Platform::Http::Response& r = guard.pending->response;
+    const RequestGuard guard([&](Platform::Http::Callback cb)
+                             { return Platform::Http::PutPng(url, std::move(png), cb); });
+    co_await guard.Done();
+    const Platform::Http::Response& r = guard.Response();
     M::Log("WebUtils", r.networkError ? r.error : std::string("Upload complete!"));
     if (callback)
         callback();

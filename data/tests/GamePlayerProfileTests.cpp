@@ -13,6 +13,20 @@ namespace
 namespace Files = Platform::Files;
 using GPP = GamePlayerProfile;
 
+// The switches as a fresh profile (and a reset) writes them, by their stored
+// keys.
+const std::vector<std::pair<std::string, bool>> kDefaultSwitches = {
+    {"Setting_InputModeDigitFirst", true},
+    {"Setting_InputModeCellFirst", false},
+    {"Setting_InputModeDynamic", false},
+    {"Setting_SelectionModeKeepSelected", true},
+    {"Setting_SelectionModeAutoDeselect", false},
+    {"Setting_NotesHighlightCell", true},
+    {"Setting_NotesHighlightNumber", false},
+    {"Setting_NotesHighlightNone", false},
+    {"Setting_AutoRemoveNotes", true},
+    {"Setting_Notifications", true}};
+
 class ProfileTest : public StoreTest
 {
   protected:
@@ -60,17 +74,7 @@ TEST_F(ProfileTest, FirstStartWritesTheSwitchKeysAndTheFallbackPlayer)
     EXPECT_FLOAT_EQ(p.musicVolume(), 1.0f);
     EXPECT_TRUE(p.pushNotificationsEnabled());
 
-    const std::vector<std::pair<std::string, bool>> expected = {{"Setting_InputModeDigitFirst", true},
-                                                                {"Setting_InputModeCellFirst", false},
-                                                                {"Setting_InputModeDynamic", false},
-                                                                {"Setting_SelectionModeKeepSelected", true},
-                                                                {"Setting_SelectionModeAutoDeselect", false},
-                                                                {"Setting_NotesHighlightCell", true},
-                                                                {"Setting_NotesHighlightNumber", false},
-                                                                {"Setting_NotesHighlightNone", false},
-                                                                {"Setting_AutoRemoveNotes", true},
-                                                                {"Setting_Notifications", true}};
-    EXPECT_EQ(Switches(p), expected);
+    EXPECT_EQ(Switches(p), kDefaultSwitches);
     // The file holds them in first-write order.
     auto disk = OnDisk();
     ASSERT_TRUE(disk);
@@ -244,17 +248,7 @@ TEST_F(ProfileTest, ResetSettingsWritesTheSwitchesAndKeepsTheStoredMode)
         p.SetBool(key, !value);
 
     p.ResetSettings();
-    const std::vector<std::pair<std::string, bool>> expected = {{"Setting_InputModeDigitFirst", true},
-                                                                {"Setting_InputModeCellFirst", false},
-                                                                {"Setting_InputModeDynamic", false},
-                                                                {"Setting_SelectionModeKeepSelected", true},
-                                                                {"Setting_SelectionModeAutoDeselect", false},
-                                                                {"Setting_NotesHighlightCell", true},
-                                                                {"Setting_NotesHighlightNumber", false},
-                                                                {"Setting_NotesHighlightNone", false},
-                                                                {"Setting_AutoRemoveNotes", true},
-                                                                {"Setting_Notifications", true}};
-    EXPECT_EQ(Switches(*OnDisk()), expected);
+    EXPECT_EQ(Switches(*OnDisk()), kDefaultSwitches);
     EXPECT_EQ(p.inputMode(), InputMode::NUMBER_FIRST);
     EXPECT_EQ(p.gamePlayModifiers(), 167);
     EXPECT_TRUE(p.pushNotificationsEnabled());

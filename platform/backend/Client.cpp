@@ -123,6 +123,14 @@ std::string DefaultDatabase()
     return path.string();
 }
 
+// What every score look-up names first: the board and its partition.
+Json ScoreQuery(const std::string& leaderboardKey, const std::string& partition)
+{
+    Json p = Json::object();
+    p["LeaderboardKey"] = leaderboardKey;
+    p["Partition"] = partition;
+    return p;
+}
 } // namespace
 
 std::shared_ptr<ServerCore> SharedCore(const std::string& databaseFile)
@@ -626,9 +634,7 @@ void Client::UpdateMatch(const std::string& matchId, const std::string& writeLoc
 void Client::GetScores(const std::string& leaderboardKey, const std::string& partition, int page,
                        std::optional<std::int64_t> period, ResultCallback onResult, ErrorCallback onError)
 {
-    Json p = Json::object();
-    p["LeaderboardKey"] = leaderboardKey;
-    p["Partition"] = partition;
+    Json p = ScoreQuery(leaderboardKey, partition);
     p["Page"] = page;
     if (period)
         p["Period"] = *period;
@@ -639,9 +645,7 @@ void Client::GetScoresAroundPlayer(const std::string& leaderboardKey, const std:
                                    std::optional<std::int64_t> period, ResultCallback onResult,
                                    ErrorCallback onError)
 {
-    Json p = Json::object();
-    p["LeaderboardKey"] = leaderboardKey;
-    p["Partition"] = partition;
+    Json p = ScoreQuery(leaderboardKey, partition);
     if (period)
         p["Period"] = *period;
     Send("GetScoresAroundPlayer", p, std::move(onResult), std::move(onError));
@@ -650,10 +654,7 @@ void Client::GetScoresAroundPlayer(const std::string& leaderboardKey, const std:
 void Client::GetPlayerScore(const std::string& leaderboardKey, const std::string& partition,
                             ResultCallback onResult, ErrorCallback onError)
 {
-    Json p = Json::object();
-    p["LeaderboardKey"] = leaderboardKey;
-    p["Partition"] = partition;
-    Send("GetPlayerScore", p, std::move(onResult), std::move(onError));
+    Send("GetPlayerScore", ScoreQuery(leaderboardKey, partition), std::move(onResult), std::move(onError));
 }
 
 void Client::FetchPushNotifications(ResultCallback onResult, ErrorCallback onError)

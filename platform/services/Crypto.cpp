@@ -75,14 +75,21 @@ int Base64Value(char c)
         return 63;
     return -1;
 }
+
+// The whole of data through one of OpenSSL's digests, into a digest as long as
+// it gives.
+template <class D> D Digest(ByteView data, const EVP_MD* md)
+{
+    D d{};
+    unsigned int len = 0;
+    EVP_Digest(data.data(), data.size(), d.data(), &len, md, nullptr);
+    return d;
+}
 } // namespace
 
 Sha1Digest Sha1(ByteView data)
 {
-    Sha1Digest d{};
-    unsigned int len = 0;
-    EVP_Digest(data.data(), data.size(), d.data(), &len, EVP_sha1(), nullptr);
-    return d;
+    return Digest<Sha1Digest>(data, EVP_sha1());
 }
 
 Sha1Digest Sha1(std::string_view data)
@@ -92,10 +99,7 @@ Sha1Digest Sha1(std::string_view data)
 
 Sha256Digest Sha256(ByteView data)
 {
-    Sha256Digest d{};
-    unsigned int len = 0;
-    EVP_Digest(data.data(), data.size(), d.data(), &len, EVP_sha256(), nullptr);
-    return d;
+    return Digest<Sha256Digest>(data, EVP_sha256());
 }
 
 Sha256Digest Sha256(std::string_view data)
@@ -114,6 +118,17 @@ std::string ToHex(ByteView data)
         out.push_back(digits[b & 15]);
     }
     return out;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 std::string Base64Encode(ByteView data)

@@ -31,6 +31,9 @@ Sha256Digest Sha256(std::string_view data);
 
 // Lower-case hexadecimal of the bytes.
 std::string ToHex(ByteView data);
+// The value of one hexadecimal digit (either case), or -1 for any other
+// character.
+int HexDigit(char c);
 
 // Standard Base64 (RFC 4648 alphabet "+/", "=" padding, no line breaks).
 std::string Base64Encode(ByteView data);

@@ -39,25 +39,6 @@ class RecordingBackend final : public Sudoku::IServiceProvider
     std::vector<std::string>& m_Log;
 };
 
-class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
-{
-  public:
-    explicit RecordingAnalytics(std::vector<std::string>& log) : m_Log(log) {}
-    void Initialize(const Zel::Analytics::HandlerOptions*) override {}
-    void AddCustomEventHandler(const std::type_info&, Zel::Analytics::EventHandlerFunction) override {}
-    void LogEvent(const Zel::Analytics::AnalyticsEvent&) override {}
-    void ConsentGiven() override
-    {
-        m_Log.push_back("stored " + std::to_string(Prefs::GetInt("user_consent", -1)));
-        m_Log.push_back("ConsentGiven");
-    }
-    void ConsentDenied() override { m_Log.push_back("ConsentDenied"); }
-    void Destroy() override {}
-
-  private:
-    std::vector<std::string>& m_Log;
-};
-
 class ConsentFlow : public Sudoku::Testing::ConsentTest
 {
   protected:
@@ -289,7 +270,7 @@ TEST_F(ConsentFlow, GrantedReviewStoresPassesOnRetriesTellsTheAppThenStartsTheBa
 {
     MakeState();
     auto analytics = Zel::Analytics::AnalyticsSystem::Create();
-    analytics->Init({{std::make_shared<RecordingAnalytics>(m_Calls), std::nullopt}});
+    analytics->Init({{std::make_shared<Sudoku::Testing::ConsentAnalytics>(m_Calls, true), std::nullopt}});
     UseBackend();
     m_Calls.clear();
 

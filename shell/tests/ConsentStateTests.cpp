@@ -11,22 +11,6 @@ using Sudoku::GDPRController;
 namespace
 {
 
-// Records what the analytics fan-out passes on.
-class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
-{
-  public:
-    explicit RecordingAnalytics(std::vector<std::string>& log) : m_Log(log) {}
-    void Initialize(const Zel::Analytics::HandlerOptions*) override {}
-    void AddCustomEventHandler(const std::type_info&, Zel::Analytics::EventHandlerFunction) override {}
-    void LogEvent(const Zel::Analytics::AnalyticsEvent&) override {}
-    void ConsentGiven() override { m_Log.push_back("ConsentGiven"); }
-    void ConsentDenied() override { m_Log.push_back("ConsentDenied"); }
-    void Destroy() override {}
-
-  private:
-    std::vector<std::string>& m_Log;
-};
-
 class ConsentState : public Sudoku::Testing::ConsentTest
 {
   protected:
@@ -123,7 +107,7 @@ TEST_F(ConsentState, AnalyticsHearConsentAndARefusalDisablesThem)
 {
     std::vector<std::string> heard;
     auto analytics = Zel::Analytics::AnalyticsSystem::Create();
-    analytics->Init({{std::make_shared<RecordingAnalytics>(heard), std::nullopt}});
+    analytics->Init({{std::make_shared<Sudoku::Testing::ConsentAnalytics>(heard), std::nullopt}});
     GDPRController* state = Make();
     state->SetUserConsent(true);
     EXPECT_EQ(heard, std::vector<std::string>{"ConsentGiven"});

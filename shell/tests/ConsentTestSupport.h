@@ -19,9 +19,39 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Sudoku::Testing
 {
+
+// An analytics handler that writes the consent calls the fan-out passes on
+// into a log ("ConsentGiven", "ConsentDenied"); with noteStoredConsent, a
+// "stored N" line before "ConsentGiven" holds the consent preference as it
+// stands at that moment.
+class ConsentAnalytics : public Zel::Analytics::IAnalyticsHandler
+{
+  public:
+    explicit ConsentAnalytics(std::vector<std::string>& log, bool noteStoredConsent = false)
+        : m_Log(log), m_NoteStoredConsent(noteStoredConsent)
+    {
+    }
+    void Initialize(const Zel::Analytics::HandlerOptions*) override {}
+    void AddCustomEventHandler(const std::type_info&, Zel::Analytics::EventHandlerFunction) override {}
+    void LogEvent(const Zel::Analytics::AnalyticsEvent&) override {}
+    void ConsentGiven() override
+    {
+        if (m_NoteStoredConsent)
+            m_Log.push_back("stored " + std::to_string(Platform::Prefs::GetInt("user_consent", -1)));
+        m_Log.push_back("ConsentGiven");
+    }
+    void ConsentDenied() override { m_Log.push_back("ConsentDenied"); }
+    void Destroy() override {}
+
+  private:
+    std::vector<std::string>& m_Log;
+    bool m_NoteStoredConsent;
+};
 
 class ConsentTest : public ::testing::Test
 {

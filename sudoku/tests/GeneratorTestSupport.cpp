@@ -1,5 +1,6 @@
 #include "sudoku/tests/GeneratorTestSupport.h"
 
+#include "sudoku/tests/RunFolderEnvironment.h"
 #include "testing/TempFolder.h"
 
 #include <random>
@@ -18,36 +19,8 @@ namespace Sudoku::Tests
 namespace
 {
 
-std::filesystem::path& RunFolder()
-{
-    static std::filesystem::path folder;
-    return folder;
-}
-
-// A temporary data folder and preference file for the whole run, so the
-// logger's channel bookkeeping never touches the user's files.
-class GeneratorTestEnvironment : public ::testing::Environment
-{
-  public:
-    void SetUp() override
-    {
-        RunFolder() = Platform::Testing::MakeTempFolder(std::filesystem::temp_directory_path(),
-                                                        "landora-sudoku-generator-");
-        Platform::Files::SetDataFolder(RunFolder());
-        Platform::Prefs::UseFile(RunFolder() / "preferences.json");
-        Zel::Debugging::M::Init("");
-    }
-    void TearDown() override
-    {
-        Zel::Debugging::M::ResetForTests();
-        Platform::Prefs::UseFile({});
-        Platform::Files::SetDataFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(RunFolder(), ec);
-    }
-};
-
-const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new GeneratorTestEnvironment);
+const auto* const s_Environment =
+    ::testing::AddGlobalTestEnvironment(new RunFolderEnvironment("landora-sudoku-generator-"));
 
 } // namespace
 
@@ -123,7 +96,9 @@ PuzzleDatabase::Record ToRecord(const std::vector<std::uint8_t>& bytes)
 
 std::filesystem::path TempFolder(const std::string& name)
 {
-    std::filesystem::path base = RunFolder().empty() ? std::filesystem::temp_directory_path() : RunFolder();
+    std::filesystem::path base = RunFolderEnvironment::Folder().empty()
+                                     ? std::filesystem::temp_directory_path()
+                                     : RunFolderEnvironment::Folder();
     std::filesystem::path folder = base / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);

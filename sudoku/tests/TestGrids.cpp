@@ -1,5 +1,7 @@
 #include "sudoku/tests/TestGrids.h"
 
+#include "sudoku/tests/RunFolderEnvironment.h"
+
 #include <filesystem>
 #include <random>
 
@@ -43,35 +45,8 @@ void FillSolution(GridData& grid)
 
 namespace
 {
-// A temporary data folder and preference file for the whole run, so the
-// logger's channel bookkeeping never touches the user's files.
-class EngineTestEnvironment : public ::testing::Environment
-{
-  public:
-    void SetUp() override
-    {
-        std::random_device rd;
-        m_Folder = std::filesystem::temp_directory_path() /
-                   ("landora-sudoku-engine-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(m_Folder);
-        Platform::Files::SetDataFolder(m_Folder);
-        Platform::Prefs::UseFile(m_Folder / "preferences.json");
-        Zel::Debugging::M::Init("");
-    }
-    void TearDown() override
-    {
-        Zel::Debugging::M::ResetForTests();
-        Platform::Prefs::UseFile({});
-        Platform::Files::SetDataFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(m_Folder, ec);
-    }
-
-  private:
-    std::filesystem::path m_Folder;
-};
-
-const auto* const s_Environment = ::testing::AddGlobalTestEnvironment(new EngineTestEnvironment);
+const auto* const s_Environment =
+    ::testing::AddGlobalTestEnvironment(new RunFolderEnvironment("landora-sudoku-engine-"));
 } // namespace
 
 } // namespace Sudoku::Tests

@@ -189,4 +189,13 @@ std::string Login(Client& client, const std::string& deviceId)
     return JsonGetString(o.result, "ChilliConnectID");
 }
 
+std::vector<std::string> KeysOf(const Json& object)
+{
+    std::vector<std::string> keys;
+    if (object.is_object())
+        for (auto it = object.begin(); it != object.end(); ++it)
+            keys.push_back(it.key());
+    return keys;
+}
+
 } // namespace Platform::Backend::Testing

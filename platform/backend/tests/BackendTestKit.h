@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -100,5 +101,8 @@ Outcome Await(Client& client, const std::function<void(ResultCallback, ErrorCall
 Outcome AwaitCall(Client& client, const std::string& name, const Json& params);
 // Device login; answers the player id (fails the test when refused).
 std::string Login(Client& client, const std::string& deviceId);
+// An object's keys in their written order (none for anything else), for
+// checking that a reply holds exactly the documented keys.
+std::vector<std::string> KeysOf(const Json& object);
 
 } // namespace Platform::Backend::Testing

@@ -15,15 +15,6 @@ namespace Platform::Backend::Testing
 namespace
 {
 
-std::vector<std::string> KeysOf(const Json& object)
-{
-    std::vector<std::string> keys;
-    if (object.is_object())
-        for (auto it = object.begin(); it != object.end(); ++it)
-            keys.push_back(it.key());
-    return keys;
-}
-
 const std::vector<std::string> kDocumentKeys = {
     "UserId",      "UserName", "DisplayName",         "Data",
     "Friends",     "H2HStats", "DailyChallengeStats", "ChampionshipStats",

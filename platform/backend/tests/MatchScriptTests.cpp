@@ -109,6 +109,12 @@ struct Players
     }
 };
 
+// A private match offered to `opponent` with these hints.
+Json PrivateParams(const std::string& opponent, Json hints = Json::array())
+{
+    return Json{{"ChilliConnectID", opponent}, {"Hints", std::move(hints)}, {"Puzzle", PuzzleText()}};
+}
+
 Json RandomParams()
 {
     return Json{{"ELO", 0}, {"Hints", Json::array({"Help", "SecondChance"})}, {"Puzzle", PuzzleText()}};
@@ -178,9 +184,7 @@ TEST_P(MatchScripts, BadParametersForeignSessionsAndStrangersAreRefused)
     Rig rig(GetParam());
     Players p(rig);
     p.Start();
-    Json doc =
-        Players::Ok(*p.a, "CREATEPRIVATEMATCH",
-                    Json{{"ChilliConnectID", p.idB}, {"Hints", Json::array()}, {"Puzzle", PuzzleText()}});
+    Json doc = Players::Ok(*p.a, "CREATEPRIVATEMATCH", PrivateParams(p.idB));
     const std::string id = doc["MatchID"];
     EXPECT_EQ(doc["Properties"]["ChallengedID"], p.idB);
 
@@ -251,9 +255,7 @@ TEST_P(MatchScripts, StaleAndLateUploadsChangeNothingAndTheSaveRowHoldsTheLastOn
     Rig rig(GetParam());
     Players p(rig);
     p.Start();
-    Json doc =
-        Players::Ok(*p.a, "CREATEPRIVATEMATCH",
-                    Json{{"ChilliConnectID", p.idB}, {"Hints", Json::array()}, {"Puzzle", PuzzleText()}});
+    Json doc = Players::Ok(*p.a, "CREATEPRIVATEMATCH", PrivateParams(p.idB));
     const std::string id = doc["MatchID"];
 
     Json later = Players::Ok(*p.a, "UPDATEGAMESTATE", Upload(id, GameState(2000, "PLAYING", 10, 300)));
@@ -289,10 +291,8 @@ TEST_P(MatchScripts, BothFinishedCompletesTheMatchWithResultsAndCreditsOnce)
     Rig rig(GetParam());
     Players p(rig);
     p.Start();
-    Json doc = Players::Ok(*p.a, "CREATEPRIVATEMATCH",
-                           Json{{"ChilliConnectID", p.idB},
-                                {"Hints", Json::array({"Help", "AutoNotes"})},
-                                {"Puzzle", PuzzleText()}});
+    Json doc =
+        Players::Ok(*p.a, "CREATEPRIVATEMATCH", PrivateParams(p.idB, Json::array({"Help", "AutoNotes"})));
     const std::string id = doc["MatchID"];
     Outcome joined = AwaitCall(*p.b, "JoinMatch", Json{{"MatchID", id}});
     ASSERT_EQ(joined.code, 0);
@@ -337,9 +337,7 @@ TEST_P(MatchScripts, TiesShareThePlaceAndEachGetsTheRewardAgain)
     Rig rig(GetParam());
     Players p(rig);
     p.Start();
-    const std::string id = Players::Ok(
-        *p.a, "CREATEPRIVATEMATCH",
-        Json{{"ChilliConnectID", p.idB}, {"Hints", Json::array()}, {"Puzzle", PuzzleText()}})["MatchID"];
+    const std::string id = Players::Ok(*p.a, "CREATEPRIVATEMATCH", PrivateParams(p.idB))["MatchID"];
     ASSERT_EQ(AwaitCall(*p.b, "JoinMatch", Json{{"MatchID", id}}).code, 0);
     Players::Ok(*p.a, "UPDATEGAMESTATE", Upload(id, GameState(5000, "FINISHED", 50, 500)));
     Json done = Players::Ok(*p.b, "UPDATEGAMESTATE", Upload(id, GameState(6000, "FINISHED", 50, 500)));
@@ -359,9 +357,7 @@ TEST_P(MatchScripts, AnExpiredMatchTimesOutOnTheTickWithTheEntriesPresent)
     Rig rig(GetParam());
     Players p(rig);
     p.Start();
-    const std::string id = Players::Ok(
-        *p.a, "CREATEPRIVATEMATCH",
-        Json{{"ChilliConnectID", p.idB}, {"Hints", Json::array()}, {"Puzzle", PuzzleText()}})["MatchID"];
+    const std::string id = Players::Ok(*p.a, "CREATEPRIVATEMATCH", PrivateParams(p.idB))["MatchID"];
     Players::Ok(*p.a, "UPDATEGAMESTATE", Upload(id, GameState(5000, "FINISHED", 50, 500)));
 
     rig.core().clock().SetOffsetMs(2000 + std::int64_t{72} * 3600 * 1000 - 1000);
@@ -401,7 +397,7 @@ TEST_P(MatchScripts, TwentyOpenMatchesRefuseAnother)
                                 MatchStore::Create(db, m, now);
                             }
                         });
-    Json params = Json{{"ChilliConnectID", p.idB}, {"Hints", Json::array()}, {"Puzzle", PuzzleText()}};
+    Json params = PrivateParams(p.idB);
     EXPECT_EQ(Players::Refusal(*p.a, "CREATEPRIVATEMATCH", params), "too many open matches");
     EXPECT_EQ(Players::Refusal(*p.a, "CREATERANDOMMATCH", RandomParams()), "too many open matches");
     rig.core().Transact(true,

@@ -69,14 +69,6 @@ Json EnterParams(int id)
                 {"Version", 2}};
 }
 
-std::vector<std::string> KeysOf(const Json& object)
-{
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        keys.push_back(it.key());
-    return keys;
-}
-
 // The server's clock, moved by hand.
 struct ServerTime
 {

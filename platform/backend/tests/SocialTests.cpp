@@ -63,15 +63,6 @@ struct Device
     }
 };
 
-std::vector<std::string> KeysOf(const Json& object)
-{
-    std::vector<std::string> keys;
-    if (object.is_object())
-        for (auto it = object.begin(); it != object.end(); ++it)
-            keys.push_back(it.key());
-    return keys;
-}
-
 // Every file under a folder, read whole.
 std::string AllFileBytes(const std::filesystem::path& folder)
 {

@@ -26,6 +26,15 @@ TEST(Crypto, ShaKnownAnswers)
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
 }
 
+TEST(Crypto, HexDigitsInEitherCaseAndNothingElse)
+{
+    const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15}, {'A', 10},
+                                          {'F', 15}, {'g', -1}, {'G', -1}, {'/', -1}, {':', -1},
+                                          {'@', -1}, {'`', -1}, {' ', -1}, {'\0', -1}};
+    for (const auto& [c, value] : cases)
+        EXPECT_EQ(HexDigit(c), value) << static_cast<int>(c);
+}
+
 TEST(Crypto, Base64KnownAnswersAndStrictDecoding)
 {
     const std::pair<const char*, const char*> cases[] = {{"", ""},
