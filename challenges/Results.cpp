@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace Sudoku
@@ -147,7 +148,9 @@ void Results::SetLabelBestScore(const std::string& difficultyName, std::int64_t 
 void Results::SetBestTime(const std::string& caption, std::int64_t timeMs)
 {
     Write(m_TimeLabel.get(), caption);
-    Write(m_Time.get(), timeMs <= 0 ? std::string("-:--") : GameTime::FromValue(timeMs).FormatPretty());
+    // No time yet: zero or below, or the stores' "none" (the largest value).
+    const bool none = timeMs <= 0 || timeMs == std::numeric_limits<std::int64_t>::max();
+    Write(m_Time.get(), none ? std::string("-:--") : GameTime::FromValue(timeMs).FormatPretty());
 }
 
 void Results::SetLabelChallengeTime(std::int64_t timeMs)

@@ -4,6 +4,7 @@
 #include "ChallengesTestKit.h"
 
 #include "challenges/Results.h"
+#include "data/User.h"
 #include "foundation/GameTime.h"
 #include "platform/services/Localisation.h"
 #include "shell/navigation/ResultsArgs.h"
@@ -103,6 +104,8 @@ TEST_F(ResultsPanel, TimesLevelsAndNames)
     results->SetLabelBestTime("Mild", 754000);
     EXPECT_EQ(TextAt(root, "TimeBox/Value"), GameTime::FormatPretty(754000));
     EXPECT_EQ(TextAt(root, "TimeBox/Caption"), "BEST MILD TIME");
+    results->SetLabelBestTime("Mild", User::kNoTime);
+    EXPECT_EQ(TextAt(root, "TimeBox/Value"), "-:--") << "a difficulty never finished has no best time";
     results->SetPlayerLevel(-1);
     EXPECT_EQ(TextAt(root, "Level"), "");
     results->SetPlayerLevel(12);
