@@ -35,7 +35,11 @@ constexpr const char* kInvalidInputSprite = "UI/Friends/InputFieldInvalid";
 GameObject* ListWithEmptyMessage(Node& view, const char* emptyTerm)
 {
     auto [scroll, list] = Kit::VerticalScrollList(view, Theme::Space::M, "List");
-    list.Get<VerticalLayoutGroup>()->SetChildControlHeight(false);
+    auto* column = list.Get<VerticalLayoutGroup>();
+    column->SetChildControlWidth(true);
+    column->SetChildControlHeight(true);
+    column->SetChildForceExpandWidth(true);
+    column->SetChildForceExpandHeight(false);
     Node viewport = view.Find("Viewport");
     viewport.Child("EmptyMessage")
         .Place(Kit::Place::Top, {860, 300}, {0, -60})
@@ -53,6 +57,7 @@ void BuildFriendEntry(GameObject& root)
     auto* element = row.GetOrAdd<LayoutElement>();
     element->SetPreferredHeight(kRowHeight);
     element->SetMinHeight(kRowHeight);
+    element->SetPreferredWidth(1000);
     FriendEntry::Parts parts;
     Node avatar = row.Child("Avatar");
     avatar.Place(Kit::Place::Left, {150, 150}, {Theme::Space::M, 0})
@@ -61,23 +66,20 @@ void BuildFriendEntry(GameObject& root)
     avatar.Child("Frame").Fill(-8).Sprite("UI/Shell/AvatarFrame").PreserveAspect();
     parts.avatar = avatar.image();
     parts.name = row.Child("Name")
-                     .Place(Kit::Place::Left, {440, 90}, {200, 30})
+                     .Place(Kit::Place::Left, {440, 90}, {200, 32})
                      .Literal("", Theme::Type::Heading, TextAnchor::MiddleLeft)
                      .BestFit()
                      .label();
-    Node level = row.Child("LevelCaption");
-    level.Place(Kit::Place::Left, {300, 60}, {200, -45})
+    row.Child("LevelBadge").Place(Kit::Place::Left, {56, 56}, {200, -42}).Icon("Star");
+    row.Child("LevelCaption")
+        .Place(Kit::Place::Left, {130, 60}, {266, -42})
         .Term("Friends/Text/Level", Theme::Type::Caption, TextAnchor::MiddleLeft)
         .BestFit();
-    Node star = row.Child("LevelBadge");
-    star.Place(Kit::Place::Left, {80, 80}, {510, -40}).Icon("Star");
-    parts.level = star.Child("Level")
-                      .Fill()
-                      .Literal("1", Theme::Type::Caption, TextAnchor::MiddleCenter)
+    parts.level = row.Child("Level")
+                      .Place(Kit::Place::Left, {120, 60}, {404, -42})
+                      .Literal("1", Theme::Type::Body, TextAnchor::MiddleLeft)
                       .BestFit()
                       .label();
-    if (parts.level)
-        parts.level->SetColor(Theme::Palette::Text);
     Node invite = row.Child("Invite");
     invite.Place(Kit::Place::Right, {300, 130}, {-Theme::Space::M, 0})
         .ColourButton(Theme::ButtonColour::Red, "Friends/Button/Play");
@@ -95,9 +97,9 @@ void BuildFriendsTab(GameObject& root)
     element->SetPreferredHeight(kTabHeight);
     element->SetFlexibleWidth(1);
     Node plain = tab.Child("Default");
-    plain.Fill().Sprite("UI/Shell/TabPlain");
+    plain.Fill().Sprite("UI/Settings/OptionOff");
     Node selected = tab.Child("Selected");
-    selected.Fill().Sprite("UI/Shell/TabSelected");
+    selected.Fill().Sprite("UI/Settings/OptionOn");
     for (Node* n : {&plain, &selected})
         if (Image* image = n->image())
         {
@@ -242,8 +244,8 @@ void BuildFriendsScreen(GameObject& root)
 
 void FillSampleRows(FriendsScreen& s, bool social)
 {
-    s.AddSampleRow(social, "Ada", "3", social ? "1" : "12");
-    s.AddSampleRow(social, "Bertrand", "7", social ? "1" : "4");
+    s.AddSampleRow(social, "Ada", "Fox", social ? "1" : "12");
+    s.AddSampleRow(social, "Bertrand", "Owl", social ? "1" : "4");
     s.AddSampleRow(social, "Chiara", "", social ? "1" : "27");
 }
 
@@ -258,6 +260,9 @@ void Sample(GameObject& g, bool loggedIn, bool rows, bool invalid)
         FillSampleRows(*s, loggedIn);
     if (invalid)
         s->SetInvalidInput(true);
+    // Logged out, the social tab shows the login.
+    if (!loggedIn && !rows && !invalid && s->tabs())
+        s->tabs()->SelectTab(TabbedContainer::FRIENDS_LABEL);
 }
 
 } // namespace
@@ -272,7 +277,7 @@ void FriendsScreen::Register(Engine& engine)
                              [](GameObject& g)
                              {
                                  if (auto* row = g.GetComponent<FriendEntry>())
-                                     row->SetFriendEntry("Bertrand", "7", "sample", "12");
+                                     row->SetFriendEntry("Bertrand", "Owl", "sample", "12");
                              }}}},
                           BuildFriendEntry);
     Kit::RegisterTemplate(engine,
