@@ -72,11 +72,11 @@ void BuildFriendEntry(GameObject& root)
                      .label();
     row.Child("LevelBadge").Place(Kit::Place::Left, {56, 56}, {200, -42}).Icon("Star");
     row.Child("LevelCaption")
-        .Place(Kit::Place::Left, {130, 60}, {266, -42})
+        .Place(Kit::Place::Left, {180, 60}, {266, -42})
         .Term("Friends/Text/Level", Theme::Type::Caption, TextAnchor::MiddleLeft)
         .BestFit();
     parts.level = row.Child("Level")
-                      .Place(Kit::Place::Left, {120, 60}, {404, -42})
+                      .Place(Kit::Place::Left, {120, 60}, {452, -42})
                       .Literal("1", Theme::Type::Body, TextAnchor::MiddleLeft)
                       .BestFit()
                       .label();
