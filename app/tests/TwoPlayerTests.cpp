@@ -5,9 +5,11 @@
 // end it stops the server and reads the result from its file.
 //
 //   1. B starts, logs in and is registered; quits.
-//   2. A starts, opens Play a Friend, finds B by user name, challenges the
-//      row and creates the friend match; quits.
-//   Checked on the server: a private head-to-head match of A and B.
+//   2. A starts, Match Me finds B (the match-found panel names B, Play is
+//      offered); quits.
+//   3. A again: Play a Friend, finds B by user name, challenges the row and
+//      creates the friend match; quits.
+//   Checked on the server: two head-to-head matches of A and B.
 
 #include "platform/backend/Client.h"
 #include "platform/backend/ServerCore.h"
@@ -161,7 +163,15 @@ TEST_F(TwoPlayers, AFriendFoundByUserNameIsChallengedThroughTheScreens)
     const std::string bId = Platform::JsonGetString(b, "ChilliConnectID");
     ASSERT_FALSE(bName.empty()) << Platform::ToJsonText(b);
 
+    const std::string bDisplay = Platform::JsonGetString(b, "DisplayName");
+    const std::string bShort = bDisplay.substr(0, bDisplay.find(' '));
+
+    Play("a", "player-a-0001", "a-match-me.script", {{"OPPONENT_SHORT_NAME", bShort}});
     Play("a", "player-a-0001", "a-friend-match.script", {{"OPPONENT_NAME", bName}});
+
+    const std::string aId =
+        Platform::JsonGetString(AsDevice("player-a-0001", "GetPlayerDetails"), "ChilliConnectID");
+    ASSERT_FALSE(aId.empty());
 
     m_Server->Kill(SIGTERM);
     EXPECT_EQ(m_Server->Wait(10), 0) << m_Server->Stderr();
@@ -169,16 +179,18 @@ TEST_F(TwoPlayers, AFriendFoundByUserNameIsChallengedThroughTheScreens)
     options.database = m_Root / "backend.sqlite3";
     Platform::Backend::ServerCore core(options);
     ASSERT_EQ(core.Open(), Platform::Backend::ServerCore::OpenResult::Ok) << core.openMessage();
-    int privateMatches = 0;
+    int shared = 0;
     core.Transact(false,
                   [&](Platform::Backend::Sql::Database& db, std::int64_t)
                   {
-                      auto st =
-                          db.Prepare("SELECT COUNT(*) FROM matches m JOIN match_players p ON p.match_id = "
-                                     "m.id WHERE m.type = 'H2HCHALLENGE' AND p.player_id = ?1");
-                      st.Bind(1, bId);
+                      auto st = db.Prepare(
+                          "SELECT COUNT(*) FROM matches m JOIN match_players a ON a.match_id = m.id "
+                          "JOIN match_players b ON b.match_id = m.id WHERE m.type = 'H2HCHALLENGE' "
+                          "AND a.player_id = ?1 AND b.player_id = ?2");
+                      st.Bind(1, aId);
+                      st.Bind(2, bId);
                       if (st.Step())
-                          privateMatches = static_cast<int>(st.Int(0));
+                          shared = static_cast<int>(st.Int(0));
                   });
-    EXPECT_EQ(privateMatches, 1) << "the friend match names B";
+    EXPECT_EQ(shared, 2) << "the Match Me match and the friend match, both of A and B";
 }
