@@ -9,6 +9,7 @@
 //      offered); quits.
 //   3. A again: Play a Friend, finds B by user name, challenges the row and
 //      creates the friend match; quits.
+//   4. B again: the hub lists A's challenges; the first opens with Play.
 //   Checked on the server: two head-to-head matches of A and B.
 
 #include "platform/backend/Client.h"
@@ -169,9 +170,12 @@ TEST_F(TwoPlayers, AFriendFoundByUserNameIsChallengedThroughTheScreens)
     Play("a", "player-a-0001", "a-match-me.script", {{"OPPONENT_SHORT_NAME", bShort}});
     Play("a", "player-a-0001", "a-friend-match.script", {{"OPPONENT_NAME", bName}});
 
-    const std::string aId =
-        Platform::JsonGetString(AsDevice("player-a-0001", "GetPlayerDetails"), "ChilliConnectID");
+    const Json a = AsDevice("player-a-0001", "GetPlayerDetails");
+    const std::string aId = Platform::JsonGetString(a, "ChilliConnectID");
     ASSERT_FALSE(aId.empty());
+    const std::string aDisplay = Platform::JsonGetString(a, "DisplayName");
+    Play("b", "player-b-0001", "b-challenges.script",
+         {{"OPPONENT_SHORT_NAME", aDisplay.substr(0, aDisplay.find(' '))}});
 
     m_Server->Kill(SIGTERM);
     EXPECT_EQ(m_Server->Wait(10), 0) << m_Server->Stderr();
