@@ -42,6 +42,20 @@ std::string ReadText(const fs::path& file)
     return text.str();
 }
 
+// A display name as the backend stores it ("__" for a blank), decoded.
+std::string Decoded(std::string display)
+{
+    for (std::size_t at; (at = display.find("__")) != std::string::npos;)
+        display.replace(at, 2, " ");
+    return display;
+}
+// Its first word: what the screens show as the short name.
+std::string ShortName(const std::string& display)
+{
+    const std::string decoded = Decoded(display);
+    return decoded.substr(0, decoded.find(' '));
+}
+
 class TwoPlayers : public Platform::Testing::FoundationTest
 {
   protected:
@@ -165,17 +179,19 @@ TEST_F(TwoPlayers, AFriendFoundByUserNameIsChallengedThroughTheScreens)
     ASSERT_FALSE(bName.empty()) << Platform::ToJsonText(b);
 
     const std::string bDisplay = Platform::JsonGetString(b, "DisplayName");
-    const std::string bShort = bDisplay.substr(0, bDisplay.find(' '));
+    const std::string bShort = ShortName(bDisplay);
 
     Play("a", "player-a-0001", "a-match-me.script", {{"OPPONENT_SHORT_NAME", bShort}});
-    Play("a", "player-a-0001", "a-friend-match.script", {{"OPPONENT_NAME", bName}});
+    Play("a", "player-a-0001", "a-friend-match.script",
+         {{"OPPONENT_NAME", bName},
+          {"OPPONENT_SOCIAL_NAME", bShort},
+          {"OPPONENT_DISPLAY_NAME", Decoded(bDisplay)}});
 
     const Json a = AsDevice("player-a-0001", "GetPlayerDetails");
     const std::string aId = Platform::JsonGetString(a, "ChilliConnectID");
     ASSERT_FALSE(aId.empty());
     const std::string aDisplay = Platform::JsonGetString(a, "DisplayName");
-    Play("b", "player-b-0001", "b-challenges.script",
-         {{"OPPONENT_SHORT_NAME", aDisplay.substr(0, aDisplay.find(' '))}});
+    Play("b", "player-b-0001", "b-challenges.script", {{"OPPONENT_SHORT_NAME", ShortName(aDisplay)}});
 
     m_Server->Kill(SIGTERM);
     EXPECT_EQ(m_Server->Wait(10), 0) << m_Server->Stderr();
