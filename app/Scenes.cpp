@@ -29,6 +29,7 @@
 #include "game/school/SchoolTemplates.h"
 #include "online/SocialNetworkController.h"
 #include "online/ui/FacebookLinkPopup.h"
+#include "online/ui/FriendsScreen.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/UI.h"
 #include "shell/AppController.h"
@@ -138,6 +139,8 @@ MainSceneExtensions GameExtensions()
                     ScreenMount().Above(kMainSceneBarHeight).Hidden());
         MountScreen(canvas, menus, GameScreenID::MATCH_SCREEN, MatchScreen::kTemplate,
                     ScreenMount().Named("ResultsScreen").Hidden());
+        MountScreen(canvas, menus, GameScreenID::FRIENDS_SCREEN, FriendsScreen::kTemplate,
+                    ScreenMount().Above(kMainSceneBarHeight).Hidden());
         MountScreen<LandoraBoardScreen>(canvas, menus, GameScreenID::BOARD, LandoraBoardScreen::kTemplate,
                                         ScreenMount().Hidden());
         SchoolTemplates::BuildSchool(&canvas, nullptr);
@@ -240,6 +243,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     MatchScreen::Register(engine);
     BoardTemplates::Register(engine);
     FacebookLinkPopup::Register(engine);
+    FriendsScreen::Register(engine);
     RegisterBootTemplates(engine);
     Diagnostics::RegisterDebugTemplates(engine);
     // The debug tools, only with "debug.tools" on.

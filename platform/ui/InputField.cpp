@@ -299,6 +299,7 @@ void InputField::OnSelect(BaseEventData& d)
 {
     Selectable::OnSelect(d);
     ActivateInputField();
+    m_OnSelect.Invoke();
 }
 
 void InputField::OnDeselect(BaseEventData& d)

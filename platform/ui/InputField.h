@@ -76,6 +76,8 @@ class InputField : public Selectable,
     UIEvent<const std::string&>& onValueChanged() { return m_OnValueChanged; }
     UIEvent<const std::string&>& onEndEdit() { return m_OnEndEdit; }
     UIEvent<const std::string&>& onSubmit() { return m_OnSubmit; }
+    // Raised each time the field is selected (after it takes input).
+    UIEvent<>& onSelect() { return m_OnSelect; }
 
     bool isFocused() const { return m_Focused; }
     // Takes keyboard input (selecting the field when it is not selected).
@@ -119,6 +121,7 @@ class InputField : public Selectable,
     UIEvent<const std::string&> m_OnValueChanged;
     UIEvent<const std::string&> m_OnEndEdit;
     UIEvent<const std::string&> m_OnSubmit;
+    UIEvent<> m_OnSelect;
 };
 
 // The touch keyboard, for screens that open it directly. Typing goes to the
