@@ -1,0 +1,236 @@
+#include "challenges/DailyTemplates.h"
+
+#include "challenges/DailyChallenges.h"
+#include "foundation/Global.h"
+#include "foundation/SudokuUtils.h"
+#include "platform/services/Format.h"
+#include "platform/ui/Image.h"
+#include "shell/kit/Art.h"
+#include "shell/kit/Kit.h"
+#include "shell/kit/Templates.h"
+#include "shell/kit/Theme.h"
+
+#include <string>
+
+namespace Sudoku::DailyTemplates
+{
+
+using namespace Platform;
+using Kit::Node;
+
+namespace
+{
+constexpr Vec2 kCardSize = {960, 280};
+constexpr int kSampleCards = 4;
+
+std::string Path(std::string_view name)
+{
+    return "UI/Challenges/" + std::string(name);
+}
+
+// A hint icon with its allowed and not-allowed marks.
+std::pair<GameObject*, GameObject*> HintIcon(Node& hints, const std::string& name, const std::string& icon,
+                                             float x)
+{
+    Node hint = hints.Child(name);
+    hint.Place(Kit::Place::Left, {96, 96}, {x, 0});
+    hint.Child("Icon").Fill(6).Sprite(Art::IconPath(icon)).PreserveAspect();
+    Node on = hint.Child("On");
+    on.Place(Kit::Place::BottomRight, {46, 46}, {-6, -6}).Sprite(Path("HintOn")).PreserveAspect();
+    Node off = hint.Child("Off");
+    off.Place(Kit::Place::BottomRight, {46, 46}, {-6, -6})
+        .Sprite(Path("HintOff"))
+        .PreserveAspect()
+        .Active(false);
+    return {on.object(), off.object()};
+}
+
+void BuildCard(GameObject& root)
+{
+    Node card = Node::Of(root);
+    card.Size(kCardSize);
+    auto* c = root.AddComponent<DailyChallenge>();
+    c->m_CanvasGroup = root.AddComponent<CanvasGroup>();
+    Node open = card.Child("ResumeBg");
+    open.Fill().Sprite(Path("DailyCardOpen"));
+    open.image()->SetType(Image::Type::Sliced);
+    Node done = card.Child("DoneBg");
+    done.Fill().Sprite(Path("DailyCardDone")).Active(false);
+    done.image()->SetType(Image::Type::Sliced);
+    // The whole card plays.
+    card.OnTap({});
+    c->m_PlayBtn = card.Get<Button>();
+
+    c->m_TitleLabel = card.Child("Title")
+                          .Place(Kit::Place::TopLeft, {560, 84}, {80, -26})
+                          .Literal("", Theme::Type::Heading, TextAnchor::MiddleLeft)
+                          .BestFit()
+                          .label();
+    c->m_DifficultyLabel = card.Child("Difficulty")
+                               .Place(Kit::Place::TopLeft, {560, 60}, {80, -110})
+                               .Literal("", Theme::Type::Body, TextAnchor::MiddleLeft)
+                               .BestFit()
+                               .label();
+
+    Node hints = card.Child("Hints");
+    hints.Place(Kit::Place::BottomLeft, {240, 96}, {76, 18});
+    auto [notesOn, notesOff] = HintIcon(hints, "AutoNotes", "Notes", 0);
+    auto [chanceOn, chanceOff] = HintIcon(hints, "SecondChance", "Redo", 116);
+    c->m_AutoNotesOn = notesOn;
+    c->m_AutoNotesOff = notesOff;
+    c->m_SecondChanceOn = chanceOn;
+    c->m_SecondChanceOff = chanceOff;
+    c->m_AutonotesParent = hints.object();
+
+    Node rewards = card.Child("Rewards");
+    rewards.Place(Kit::Place::Right, {250, 96}, {-36, -40}).Sprite(Path("RewardBlock"));
+    rewards.image()->SetType(Image::Type::Sliced);
+    rewards.Child("Star")
+        .Place(Kit::Place::Left, {72, 72}, {14, 0})
+        .Sprite(Path("ExperienceStar"))
+        .PreserveAspect();
+    c->m_RewardLabel = rewards.Child("Value")
+                           .Place(Kit::Place::Right, {150, 76}, {-16, 0})
+                           .Literal("", Theme::Type::Heading)
+                           .BestFit()
+                           .label();
+    c->m_RewardsParent = rewards.object();
+
+    Node completed = card.Child("Completed");
+    completed.Place(Kit::Place::Right, {300, 90}, {-36, -40})
+        .Term("Daily Challenge Popup/Text/Completed", Theme::Type::Heading)
+        .BestFit()
+        .Active(false);
+    completed.label()->SetColor(Theme::Palette::Positive);
+    c->m_CompletedLabel = completed.label();
+
+    Node badge = card.Child("Multiplier");
+    badge.Place(Kit::Place::TopRight, {120, 120}, {-40, -14})
+        .Sprite(Path("MultiplierBadge"))
+        .PreserveAspect();
+    Node badgeLabel = badge.Child("Label");
+    badgeLabel.Place(Kit::Place::Centre, {80, 60}).Literal("", Theme::Type::Heading).BestFit();
+    badgeLabel.label()->SetColor(Theme::Palette::TextOnDark);
+    badge.Active(false);
+    c->m_MultiplierLabel = badgeLabel.label();
+    c->m_MultiplierParent = badge.object();
+
+    Node resume = card.Child("Resume");
+    resume.Place(Kit::Place::Right, {280, 110}, {-30, -40})
+        .ColourButton(Theme::ButtonColour::Yellow, "Daily Challenge Popup/Button/Resume")
+        .Active(false);
+    if (Node label = resume.Find("Label"); label.valid())
+        label.BestFit();
+    c->m_ResumeBtn = resume.object();
+    c->m_DoneBg = done.object();
+    c->m_ResumeBg = open.object();
+}
+
+// Sample fills: the setters a card's refresh uses, with made-up values.
+void FillCard(GameObject& root, int i)
+{
+    auto* c = root.GetComponent<DailyChallenge>();
+    if (!c)
+        return;
+    static const char* const kNames[] = {"Morning Market", "Harbour Lights", "Old Town Square",
+                                         "Castle Hill"};
+    c->SetTitle(kNames[i % kSampleCards]);
+    c->SetRewardText(std::to_string(100 + 50 * i));
+    c->SetDifficulty(Global::GetDifficultyName(i + 1, true));
+    c->SetAutonoteState(i % 2 == 0);
+    c->SetSecondChanceState(i < 2);
+    if (c->m_MultiplierParent)
+        c->m_MultiplierParent->SetActive(i == 1);
+    if (c->m_MultiplierLabel)
+        c->m_MultiplierLabel->SetText("x3");
+    c->SetState(i == 2   ? DailyChallenge::ChallengeState::IN_PROGRESS
+                : i == 3 ? DailyChallenge::ChallengeState::FINISHED
+                         : DailyChallenge::ChallengeState::UNOPENED);
+}
+
+void BuildPopup(GameObject& root)
+{
+    Node popup = Node::Of(root);
+    popup.Fill();
+    popup.Child("Blocker").Fill().Block(Theme::Palette::Scrim);
+    Node panel = popup.Child("Panel");
+    panel.Place(Kit::Place::Centre, {1020, 1600}).PopupFrame();
+    auto* p = root.AddComponent<DailyChallengePopup>();
+    p->SetPopupType(BasePopup::PopupType::DAILY_CHALLENGE);
+    panel.Child("Title")
+        .Place(Kit::Place::Top, {720, 110}, {0, -40})
+        .Term("Daily Challenge Popup/Text/Title", Theme::Type::Title)
+        .BestFit();
+    p->m_TimeLabel = panel.Child("TimeLabel")
+                         .Place(Kit::Place::Top, {880, 70}, {0, -150})
+                         .Literal("", Theme::Type::Body)
+                         .BestFit()
+                         .label();
+    Node help = panel.Child("Help");
+    help.Place(Kit::Place::TopLeft, {120, 120}, {30, -30}).Sprite(Art::IconPath("Help")).PreserveAspect();
+    help.OnTap(Kit::Call(p, &DailyChallengePopup::ShowChallengeInfo));
+    p->m_HelpIcon = help.object();
+    Node close = panel.Child("Close");
+    close.Place(Kit::Place::TopRight, {120, 120}, {-30, -30}).Sprite(Art::IconPath("Close")).PreserveAspect();
+    close.OnTap({});
+    p->SetDismissButton(close.Get<Button>());
+    Node cards = panel.Child("Challenges");
+    cards.Place(Kit::Place::Top, {kCardSize.x, 4 * kCardSize.y + 3 * 40}, {0, -250}).Column(40, 0);
+    p->m_ChallengeParent = cards.object();
+}
+
+void FillPopup(GameObject& root)
+{
+    auto* p = root.GetComponent<DailyChallengePopup>();
+    if (!p || !p->m_ChallengeParent)
+        return;
+    for (int i = 0; i < kSampleCards; ++i)
+        if (GameObject* card = Engine::Current().Instantiate(std::string(kCard), p->m_ChallengeParent.get()))
+            FillCard(*card, i);
+    if (p->m_TimeLabel)
+        p->m_TimeLabel->SetText(
+            Strings::Format(SudokuUtils::GetLocalization(DailyChallengePopup::kTimeTerm), "7", "42"));
+}
+
+void BuildRewardsPopup(GameObject& root)
+{
+    Node popup = Node::Of(root);
+    popup.Fill();
+    popup.Child("Blocker").Fill().Block(Theme::Palette::Scrim);
+    Node panel = popup.Child("Panel");
+    panel.Place(Kit::Place::Centre, {900, 760}).PopupFrame();
+    panel.Child("Coin")
+        .Place(Kit::Place::Top, {220, 220}, {0, -50})
+        .Sprite(Art::IconPath("Coin"))
+        .PreserveAspect();
+    Node reward = panel.Child("Reward");
+    reward.Place(Kit::Place::Top, {780, 160}, {0, -300}).Literal("", Theme::Type::Heading).Wrap();
+    Node confirm = panel.Child("Confirm");
+    confirm.Place(Kit::Place::Bottom, Theme::Size::Button, {0, 60})
+        .ColourButton(Theme::ButtonColour::Red, "Challenges/Button/OK");
+    if (Node label = confirm.Find("Label"); label.valid())
+        label.BestFit();
+    auto* p = root.AddComponent<DailyMatchRewardsPopup>();
+    p->SetPopupType(BasePopup::PopupType::DAILY_MATCH_REWARDS);
+    p->SetDismissButton(confirm.Get<Button>());
+    p->m_RewardLabel = reward.label();
+    p->ShowReward();
+}
+} // namespace
+
+void Register(Engine& engine)
+{
+    using Kit::RegisterTemplate;
+    using Kit::TemplateKind;
+    std::vector<Kit::TemplateSample> cardSamples;
+    static const char* const kSampleNames[] = {"new", "multiplied", "resume", "done"};
+    for (int i = 0; i < kSampleCards; ++i)
+        cardSamples.push_back({kSampleNames[i], [i](GameObject& g) { FillCard(g, i); }});
+    RegisterTemplate(engine, {std::string(kCard), TemplateKind::Widget, kCardSize, cardSamples}, BuildCard);
+    RegisterTemplate(engine,
+                     {std::string(kPopup), TemplateKind::Popup, {1080, 1920}, {{"four cards", FillPopup}}},
+                     BuildPopup);
+    RegisterTemplate(engine, {std::string(kRewardsPopup), TemplateKind::Popup}, BuildRewardsPopup);
+}
+
+} // namespace Sudoku::DailyTemplates

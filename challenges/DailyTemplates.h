@@ -1,0 +1,28 @@
+#pragma once
+// The templates of the daily challenges, built with the kit:
+//
+//   "DailyChallenge"          a card (DailyChallenge): "ResumeBg", "DoneBg",
+//                             "Title", "Difficulty", "Rewards/Value",
+//                             "Hints/AutoNotes/On|Off", "Hints/SecondChance/On|Off",
+//                             "Completed", "Multiplier/Label", "Resume"; the
+//                             whole card is its Play button
+//   "DailyChallengePopup"     the daily popup (DailyChallengePopup):
+//                             "Panel/Title", "Panel/TimeLabel",
+//                             "Panel/Challenges" (the cards), "Panel/Help",
+//                             "Panel/Close" (its dismiss button)
+//   "DailyMatchRewardsPopup"  the reward notice: "Panel/Reward", "Panel/Confirm"
+
+#include "platform/core/Engine.h"
+
+#include <string_view>
+
+namespace Sudoku::DailyTemplates
+{
+
+inline constexpr std::string_view kCard = "DailyChallenge";
+inline constexpr std::string_view kPopup = "DailyChallengePopup";
+inline constexpr std::string_view kRewardsPopup = "DailyMatchRewardsPopup";
+
+void Register(Platform::Engine& engine);
+
+} // namespace Sudoku::DailyTemplates
