@@ -164,7 +164,7 @@ MainSceneExtensions GameExtensions()
               std::string_view(HelpStrategyNamePopup::kTemplate),
               std::string_view(ValidateConfirmPopup::kTemplate),
               std::string_view(FacebookLinkPopup::kTemplate), DailyTemplates::kPopup,
-              DailyTemplates::kRewardsPopup})
+              DailyTemplates::kRewardsPopup, DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup})
             if (GameObject* p = engine.Instantiate(std::string(name), &popups))
             {
                 p->SetName(std::string(name));

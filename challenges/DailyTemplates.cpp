@@ -1,6 +1,9 @@
 #include "challenges/DailyTemplates.h"
 
 #include "challenges/DailyChallenges.h"
+#include "challenges/DailyResultPopups.h"
+#include "data/Challenge.h"
+#include "data/Game.h"
 #include "foundation/Global.h"
 #include "foundation/SudokuUtils.h"
 #include "platform/services/Format.h"
@@ -9,6 +12,8 @@
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
 #include "shell/kit/Theme.h"
+#include "shell/widgets/Effects.h"
+#include "sudoku/Data/Puzzle.h"
 
 #include <string>
 
@@ -216,6 +221,206 @@ void BuildRewardsPopup(GameObject& root)
     p->m_RewardLabel = reward.label();
     p->ShowReward();
 }
+void BuildResultsPopup(GameObject& root)
+{
+    Node popup = Node::Of(root);
+    popup.Fill();
+    popup.Child("Blocker").Fill().Block(Theme::Palette::Scrim);
+    Node panel = popup.Child("Panel");
+    panel.Place(Kit::Place::Centre, {920, 1100}).PopupFrame();
+    panel.Child("Mascot")
+        .Place(Kit::Place::Top, {280, 280}, {0, -40})
+        .Sprite(Art::MascotPath("Happy"))
+        .PreserveAspect();
+    panel.Child("Title")
+        .Place(Kit::Place::Top, {800, 110}, {0, -340})
+        .Term("Challenge Results Popup/Text/Title", Theme::Type::Title)
+        .BestFit();
+    Node percent = panel.Child("Percentage");
+    percent.Place(Kit::Place::Top, {600, 170}, {0, -460}).Literal("", Theme::Type::Title).BestFit();
+    percent.label()->SetFontSize(140);
+    percent.label()->SetColor(Theme::Palette::Accent);
+    panel.Child("Caption")
+        .Place(Kit::Place::Top, {800, 180}, {0, -640})
+        .Term("Challenge Results Popup/Text/Estimate", Theme::Type::Body)
+        .Wrap();
+    Node confirm = panel.Child("Confirm");
+    confirm.Place(Kit::Place::Bottom, Theme::Size::Button, {0, 60})
+        .ColourButton(Theme::ButtonColour::Red, "Challenge Results Popup/Button/Continue");
+    if (Node label = confirm.Find("Label"); label.valid())
+        label.BestFit();
+    auto* p = root.AddComponent<ChallengeResultsPopup>();
+    p->SetPopupType(BasePopup::PopupType::CHALLENGE_RESULTS);
+    p->m_ConfirmButton = confirm.Get<Button>();
+    p->m_ChallengePercentage = percent.label();
+    p->HookConfirm();
+}
+
+void FillResultsPopup(GameObject& root)
+{
+    if (auto* p = root.GetComponent<ChallengeResultsPopup>())
+        if (p->m_ChallengePercentage)
+            p->m_ChallengePercentage->SetText("37%");
+}
+
+// A hint row of the completed popup: icon, name, allowed and not-allowed marks.
+std::pair<GameObject*, GameObject*> HintRow(Node& hints, const std::string& name, const std::string& icon,
+                                            const std::string& term, float y)
+{
+    Node row = hints.Child(name);
+    row.Place(Kit::Place::Top, {620, 80}, {0, y});
+    row.Child("Icon").Place(Kit::Place::Left, {72, 72}).Sprite(Art::IconPath(icon)).PreserveAspect();
+    row.Child("Name")
+        .Place(Kit::Place::Left, {440, 72}, {90, 0})
+        .Term(term, Theme::Type::Body, TextAnchor::MiddleLeft)
+        .BestFit();
+    Node on = row.Child("On");
+    on.Place(Kit::Place::Right, {64, 64}).Sprite(Path("HintOn")).PreserveAspect();
+    Node off = row.Child("Off");
+    off.Place(Kit::Place::Right, {64, 64}).Sprite(Path("HintOff")).PreserveAspect().Active(false);
+    return {on.object(), off.object()};
+}
+
+void BuildCompletedPopup(GameObject& root)
+{
+    Node popup = Node::Of(root);
+    popup.Fill();
+    Node blocker = popup.Child("Blocker");
+    blocker.Fill().Block(Theme::Palette::Scrim);
+    // The rays turn behind the panel (the panel must stay the popup's second child).
+    Node rays = blocker.Child("Rays");
+    rays.Place(Kit::Place::Centre, {1500, 1500}, {0, 260});
+    Node raysImage = rays.Child("Image");
+    raysImage.Fill().Sprite(std::string(Art::Rays)).PreserveAspect();
+    Node panel = popup.Child("Panel");
+    panel.Place(Kit::Place::Centre, {980, 1460}).PopupFrame();
+    auto* p = root.AddComponent<ChallengeCompletedPopup>();
+    p->SetPopupType(BasePopup::PopupType::CHALLENGE_COMPLETED);
+    p->m_RaysParent = rays.object()->AddComponent<CanvasGroup>();
+    p->m_Rays = raysImage.object();
+
+    Node info = panel.Child("Info");
+    info.Place(Kit::Place::Top, {900, 520}, {0, -40});
+    p->m_ChallengeName = info.Child("Name")
+                             .Place(Kit::Place::Top, {860, 110})
+                             .Literal("", Theme::Type::Title)
+                             .BestFit()
+                             .label();
+    p->m_ChallengeDifficulty = info.Child("Difficulty")
+                                   .Place(Kit::Place::Top, {860, 70}, {0, -115})
+                                   .Literal("", Theme::Type::Heading)
+                                   .BestFit()
+                                   .label();
+    Node hints = info.Child("Hints");
+    hints.Place(Kit::Place::Top, {620, 190}, {0, -210});
+    auto [notesOn, notesOff] = HintRow(hints, "AutoNotes", "Notes", "Challenges/Text/AutoNotes", 0);
+    auto [chanceOn, chanceOff] = HintRow(hints, "SecondChance", "Redo", "Challenges/Text/SecondChance", -100);
+    p->m_AutonotesOn = notesOn;
+    p->m_AutonotesOff = notesOff;
+    p->m_SecondChanceOn = chanceOn;
+    p->m_SecondChanceOff = chanceOff;
+    p->m_ChallengeInfoContainer = info.object();
+
+    Node completed = panel.Child("Completed");
+    completed.Place(Kit::Place::Top, {860, 120}, {0, -480});
+    Node completedLabel = completed.Child("Label");
+    completedLabel.Fill().Term("Challenge Completed Popup/Text/Completed", Theme::Type::Title).BestFit();
+    completedLabel.label()->SetColor(Theme::Palette::Positive);
+    p->m_CompletedLabelContainer = completed.object();
+
+    Node exp = panel.Child("Exp");
+    exp.Place(Kit::Place::Top, {900, 420}, {0, -640});
+    Node reward = exp.Child("Reward");
+    reward.Place(Kit::Place::Top, {300, 110}, {0, 0}).Sprite(Path("RewardBlock"));
+    reward.image()->SetType(Image::Type::Sliced);
+    reward.Child("Star")
+        .Place(Kit::Place::Left, {80, 80}, {14, 0})
+        .Sprite(Path("ExperienceStar"))
+        .PreserveAspect();
+    p->m_ChallengeReward = reward.Child("Value")
+                               .Place(Kit::Place::Right, {190, 90}, {-16, 0})
+                               .Literal("", Theme::Type::Title)
+                               .BestFit()
+                               .label();
+    Node house = exp.Child("House");
+    house.Place(Kit::Place::Left, {130, 130}, {10, -40}).Sprite(Art::IconPath("House")).PreserveAspect();
+    p->m_ExpHouse = house.object();
+    Node level = house.Child("Level");
+    level.Place(Kit::Place::Bottom, {120, 60}, {0, 4}).Literal("", Theme::Type::Heading).BestFit();
+    p->m_PlayerLevel = level.label();
+    Node bar = exp.Child("Bar");
+    bar.Place(Kit::Place::Left, {700, 64}, {160, -40}).Sprite(Path("ExpBarBack"));
+    bar.image()->SetType(Image::Type::Sliced);
+    Node fillArea = bar.Child("Area");
+    fillArea.Fill(8);
+    Node fill = fillArea.Child("Fill");
+    fill.Fill().Pivot({0, 0.5f}).Sprite(Path("ExpBarFill"));
+    fill.image()->SetType(Image::Type::Sliced);
+    p->m_ExpBar = static_cast<RectTransform*>(fill.rect());
+    p->m_PlayerExp = exp.Child("Experience")
+                         .Place(Kit::Place::Left, {700, 64}, {160, -120})
+                         .Literal("", Theme::Type::Body)
+                         .BestFit()
+                         .label();
+    p->m_ExpInfoContainer = exp.object();
+
+    Node badge = panel.Child("Multiplier");
+    badge.Place(Kit::Place::Top, {160, 160}, {260, -620});
+    p->m_MultiplierParent = badge.object()->AddComponent<CanvasGroup>();
+    Node banner = badge.Child("Banner");
+    banner.Fill().Sprite(Path("MultiplierBadge")).PreserveAspect();
+    Node bannerMax = badge.Child("BannerMax");
+    bannerMax.Fill().Sprite(Path("MultiplierBadgeMax")).PreserveAspect().Active(false);
+    Node badgeLabel = badge.Child("Label");
+    badgeLabel.Place(Kit::Place::Centre, {100, 70}).Literal("", Theme::Type::Heading).BestFit();
+    badgeLabel.label()->SetColor(Theme::Palette::TextOnDark);
+    p->m_Banner = banner.object();
+    p->m_BannerMax = bannerMax.object();
+    p->m_MultiplierLabel = badgeLabel.label();
+
+    Node confirm = panel.Child("Confirm");
+    confirm.Place(Kit::Place::Bottom, Theme::Size::Button, {0, 60})
+        .ColourButton(Theme::ButtonColour::Red, "Challenge Completed Popup/Button/Continue");
+    if (Node label = confirm.Find("Label"); label.valid())
+        label.BestFit();
+    p->m_ConfirmButton = confirm.Get<Button>();
+    p->HookConfirm();
+
+    if (GameObject* confetti = Engine::Current().Instantiate("ConfettiCelebration", &root))
+        p->m_Confettis = confetti->GetComponent<ConfettiCelebration>();
+}
+
+// The completed popup as its bar ends: the reward multiplied, the badge gone.
+void FillCompletedPopup(GameObject& root)
+{
+    auto* p = root.GetComponent<ChallengeCompletedPopup>();
+    if (!p)
+        return;
+    if (p->m_ChallengeName)
+        p->m_ChallengeName->SetText("Harbour Lights");
+    if (p->m_ChallengeDifficulty)
+        p->m_ChallengeDifficulty->SetText(Global::GetDifficultyName(2, true));
+    if (p->m_ChallengeReward)
+    {
+        p->m_ChallengeReward->SetText("+300");
+        p->m_ChallengeReward->SetColor(ExperienceRewardPopup::kRewardRed);
+    }
+    if (p->m_PlayerLevel)
+        p->m_PlayerLevel->SetText("7");
+    if (p->m_PlayerExp)
+        p->m_PlayerExp->SetText("420/800");
+    if (p->m_ExpBar)
+    {
+        Vec3 s = p->m_ExpBar->localScale();
+        p->m_ExpBar->SetLocalScale({420.0f / 800.0f, s.y, s.z});
+    }
+    if (p->m_SecondChanceOn)
+        p->m_SecondChanceOn->SetActive(false);
+    if (p->m_SecondChanceOff)
+        p->m_SecondChanceOff->SetActive(true);
+    if (p->m_MultiplierParent)
+        p->m_MultiplierParent->SetAlpha(0);
+}
 } // namespace
 
 void Register(Engine& engine)
@@ -231,6 +436,16 @@ void Register(Engine& engine)
                      {std::string(kPopup), TemplateKind::Popup, {1080, 1920}, {{"four cards", FillPopup}}},
                      BuildPopup);
     RegisterTemplate(engine, {std::string(kRewardsPopup), TemplateKind::Popup}, BuildRewardsPopup);
+    RegisterTemplate(
+        engine,
+        {std::string(kResultsPopup), TemplateKind::Popup, {1080, 1920}, {{"estimate", FillResultsPopup}}},
+        BuildResultsPopup);
+    RegisterTemplate(engine,
+                     {std::string(kCompletedPopup),
+                      TemplateKind::Popup,
+                      {1080, 1920},
+                      {{"after the bar", FillCompletedPopup}}},
+                     BuildCompletedPopup);
 }
 
 } // namespace Sudoku::DailyTemplates

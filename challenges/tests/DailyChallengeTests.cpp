@@ -2,20 +2,12 @@
 // hint icons, one tap per binding, the reset countdown and the fade-in on
 // the virtual clock, over a local store on a temporary folder.
 
-#include "ChallengesTestKit.h"
+#include "DailyTestKit.h"
 
 #include "challenges/DailyChallenges.h"
-#include "challenges/DailyTemplates.h"
-#include "data/Challenge.h"
-#include "data/Database.h"
-#include "data/Game.h"
 #include "foundation/Global.h"
 #include "online/tests/ServiceFakes.h"
-#include "platform/services/Files.h"
-#include "platform/services/Preferences.h"
 #include "platform/ui/UI.h"
-#include "sudoku/Data/Puzzle.h"
-#include "testing/TempFolder.h"
 
 #include <vector>
 
@@ -23,62 +15,6 @@ using namespace Sudoku;
 using namespace Sudoku::Tests;
 using namespace Platform;
 using Status = Game::VisualStatus;
-
-namespace
-{
-class DailyChallengeTest : public ChallengesTest
-{
-  protected:
-    DailyChallengeTest()
-    {
-        Files::SetDataFolder(m_Temp.Path());
-        Prefs::UseFile(m_Temp.Path() / "preferences.json");
-        GamePlayerProfile::Instance()->SetUserId("me");
-        store = GameObject::Create("Database")->AddComponent<Database>();
-        store->Init();
-        DailyTemplates::Register(engine);
-    }
-
-    // A daily match of rules id ruleId (index ruleId / 8) with its game.
-    std::shared_ptr<Game> DailyGame(std::int64_t gameId, const std::string& ruleId,
-                                    std::vector<Data::Hint> hints = {})
-    {
-        auto match = std::make_shared<Challenge>();
-        match->SetId("daily-" + std::to_string(gameId));
-        DailyChallengeRules rules;
-        rules.Id = ruleId;
-        rules.Reward = 120;
-        rules.Hints = std::make_shared<HintList>(HintList(hints.begin(), hints.end()));
-        match->SetDailyChallengeRules(rules);
-        auto puzzle = std::make_shared<Data::Puzzle>();
-        puzzle->SetDifficulty(2);
-        match->SetPuzzle(puzzle);
-        auto game = std::make_shared<Game>();
-        game->SetId(gameId);
-        match->SetGame(game);
-        game->SetChallenge(match);
-        m_Matches.push_back(match);
-        return game;
-    }
-
-    void SetMultipliers(std::vector<std::int32_t> counts)
-    {
-        User::LandoraBoardData board;
-        board.SetDailyMultipliers(std::move(counts));
-        store->GetUser()->SetLandoraBoardData(board);
-    }
-
-    DailyChallenge* Card(GameObject* parent = nullptr)
-    {
-        GameObject* g = engine.Instantiate(std::string(DailyTemplates::kCard), parent ? parent : canvas);
-        return g ? g->GetComponent<DailyChallenge>() : nullptr;
-    }
-
-    Platform::Testing::TempFolder m_Temp;
-    Database* store = nullptr;
-    std::vector<std::shared_ptr<Challenge>> m_Matches;
-};
-} // namespace
 
 TEST_F(DailyChallengeTest, TheBadgeShowsTheMultiplierAtTheRulesIndex)
 {
