@@ -8,6 +8,7 @@
 #include "foundation/SudokuUtils.h"
 #include "platform/services/Format.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "shell/kit/Art.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
@@ -54,6 +55,10 @@ void BuildCard(GameObject& root)
 {
     Node card = Node::Of(root);
     card.Size(kCardSize);
+    // Its size in the popup's column too.
+    auto* element = card.GetOrAdd<LayoutElement>();
+    element->SetPreferredWidth(kCardSize.x);
+    element->SetPreferredHeight(kCardSize.y);
     auto* c = root.AddComponent<DailyChallenge>();
     c->m_CanvasGroup = root.AddComponent<CanvasGroup>();
     Node open = card.Child("ResumeBg");
@@ -212,7 +217,7 @@ void BuildRewardsPopup(GameObject& root)
     reward.Place(Kit::Place::Top, {780, 160}, {0, -300}).Literal("", Theme::Type::Heading).Wrap();
     Node confirm = panel.Child("Confirm");
     confirm.Place(Kit::Place::Bottom, Theme::Size::Button, {0, 60})
-        .ColourButton(Theme::ButtonColour::Red, "Challenges/Button/OK");
+        .ColourButton(Theme::ButtonColour::Red, "Daily Challenge Popup/Button/Collect");
     if (Node label = confirm.Find("Label"); label.valid())
         label.BestFit();
     auto* p = root.AddComponent<DailyMatchRewardsPopup>();
@@ -331,22 +336,22 @@ void BuildCompletedPopup(GameObject& root)
     Node exp = panel.Child("Exp");
     exp.Place(Kit::Place::Top, {900, 420}, {0, -640});
     Node reward = exp.Child("Reward");
-    reward.Place(Kit::Place::Top, {300, 110}, {0, 0}).Sprite(Path("RewardBlock"));
+    reward.Place(Kit::Place::Top, {360, 110}, {0, 0}).Sprite(Path("RewardBlock"));
     reward.image()->SetType(Image::Type::Sliced);
     reward.Child("Star")
-        .Place(Kit::Place::Left, {80, 80}, {14, 0})
+        .Place(Kit::Place::Left, {80, 80}, {18, 0})
         .Sprite(Path("ExperienceStar"))
         .PreserveAspect();
     p->m_ChallengeReward = reward.Child("Value")
-                               .Place(Kit::Place::Right, {190, 90}, {-16, 0})
+                               .Place(Kit::Place::Right, {230, 90}, {-20, 0})
                                .Literal("", Theme::Type::Title)
                                .BestFit()
                                .label();
     Node house = exp.Child("House");
     house.Place(Kit::Place::Left, {130, 130}, {10, -40}).Sprite(Art::IconPath("House")).PreserveAspect();
     p->m_ExpHouse = house.object();
-    Node level = house.Child("Level");
-    level.Place(Kit::Place::Bottom, {120, 60}, {0, 4}).Literal("", Theme::Type::Heading).BestFit();
+    Node level = exp.Child("Level");
+    level.Place(Kit::Place::Left, {150, 64}, {0, -130}).Literal("", Theme::Type::Heading).BestFit();
     p->m_PlayerLevel = level.label();
     Node bar = exp.Child("Bar");
     bar.Place(Kit::Place::Left, {700, 64}, {160, -40}).Sprite(Path("ExpBarBack"));
@@ -358,7 +363,7 @@ void BuildCompletedPopup(GameObject& root)
     fill.image()->SetType(Image::Type::Sliced);
     p->m_ExpBar = static_cast<RectTransform*>(fill.rect());
     p->m_PlayerExp = exp.Child("Experience")
-                         .Place(Kit::Place::Left, {700, 64}, {160, -120})
+                         .Place(Kit::Place::Left, {700, 64}, {160, -130})
                          .Literal("", Theme::Type::Body)
                          .BestFit()
                          .label();
