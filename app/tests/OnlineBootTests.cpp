@@ -8,6 +8,7 @@
 #include "app/Scenes.h"
 
 #include "board/IRewardSystem.h"
+#include "challenges/DailyChallenges.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "data/User.h"
@@ -25,6 +26,8 @@
 #include "platform/services/Settings.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
+#include "shell/home/MainMenu.h"
+#include "shell/seams/IGameController.h"
 #include "testing/FoundationFixture.h"
 #include "testing/LoopbackServer.h"
 
@@ -185,4 +188,81 @@ TEST_F(OnlineBoot, FirstStartLogsInOnceAndCarriesTheOfflinePlayer)
         EXPECT_EQ(ServerPlayer(id)["Data"]["Experience"], 165);
         EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->experience(), 165);
     }
+}
+
+// The day's dailies from the backend as cards in the daily popup: four
+// cards, the badge of the player's multiplier at the rules' index, the
+// popup opened from the home screen's daily button and a card's Play
+// entering its game.
+TEST_F(OnlineBoot, TheDailyPopupHoldsTheDaysFourCardsAndPlayEntersTheGame)
+{
+    Platform::LogCapture log;
+    Platform::Engine engine;
+    Boot(engine);
+    ASSERT_TRUE(Backend()->IsAuthenticated());
+    auto* popup = dynamic_cast<Sudoku::DailyChallengePopup*>(
+        Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::DAILY_CHALLENGE));
+    ASSERT_NE(popup, nullptr);
+    auto cards = [&]
+    {
+        std::vector<Sudoku::DailyChallenge*> out;
+        for (const auto& child : popup->m_ChallengeParent->children())
+            if (auto* card = child->GetComponent<Sudoku::DailyChallenge>())
+                out.push_back(card);
+        return out;
+    };
+    auto run = [&](double seconds)
+    {
+        for (int frames = 0; frames < static_cast<int>(seconds * 60); ++frames)
+        {
+            if (Sudoku::ChilliConnectService* backend = Backend(); backend && backend->Sdk())
+                backend->Sdk()->WaitIdle(10);
+            Platform::Http::WaitIdle(10);
+            engine.Tick(1.0 / 60);
+        }
+    };
+    for (int tries = 0; tries < 20 && cards().size() < 4; ++tries)
+        run(1);
+    ASSERT_EQ(cards().size(), 4u);
+    Platform::GameObject* homeDaily = engine.FindByPath("MainCanvas/MainMenu/Panel/DailyMatches");
+    EXPECT_TRUE(!homeDaily || homeDaily->childCount() == 0)
+        << "the cards are in the popup, not on the home screen";
+
+    // A multiplier of 2 on the second daily: "x3" on the card of rules index 1.
+    std::shared_ptr<Sudoku::User> me = Sudoku::Database::Instance()->GetUser();
+    Sudoku::User::LandoraBoardData board =
+        me->landoraBoardData() ? *me->landoraBoardData() : Sudoku::User::LandoraBoardData{};
+    board.SetDailyMultipliers({0, 2, 0, 0});
+    me->SetLandoraBoardData(board);
+    int badges = 0;
+    for (Sudoku::DailyChallenge* card : cards())
+    {
+        card->Refresh();
+        if (card->m_MultiplierParent->activeSelf())
+        {
+            ++badges;
+            EXPECT_EQ(card->m_MultiplierLabel->text(), "x3");
+        }
+        EXPECT_FALSE(card->m_TitleLabel->text().empty());
+    }
+    EXPECT_EQ(badges, 1);
+
+    // The daily button opens the popup; after its fade Play enters the game.
+    auto* home = engine.FindByPath("MainCanvas/MainMenu")->GetComponent<Sudoku::MainMenu>();
+    ASSERT_NE(home, nullptr);
+    home->OnClickDailyChallenges();
+    run(0.3);
+    ASSERT_TRUE(popup->IsActive());
+    EXPECT_TRUE(popup->animating());
+    run(0.6);
+    EXPECT_FALSE(popup->animating());
+    Sudoku::DailyChallenge* first = cards().front();
+    ASSERT_TRUE(first->PlayBtn()->interactable());
+    first->PlayBtn()->onClick().Invoke();
+    run(0.5);
+    EXPECT_FALSE(popup->IsActive());
+    Sudoku::IGameController* controller = Sudoku::IGameController::Instance();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->currentGame(), nullptr);
+    EXPECT_EQ(controller->currentGame()->id(), first->GameId());
 }
