@@ -9,11 +9,18 @@
 
 #include "board/IRewardSystem.h"
 #include "challenges/DailyChallenges.h"
+#include "challenges/DailyResultPopups.h"
+#include "data/Challenge.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
+#include "data/SudokuUtilsPlayer.h"
 #include "data/User.h"
 #include "foundation/CoroutineExecutor.h"
 #include "foundation/PushNotificationController.h"
+#include "game/CellView.h"
+#include "game/GridView.h"
+#include "game/IInGameScreen.h"
+#include "game/NumPadItem.h"
 #include "online/ChilliConnectService.h"
 #include "platform/backend/Client.h"
 #include "platform/backend/ServerCore.h"
@@ -27,6 +34,8 @@
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
 #include "shell/home/MainMenu.h"
+#include "shell/lessons/FTUE.h"
+#include "shell/navigation/MenuController.h"
 #include "shell/seams/IGameController.h"
 #include "testing/FoundationFixture.h"
 #include "testing/LoopbackServer.h"
@@ -256,13 +265,69 @@ TEST_F(OnlineBoot, TheDailyPopupHoldsTheDaysFourCardsAndPlayEntersTheGame)
     EXPECT_TRUE(popup->animating());
     run(0.6);
     EXPECT_FALSE(popup->animating());
-    Sudoku::DailyChallenge* first = cards().front();
-    ASSERT_TRUE(first->PlayBtn()->interactable());
-    first->PlayBtn()->onClick().Invoke();
-    run(0.5);
+    // Every lesson seen: the game starts straight away.
+    for (size_t i = 0; i < Sudoku::FTUE::kLessonCount; ++i)
+        Sudoku::FTUE::Instance()->MarkSeenLesson(static_cast<Sudoku::ELesson>(i), true);
+    Sudoku::DailyChallenge* played = nullptr;
+    for (Sudoku::DailyChallenge* card : cards())
+        if (card->m_MultiplierParent->activeSelf())
+            played = card;
+    ASSERT_NE(played, nullptr);
+    ASSERT_TRUE(played->PlayBtn()->interactable());
+    played->PlayBtn()->onClick().Invoke();
+    run(1.5);
     EXPECT_FALSE(popup->IsActive());
     Sudoku::IGameController* controller = Sudoku::IGameController::Instance();
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->currentGame(), nullptr);
-    EXPECT_EQ(controller->currentGame()->id(), first->GameId());
+    EXPECT_EQ(controller->currentGame()->id(), played->GameId());
+    std::shared_ptr<Sudoku::Challenge> match = controller->currentGame()->challenge();
+    ASSERT_NE(match, nullptr);
+    const int reward = match->dailyChallengeRules()->Reward;
+
+    // Solved digit by digit from the solution, as a player taps it.
+    Sudoku::GridView* grid = Sudoku::IInGameScreen::Current()->GetGridView();
+    ASSERT_NE(grid, nullptr);
+    for (int d = 1; d <= 9; ++d)
+    {
+        Platform::GameObject* key = engine.FindByPath(
+            "MainCanvas/GameScreen/Content/Layout0/Pad/NumPadKeyboard/" + std::to_string(d));
+        ASSERT_NE(key, nullptr) << d;
+        auto* item = key->GetComponent<Sudoku::NumPadItem>();
+        item->Clicked().Emit(item);
+        run(2.0 / 60);
+        for (int i = 0; i < 81; ++i)
+        {
+            Sudoku::CellView* cell = (*grid)(i / 9, i % 9);
+            if (cell->IsEditable() && cell->number() == 0 && cell->cellData()->solution() == d)
+            {
+                cell->Clicked().Emit(cell);
+                run(1.0 / 60);
+            }
+        }
+    }
+    auto* results = dynamic_cast<Sudoku::ChallengeResultsPopup*>(
+        Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::CHALLENGE_RESULTS));
+    ASSERT_NE(results, nullptr);
+    for (int tries = 0; tries < 30 && !results->IsActive(); ++tries)
+        run(1);
+    ASSERT_TRUE(results->IsActive()) << "the claim was answered";
+    const float estimate =
+        Sudoku::SudokuUtilsPlayer::GetEstimatedCompletionPercentForDailyChallenge(match.get());
+    EXPECT_EQ(results->m_ChallengePercentage->text(), std::to_string(static_cast<int>(estimate)) + "%");
+
+    // The reward popup: "+R", then "+3R" credited, the multiplier used up.
+    results->OnConfirmClick();
+    auto* completed = dynamic_cast<Sudoku::ChallengeCompletedPopup*>(
+        Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::CHALLENGE_COMPLETED));
+    ASSERT_NE(completed, nullptr);
+    ASSERT_TRUE(completed->IsActive());
+    EXPECT_EQ(completed->m_ChallengeReward->text(), "+" + std::to_string(reward));
+    run(5);
+    EXPECT_EQ(completed->m_ChallengeReward->text(), "+" + std::to_string(3 * reward));
+    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->dailyMultipliers().at(1), 0);
+    completed->OnConfirmClick();
+    run(1);
+    EXPECT_FALSE(completed->IsActive());
+    EXPECT_EQ(Sudoku::MenuController::Instance()->currentGameScreenID(), Sudoku::GameScreenID::MATCH_SCREEN);
 }
