@@ -162,7 +162,10 @@ void ChallengeCompletedPopup::Entrance()
     m_Entrance.clear();
     StartRays();
     if (m_Confettis)
+    {
+        m_Confettis->gameObject()->SetActive(true);
         m_Confettis->Show(kConfettiDelay);
+    }
     Ref<ChallengeCompletedPopup> self(this);
     auto grow = [&](const Ref<GameObject>& block, float at, bool resetReward)
     {

@@ -51,6 +51,29 @@ std::pair<GameObject*, GameObject*> HintIcon(Node& hints, const std::string& nam
     return {on.object(), off.object()};
 }
 
+// A popup's frame: the scrim ("Blocker", child 0) and the panel ("Panel",
+// child 1, the part the popup manager's intro scales).
+Node PopupPanel(GameObject& root, Vec2 size)
+{
+    Node popup = Node::Of(root);
+    popup.Fill();
+    popup.Child("Blocker").Fill().Block(Theme::Palette::Scrim);
+    Node panel = popup.Child("Panel");
+    panel.Place(Kit::Place::Centre, size).PopupFrame();
+    return panel;
+}
+
+// The red confirm button at the foot of a panel.
+Button* ConfirmButton(Node& panel, const std::string& term)
+{
+    Node confirm = panel.Child("Confirm");
+    confirm.Place(Kit::Place::Bottom, Theme::Size::Button, {0, 60})
+        .ColourButton(Theme::ButtonColour::Red, term);
+    if (Node label = confirm.Find("Label"); label.valid())
+        label.BestFit();
+    return confirm.Get<Button>();
+}
+
 void BuildCard(GameObject& root)
 {
     Node card = Node::Of(root);
@@ -160,11 +183,7 @@ void FillCard(GameObject& root, int i)
 
 void BuildPopup(GameObject& root)
 {
-    Node popup = Node::Of(root);
-    popup.Fill();
-    popup.Child("Blocker").Fill().Block(Theme::Palette::Scrim);
-    Node panel = popup.Child("Panel");
-    panel.Place(Kit::Place::Centre, {1020, 1600}).PopupFrame();
+    Node panel = PopupPanel(root, {1020, 1600});
     auto* p = root.AddComponent<DailyChallengePopup>();
     p->SetPopupType(BasePopup::PopupType::DAILY_CHALLENGE);
     panel.Child("Title")
@@ -204,35 +223,23 @@ void FillPopup(GameObject& root)
 
 void BuildRewardsPopup(GameObject& root)
 {
-    Node popup = Node::Of(root);
-    popup.Fill();
-    popup.Child("Blocker").Fill().Block(Theme::Palette::Scrim);
-    Node panel = popup.Child("Panel");
-    panel.Place(Kit::Place::Centre, {900, 760}).PopupFrame();
+    Node panel = PopupPanel(root, {900, 760});
     panel.Child("Coin")
         .Place(Kit::Place::Top, {220, 220}, {0, -50})
         .Sprite(Art::IconPath("Coin"))
         .PreserveAspect();
     Node reward = panel.Child("Reward");
     reward.Place(Kit::Place::Top, {780, 160}, {0, -300}).Literal("", Theme::Type::Heading).Wrap();
-    Node confirm = panel.Child("Confirm");
-    confirm.Place(Kit::Place::Bottom, Theme::Size::Button, {0, 60})
-        .ColourButton(Theme::ButtonColour::Red, "Daily Challenge Popup/Button/Collect");
-    if (Node label = confirm.Find("Label"); label.valid())
-        label.BestFit();
+    Button* confirm = ConfirmButton(panel, "Daily Challenge Popup/Button/Collect");
     auto* p = root.AddComponent<DailyMatchRewardsPopup>();
     p->SetPopupType(BasePopup::PopupType::DAILY_MATCH_REWARDS);
-    p->SetDismissButton(confirm.Get<Button>());
+    p->SetDismissButton(confirm);
     p->m_RewardLabel = reward.label();
     p->ShowReward();
 }
 void BuildResultsPopup(GameObject& root)
 {
-    Node popup = Node::Of(root);
-    popup.Fill();
-    popup.Child("Blocker").Fill().Block(Theme::Palette::Scrim);
-    Node panel = popup.Child("Panel");
-    panel.Place(Kit::Place::Centre, {920, 1100}).PopupFrame();
+    Node panel = PopupPanel(root, {920, 1100});
     panel.Child("Mascot")
         .Place(Kit::Place::Top, {280, 280}, {0, -40})
         .Sprite(Art::MascotPath("Happy"))
@@ -249,14 +256,10 @@ void BuildResultsPopup(GameObject& root)
         .Place(Kit::Place::Top, {800, 180}, {0, -640})
         .Term("Challenge Results Popup/Text/Estimate", Theme::Type::Body)
         .Wrap();
-    Node confirm = panel.Child("Confirm");
-    confirm.Place(Kit::Place::Bottom, Theme::Size::Button, {0, 60})
-        .ColourButton(Theme::ButtonColour::Red, "Challenge Results Popup/Button/Continue");
-    if (Node label = confirm.Find("Label"); label.valid())
-        label.BestFit();
+    Button* confirm = ConfirmButton(panel, "Challenge Results Popup/Button/Continue");
     auto* p = root.AddComponent<ChallengeResultsPopup>();
     p->SetPopupType(BasePopup::PopupType::CHALLENGE_RESULTS);
-    p->m_ConfirmButton = confirm.Get<Button>();
+    p->m_ConfirmButton = confirm;
     p->m_ChallengePercentage = percent.label();
     p->HookConfirm();
 }
@@ -288,17 +291,13 @@ std::pair<GameObject*, GameObject*> HintRow(Node& hints, const std::string& name
 
 void BuildCompletedPopup(GameObject& root)
 {
-    Node popup = Node::Of(root);
-    popup.Fill();
-    Node blocker = popup.Child("Blocker");
-    blocker.Fill().Block(Theme::Palette::Scrim);
-    // The rays turn behind the panel (the panel must stay the popup's second child).
+    Node panel = PopupPanel(root, {980, 1460});
+    // The rays turn behind the panel, on the scrim.
+    Node blocker(root.FindChild("Blocker"));
     Node rays = blocker.Child("Rays");
     rays.Place(Kit::Place::Centre, {1500, 1500}, {0, 260});
     Node raysImage = rays.Child("Image");
     raysImage.Fill().Sprite(std::string(Art::Rays)).PreserveAspect();
-    Node panel = popup.Child("Panel");
-    panel.Place(Kit::Place::Centre, {980, 1460}).PopupFrame();
     auto* p = root.AddComponent<ChallengeCompletedPopup>();
     p->SetPopupType(BasePopup::PopupType::CHALLENGE_COMPLETED);
     p->m_RaysParent = rays.object()->AddComponent<CanvasGroup>();
@@ -383,16 +382,16 @@ void BuildCompletedPopup(GameObject& root)
     p->m_BannerMax = bannerMax.object();
     p->m_MultiplierLabel = badgeLabel.label();
 
-    Node confirm = panel.Child("Confirm");
-    confirm.Place(Kit::Place::Bottom, Theme::Size::Button, {0, 60})
-        .ColourButton(Theme::ButtonColour::Red, "Challenge Completed Popup/Button/Continue");
-    if (Node label = confirm.Find("Label"); label.valid())
-        label.BestFit();
-    p->m_ConfirmButton = confirm.Get<Button>();
+    Button* confirm = ConfirmButton(panel, "Challenge Completed Popup/Button/Continue");
+    p->m_ConfirmButton = confirm;
     p->HookConfirm();
 
     if (GameObject* confetti = Engine::Current().Instantiate("ConfettiCelebration", &root))
+    {
+        // Shown by the entrance only (at rest its mask still shows one piece).
         p->m_Confettis = confetti->GetComponent<ConfettiCelebration>();
+        confetti->SetActive(false);
+    }
 }
 
 // The completed popup as its bar ends: the reward multiplied, the badge gone.

@@ -423,6 +423,8 @@ void ExperienceRewardPopup::Close(Action next)
         if (ExperienceRewardPopup* p = self.get())
         {
             Tween::Cancel(p->m_RaysTween);
+            if (p->m_Confettis)
+                p->m_Confettis->gameObject()->SetActive(false);
             p->Dismiss();
         }
         if (next)

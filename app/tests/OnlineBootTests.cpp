@@ -199,11 +199,13 @@ TEST_F(OnlineBoot, FirstStartLogsInOnceAndCarriesTheOfflinePlayer)
     }
 }
 
-// The day's dailies from the backend as cards in the daily popup: four
-// cards, the badge of the player's multiplier at the rules' index, the
-// popup opened from the home screen's daily button and a card's Play
-// entering its game.
-TEST_F(OnlineBoot, TheDailyPopupHoldsTheDaysFourCardsAndPlayEntersTheGame)
+// A daily played to its reward: the day's four dailies from the backend as
+// cards in the daily popup, the badge of the player's multiplier at the
+// rules' index, the popup opened from the home screen's daily button, Play
+// entering the game, the puzzle solved from its solution, the claim, the
+// estimate, the multiplied reward credited and the multiplier used up, and
+// the match screen.
+TEST_F(OnlineBoot, ADailyFromTheDailyPopupIsPlayedToItsReward)
 {
     Platform::LogCapture log;
     Platform::Engine engine;
