@@ -8,6 +8,7 @@
 #include "foundation/Global.h"
 #include "online/tests/ServiceFakes.h"
 #include "platform/ui/UI.h"
+#include "shell/lessons/FTUE.h"
 
 #include <vector>
 
@@ -182,6 +183,9 @@ TEST_F(DailyPopupTest, TheCountdownShowsHoursAndMinutesAndRefreshesAfterAMinute)
 
 TEST_F(DailyPopupTest, CardsFadeInOneAfterAnotherAndHoldTheirButtonsUntilTheEnd)
 {
+    // A lesson controller without lesson screens: each offer is logged.
+    CreateUIObject("FTUE", canvas)->AddComponent<FTUE>()->Init();
+    const char* offered = "Lesson 'Challenges' has no screen";
     popup->Show({});
     EXPECT_TRUE(popup->gameObject()->activeSelf());
     EXPECT_EQ(popup->Cards().size(), 4u);
@@ -203,8 +207,10 @@ TEST_F(DailyPopupTest, CardsFadeInOneAfterAnotherAndHoldTheirButtonsUntilTheEnd)
     EXPECT_TRUE(popup->gameObject()->activeSelf()) << "dismiss is refused while the cards fade in";
     EXPECT_TRUE(popup->animating());
     EXPECT_FALSE(cards[0]->PlayBtn()->interactable());
+    EXPECT_EQ(log.Count(offered), 0u);
     RunTo(0.6);
     EXPECT_FALSE(popup->animating());
+    EXPECT_EQ(log.Count(offered), 1u) << "the lesson is offered once, when the fade ends";
     for (DailyChallenge* c : cards)
         EXPECT_TRUE(c->PlayBtn()->interactable());
     // The last card, started at 0.4 s, is still coming in after the fade's end.
