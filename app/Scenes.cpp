@@ -8,6 +8,8 @@
 #include "board/ui/LandoraBoardScreen.h"
 
 #include "challenges/ChallengeTemplates.h"
+#include "challenges/DailyChallenges.h"
+#include "challenges/DailyTemplates.h"
 #include "challenges/GameEndRoutes.h"
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
@@ -106,6 +108,8 @@ MatchScreenPrompts s_MatchScreenPrompts;
 // The regional board: the tile names of the board screen and the names of
 // the championships and daily challenges.
 RegionalBoardManager s_RegionalBoards;
+// The daily cards, made in the daily popup.
+DailyCardFactory s_DailyCards;
 
 // What the main scene needs of the layers above the shell: the in-game
 // controller on the root, the puzzle-mode hub (TOP_RIGHT), the match screen
@@ -117,6 +121,7 @@ MainSceneExtensions GameExtensions()
     {
         IHomeLessons::SetInstance(&s_HomeLessons);
         IMatchScreenPrompts::SetInstance(&s_MatchScreenPrompts);
+        IDailyCardFactory::SetInstance(&s_DailyCards);
         auto* controller = root.AddComponent<GameController>();
         Ref<GameController> ref(controller);
         app.SetGameController(controller,
@@ -161,7 +166,8 @@ MainSceneExtensions GameExtensions()
               std::string_view(HelpHintConfirmPopup::kTemplate),
               std::string_view(HelpStrategyNamePopup::kTemplate),
               std::string_view(ValidateConfirmPopup::kTemplate),
-              std::string_view(FacebookLinkPopup::kTemplate)})
+              std::string_view(FacebookLinkPopup::kTemplate), DailyTemplates::kPopup,
+              DailyTemplates::kRewardsPopup, DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup})
             if (GameObject* p = engine.Instantiate(std::string(name), &popups))
             {
                 p->SetName(std::string(name));
@@ -239,6 +245,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     PauseScreen::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
+    DailyTemplates::Register(engine);
     RegisterHubTemplates(engine);
     MatchScreen::Register(engine);
     BoardTemplates::Register(engine);

@@ -8,11 +8,19 @@
 #include "app/Scenes.h"
 
 #include "board/IRewardSystem.h"
+#include "challenges/DailyChallenges.h"
+#include "challenges/DailyResultPopups.h"
+#include "data/Challenge.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
+#include "data/SudokuUtilsPlayer.h"
 #include "data/User.h"
 #include "foundation/CoroutineExecutor.h"
 #include "foundation/PushNotificationController.h"
+#include "game/CellView.h"
+#include "game/GridView.h"
+#include "game/IInGameScreen.h"
+#include "game/NumPadItem.h"
 #include "online/ChilliConnectService.h"
 #include "platform/backend/Client.h"
 #include "platform/backend/ServerCore.h"
@@ -25,6 +33,10 @@
 #include "platform/services/Settings.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
+#include "shell/home/MainMenu.h"
+#include "shell/lessons/FTUE.h"
+#include "shell/navigation/MenuController.h"
+#include "shell/seams/IGameController.h"
 #include "testing/FoundationFixture.h"
 #include "testing/LoopbackServer.h"
 
@@ -185,4 +197,199 @@ TEST_F(OnlineBoot, FirstStartLogsInOnceAndCarriesTheOfflinePlayer)
         EXPECT_EQ(ServerPlayer(id)["Data"]["Experience"], 165);
         EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->experience(), 165);
     }
+}
+
+// A daily played to its reward: a board multiplier of 2 on the second daily
+// carried to the backend by a login; the day's four dailies from the backend
+// as cards in the daily popup, "x3" on the card of rules index 1, the popup
+// opened from the home screen's daily button, Play entering the game, the
+// puzzle solved from its solution, the claim, the estimate, "+R" then "+3R",
+// the multiplier used up, and the match screen. After a restart: the same
+// experience, the multiplier 0 here and on the backend, the card done, no
+// badge, and its Play doing nothing.
+TEST_F(OnlineBoot, ADailyFromTheDailyPopupIsPlayedToItsReward)
+{
+    // The board grants a multiplier of 2 on the second daily; the next login
+    // carries it to the backend.
+    std::string id;
+    {
+        Platform::Engine engine;
+        Boot(engine);
+        ASSERT_TRUE(Backend()->IsAuthenticated());
+        id = Backend()->AccountSystem()->ChilliConnectID();
+        std::shared_ptr<Sudoku::User> me = Sudoku::Database::Instance()->GetUser();
+        Sudoku::User::LandoraBoardData board =
+            me->landoraBoardData() ? *me->landoraBoardData() : Sudoku::User::LandoraBoardData{};
+        board.SetDailyMultipliers({0, 2, 0, 0});
+        me->SetLandoraBoardData(board);
+        me->SetLastLocalDataUpdate(Platform::Clock::UtcNow() + Platform::TimeSpan::FromSeconds(1));
+        ASSERT_TRUE(Sudoku::Database::Instance()->UpdateUser(me));
+    }
+    std::int64_t experience = 0;
+    std::int64_t playedId = 0;
+    {
+        Platform::LogCapture log;
+        Platform::Engine engine;
+        Boot(engine);
+        ASSERT_TRUE(Backend()->IsAuthenticated());
+        ASSERT_EQ(ServerPlayer(id)["LandoraBoard"]["DailyMultipliers"], Json::array({0, 2, 0, 0}));
+        auto* popup = dynamic_cast<Sudoku::DailyChallengePopup*>(
+            Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::DAILY_CHALLENGE));
+        ASSERT_NE(popup, nullptr);
+        auto cards = [&]
+        {
+            std::vector<Sudoku::DailyChallenge*> out;
+            for (const auto& child : popup->m_ChallengeParent->children())
+                if (auto* card = child->GetComponent<Sudoku::DailyChallenge>())
+                    out.push_back(card);
+            return out;
+        };
+        auto run = [&](double seconds)
+        {
+            for (int frames = 0; frames < static_cast<int>(seconds * 60); ++frames)
+            {
+                if (Sudoku::ChilliConnectService* backend = Backend(); backend && backend->Sdk())
+                    backend->Sdk()->WaitIdle(10);
+                Platform::Http::WaitIdle(10);
+                engine.Tick(1.0 / 60);
+            }
+        };
+        for (int tries = 0; tries < 20 && cards().size() < 4; ++tries)
+            run(1);
+        ASSERT_EQ(cards().size(), 4u);
+        Platform::GameObject* homeDaily = engine.FindByPath("MainCanvas/MainMenu/Panel/DailyMatches");
+        EXPECT_TRUE(!homeDaily || homeDaily->childCount() == 0)
+            << "the cards are in the popup, not on the home screen";
+
+        // "x3" on the card of rules index 1.
+        int badges = 0;
+        for (Sudoku::DailyChallenge* card : cards())
+        {
+            card->Refresh();
+            if (card->m_MultiplierParent->activeSelf())
+            {
+                ++badges;
+                EXPECT_EQ(card->m_MultiplierLabel->text(), "x3");
+            }
+            EXPECT_FALSE(card->m_TitleLabel->text().empty());
+        }
+        EXPECT_EQ(badges, 1);
+
+        // The daily button opens the popup; after its fade Play enters the game.
+        auto* home = engine.FindByPath("MainCanvas/MainMenu")->GetComponent<Sudoku::MainMenu>();
+        ASSERT_NE(home, nullptr);
+        home->OnClickDailyChallenges();
+        run(0.3);
+        ASSERT_TRUE(popup->IsActive());
+        EXPECT_TRUE(popup->animating());
+        run(0.6);
+        EXPECT_FALSE(popup->animating());
+        // Every lesson seen: the game starts straight away.
+        for (size_t i = 0; i < Sudoku::FTUE::kLessonCount; ++i)
+            Sudoku::FTUE::Instance()->MarkSeenLesson(static_cast<Sudoku::ELesson>(i), true);
+        Sudoku::DailyChallenge* played = nullptr;
+        for (Sudoku::DailyChallenge* card : cards())
+            if (card->m_MultiplierParent->activeSelf())
+                played = card;
+        ASSERT_NE(played, nullptr);
+        ASSERT_TRUE(played->PlayBtn()->interactable());
+        played->PlayBtn()->onClick().Invoke();
+        run(1.5);
+        EXPECT_FALSE(popup->IsActive());
+        Sudoku::IGameController* controller = Sudoku::IGameController::Instance();
+        ASSERT_NE(controller, nullptr);
+        ASSERT_NE(controller->currentGame(), nullptr);
+        EXPECT_EQ(controller->currentGame()->id(), played->GameId());
+        std::shared_ptr<Sudoku::Challenge> match = controller->currentGame()->challenge();
+        ASSERT_NE(match, nullptr);
+        const int reward = match->dailyChallengeRules()->Reward;
+
+        // Solved digit by digit from the solution, as a player taps it.
+        Sudoku::GridView* grid = Sudoku::IInGameScreen::Current()->GetGridView();
+        ASSERT_NE(grid, nullptr);
+        for (int d = 1; d <= 9; ++d)
+        {
+            Platform::GameObject* key = engine.FindByPath(
+                "MainCanvas/GameScreen/Content/Layout0/Pad/NumPadKeyboard/" + std::to_string(d));
+            ASSERT_NE(key, nullptr) << d;
+            auto* item = key->GetComponent<Sudoku::NumPadItem>();
+            item->Clicked().Emit(item);
+            run(2.0 / 60);
+            for (int i = 0; i < 81; ++i)
+            {
+                Sudoku::CellView* cell = (*grid)(i / 9, i % 9);
+                if (cell->IsEditable() && cell->number() == 0 && cell->cellData()->solution() == d)
+                {
+                    cell->Clicked().Emit(cell);
+                    run(1.0 / 60);
+                }
+            }
+        }
+        auto* results = dynamic_cast<Sudoku::ChallengeResultsPopup*>(
+            Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::CHALLENGE_RESULTS));
+        ASSERT_NE(results, nullptr);
+        for (int tries = 0; tries < 30 && !results->IsActive(); ++tries)
+            run(1);
+        ASSERT_TRUE(results->IsActive()) << "the claim was answered";
+        const float estimate =
+            Sudoku::SudokuUtilsPlayer::GetEstimatedCompletionPercentForDailyChallenge(match.get());
+        EXPECT_EQ(results->m_ChallengePercentage->text(), std::to_string(static_cast<int>(estimate)) + "%");
+
+        // The reward popup: "+R", then "+3R" credited, the multiplier used up.
+        results->OnConfirmClick();
+        auto* completed = dynamic_cast<Sudoku::ChallengeCompletedPopup*>(
+            Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::CHALLENGE_COMPLETED));
+        ASSERT_NE(completed, nullptr);
+        ASSERT_TRUE(completed->IsActive());
+        EXPECT_EQ(completed->m_ChallengeReward->text(), "+" + std::to_string(reward));
+        run(5);
+        EXPECT_EQ(completed->m_ChallengeReward->text(), "+" + std::to_string(3 * reward));
+        EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->dailyMultipliers().at(1), 0);
+        completed->OnConfirmClick();
+        run(1);
+        EXPECT_FALSE(completed->IsActive());
+        EXPECT_EQ(Sudoku::MenuController::Instance()->currentGameScreenID(),
+                  Sudoku::GameScreenID::MATCH_SCREEN);
+        experience =
+            Sudoku::AppController::Instance()->ProgressionSystem()->PlayerProgression().ExperienceTotal;
+        playedId = played->GameId();
+    }
+
+    // After a restart on the same data and backend: the claim held, the same
+    // experience, the multiplier used up here and on the backend, the card
+    // done and without a badge.
+    Platform::Engine engine;
+    Boot(engine);
+    ASSERT_TRUE(Backend()->IsAuthenticated());
+    for (int frames = 0; frames < 60 * 3; ++frames)
+    {
+        Backend()->Sdk()->WaitIdle(10);
+        Platform::Http::WaitIdle(10);
+        engine.Tick(1.0 / 60);
+    }
+    EXPECT_EQ(Sudoku::AppController::Instance()->ProgressionSystem()->PlayerProgression().ExperienceTotal,
+              experience);
+    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->dailyMultipliers().at(1), 0);
+    Json doc = ServerPlayer(id);
+    EXPECT_EQ(doc["LandoraBoard"]["DailyMultipliers"], Json::array({0, 0, 0, 0}));
+    EXPECT_EQ(doc["Data"]["Experience"], experience);
+    auto* popup = dynamic_cast<Sudoku::DailyChallengePopup*>(
+        Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::DAILY_CHALLENGE));
+    ASSERT_NE(popup, nullptr);
+    int seen = 0;
+    for (const auto& child : popup->m_ChallengeParent->children())
+        if (auto* card = child->GetComponent<Sudoku::DailyChallenge>())
+        {
+            EXPECT_FALSE(card->m_MultiplierParent->activeSelf());
+            if (card->GameId() == playedId)
+            {
+                ++seen;
+                EXPECT_TRUE(card->m_DoneBg->activeSelf());
+                // Its Play does nothing: the game is done and seen.
+                card->PlayBtn()->onClick().Invoke();
+                engine.Tick(1.0 / 60);
+                EXPECT_EQ(Sudoku::IGameController::Instance()->currentGame(), nullptr);
+            }
+        }
+    EXPECT_EQ(seen, 1);
 }

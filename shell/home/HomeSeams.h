@@ -57,6 +57,10 @@ class IDailyCardFactory : public InstalledSeam<IDailyCardFactory>
     virtual ~IDailyCardFactory() = default;
     // A new card under parent, or nullptr.
     virtual IDailyChallengeCard* CreateCard(Platform::GameObject* parent) = 0;
+    // Where the cards go and what the home screen shows once the championship
+    // rules arrived (the daily popup's container); nullptr: the home screen's
+    // own daily container.
+    virtual Platform::GameObject* CardsParent() { return nullptr; }
 };
 
 class IHomeLessons : public InstalledSeam<IHomeLessons>

@@ -589,7 +589,7 @@ bool MainMenu::InstantiateOrUpdateEntry(const GamePtr& game)
         return true;
     }
     IDailyCardFactory* factory = IDailyCardFactory::Instance();
-    IDailyChallengeCard* card = factory ? factory->CreateCard(m_Parts.dailyMatchTransform) : nullptr;
+    IDailyChallengeCard* card = factory ? factory->CreateCard(CardsParent()) : nullptr;
     if (!card)
     {
         M::Log(kLogChannel, "cannot add entry " + std::to_string(game->id()));
@@ -608,6 +608,13 @@ bool MainMenu::InstantiateOrUpdateEntry(const GamePtr& game)
         m_DailyChallengeGames.end())
         m_DailyChallengeGames.push_back(game);
     return true;
+}
+
+GameObject* MainMenu::CardsParent() const
+{
+    IDailyCardFactory* factory = IDailyCardFactory::Instance();
+    GameObject* parent = factory ? factory->CardsParent() : nullptr;
+    return parent ? parent : m_Parts.dailyMatchTransform;
 }
 
 void MainMenu::DestroyCards()
@@ -645,8 +652,8 @@ void MainMenu::OnChampsFetched()
     M::Log(kLogChannel, "_ChampsFetched");
     for (IDailyChallengeCard* card : m_DailyChallengeEntries)
         card->Refresh();
-    if (m_Parts.dailyMatchTransform)
-        m_Parts.dailyMatchTransform->SetActive(true);
+    if (GameObject* parent = CardsParent())
+        parent->SetActive(true);
     m_ChampionshipRulesRequestRoutine.Stop();
 }
 

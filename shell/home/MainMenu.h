@@ -156,6 +156,8 @@ class MainMenu : public BaseScreen, public IHomeScreen
     void BuildDailyCards();
     bool InstantiateOrUpdateEntry(const std::shared_ptr<Game>& game);
     void DestroyCards();
+    // The cards' parent: the factory's, else the home screen's daily container.
+    Platform::GameObject* CardsParent() const;
     void OnChampsFetched();
     void HandleDailyPress();
     void UpdateCountdown();
