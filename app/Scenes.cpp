@@ -12,6 +12,7 @@
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/TopRightScreen.h"
+#include "championships/ChampionshipTemplates.h"
 #include "diagnostics/DebugTemplates.h"
 #include "foundation/MessageBox.h"
 #include "game/AnnouncementTemplates.h"
@@ -41,6 +42,7 @@
 #include "shell/feedback/AppFeedbackManager.h"
 #include "shell/home/HomeSeams.h"
 #include "shell/home/HomeTemplates.h"
+#include "shell/home/MainMenu.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
@@ -134,6 +136,11 @@ MainSceneExtensions GameExtensions()
     ext.mainCanvas = [](GameObject& canvas, GameObject& popups, MenuController& menus)
     {
         Engine& engine = Engine::Current();
+        // The championship tab in the home screen's championship section.
+        if (auto* home = canvas.GetComponentInChildren<MainMenu>(true))
+            if (Kit::Node section = Kit::Node(home->gameObject()).Find("Panel/Championships");
+                section.valid())
+                ChampionshipTemplates::InstallChampionshipTab(*section.object());
         MountScreen(canvas, menus, GameScreenID::TOP_RIGHT, "TopRightScreen",
                     ScreenMount().Above(kMainSceneBarHeight).Hidden());
         MountScreen(canvas, menus, GameScreenID::MATCH_SCREEN, MatchScreen::kTemplate,
@@ -236,6 +243,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     PauseScreen::Register(engine);
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
+    ChampionshipTemplates::Register(engine);
     RegisterHubTemplates(engine);
     MatchScreen::Register(engine);
     BoardTemplates::Register(engine);
