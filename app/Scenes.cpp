@@ -12,6 +12,7 @@
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/TopRightScreen.h"
+#include "championships/ChampionshipProfileEntry.h"
 #include "championships/ChampionshipTemplates.h"
 #include "diagnostics/DebugTemplates.h"
 #include "foundation/MessageBox.h"
@@ -117,6 +118,8 @@ MainSceneExtensions GameExtensions()
     ext.root = [](GameObject& root, AppController& app)
     {
         IHomeLessons::SetInstance(&s_HomeLessons);
+        static ChampionshipProfileEntryFactory s_ProfileEntries;
+        IChampionshipProfileEntryFactory::SetInstance(&s_ProfileEntries);
         IMatchScreenPrompts::SetInstance(&s_MatchScreenPrompts);
         auto* controller = root.AddComponent<GameController>();
         Ref<GameController> ref(controller);

@@ -1,8 +1,10 @@
 #include "championships/ChampionshipTemplates.h"
 
 #include "championships/ChampionshipListView.h"
+#include "championships/ChampionshipProfileEntry.h"
 #include "data/ChallengeRules.h"
 #include "data/SudokuUtilsPlayer.h"
+#include "data/User.h"
 #include "foundation/SudokuUtils.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Format.h"
@@ -353,6 +355,108 @@ std::vector<Kit::TemplateSample> TabSamples()
             {"Closed", [](GameObject& g) { FillTabSample(g, true, false); }},
             {"Offline", [](GameObject& g) { FillTabSample(g, false, true); }}};
 }
+
+// ---- the profile's section ----
+
+constexpr Vec2 kProfileEntrySize = {960, 300};
+
+void BuildProfileEntry(GameObject& root)
+{
+    Kit::Node entry(&root);
+    entry.Size(kProfileEntrySize).Card();
+    if (Image* image = entry.image())
+        image->SetType(Image::Type::Sliced);
+    auto* layout = entry.GetOrAdd<LayoutElement>();
+    layout->SetPreferredWidth(kProfileEntrySize.x);
+    layout->SetPreferredHeight(kProfileEntrySize.y);
+    auto* section = root.AddComponent<ChampionshipProfileEntry>();
+    ChampionshipProfileEntry::Parts parts;
+    parts.champTitle = entry.Child("Title")
+                           .Place(Kit::Place::TopLeft, {620, 70}, {40, -24})
+                           .Literal("", Sized(Theme::Type::Heading, 52), TextAnchor::MiddleLeft)
+                           .BestFit()
+                           .label();
+    Kit::Node trophy = entry.Child("BestTrophy");
+    trophy.Place(Kit::Place::BottomLeft, {150, 150}, {50, 50}).Icon("TrophyDefault");
+    if (Image* image = trophy.image())
+        image->SetPreserveAspect(true);
+    Kit::Node frame = trophy.Child("Frame");
+    frame.Fill(-10).Sprite("UI/Settings/OptionOn").Active(false);
+    Text* season = trophy.Child("Label")
+                       .Place(Kit::Place::Bottom, {150, 44}, {0, -40})
+                       .Literal("-", Theme::Type::Caption)
+                       .BestFit()
+                       .label();
+    trophy.GetOrAdd<Trophy>()->SetParts(frame.object(), season);
+    parts.bestTrophyImage = trophy.image();
+    parts.bestSeasonNameText = entry.Child("BestSeasonName")
+                                   .Place(Kit::Place::TopLeft, {380, 56}, {240, -110})
+                                   .Literal("-", Sized(Theme::Type::Body, 40), TextAnchor::MiddleLeft)
+                                   .BestFit()
+                                   .label();
+    parts.bestSeasonAwardText = entry.Child("BestSeasonAward")
+                                    .Place(Kit::Place::TopLeft, {380, 50}, {240, -170})
+                                    .Literal("-", Theme::Type::Caption, TextAnchor::MiddleLeft)
+                                    .BestFit()
+                                    .label();
+    entry.Child("BestScoreCaption")
+        .Place(Kit::Place::TopRight, {260, 44}, {-40, -110})
+        .Term("Profile/Text/BestScore", Theme::Type::Caption, TextAnchor::MiddleRight)
+        .BestFit();
+    parts.bestScoreText = entry.Child("BestScore")
+                              .Place(Kit::Place::TopRight, {260, 56}, {-40, -156})
+                              .Literal("-", Sized(Theme::Type::Heading, 48), TextAnchor::MiddleRight)
+                              .BestFit()
+                              .label();
+    parts.hallOfFameText = entry.Child("HallOfFame")
+                               .Place(Kit::Place::TopRight, {260, 50}, {-40, -30})
+                               .Literal("", Theme::Type::Caption, TextAnchor::MiddleRight)
+                               .BestFit()
+                               .label();
+    Kit::Node more = entry.Child("SeeMoreButton");
+    more.Place(Kit::Place::BottomRight, {300, 120}, {-30, 14});
+    auto* button = more.GetOrAdd<Button>();
+    more.Child("More")
+        .Fill()
+        .Term("Profile/Button/SeeMore", Sized(Theme::Type::Body, 38), TextAnchor::MiddleRight)
+        .BestFit();
+    more.Child("Less")
+        .Fill()
+        .Term("Profile/Button/SeeLess", Sized(Theme::Type::Body, 38), TextAnchor::MiddleRight)
+        .BestFit();
+    if (Text* label = more.Find("More").label())
+        button->SetTargetGraphic(label);
+    parts.seeMoreBtn = button;
+    section->SetParts(parts);
+    section->SetChampionshipName(SudokuUtilsPlayer::GetChampionshipNameFromIndex(0));
+}
+
+void FillProfileSample(GameObject& g, int rank)
+{
+    auto* section = g.GetComponent<ChampionshipProfileEntry>();
+    auto player = std::make_shared<User>();
+    User::ChampionshipStats stats;
+    User::ChampionshipStats::ChampionshipSeasonHistoryEntry best;
+    best.Championship = "BROWN";
+    best.Season = 12;
+    best.Rank = rank;
+    best.Points = 1840;
+    best.Badge = rank - 1;
+    stats.Best.push_back(best);
+    User::ChampionshipStats::ChampionshipEntry history;
+    history.Championship = "BROWN";
+    history.History.push_back(best);
+    stats.Championships.push_back(history);
+    player->SetChampionshipStats(stats);
+    section->Show(player, ChampionshipType::BROWN);
+}
+
+std::vector<Kit::TemplateSample> ProfileSamples()
+{
+    return {{"None", [](GameObject&) {}},
+            {"First", [](GameObject& g) { FillProfileSample(g, 1); }},
+            {"Third", [](GameObject& g) { FillProfileSample(g, 3); }}};
+}
 } // namespace
 
 void ShowSampleState(NewChampionshipEntry& card, State state)
@@ -518,6 +622,10 @@ void Register(Engine& engine)
     Kit::RegisterTemplate(engine,
                           {kTabTemplate, Kit::TemplateKind::Row, {kTabWidth, kTabHeight}, TabSamples()},
                           BuildTabTemplate);
+    Kit::RegisterTemplate(
+        engine,
+        {ChampionshipProfileEntry::kTemplate, Kit::TemplateKind::Row, kProfileEntrySize, ProfileSamples()},
+        BuildProfileEntry);
 }
 
 } // namespace Sudoku::ChampionshipTemplates
