@@ -1,5 +1,6 @@
 #include "championships/ChampionshipTemplates.h"
 
+#include "championships/ChampionshipEntry.h"
 #include "championships/ChampionshipListView.h"
 #include "championships/ChampionshipProfileEntry.h"
 #include "data/ChallengeRules.h"
@@ -457,6 +458,143 @@ std::vector<Kit::TemplateSample> ProfileSamples()
             {"First", [](GameObject& g) { FillProfileSample(g, 1); }},
             {"Third", [](GameObject& g) { FillProfileSample(g, 3); }}};
 }
+
+// ---- the legacy card ----
+
+constexpr Vec2 kLegacySize = {960, 330};
+
+void BuildLegacyEntry(GameObject& root)
+{
+    Kit::Node card(&root);
+    card.Size(kLegacySize);
+    Sliced(card.Child("Frame"), "UI/Championships/CardFrame").Fill();
+    auto* entry = root.AddComponent<ChampionshipEntry>();
+    ChampionshipEntry::Parts parts;
+    Kit::Node trophy = card.Child("BigTrophy");
+    trophy.Place(Kit::Place::Left, {180, 180}, {30, 20}).Sprite("UI/Icons/TrophyBronze").PreserveAspect();
+    parts.bigTrophy = trophy.image();
+    parts.typeLabel = card.Child("Type")
+                          .Place(Kit::Place::TopLeft, {560, 60}, {230, -24})
+                          .Literal("", Sized(Theme::Type::Heading, 46), TextAnchor::MiddleLeft)
+                          .BestFit()
+                          .label();
+    parts.variationLabel = card.Child("Variation")
+                               .Place(Kit::Place::TopLeft, {400, 44}, {230, -84})
+                               .Literal("", Theme::Type::Caption, TextAnchor::MiddleLeft)
+                               .BestFit()
+                               .label();
+    Kit::Node places = card.Child("Placements");
+    places.Place(Kit::Place::TopRight, {260, 150}, {-20, -20});
+    for (int i = 0; i < 3; ++i)
+    {
+        Kit::Node row = places.Child("Place" + std::to_string(i + 1));
+        row.Place(Kit::Place::Top, {260, 48}, {0, -50.0f * i});
+        Kit::Node icon = row.Child("Icon");
+        icon.Place(Kit::Place::Left, {44, 44}).Sprite("UI/Championships/Legacy/BadgeBronze").PreserveAspect();
+        parts.placementsIcons[i] = icon.image();
+        parts.koinRewards[i] = row.Child("Reward")
+                                   .Place(Kit::Place::Right, {190, 44})
+                                   .Literal("-", Theme::Type::Body, TextAnchor::MiddleRight)
+                                   .BestFit()
+                                   .label();
+    }
+    Kit::Node bottom = card.Child("Bottom");
+    bottom.Place(Kit::Place::Bottom, {900, 130}, {0, 20});
+    Kit::Node fresh = bottom.Child("New");
+    fresh.Fill();
+    Kit::Node costs = fresh.Child("Costs");
+    costs.Place(Kit::Place::Left, {420, 120}, {200, 0});
+    parts.costsContainer = costs.object();
+    costs.Child("Clock").Place(Kit::Place::Left, {44, 44}).Sprite(Art::IconPath("Clock")).PreserveAspect();
+    parts.duration = costs.Child("Duration")
+                         .Place(Kit::Place::Left, {150, 50}, {54, 0})
+                         .Literal("", Theme::Type::Body, TextAnchor::MiddleLeft)
+                         .BestFit()
+                         .label();
+    costs.Child("Players")
+        .Place(Kit::Place::Left, {44, 44}, {210, 0})
+        .Sprite(Art::IconPath("Profile"))
+        .PreserveAspect();
+    parts.numPlayers = costs.Child("NumPlayers")
+                           .Place(Kit::Place::Left, {150, 50}, {264, 0})
+                           .Literal("", Theme::Type::Body, TextAnchor::MiddleLeft)
+                           .BestFit()
+                           .label();
+    parts.challengeDifficultyLabel = fresh.Child("Difficulty")
+                                         .Place(Kit::Place::Left, {180, 50})
+                                         .Literal("", Theme::Type::Caption)
+                                         .label();
+    Kit::Node enter = fresh.Child("EnterButton");
+    enter.Place(Kit::Place::Right, {260, 120})
+        .ColourButton(Theme::ButtonColour::Red, "Championship Menu/Button/Enter");
+    parts.enterButton = enter.Get<Button>();
+    parts.enterButtonLabel = enter.Find("Label").label();
+    parts.newStateElements = {fresh.object()};
+
+    Kit::Node going = bottom.Child("OnGoing");
+    going.Fill();
+    parts.score = going.Child("Score")
+                      .Place(Kit::Place::Left, {200, 60}, {200, 24})
+                      .Literal("0", Sized(Theme::Type::Heading, 44), TextAnchor::MiddleLeft)
+                      .BestFit()
+                      .label();
+    parts.playerSlots = going.Child("PlayerSlots")
+                            .Place(Kit::Place::Left, {160, 50}, {420, 24})
+                            .Literal("", Theme::Type::Body)
+                            .BestFit()
+                            .label();
+    parts.ongoingWaitingLabel = going.Child("Waiting")
+                                    .Place(Kit::Place::Left, {380, 44}, {200, -30})
+                                    .Literal("", Theme::Type::Caption, TextAnchor::MiddleLeft)
+                                    .BestFit()
+                                    .label();
+    Kit::Node slider = Sliced(going.Child("Slider"), "UI/Championships/SeasonBar");
+    slider.Place(Kit::Place::Right, {260, 32}, {0, 0});
+    Kit::Node fill = slider.Child("Fill");
+    fill.Anchors({0, 0}, {0, 1}).Sprite("UI/Championships/SeasonBarFill");
+    auto* bar = slider.GetOrAdd<Slider>();
+    bar->SetFillRect(fill.rect());
+    bar->SetInteractable(false);
+    parts.slider = bar;
+    parts.ongoingStateElements = {going.object()};
+
+    Kit::Node finished = bottom.Child("Finished");
+    finished.Fill();
+    Kit::Node results = finished.Child("SeeResultsButton");
+    results.Place(Kit::Place::Right, {300, 120})
+        .ColourButton(Theme::ButtonColour::Yellow, "Championship Menu/Button/SeeResults");
+    parts.seeResultsButton = results.Get<Button>();
+    Kit::Node shine = results.Child("Pattern").Child("Shine");
+    shine.Place(Kit::Place::Left, {60, 120}).Sprite(std::string(Art::Shine)).Colour(Color(1, 1, 1, 0.5f));
+    parts.resultsButtonShine = shine.object();
+    parts.finishedStateElements = {finished.object()};
+    parts.leaderboardButton =
+        IconButton(card.Child("LeaderboardButton").Place(Kit::Place::Left, {120, 120}, {40, -90}),
+                   "UI/Championships/Leaderboard");
+    Kit::Node spinner = card.Child("Spinner");
+    spinner.Place(Kit::Place::Bottom, {90, 90}, {0, 40}).Sprite("UI/Home/Spinner").Active(false);
+    parts.loadingSpinner = spinner.object();
+    entry->SetParts(parts);
+    entry->Setup(ChampionshipEntry::State::NEW, ChampionshipEntry::Variation::ELITE,
+                 ChampionshipEntry::Type::BRONZE);
+}
+
+std::vector<Kit::TemplateSample> LegacySamples()
+{
+    using E = ChampionshipEntry;
+    auto sample = [](E::State state, E::Variation variation, E::Type type)
+    {
+        return [=](GameObject& g)
+        {
+            auto* card = g.GetComponent<E>();
+            card->Setup(SampleRules(0));
+            card->Setup(state, variation, type);
+        };
+    };
+    return {{"GoldNew", sample(E::State::NEW, E::Variation::STANDARD, E::Type::GOLD)},
+            {"SilverOnGoing", sample(E::State::ON_GOING, E::Variation::FRANTIC, E::Type::SILVER)},
+            {"BronzeFinished", sample(E::State::FINISHED, E::Variation::ELITE, E::Type::BRONZE)}};
+}
 } // namespace
 
 void ShowSampleState(NewChampionshipEntry& card, State state)
@@ -626,6 +764,9 @@ void Register(Engine& engine)
         engine,
         {ChampionshipProfileEntry::kTemplate, Kit::TemplateKind::Row, kProfileEntrySize, ProfileSamples()},
         BuildProfileEntry);
+    Kit::RegisterTemplate(
+        engine, {ChampionshipEntry::kTemplate, Kit::TemplateKind::Row, kLegacySize, LegacySamples()},
+        BuildLegacyEntry);
 }
 
 } // namespace Sudoku::ChampionshipTemplates
