@@ -29,9 +29,9 @@ using State = NewChampionshipEntry::State;
 
 namespace
 {
-constexpr Vec2 kCardSize = {380, 220};
+constexpr Vec2 kCardSize = {420, 250};
 constexpr float kBandHeight = 64;
-constexpr float kBottomHeight = 132;
+constexpr float kBottomHeight = 122;
 constexpr float kStripSpacing = Theme::Space::S;
 constexpr float kStripPadding = Theme::Space::L / 2;
 
@@ -77,8 +77,9 @@ void BuildEntry(GameObject& root)
     band.Place(Kit::Place::Top, {kCardSize.x - 12, kBandHeight}, {0, -4});
     parts.coloredBg = band.image();
     parts.nameLabel = frame.Child("Name")
-                          .Place(Kit::Place::TopLeft, {250, kBandHeight - 12}, {22, -10})
+                          .Place(Kit::Place::TopLeft, {280, kBandHeight - 8}, {22, -8})
                           .Literal("", Sized(OnColour(Theme::Type::Button), 44), TextAnchor::MiddleLeft)
+                          .Wrap()
                           .BestFit()
                           .label();
     Kit::Node badge = frame.Child("Multiplier");
@@ -130,16 +131,16 @@ void BuildEntry(GameObject& root)
     Kit::Node going = info.Child("OnGoing");
     going.Fill();
     Kit::Node resume = going.Child("ResumeButton");
-    resume.Place(Kit::Place::Left, {150, 120}, {0, 0})
+    resume.Place(Kit::Place::Left, {190, 120}, {0, 0})
         .ColourButton(Theme::ButtonColour::Blue, "Championship Menu/Button/Resume");
     parts.resumeBtn = resume.Get<Button>();
     parts.timeLeft = going.Child("TimeLeft")
-                         .Place(Kit::Place::Left, {96, 56}, {156, 26})
+                         .Place(Kit::Place::Left, {84, 56}, {196, 26})
                          .Literal("", Sized(Theme::Type::Body, 36))
                          .BestFit()
                          .label();
     parts.scoreLabel = going.Child("Score")
-                           .Place(Kit::Place::Left, {96, 48}, {156, -30})
+                           .Place(Kit::Place::Left, {84, 48}, {196, -30})
                            .Literal("0", Theme::Type::Caption)
                            .BestFit()
                            .label();
@@ -614,6 +615,7 @@ void ShowSampleState(NewChampionshipEntry& card, State state)
     p.errorParent->SetActive(state == State::ERROR);
     p.noConnectionParent->SetActive(false);
     p.infoParent->SetActive(true);
+    p.leaderboardButton->gameObject()->SetActive(state != State::SEASON_OVER);
     p.multiplierParent->SetActive(state == State::NEW || state == State::ON_GOING);
     p.multiplierLbl->SetText("x2");
     if (card.championshipRules())
@@ -627,6 +629,8 @@ void ShowSampleState(NewChampionshipEntry& card, State state)
     p.seasonOverInfoLabel->SetText(
         Strings::Format(SudokuUtils::GetLocalization("Championship Menu/Text/SeasonNumOver"), 11));
     p.seasonOverChampionshipNameLabel->SetText(p.nameLabel->text());
+    for (Image* image : p.seasonOverColoredTitleImages)
+        image->SetColor(SudokuUtils::GetColorForChampionshipIndex(card.champIdx()));
     p.seasonOverCollectRewardsLabel->SetText(
         SudokuUtils::GetLocalization("Championship Menu/Text/CollectSeasonRewards"));
     p.seasonOverCollectRewardsLabel->gameObject()->SetActive(true);

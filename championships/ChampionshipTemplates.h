@@ -24,7 +24,7 @@ inline constexpr const char* kEntryTemplate = "NewChampionshipEntry";
 inline constexpr const char* kTabTemplate = "ChampionshipTab";
 // The section's size on the home screen.
 inline constexpr float kTabWidth = 1080;
-inline constexpr float kTabHeight = 290;
+inline constexpr float kTabHeight = 320;
 
 void Register(Platform::Engine& engine);
 // Builds the tab under panel (the home screen's championship section) and

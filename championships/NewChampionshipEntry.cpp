@@ -402,6 +402,9 @@ void NewChampionshipEntry::ResetStateElements()
             SetActive(o, false);
     SetActive(m_Parts.seasonOverParent, false);
     SetActive(m_Parts.errorParent, false);
+    // The season-over panel covers the card: its board button goes with it.
+    if (m_Parts.leaderboardButton)
+        m_Parts.leaderboardButton->gameObject()->SetActive(m_ChampionshipState != State::SEASON_OVER);
 }
 
 void NewChampionshipEntry::EnableGroup(const std::vector<GameObject*>& group)
