@@ -34,6 +34,7 @@
 #include "platform/services/Settings.h"
 #include "platform/ui/UI.h"
 #include "shell/AppController.h"
+#include "shell/ConnectionManager.h"
 #include "shell/ConnectivityTemplates.h"
 #include "shell/MainScene.h"
 #include "shell/audio/AudioController.h"
@@ -75,7 +76,8 @@ class HomeLessons : public IHomeLessons
     bool CheckLetsStartBlockMenu() override
     {
         FTUE* ftue = FTUE::Instance();
-        return ftue && IChampionshipListView::Instance() &&
+        // Offline the tab has only offline cards to point at: no lesson.
+        return ftue && IChampionshipListView::Instance() && ConnectionManager::IsConnected() &&
                ftue->CheckFTUE(ELesson::LetsStart, {FTUELetsStart::EState::BlockMenu});
     }
 };

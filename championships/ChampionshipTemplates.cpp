@@ -77,7 +77,7 @@ void BuildEntry(GameObject& root)
     band.Place(Kit::Place::Top, {kCardSize.x - 12, kBandHeight}, {0, -4});
     parts.coloredBg = band.image();
     parts.nameLabel = frame.Child("Name")
-                          .Place(Kit::Place::TopLeft, {280, kBandHeight - 8}, {22, -8})
+                          .Place(Kit::Place::TopLeft, {280, kBandHeight - 4}, {22, -6})
                           .Literal("", Sized(OnColour(Theme::Type::Button), 44), TextAnchor::MiddleLeft)
                           .Wrap()
                           .BestFit()
@@ -131,16 +131,16 @@ void BuildEntry(GameObject& root)
     Kit::Node going = info.Child("OnGoing");
     going.Fill();
     Kit::Node resume = going.Child("ResumeButton");
-    resume.Place(Kit::Place::Left, {190, 120}, {0, 0})
+    resume.Place(Kit::Place::Left, {200, 120}, {0, 0})
         .ColourButton(Theme::ButtonColour::Blue, "Championship Menu/Button/Resume");
     parts.resumeBtn = resume.Get<Button>();
     parts.timeLeft = going.Child("TimeLeft")
-                         .Place(Kit::Place::Left, {84, 56}, {196, 26})
+                         .Place(Kit::Place::Left, {76, 56}, {204, 26})
                          .Literal("", Sized(Theme::Type::Body, 36))
                          .BestFit()
                          .label();
     parts.scoreLabel = going.Child("Score")
-                           .Place(Kit::Place::Left, {84, 48}, {196, -30})
+                           .Place(Kit::Place::Left, {76, 48}, {204, -30})
                            .Literal("0", Theme::Type::Caption)
                            .BestFit()
                            .label();
@@ -171,7 +171,7 @@ void BuildEntry(GameObject& root)
     parts.loadingStateElements = {loading.object()};
 
     parts.leaderboardButton =
-        IconButton(info.Child("LeaderboardButton").Place(Kit::Place::Right, {120, 120}, {0, 0}),
+        IconButton(info.Child("LeaderboardButton").Place(Kit::Place::Right, {116, 116}, {0, 0}),
                    "UI/Championships/Leaderboard");
 
     // Offline, season-over and error panels over the lower part.
@@ -238,14 +238,15 @@ void BuildEntry(GameObject& root)
     parts.loadingSpinner = spinner.object();
 
     Kit::Node badgeNew = card.Child("NewChampionshipLabel");
-    badgeNew.Place(Kit::Place::TopLeft, {130, 66}, {-12, 26});
+    badgeNew.Place(Kit::Place::TopLeft, {190, 70}, {-12, 28});
     Kit::Node glow = badgeNew.Child("Glow");
     glow.Place(Kit::Place::Centre, {150, 150}).Sprite("UI/Championships/NewGlow").PreserveAspect();
     Kit::Node newLabel = badgeNew.Child("Label");
     newLabel.Fill().Sprite("UI/Championships/NewLabel");
     newLabel.Child("Text")
-        .Fill(24, 10, 24, 14)
+        .Fill(26, 10, 26, 14)
         .Term("Championship Menu/Text/New", OnColour(Theme::Type::Caption))
+        .Wrap(false)
         .BestFit();
     badgeNew.GetOrAdd<NewChampionshipLabel>()->SetImages(glow.image(), newLabel.image());
     badgeNew.Active(false);
@@ -472,10 +473,10 @@ void BuildLegacyEntry(GameObject& root)
     auto* entry = root.AddComponent<ChampionshipEntry>();
     ChampionshipEntry::Parts parts;
     Kit::Node trophy = card.Child("BigTrophy");
-    trophy.Place(Kit::Place::Left, {180, 180}, {30, 20}).Sprite("UI/Icons/TrophyBronze").PreserveAspect();
+    trophy.Place(Kit::Place::TopLeft, {170, 170}, {30, -20}).Sprite("UI/Icons/TrophyBronze").PreserveAspect();
     parts.bigTrophy = trophy.image();
     parts.typeLabel = card.Child("Type")
-                          .Place(Kit::Place::TopLeft, {560, 60}, {230, -24})
+                          .Place(Kit::Place::TopLeft, {440, 60}, {230, -24})
                           .Literal("", Sized(Theme::Type::Heading, 46), TextAnchor::MiddleLeft)
                           .BestFit()
                           .label();
@@ -521,10 +522,8 @@ void BuildLegacyEntry(GameObject& root)
                            .Literal("", Theme::Type::Body, TextAnchor::MiddleLeft)
                            .BestFit()
                            .label();
-    parts.challengeDifficultyLabel = fresh.Child("Difficulty")
-                                         .Place(Kit::Place::Left, {180, 50})
-                                         .Literal("", Theme::Type::Caption)
-                                         .label();
+    parts.challengeDifficultyLabel =
+        fresh.Child("Difficulty").Place(Kit::Place::Top, {300, 40}).Literal("", Theme::Type::Caption).label();
     Kit::Node enter = fresh.Child("EnterButton");
     enter.Place(Kit::Place::Right, {260, 120})
         .ColourButton(Theme::ButtonColour::Red, "Championship Menu/Button/Enter");
@@ -553,6 +552,8 @@ void BuildLegacyEntry(GameObject& root)
     slider.Place(Kit::Place::Right, {260, 32}, {0, 0});
     Kit::Node fill = slider.Child("Fill");
     fill.Anchors({0, 0}, {0, 1}).Sprite("UI/Championships/SeasonBarFill");
+    fill.rect()->SetSizeDelta({0, 0});
+    fill.rect()->SetAnchoredPosition({0, 0});
     auto* bar = slider.GetOrAdd<Slider>();
     bar->SetFillRect(fill.rect());
     bar->SetInteractable(false);
@@ -570,7 +571,7 @@ void BuildLegacyEntry(GameObject& root)
     parts.resultsButtonShine = shine.object();
     parts.finishedStateElements = {finished.object()};
     parts.leaderboardButton =
-        IconButton(card.Child("LeaderboardButton").Place(Kit::Place::Left, {120, 120}, {40, -90}),
+        IconButton(card.Child("LeaderboardButton").Place(Kit::Place::BottomLeft, {110, 110}, {60, 20}),
                    "UI/Championships/Leaderboard");
     Kit::Node spinner = card.Child("Spinner");
     spinner.Place(Kit::Place::Bottom, {90, 90}, {0, 40}).Sprite("UI/Home/Spinner").Active(false);
