@@ -720,42 +720,41 @@ void NewChampionshipEntry::OnSeeResultsClicked()
 
 void NewChampionshipEntry::OnLeaderboardPressed(bool fromResults)
 {
-    PressSound();
-    if (!ConnectionManager::IsConnected())
-    {
-        NoConnectionMessage();
-        return;
-    }
-    auto args = std::make_shared<LeaderboardArgs>();
-    if (m_ChampionshipRules)
-        args->championshipRules = *m_ChampionshipRules;
-    args->champIdx = m_ChampIdx;
-    args->state =
-        fromResults ? LeaderboardArgs::State::LEADERBOARD_FROM_RESULTS : LeaderboardArgs::State::LEADERBOARD;
-    args->championship = m_Championship;
-    args->activeTab = static_cast<int>(LeaderboardArgs::EActiveTab::None);
-    if (MenuController* menus = MenuController::Instance())
-        menus->GoToGameScreen(GameScreenID::LEADERBOARD, args, true);
+    OpenBoards(fromResults ? LeaderboardArgs::State::LEADERBOARD_FROM_RESULTS
+                           : LeaderboardArgs::State::LEADERBOARD,
+               m_Championship, static_cast<int>(LeaderboardArgs::EActiveTab::None), std::nullopt);
 }
 
-void NewChampionshipEntry::OnSeasonOverPressed()
+bool NewChampionshipEntry::OpenBoards(LeaderboardArgs::State state, const std::shared_ptr<Challenge>& match,
+                                      int tab, std::optional<DateTime> period)
 {
     PressSound();
     if (!ConnectionManager::IsConnected())
     {
         NoConnectionMessage();
-        return;
+        return false;
     }
     auto args = std::make_shared<LeaderboardArgs>();
     if (m_ChampionshipRules)
         args->championshipRules = *m_ChampionshipRules;
     args->champIdx = m_ChampIdx;
-    args->state = LeaderboardArgs::State::LEADERBOARD;
-    args->activeTab = static_cast<int>(LeaderboardArgs::EActiveTab::Season);
-    if (m_UnseenSeasonResults)
-        args->tablePeriod = ChilliConnectHelper::GetPeriodForSeason(m_UnseenSeasonResults->Season);
+    args->state = state;
+    args->championship = match;
+    args->activeTab = tab;
+    args->tablePeriod = period;
     if (MenuController* menus = MenuController::Instance())
         menus->GoToGameScreen(GameScreenID::LEADERBOARD, args, true);
+    return true;
+}
+
+void NewChampionshipEntry::OnSeasonOverPressed()
+{
+    if (!OpenBoards(LeaderboardArgs::State::LEADERBOARD, nullptr,
+                    static_cast<int>(LeaderboardArgs::EActiveTab::Season),
+                    m_UnseenSeasonResults
+                        ? ChilliConnectHelper::GetPeriodForSeason(m_UnseenSeasonResults->Season)
+                        : std::nullopt))
+        return;
 
     IServiceProvider* backend = AppController::CurrentBackend();
     if (!backend || !backend->MatchSystem() || !backend->IsAuthenticated() || !backend->AccountSystem() ||

@@ -23,6 +23,7 @@
 #include "data/Game.h"
 #include "data/User.h"
 #include "platform/core/Object.h"
+#include "shell/navigation/LeaderboardArgs.h"
 #include "shell/seams/IChampionshipCard.h"
 
 #include <any>
@@ -160,6 +161,9 @@ class NewChampionshipEntry : public Platform::Component, public IChampionshipCar
     void OnPuzzleGenerated(int code, const std::shared_ptr<PuzzleData>& puzzle);
     void OnMatchEntered(int code, const std::shared_ptr<Challenge>& match);
     void EnterGame();
+    // Opens the leaderboard screen for this card; false when offline.
+    bool OpenBoards(LeaderboardArgs::State state, const std::shared_ptr<Challenge>& match, int tab,
+                    std::optional<Platform::DateTime> period);
 
     Parts m_Parts;
     State m_ChampionshipState = State::NEW;
