@@ -253,8 +253,12 @@ void BuildEntry(GameObject& root)
     parts.newLabel = badgeNew.object();
 
     entry->SetParts(parts);
-    // A card made alone shows a new round until it is set up.
+    // A card made alone shows a new round, without figures, until it is set up.
     ShowSampleState(*entry, State::NEW);
+    parts.multiplierParent->SetActive(false);
+    parts.puzzleTotalTime->SetText("");
+    parts.autonotesIconBtn->SetInteractable(false);
+    parts.secondChanceIconBtn->SetInteractable(false);
 }
 
 ChampionshipTypeRules SampleRules(int id)
