@@ -3,6 +3,7 @@
 #include "championships/ChampionshipEntry.h"
 #include "championships/ChampionshipListView.h"
 #include "championships/ChampionshipProfileEntry.h"
+#include "championships/LeaveChampionshipPopup.h"
 #include "data/ChallengeRules.h"
 #include "data/SudokuUtilsPlayer.h"
 #include "data/User.h"
@@ -601,6 +602,39 @@ std::vector<Kit::TemplateSample> LegacySamples()
             {"SilverOnGoing", sample(E::State::ON_GOING, E::Variation::FRANTIC, E::Type::SILVER)},
             {"BronzeFinished", sample(E::State::FINISHED, E::Variation::ELITE, E::Type::BRONZE)}};
 }
+
+// ---- the leave popup ----
+
+void BuildLeavePopup(GameObject& root)
+{
+    Kit::Node screen(&root);
+    screen.Fill();
+    screen.Child("Scrim").Fill().Block(Theme::Palette::Scrim);
+    Kit::Node panel = screen.Child("Panel");
+    panel.Place(Kit::Place::Centre, {900, 760}).PopupFrame();
+    if (Image* image = panel.image())
+        image->SetType(Image::Type::Sliced);
+    panel.Child("Title")
+        .Place(Kit::Place::Top, {780, 110}, {0, -50})
+        .Term("Championship Menu/Text/LeaveTitle", Theme::Type::Title)
+        .BestFit();
+    panel.Child("Trophy").Place(Kit::Place::Top, {220, 220}, {0, -180}).Icon("TrophyGold");
+    panel.Child("Text")
+        .Place(Kit::Place::Top, {780, 170}, {0, -420})
+        .Term("Championship Menu/Text/LeaveText", Theme::Type::Body)
+        .Wrap();
+    Kit::Node row = panel.Child("Buttons");
+    row.Place(Kit::Place::Bottom, {820, 150}, {0, 40});
+    Kit::Node cancel = row.Child("Cancel");
+    cancel.Place(Kit::Place::Left, {390, 140}).ColourButton(Theme::ButtonColour::Black, "Popups/Button/No");
+    Kit::Node forfeit = row.Child("Forfeit");
+    forfeit.Place(Kit::Place::Right, {390, 140})
+        .ColourButton(Theme::ButtonColour::Red, "In Game/Button/Forfeit");
+    auto* popup = root.AddComponent<LeaveChampionshipPopup>();
+    popup->SetPopupType(BasePopup::PopupType::LEAVE_CHAMPIONSHIP);
+    popup->SetDismissButton(cancel.Get<Button>());
+    popup->SetForfeitButton(forfeit.Get<Button>());
+}
 } // namespace
 
 void ShowSampleState(NewChampionshipEntry& card, State state)
@@ -776,6 +810,8 @@ void Register(Engine& engine)
     Kit::RegisterTemplate(
         engine, {ChampionshipEntry::kTemplate, Kit::TemplateKind::Row, kLegacySize, LegacySamples()},
         BuildLegacyEntry);
+    Kit::RegisterTemplate(engine, {LeaveChampionshipPopup::kTemplate, Kit::TemplateKind::Popup},
+                          BuildLeavePopup);
 }
 
 } // namespace Sudoku::ChampionshipTemplates

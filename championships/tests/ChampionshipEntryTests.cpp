@@ -5,11 +5,13 @@
 #include "ChampionshipTestKit.h"
 
 #include "championships/ChampionshipEntry.h"
+#include "championships/LeaveChampionshipPopup.h"
 #include "foundation/EventNames.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "shell/seams/IGameController.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,42 @@ TEST_F(ChampionshipEntryTest, EnterWithoutARoundEnablesTheTabAgain)
         EXPECT_EQ(EnterButtonEvents(true), 1) << static_cast<int>(state);
         EXPECT_TRUE(m_Card->parts().enterButton->interactable());
     }
+}
+
+} // namespace
+} // namespace Sudoku::Tests
+
+namespace Sudoku::Tests
+{
+namespace
+{
+
+class FakePause : public IPauseScreen
+{
+  public:
+    int hides = 0;
+    void Show(bool) override {}
+    void Hide() override { ++hides; }
+};
+
+TEST_F(ChampionshipEntryTest, TheLeavePopupHidesThePauseScreenAndCloses)
+{
+    Platform::GameObject* object =
+        Platform::Engine::Current().Instantiate(LeaveChampionshipPopup::kTemplate, m_Canvas);
+    ASSERT_NE(object, nullptr);
+    auto* popup = object->GetComponent<LeaveChampionshipPopup>();
+    ASSERT_NE(popup, nullptr);
+    Frame();
+    EXPECT_EQ(popup->popupType(), BasePopup::PopupType::LEAVE_CHAMPIONSHIP);
+    FakePause pause;
+    popup->Show({std::any(static_cast<IPauseScreen*>(&pause))});
+    EXPECT_EQ(popup->pauseScreen(), &pause);
+    popup->OnForfeitClick();
+    Frames(30);
+    EXPECT_EQ(pause.hides, 1);
+    EXPECT_TRUE(m_Log.Contains("no game controller: nothing to forfeit"));
+    popup->Show({std::any(42)});
+    EXPECT_EQ(popup->pauseScreen(), nullptr);
 }
 
 } // namespace
