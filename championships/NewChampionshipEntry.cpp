@@ -526,6 +526,9 @@ void NewChampionshipEntry::Update()
         SetStateElements();
         SetText(m_Parts.timeLeft, SudokuUtils::PrettyPrintTimeSpan2(TimeSpan{}));
     }
+    else if (rules)
+        // Not started yet (no own entry before the first upload): the whole limit.
+        SetText(m_Parts.timeLeft, SudokuUtils::PrettyPrintTimeSpan2(TimeSpan::FromMinutes(rules->TimeLimit)));
     if (m_UpdateTimer >= kUpdateInterval)
     {
         m_UpdateTimer = 0;

@@ -102,6 +102,7 @@ void ChampionshipTest::TearDown()
     m_Fake.reset();
     m_Core.reset();
     Settings::ResetForTests();
+    m_Clock.reset();
     Resources::SetRoot({});
     EngineTest::TearDown();
 }
@@ -120,6 +121,8 @@ void ChampionshipTest::StartApp(bool fake)
     }
     else
     {
+        // 2026-12-28T12:00:00Z, moved by hand (the backend's time too).
+        m_Clock = std::make_unique<Clock::ScopedManualClock>(TicksFromEpochMillis(1798459200000));
         Settings::Set("backend.gameToken", kToken);
         Settings::Set("device.id", "device-champ-0001");
         Backend::ServerCore::Options options;

@@ -15,6 +15,7 @@
 #include "online/tests/ServiceFakes.h"
 #include "platform/backend/ServerCore.h"
 #include "platform/core/Log.h"
+#include "platform/services/Clock.h"
 #include "testing/EngineFixture.h"
 
 #include <memory>
@@ -88,6 +89,7 @@ class ChampionshipTest : public Platform::Testing::EngineTest<>
     int EnterButtonEvents(bool value) const;
 
     Platform::LogCapture m_Log;
+    std::unique_ptr<Platform::Clock::ScopedManualClock> m_Clock;
     Zel::Core::EventManager* m_Bus = nullptr;
     std::shared_ptr<SeasonBackend> m_Fake;
     std::shared_ptr<Platform::Backend::ServerCore> m_Core;

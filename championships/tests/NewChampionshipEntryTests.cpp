@@ -268,5 +268,42 @@ TEST_F(NewChampionshipEntryOnline, EnterOpensARoundAndASecondEnterTheSameOne)
     EXPECT_LT(again->updateTimer(), 1.0f);
 }
 
+TEST_F(NewChampionshipEntryOnline, TimeUpShowsFinishedBeforeTheBackendSaysSo)
+{
+    IMatchSystem* matches = AppController::CurrentBackend()->MatchSystem();
+    const ChampionshipTypeRules rules = matches->ChampionshipRules()[5];
+    NewChampionshipEntry* card = MakeCard();
+    card->Setup(rules, 5);
+    card->OnEnterClicked();
+    Settle();
+    ASSERT_EQ(card->state(), State::ON_GOING);
+    Frame();
+    EXPECT_EQ(card->parts().timeLeft->text(), "30:00") << "not started: the whole limit";
+
+    // The player starts: the entry the first upload makes.
+    auto mine = std::make_shared<ChallengePlayerData>();
+    mine->SetPlayerId(GamePlayerProfile::Instance()->userId());
+    mine->SetGameStatus("PLAYING");
+    mine->SetStartDate(Platform::Clock::UtcNow());
+    card->championship()->InsertPlayerData(GamePlayerProfile::Instance()->userId(), mine);
+    (*m_Clock)->AdvanceSeconds(60);
+    Frame();
+    EXPECT_EQ(card->parts().timeLeft->text(), "29:00");
+
+    (*m_Clock)->AdvanceSeconds(rules.TimeLimit * 60.0);
+    Frame();
+    EXPECT_EQ(card->state(), State::FINISHED);
+    EXPECT_EQ(card->parts().timeLeft->text(), "00:00");
+    EXPECT_FALSE(card->championship()->isCompleted());
+    EXPECT_TRUE(Shown(card->parts().waitingElements));
+
+    // Enter on a finished round: the warning, the tab enabled again, no game.
+    const std::size_t entered = EnteredGames().size();
+    card->OnEnterClicked();
+    EXPECT_TRUE(m_Log.Contains("[NewChampionshipEntry] Hey! Cant enter finished championships!"));
+    EXPECT_EQ(EnteredGames().size(), entered);
+    EXPECT_EQ(EnterButtonEvents(false), EnterButtonEvents(true));
+}
+
 } // namespace
 } // namespace Sudoku::Tests
