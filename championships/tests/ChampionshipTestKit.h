@@ -56,10 +56,27 @@ class SeasonMatches : public Testing::FakeMatchSystem
     bool ReachedActivePlayerMatchLimit() const override { return matchLimit; }
 };
 
+// The fake account with the season-results-seen request held for the test.
+class SeasonAccounts : public Testing::FakeAccountSystem
+{
+  public:
+    std::vector<std::pair<std::string, SeasonEndSeenCallback>> seen;
+    int SeasonEndResultsSeenRequest(const std::string& type, SeasonEndSeenCallback callback) override
+    {
+        seen.emplace_back(type, std::move(callback));
+        return 0;
+    }
+};
+
 class SeasonBackend : public Testing::FakeServiceProvider
 {
   public:
     SeasonMatches season;
+    SeasonAccounts seasonAccounts;
+    IAccountSystem* AccountSystem() const override
+    {
+        return hasAccounts ? const_cast<SeasonAccounts*>(&seasonAccounts) : nullptr;
+    }
     IMatchSystem* MatchSystem() const override
     {
         return hasMatches ? const_cast<SeasonMatches*>(&season) : nullptr;

@@ -200,6 +200,53 @@ TEST_F(NewChampionshipEntryTest, EnterRefusalsAndFailures)
     EXPECT_EQ(Fake().season.championshipEntries.size(), 1u);
 }
 
+TEST_F(NewChampionshipEntryTest, CollectMarksTheResultSeenOnlyWhenAuthenticatedAndAnswered)
+{
+    const auto rules = EightRules()[4];
+    User::SeasonEndData result;
+    result.Championship = rules.Type;
+    result.Season = 11;
+    result.Rank = 1;
+    result.Points = 300;
+    result.Badge = 0;
+    result.Reward = 90;
+    std::shared_ptr<User> me = Database::Instance()->GetUser();
+    ASSERT_TRUE(me);
+    me->seasonEndData() = {std::nullopt, result};
+    ASSERT_TRUE(Database::Instance()->UpdateUser(me));
+    auto held = [&]
+    {
+        auto user = Database::Instance()->GetUser();
+        return User::SeasonEndData::FindResultsForChampionship(rules.Type, &user->seasonEndData()) != nullptr;
+    };
+    NewChampionshipEntry* card = MakeCard();
+    card->SetUnseenSeasonResults(result);
+    card->Setup(rules, 4);
+    ASSERT_EQ(card->state(), State::SEASON_OVER);
+
+    // Not authenticated: only the board opens.
+    Fake().authenticated = false;
+    card->OnSeasonOverPressed();
+    EXPECT_TRUE(Fake().seasonAccounts.seen.empty());
+    EXPECT_TRUE(held());
+
+    // A failed write keeps the entry.
+    Fake().authenticated = true;
+    card->OnSeasonOverPressed();
+    ASSERT_EQ(Fake().seasonAccounts.seen.size(), 1u);
+    EXPECT_EQ(Fake().seasonAccounts.seen[0].first, rules.Type);
+    Fake().seasonAccounts.seen[0].second(1, nullptr);
+    EXPECT_TRUE(m_Log.Contains("[NewChampionshipEntry] Error when updating season results seen state"));
+    EXPECT_TRUE(held());
+
+    // Answered: the slot is cleared in the stored player.
+    card->OnSeasonOverPressed();
+    ASSERT_EQ(Fake().seasonAccounts.seen.size(), 2u);
+    Fake().seasonAccounts.seen[1].second(0, nullptr);
+    EXPECT_FALSE(held());
+    EXPECT_FALSE(card->unseenSeasonResults());
+}
+
 // ---- the real client on an in-process core ----
 
 class NewChampionshipEntryOnline : public ChampionshipTest
