@@ -14,6 +14,8 @@
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/TopRightScreen.h"
+#include "championships/ChampionshipProfileEntry.h"
+#include "championships/ChampionshipTemplates.h"
 #include "diagnostics/DebugTemplates.h"
 #include "foundation/MessageBox.h"
 #include "game/AnnouncementTemplates.h"
@@ -35,6 +37,7 @@
 #include "platform/services/Settings.h"
 #include "platform/ui/UI.h"
 #include "shell/AppController.h"
+#include "shell/ConnectionManager.h"
 #include "shell/ConnectivityTemplates.h"
 #include "shell/MainScene.h"
 #include "shell/audio/AudioController.h"
@@ -44,6 +47,7 @@
 #include "shell/feedback/AppFeedbackManager.h"
 #include "shell/home/HomeSeams.h"
 #include "shell/home/HomeTemplates.h"
+#include "shell/home/MainMenu.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
@@ -75,7 +79,8 @@ class HomeLessons : public IHomeLessons
     bool CheckLetsStartBlockMenu() override
     {
         FTUE* ftue = FTUE::Instance();
-        return ftue && IChampionshipListView::Instance() &&
+        // Offline the tab has only offline cards to point at: no lesson.
+        return ftue && IChampionshipListView::Instance() && ConnectionManager::IsConnected() &&
                ftue->CheckFTUE(ELesson::LetsStart, {FTUELetsStart::EState::BlockMenu});
     }
 };
@@ -120,6 +125,8 @@ MainSceneExtensions GameExtensions()
     ext.root = [](GameObject& root, AppController& app)
     {
         IHomeLessons::SetInstance(&s_HomeLessons);
+        static ChampionshipProfileEntryFactory s_ProfileEntries;
+        IChampionshipProfileEntryFactory::SetInstance(&s_ProfileEntries);
         IMatchScreenPrompts::SetInstance(&s_MatchScreenPrompts);
         IDailyCardFactory::SetInstance(&s_DailyCards);
         auto* controller = root.AddComponent<GameController>();
@@ -140,6 +147,11 @@ MainSceneExtensions GameExtensions()
     ext.mainCanvas = [](GameObject& canvas, GameObject& popups, MenuController& menus)
     {
         Engine& engine = Engine::Current();
+        // The championship tab in the home screen's championship section.
+        if (auto* home = canvas.GetComponentInChildren<MainMenu>(true))
+            if (Kit::Node section = Kit::Node(home->gameObject()).Find("Panel/Championships");
+                section.valid())
+                ChampionshipTemplates::InstallChampionshipTab(*section.object());
         MountScreen(canvas, menus, GameScreenID::TOP_RIGHT, "TopRightScreen",
                     ScreenMount().Above(kMainSceneBarHeight).Hidden());
         MountScreen(canvas, menus, GameScreenID::MATCH_SCREEN, MatchScreen::kTemplate,
@@ -246,6 +258,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
     DailyTemplates::Register(engine);
+    ChampionshipTemplates::Register(engine);
     RegisterHubTemplates(engine);
     MatchScreen::Register(engine);
     BoardTemplates::Register(engine);

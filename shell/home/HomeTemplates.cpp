@@ -53,7 +53,7 @@ void BuildMainMenu(GameObject& root)
     panel.Fill().Block(Theme::Palette::Background);
     MainMenu::Parts parts;
 
-    panel.Child("Logo").Place(Kit::Place::Top, {820, 300}, {0, -50}).Sprite("UI/Home/Logo").PreserveAspect();
+    panel.Child("Logo").Place(Kit::Place::Top, {700, 200}, {0, -40}).Sprite("UI/Home/Logo").PreserveAspect();
 
     Ref<MainMenu> self(menu);
     auto call = [self](void (MainMenu::*fn)())
@@ -68,7 +68,9 @@ void BuildMainMenu(GameObject& root)
     // The board button: the board, rays and shine behind the token, the dice
     // and the count of rolls waiting.
     Kit::Node board = panel.Child("BoardBtn");
-    board.Place(Kit::Place::Centre, {760, 620}, {0, 230}).Sprite("UI/Home/BoardButton");
+    board.Place(Kit::Place::Centre, {760, 620}, {0, 383}).Sprite("UI/Home/BoardButton");
+    // Drawn smaller, so the championship section fits below it.
+    board.object()->transform()->SetLocalScale({0.68f, 0.68f, 1});
     board.OnTap(call(&MainMenu::OnClickLandoraBoard));
     Kit::Node rays = board.Child("Rays");
     rays.Place(Kit::Place::Centre, {560, 560}, {0, 20}).Sprite(std::string(Art::Rays)).Active(false);
@@ -94,7 +96,7 @@ void BuildMainMenu(GameObject& root)
 
     // The championship section (filled by the championship list when there
     // is one) and the hidden parent of the daily cards.
-    panel.Child("Championships").Place(Kit::Place::Centre, {960, 10}, {0, -160});
+    panel.Child("Championships").Place(Kit::Place::Centre, {1080, 320}, {0, 10});
     Kit::Node daily = panel.Child("DailyMatches");
     daily.Place(Kit::Place::Centre, {960, 600}, {0, 0}).Active(false);
 
