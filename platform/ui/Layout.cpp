@@ -63,11 +63,13 @@ void GetLayoutSizes(const RectTransform* rt, int axis, float& min, float& prefer
     ILayoutElement* inlineElements[kInline];
     std::vector<ILayoutElement*> more;
     std::size_t count = 0;
+    if (!rt->gameObject()->activeInHierarchy())
+        return; // no component is active and enabled: every size is 0
     for (auto& comp : rt->gameObject()->components())
     {
         Component* owner = comp.get();
         ILayoutElement* e = owner->IsDestroyRequested() ? nullptr : UIDetail::FastCast<ILayoutElement>(owner);
-        if (!e || !owner->isActiveAndEnabled())
+        if (!e || !owner->enabled())
             continue;
         if (count < kInline)
             inlineElements[count] = e;
@@ -146,17 +148,26 @@ template <class T> class OwnedList
     std::size_t m_Count = 0;
 };
 
-void CalcInputs(GameObject* g, int axis)
+// The pass walks down from an object known to be active, so an object is
+// active in the hierarchy when it is active itself: no walk up to the root
+// for every object and component. (The pass does not change the activity of
+// an object's ancestors.)
+bool EnabledOnActiveObject(const Component* owner, const GameObject* g)
 {
-    if (!g->activeInHierarchy())
+    return owner->enabled() && !owner->IsDestroyRequested() && g->activeSelf();
+}
+
+void CalcInputs(GameObject* g, int axis, bool parentActive)
+{
+    if (!(parentActive ? g->activeSelf() : g->activeInHierarchy()))
         return;
     for (size_t i = 0; i < g->childCount(); ++i)
-        CalcInputs(g->GetChild(i), axis);
+        CalcInputs(g->GetChild(i), axis, true);
     OwnedList<ILayoutElement> elements(g);
     for (std::size_t i = 0; i < elements.size(); ++i)
     {
         auto [owner, e] = elements[i];
-        if (owner->isActiveAndEnabled())
+        if (EnabledOnActiveObject(owner, g))
         {
             if (axis == 0)
                 e->CalculateLayoutInputHorizontal();
@@ -166,14 +177,14 @@ void CalcInputs(GameObject* g, int axis)
     }
 }
 
-void SetLayouts(GameObject* g, int axis)
+void SetLayouts(GameObject* g, int axis, bool parentActive)
 {
-    if (!g->activeInHierarchy())
+    if (!(parentActive ? g->activeSelf() : g->activeInHierarchy()))
         return;
     OwnedList<ILayoutController> controllers(g);
-    auto run = [axis](Component* owner, ILayoutController* c)
+    auto run = [axis, g](Component* owner, ILayoutController* c)
     {
-        if (!owner->isActiveAndEnabled())
+        if (!EnabledOnActiveObject(owner, g))
             return;
         if (axis == 0)
             c->SetLayoutHorizontal();
@@ -187,7 +198,7 @@ void SetLayouts(GameObject* g, int axis)
         if (!UIDetail::FastCast<ILayoutSelfController>(controllers[i].first))
             run(controllers[i].first, controllers[i].second);
     for (size_t i = 0; i < g->childCount(); ++i)
-        SetLayouts(g->GetChild(i), axis);
+        SetLayouts(g->GetChild(i), axis, true);
 }
 } // namespace
 
@@ -222,9 +233,20 @@ float LayoutUtility::GetFlexibleSize(const RectTransform* rt, int axis)
 
 bool LayoutUtility::IgnoresLayout(const GameObject* g)
 {
-    for (auto* le : UIDetail::All<LayoutElement>(g))
-        if (le->isActiveAndEnabled() && le->ignoreLayout())
-            return true;
+    bool active = false, activeKnown = false;
+    for (auto& c : g->components())
+        if (!c->IsDestroyRequested())
+            if (const LayoutElement* le = UIDetail::FastCast<LayoutElement>(c.get()))
+                if (le->enabled() && le->ignoreLayout())
+                {
+                    if (!activeKnown)
+                    {
+                        active = g->activeInHierarchy();
+                        activeKnown = true;
+                    }
+                    if (active)
+                        return true;
+                }
     return false;
 }
 
@@ -233,10 +255,10 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root)
     if (!root || !root->gameObject())
         return;
     GameObject* g = root->gameObject();
-    CalcInputs(g, 0);
-    SetLayouts(g, 0);
-    CalcInputs(g, 1);
-    SetLayouts(g, 1);
+    CalcInputs(g, 0, false);
+    SetLayouts(g, 0, false);
+    CalcInputs(g, 1, false);
+    SetLayouts(g, 1, false);
 }
 
 // ---- LayoutGroup ----
