@@ -751,6 +751,8 @@ bool DataCache::LoadFile(const Path& path, std::optional<std::string>& contents)
         // Written again once, whole, so that the next start reads it clean.
         if (m_RecoveredSignature && SaveFile(path, *contents))
             M::Log(kLogChannel, "Rewrote the recovered file: " + PathText(path));
+        else if (!m_RecoveredSignature)
+            RememberWritten(path, *contents, true); // a save of the same text need not write
         m_RecoveredSignature = false;
         return true;
     case DecryptOutcome::Damaged:
@@ -762,13 +764,16 @@ bool DataCache::LoadFile(const Path& path, std::optional<std::string>& contents)
     }
 
     std::string text = Platform::ToText(*bytes);
-    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
+    const bool bom = text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0;
+    if (bom)
         text.erase(0, 3);
     if (!Platform::Strings::IsValidUtf8(text))
     {
         SetAsideDamaged(path, "neither a readable container nor UTF-8 text");
         return false;
     }
+    if (!bom)
+        RememberWritten(path, text, false);
     contents = std::move(text);
     return true;
 }
