@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include "foundation/M.h"
 #include "foundation/SudokuUtils.h"
 #include "platform/services/Crypto.h"
@@ -527,11 +529,14 @@ bool DataCache::SaveFile(const Path& path, std::string_view contents)
         M::LogError(kLogChannel, "Could not create the folder of " + PathText(path));
         return false;
     }
+    if (AlreadyOnDisk(path, contents, m_Encrypt))
+        return true;
     if (m_Encrypt)
     {
         switch (EncryptString(path, contents))
         {
         case EncryptOutcome::Written:
+            RememberWritten(path, contents, true);
             return true;
         case EncryptOutcome::WriteFailed:
             M::LogError(kLogChannel, "Could not write " + PathText(path));
@@ -544,10 +549,57 @@ bool DataCache::SaveFile(const Path& path, std::string_view contents)
     }
     if (!Files::WriteText(path, contents))
     {
+        m_Written.erase(path.string());
         M::LogError(kLogChannel, "Could not write " + PathText(path));
         return false;
     }
+    RememberWritten(path, contents, false);
     return true;
+}
+
+namespace
+{
+bool StatFile(const std::filesystem::path& path, struct stat& st)
+{
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+std::int64_t ModifiedNs(const struct stat& st)
+{
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+} // namespace
+
+bool DataCache::AlreadyOnDisk(const Path& path, std::string_view contents, bool encrypted) const
+{
+    const auto it = m_Written.find(path.string());
+    if (it == m_Written.end())
+        return false;
+    const WrittenFile& w = it->second;
+    struct stat st
+    {
+    };
+    return w.encrypted == encrypted && (!encrypted || w.key == m_MasterKey) && w.contents == contents &&
+           StatFile(path, st) && static_cast<std::uint64_t>(st.st_ino) == w.inode && st.st_size == w.size &&
+           ModifiedNs(st) == w.modifiedNs;
+}
+
+void DataCache::RememberWritten(const Path& path, std::string_view contents, bool encrypted)
+{
+    struct stat st
+    {
+    };
+    if (!StatFile(path, st))
+    {
+        m_Written.erase(path.string());
+        return;
+    }
+    WrittenFile& w = m_Written[path.string()];
+    w.contents.assign(contents);
+    w.encrypted = encrypted;
+    w.key = encrypted ? m_MasterKey : std::nullopt;
+    w.inode = static_cast<std::uint64_t>(st.st_ino);
+    w.size = static_cast<std::int64_t>(st.st_size);
+    w.modifiedNs = ModifiedNs(st);
 }
 
 // ---- reading ------------------------------------------------------------------
@@ -688,6 +740,8 @@ bool DataCache::LoadFile(const Path& path, std::optional<std::string>& contents)
         // Written again once, whole, so that the next start reads it clean.
         if (m_RecoveredSignature && SaveFile(path, *contents))
             M::Log(kLogChannel, "Rewrote the recovered file: " + PathText(path));
+        else if (!m_RecoveredSignature)
+            RememberWritten(path, *contents, true); // a save of the same text need not write
         m_RecoveredSignature = false;
         return true;
     case DecryptOutcome::Damaged:
@@ -699,13 +753,16 @@ bool DataCache::LoadFile(const Path& path, std::optional<std::string>& contents)
     }
 
     std::string text = Platform::ToText(*bytes);
-    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
+    const bool bom = text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0;
+    if (bom)
         text.erase(0, 3);
     if (!Platform::Strings::IsValidUtf8(text))
     {
         SetAsideDamaged(path, "neither a readable container nor UTF-8 text");
         return false;
     }
+    if (!bom)
+        RememberWritten(path, text, false);
     contents = std::move(text);
     return true;
 }

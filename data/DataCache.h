@@ -50,6 +50,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/DataCacheFormat.h"
@@ -230,6 +231,23 @@ class DataCache
     bool m_RecoveredSignature = false;
     std::string m_LastDamage;
     mutable std::set<std::string> m_ReportedFolders;
+
+    // What this store last wrote to a file, and the file as it stood just
+    // after: a save of the same text, with the same enciphering, to a file
+    // nobody has touched since (same inode, size and modification time) is
+    // already on disk and is not written (and fsynced) again.
+    struct WrittenFile
+    {
+        std::string contents;
+        bool encrypted = false;
+        std::optional<KeyBytes> key;
+        std::uint64_t inode = 0;
+        std::int64_t size = -1;
+        std::int64_t modifiedNs = 0;
+    };
+    std::unordered_map<std::string, WrittenFile> m_Written;
+    bool AlreadyOnDisk(const Path& path, std::string_view contents, bool encrypted) const;
+    void RememberWritten(const Path& path, std::string_view contents, bool encrypted);
 
     DecryptOutcome DecryptBytes(const Platform::Bytes& bytes, const Path& path,
                                 std::optional<std::string>& contents, bool logMismatch);

@@ -400,6 +400,34 @@ TEST_F(DataCacheFile, WithoutAUsableSaltNothingIsWrittenOrLogged)
     EXPECT_FALSE(m_Log.Contains("c7c0e257"));
 }
 
+// The same text saved again is already on disk and is not rewritten; a file
+// changed, deleted or replaced since, or another enciphering, is written.
+TEST_F(DataCacheFile, ASaveOfTheSameTextRewritesOnlyAFileChangedSince)
+{
+    auto cache = Open();
+    const Path path = cache->GetGamePath(7);
+    const std::string json = R"({"m_Id":7})";
+    ASSERT_TRUE(cache->SaveFile(path, json));
+    const auto firstBytes = *Files::ReadBytes(path);
+    const auto isFile = [&]
+    { return std::filesystem::status(path).type() == std::filesystem::file_type::regular; };
+    ASSERT_TRUE(cache->SaveFile(path, json));
+    EXPECT_EQ(*Files::ReadBytes(path), firstBytes) << "an unchanged save wrote the file again";
+
+    ASSERT_TRUE(Files::WriteText(path, "tampered"));
+    ASSERT_TRUE(cache->SaveFile(path, json));
+    EXPECT_EQ(Load(*cache, path), json);
+
+    std::filesystem::remove(path);
+    ASSERT_TRUE(cache->SaveFile(path, json));
+    EXPECT_TRUE(isFile());
+    EXPECT_EQ(Load(*cache, path), json);
+
+    cache->SetEncrypt(false);
+    ASSERT_TRUE(cache->SaveFile(path, json));
+    EXPECT_EQ(Files::ReadText(path), json);
+}
+
 TEST_F(DataCacheFile, EncipheringOffWritesPlainAndStillReadsContainers)
 {
     auto cache = Open();

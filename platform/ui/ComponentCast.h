@@ -29,7 +29,11 @@ template <class T> T* FastCast(Component* c)
     thread_local Slot slots[64];
     thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> cache;
     const std::type_info* key = &typeid(*c);
-    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(key) >> 4) & 63];
+    // Fibonacci hashing: type_info objects sit close together, and their
+    // low address bits alone collide.
+    Slot& slot =
+        slots[(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull) >>
+              58];
     std::ptrdiff_t off;
     if (slot.type == key)
         off = slot.offset;

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace Platform
 {
@@ -48,46 +50,155 @@ template <class F> float GetLayoutProperty(const RectTransform* rt, F property, 
     return value;
 }
 
+// The three sizes of one axis from a single walk over the components: the
+// same answers as GetLayoutProperty run for each (min, then the larger of
+// min and preferred, then flexible), without casting every component four
+// times.
+void GetLayoutSizes(const RectTransform* rt, int axis, float& min, float& preferred, float& flexible)
+{
+    min = preferred = flexible = 0;
+    if (!rt || !rt->gameObject())
+        return;
+    constexpr std::size_t kInline = 8;
+    ILayoutElement* inlineElements[kInline];
+    std::vector<ILayoutElement*> more;
+    std::size_t count = 0;
+    if (!rt->gameObject()->activeInHierarchy())
+        return; // no component is active and enabled: every size is 0
+    for (auto& comp : rt->gameObject()->components())
+    {
+        Component* owner = comp.get();
+        ILayoutElement* e = owner->IsDestroyRequested() ? nullptr : UIDetail::FastCast<ILayoutElement>(owner);
+        if (!e || !owner->enabled())
+            continue;
+        if (count < kInline)
+            inlineElements[count] = e;
+        else
+            more.push_back(e);
+        ++count;
+    }
+    auto pick = [&](auto property)
+    {
+        float value = 0;
+        int maxPriority = std::numeric_limits<int>::min();
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const ILayoutElement* e = i < kInline ? inlineElements[i] : more[i - kInline];
+            int priority = e->layoutPriority();
+            if (priority < maxPriority)
+                continue;
+            float prop = property(e);
+            if (prop < 0)
+                continue;
+            if (priority > maxPriority)
+            {
+                value = prop;
+                maxPriority = priority;
+            }
+            else if (prop > value)
+                value = prop;
+        }
+        return value;
+    };
+    if (axis == 0)
+    {
+        min = pick([](const ILayoutElement* e) { return e->minWidth(); });
+        preferred = std::max(min, pick([](const ILayoutElement* e) { return e->preferredWidth(); }));
+        flexible = pick([](const ILayoutElement* e) { return e->flexibleWidth(); });
+    }
+    else
+    {
+        min = pick([](const ILayoutElement* e) { return e->minHeight(); });
+        preferred = std::max(min, pick([](const ILayoutElement* e) { return e->preferredHeight(); }));
+        flexible = pick([](const ILayoutElement* e) { return e->flexibleHeight(); });
+    }
+}
+
 // ---- the pass ----
 
-void CalcInputs(GameObject* g, int axis)
+// The object's components that are a T (destroyed ones skipped), taken
+// before any of them runs, as UIDetail::AllWithOwner; held inline for the
+// usual handful, so the pass allocates nothing per object.
+template <class T> class OwnedList
 {
-    if (!g->activeInHierarchy())
+  public:
+    explicit OwnedList(const GameObject* g)
+    {
+        for (auto& c : g->components())
+            if (!c->IsDestroyRequested())
+                if (T* t = UIDetail::FastCast<T>(c.get()))
+                {
+                    if (m_Count < kInline)
+                        m_Inline[m_Count] = {c.get(), t};
+                    else
+                        m_More.emplace_back(c.get(), t);
+                    ++m_Count;
+                }
+    }
+    std::size_t size() const { return m_Count; }
+    std::pair<Component*, T*> operator[](std::size_t i) const
+    {
+        return i < kInline ? m_Inline[i] : m_More[i - kInline];
+    }
+
+  private:
+    static constexpr std::size_t kInline = 8;
+    std::pair<Component*, T*> m_Inline[kInline];
+    std::vector<std::pair<Component*, T*>> m_More;
+    std::size_t m_Count = 0;
+};
+
+// The pass walks down from an object known to be active, so an object is
+// active in the hierarchy when it is active itself: no walk up to the root
+// for every object and component. (The pass does not change the activity of
+// an object's ancestors.)
+bool EnabledOnActiveObject(const Component* owner, const GameObject* g)
+{
+    return owner->enabled() && !owner->IsDestroyRequested() && g->activeSelf();
+}
+
+void CalcInputs(GameObject* g, int axis, bool parentActive)
+{
+    if (!(parentActive ? g->activeSelf() : g->activeInHierarchy()))
         return;
     for (size_t i = 0; i < g->childCount(); ++i)
-        CalcInputs(g->GetChild(i), axis);
-    for (auto [owner, e] : UIDetail::AllWithOwner<ILayoutElement>(g))
-        if (owner->isActiveAndEnabled())
+        CalcInputs(g->GetChild(i), axis, true);
+    OwnedList<ILayoutElement> elements(g);
+    for (std::size_t i = 0; i < elements.size(); ++i)
+    {
+        auto [owner, e] = elements[i];
+        if (EnabledOnActiveObject(owner, g))
         {
             if (axis == 0)
                 e->CalculateLayoutInputHorizontal();
             else
                 e->CalculateLayoutInputVertical();
         }
+    }
 }
 
-void SetLayouts(GameObject* g, int axis)
+void SetLayouts(GameObject* g, int axis, bool parentActive)
 {
-    if (!g->activeInHierarchy())
+    if (!(parentActive ? g->activeSelf() : g->activeInHierarchy()))
         return;
-    auto controllers = UIDetail::AllWithOwner<ILayoutController>(g);
-    auto run = [axis](Component* owner, ILayoutController* c)
+    OwnedList<ILayoutController> controllers(g);
+    auto run = [axis, g](Component* owner, ILayoutController* c)
     {
-        if (!owner->isActiveAndEnabled())
+        if (!EnabledOnActiveObject(owner, g))
             return;
         if (axis == 0)
             c->SetLayoutHorizontal();
         else
             c->SetLayoutVertical();
     };
-    for (auto [owner, c] : controllers)
-        if (UIDetail::FastCast<ILayoutSelfController>(owner))
-            run(owner, c);
-    for (auto [owner, c] : controllers)
-        if (!UIDetail::FastCast<ILayoutSelfController>(owner))
-            run(owner, c);
+    for (std::size_t i = 0; i < controllers.size(); ++i)
+        if (UIDetail::FastCast<ILayoutSelfController>(controllers[i].first))
+            run(controllers[i].first, controllers[i].second);
+    for (std::size_t i = 0; i < controllers.size(); ++i)
+        if (!UIDetail::FastCast<ILayoutSelfController>(controllers[i].first))
+            run(controllers[i].first, controllers[i].second);
     for (size_t i = 0; i < g->childCount(); ++i)
-        SetLayouts(g->GetChild(i), axis);
+        SetLayouts(g->GetChild(i), axis, true);
 }
 } // namespace
 
@@ -122,9 +233,20 @@ float LayoutUtility::GetFlexibleSize(const RectTransform* rt, int axis)
 
 bool LayoutUtility::IgnoresLayout(const GameObject* g)
 {
-    for (auto* le : UIDetail::All<LayoutElement>(g))
-        if (le->isActiveAndEnabled() && le->ignoreLayout())
-            return true;
+    bool active = false, activeKnown = false;
+    for (auto& c : g->components())
+        if (!c->IsDestroyRequested())
+            if (const LayoutElement* le = UIDetail::FastCast<LayoutElement>(c.get()))
+                if (le->enabled() && le->ignoreLayout())
+                {
+                    if (!activeKnown)
+                    {
+                        active = g->activeInHierarchy();
+                        activeKnown = true;
+                    }
+                    if (active)
+                        return true;
+                }
     return false;
 }
 
@@ -133,10 +255,10 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root)
     if (!root || !root->gameObject())
         return;
     GameObject* g = root->gameObject();
-    CalcInputs(g, 0);
-    SetLayouts(g, 0);
-    CalcInputs(g, 1);
-    SetLayouts(g, 1);
+    CalcInputs(g, 0, false);
+    SetLayouts(g, 0, false);
+    CalcInputs(g, 1, false);
+    SetLayouts(g, 1, false);
 }
 
 // ---- LayoutGroup ----
@@ -236,9 +358,7 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int ax
     }
     else
     {
-        min = LayoutUtility::GetMinSize(child, axis);
-        preferred = LayoutUtility::GetPreferredSize(child, axis);
-        flexible = LayoutUtility::GetFlexibleSize(child, axis);
+        GetLayoutSizes(child, axis, min, preferred, flexible);
     }
     if (forceExpand)
         flexible = std::max(flexible, 1.0f);
