@@ -21,24 +21,22 @@ void Put(Vec2& v, int axis, float value)
     (axis == 0 ? v.x : v.y) = value;
 }
 
-template <class F> float GetLayoutProperty(const RectTransform* rt, F property, float defaultValue)
+// One layout property among an object's layout elements: the highest
+// priority that gives a value (not negative) wins, the largest value among
+// equals; the property is read only from elements that can still win.
+struct PriorityPick
 {
-    if (!rt || !rt->gameObject())
-        return 0;
-    float value = defaultValue;
+    float value;
     int maxPriority = std::numeric_limits<int>::min();
-    for (auto& comp : rt->gameObject()->components())
+
+    template <class F> void Offer(ILayoutElement* e, F& property)
     {
-        Component* owner = comp.get();
-        ILayoutElement* e = owner->IsDestroyRequested() ? nullptr : UIDetail::FastCast<ILayoutElement>(owner);
-        if (!e || !owner->isActiveAndEnabled())
-            continue;
-        int priority = e->layoutPriority();
+        const int priority = e->layoutPriority();
         if (priority < maxPriority)
-            continue;
-        float prop = property(e);
+            return;
+        const float prop = property(e);
         if (prop < 0)
-            continue;
+            return;
         if (priority > maxPriority)
         {
             value = prop;
@@ -47,7 +45,22 @@ template <class F> float GetLayoutProperty(const RectTransform* rt, F property, 
         else if (prop > value)
             value = prop;
     }
-    return value;
+};
+
+template <class F> float GetLayoutProperty(const RectTransform* rt, F property, float defaultValue)
+{
+    if (!rt || !rt->gameObject())
+        return 0;
+    PriorityPick pick{defaultValue};
+    for (auto& comp : rt->gameObject()->components())
+    {
+        Component* owner = comp.get();
+        ILayoutElement* e = owner->IsDestroyRequested() ? nullptr : UIDetail::FastCast<ILayoutElement>(owner);
+        if (!e || !owner->isActiveAndEnabled())
+            continue;
+        pick.Offer(e, property);
+    }
+    return pick.value;
 }
 
 // The three sizes of one axis from a single walk over the components: the
@@ -79,26 +92,10 @@ void GetLayoutSizes(const RectTransform* rt, int axis, float& min, float& prefer
     }
     auto pick = [&](auto property)
     {
-        float value = 0;
-        int maxPriority = std::numeric_limits<int>::min();
+        PriorityPick best{0};
         for (std::size_t i = 0; i < count; ++i)
-        {
-            const ILayoutElement* e = i < kInline ? inlineElements[i] : more[i - kInline];
-            int priority = e->layoutPriority();
-            if (priority < maxPriority)
-                continue;
-            float prop = property(e);
-            if (prop < 0)
-                continue;
-            if (priority > maxPriority)
-            {
-                value = prop;
-                maxPriority = priority;
-            }
-            else if (prop > value)
-                value = prop;
-        }
-        return value;
+            best.Offer(i < kInline ? inlineElements[i] : more[i - kInline], property);
+        return best.value;
     };
     if (axis == 0)
     {
