@@ -93,10 +93,10 @@ struct DebugFunction
 class DebugFunctionRegistry
 {
   public:
-    struct ParameterSpec
+    struct ParameterInfo
     {
-        ParameterSpec(const char* name_) : name(name_) {}
-        ParameterSpec(std::string name_, std::optional<std::string> defaultText_ = std::nullopt)
+        ParameterInfo(const char* name_) : name(name_) {}
+        ParameterInfo(std::string name_, std::optional<std::string> defaultText_ = std::nullopt)
             : name(std::move(name_)), defaultText(std::move(defaultText_))
         {
         }
@@ -112,7 +112,7 @@ class DebugFunctionRegistry
 
     template <class... Args>
     static void Register(std::string module, std::string name, std::string description,
-                         std::vector<ParameterSpec> parameters, void (*function)(Args...),
+                         std::vector<ParameterInfo> parameters, void (*function)(Args...),
                          DebugMarker marker = DebugMarker::DebugFunction)
     {
         static_assert((IsAllowed<std::decay_t<Args>>() && ...),
@@ -147,11 +147,11 @@ class DebugFunctionRegistry
                std::is_same_v<T, std::string> || std::is_enum_v<T>;
     }
 
-    template <class T> static DebugParameter Describe(ParameterSpec spec)
+    template <class T> static DebugParameter Describe(ParameterInfo info)
     {
         DebugParameter p;
-        p.name = std::move(spec.name);
-        p.defaultText = std::move(spec.defaultText);
+        p.name = std::move(info.name);
+        p.defaultText = std::move(info.defaultText);
         if constexpr (std::is_same_v<T, bool>)
             p.kind = ParameterKind::Bool, p.typeName = "bool";
         else if constexpr (std::is_same_v<T, char>)
