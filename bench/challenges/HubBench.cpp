@@ -6,19 +6,13 @@
 #include "data/Challenge.h"
 #include "data/ChallengePlayerData.h"
 #include "data/Database.h"
-#include "data/GamePlayerProfile.h"
-#include "foundation/EventManager.h"
 #include "platform/core/Engine.h"
-#include "platform/motion/Tween.h"
 #include "platform/services/Clock.h"
-#include "platform/services/Files.h"
-#include "platform/services/Localisation.h"
-#include "platform/services/Preferences.h"
-#include "platform/services/Resources.h"
-#include "platform/svg/Svg.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "sudoku/Data/Puzzle.h"
+
+#include "bench/StoreBenchWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,34 +23,10 @@ namespace
 using namespace Platform;
 using namespace Sudoku;
 
-struct HubWorld
+struct HubWorld : Bench::StoreWorld
 {
-    HubWorld()
+    HubWorld() : StoreWorld("landora-hub-bench")
     {
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                               ? "/dev/shm"
-                                               : std::filesystem::temp_directory_path();
-        folder = base / "landora-hub-bench";
-        std::filesystem::remove_all(folder, ec);
-        std::filesystem::create_directories(folder);
-        Files::SetDataFolder(folder);
-        Prefs::UseFile(folder / "preferences.json");
-        Resources::SetRoot(LANDORA_ASSETS_DIR);
-        Tween::Init(200);
-        Svg::Install();
-        GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-        GamePlayerProfile::SetInstance(std::make_unique<GamePlayerProfile>());
-        Localisation::SetCurrentLanguage("en-GB", false);
-        db = std::make_unique<Database>();
-        db->Init();
-        GamePlayerProfile::Instance()->SetUserId("me");
-        Data::Puzzle puzzle;
-        puzzle.SetId(77);
-        puzzle.SetDifficulty(2);
-        puzzle.SetOrder(3);
-        puzzle.SetData(Data::Puzzle::Bytes(81, 5));
-        db->InsertPuzzle(puzzle);
         const char* states[] = {"NEW", "PLAYING", "FINISHED"};
         for (int i = 0; i < 40; ++i)
         {
@@ -87,17 +57,6 @@ struct HubWorld
         engine.Tick(1.0 / 60);
         engine.Tick(1.0 / 60);
     }
-    ~HubWorld()
-    {
-        db.reset();
-        GamePlayerProfile::ResetInstance();
-        Tween::CancelAll();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    Engine engine;
-    std::filesystem::path folder;
-    std::unique_ptr<Database> db;
     TopRightScreen* hub = nullptr;
 };
 

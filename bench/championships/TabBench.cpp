@@ -7,19 +7,13 @@
 #include "data/Challenge.h"
 #include "data/ChallengePlayerData.h"
 #include "data/Database.h"
-#include "data/GamePlayerProfile.h"
-#include "foundation/EventManager.h"
 #include "platform/core/Engine.h"
-#include "platform/motion/Tween.h"
 #include "platform/services/Clock.h"
-#include "platform/services/Files.h"
-#include "platform/services/Localisation.h"
-#include "platform/services/Preferences.h"
-#include "platform/services/Resources.h"
-#include "platform/svg/Svg.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "sudoku/Data/Puzzle.h"
+
+#include "bench/StoreBenchWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,35 +24,10 @@ namespace
 using namespace Platform;
 using namespace Sudoku;
 
-struct TabWorld
+struct TabWorld : Bench::StoreWorld
 {
-    TabWorld()
+    TabWorld() : StoreWorld("landora-championship-bench")
     {
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                               ? "/dev/shm"
-                                               : std::filesystem::temp_directory_path();
-        folder = base / "landora-championship-bench";
-        std::filesystem::remove_all(folder, ec);
-        std::filesystem::create_directories(folder);
-        Files::SetDataFolder(folder);
-        Prefs::UseFile(folder / "preferences.json");
-        Resources::SetRoot(LANDORA_ASSETS_DIR);
-        Tween::Init(200);
-        Svg::Install();
-        GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-        GamePlayerProfile::SetInstance(std::make_unique<GamePlayerProfile>());
-        Localisation::SetCurrentLanguage("en-GB", false);
-        db = std::make_unique<Database>();
-        db->Init();
-        GamePlayerProfile::Instance()->SetUserId("me");
-        Data::Puzzle puzzle;
-        puzzle.SetId(77);
-        puzzle.SetDifficulty(2);
-        puzzle.SetOrder(3);
-        puzzle.SetData(Data::Puzzle::Bytes(81, 5));
-        db->InsertPuzzle(puzzle);
-
         GameObject* canvas = CreateCanvas("MainCanvas");
         Kit::RegisterKitTemplates(engine);
         ChampionshipTemplates::Register(engine);
@@ -94,17 +63,6 @@ struct TabWorld
         engine.Tick(1.0 / 60);
         engine.Tick(1.0 / 60);
     }
-    ~TabWorld()
-    {
-        db.reset();
-        GamePlayerProfile::ResetInstance();
-        Tween::CancelAll();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    Engine engine;
-    std::filesystem::path folder;
-    std::unique_ptr<Database> db;
     ChampionshipListView* tab = nullptr;
 };
 
