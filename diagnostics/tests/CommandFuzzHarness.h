@@ -117,12 +117,33 @@ inline const std::vector<std::string>& FuzzSeeds()
 inline std::string Mutate(std::mt19937& rng)
 {
     const auto& seeds = FuzzSeeds();
-    auto pick = [&](size_t n) { return n == 0 ? size_t{0} : std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    auto pick = [&](size_t n)
+    { return n == 0 ? size_t{0} : std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
     std::string m = seeds[pick(seeds.size())];
     static const std::vector<std::string> s_Pieces = {
-        std::string(1, '\0'), "\xFF", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "../", "/", "..",
-        "\\u0000", "\"", "{", "}", "[", "]", ",", ":", "null", "1e999", "-0", std::string(40, '['),
-        std::string(40, '{') + "\"a\":", "link/../..", "/etc/passwd",
+        std::string(1, '\0'),
+        "\xFF",
+        "\xC0\xAF",
+        "\xED\xA0\x80",
+        "\xF4\x90\x80\x80",
+        "../",
+        "/",
+        "..",
+        "\\u0000",
+        "\"",
+        "{",
+        "}",
+        "[",
+        "]",
+        ",",
+        ":",
+        "null",
+        "1e999",
+        "-0",
+        std::string(40, '['),
+        std::string(40, '{') + "\"a\":",
+        "link/../..",
+        "/etc/passwd",
     };
     const size_t ops = 1 + pick(4);
     for (size_t i = 0; i < ops; ++i)

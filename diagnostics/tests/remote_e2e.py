@@ -11,14 +11,15 @@ and calls the game's remote commands: dice rolls -3 (a warning, streamed),
 The token must appear in no file, message or output. A second run with
 ws://0.0.0.0:<port> must not connect and must log the refusal.
 
-usage: remote_e2e.py GAME SCRIPT PREFS WORKDIR
+usage: remote_e2e.py GAME SCRIPT REFUSED_SCRIPT PREFS WORKDIR
 """
 import glob, json, os, shutil, subprocess, sys, threading, time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wstool import ToolServer  # noqa: E402
 
-GAME, SCRIPT, PREFS, WORK = sys.argv[1:5]
+GAME, SCRIPT, REFUSED_SCRIPT, PREFS, WORK = sys.argv[1:6]
+SECRET = "outside-the-data-folder-42"
 TOKEN = "e2e-remote-0123456789abcdef0123"  # 32 characters
 problems = []
 
@@ -112,8 +113,7 @@ def drive(server, outside):
             check(kind == "binary" and b"Session ID is" in data, "the session log's bytes")
     # Outside the data folder: errors, no bytes.
     for path in ("../x", "/etc/passwd", "out/secret.txt"):
-        reply = x.error({"command": "request_file", "relative_path": path}, "request_file", path)
-        check("secret" not in json.dumps(reply) or path != "out/secret.txt", "the secret leaked")
+        x.error({"command": "request_file", "relative_path": path}, "request_file", path)
 
     # The script taps the settings button once it has seen no dice on home;
     # the tap reaches the tool through the log stream.
@@ -129,7 +129,7 @@ def drive(server, outside):
               f"{name}: {text}")
 
 
-def run(url, name, server, outside):
+def run(url, name, server, outside, script):
     work = os.path.join(WORK, name)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
@@ -142,7 +142,7 @@ def run(url, name, server, outside):
         tool.start()
     result = subprocess.run([GAME, "--headless", "--data-dir", work, "--set", "debug.tools=true",
                              "--set", "debug.remote.url=" + url, "--set", "debug.remote.clientId=tool-e2e",
-                             "--set", "network.reachability=none", "--script", SCRIPT],
+                             "--set", "network.reachability=none", "--script", script],
                             env=env, capture_output=True, text=True, timeout=240)
     if tool:
         tool.join(30)
@@ -163,16 +163,17 @@ def main():
     shutil.rmtree(outside, ignore_errors=True)
     os.makedirs(outside)
     with open(os.path.join(outside, "secret.txt"), "w") as f:
-        f.write("secret")
+        f.write(SECRET)
     server = ToolServer()
-    run(f"ws://127.0.0.1:{server.port}", "loopback", server, outside)
+    run(f"ws://127.0.0.1:{server.port}", "loopback", server, outside, SCRIPT)
     for c in server.connections:
         for kind, m in c.messages:
-            check(TOKEN not in (m if kind == "text" else m.decode("utf-8", "replace")),
-                  f"the token appeared in a message on {c.target}")
+            text = m if kind == "text" else m.decode("utf-8", "replace")
+            check(TOKEN not in text, f"the token appeared in a message on {c.target}")
+            check(SECRET not in text, f"the file outside the data folder was sent on {c.target}")
 
     before = len(server.connections)
-    log = run(f"ws://0.0.0.0:{server.port}", "refused", None, outside)
+    log = run(f"ws://0.0.0.0:{server.port}", "refused", None, outside, REFUSED_SCRIPT)
     check(len(server.connections) == before, "refused: the game connected to 0.0.0.0")
     check("Remote debugging refused: debug.remote.url is not ws:// on loopback" in log,
           "refused: the refusal is not in the session log")
