@@ -23,6 +23,8 @@ void Bump(std::int32_t n)
 void BM_CallRoundTrip(benchmark::State& state)
 {
     Platform::Log::SetEnabled(false);
+    DebugFunctionRegistry::ClearForTests();
+    s_Calls = 0;
     DebugFunctionRegistry::Register("Bench", "Bump", "", {{"n"}}, &Bump, DebugMarker::RemoteCommand);
     RemoteCommandSystem::Init("Bench");
     std::string answer;
