@@ -207,6 +207,27 @@ TEST(WebSocketClient, AMessageOverTheLimitClosesWith1009)
     EXPECT_EQ(events.Count("close"), 1);
 }
 
+TEST(WebSocketClient, MoreThan32MiBWaitingClosesWith1008)
+{
+    TestServer server(TestServer::Mode::Echo);
+    Events events;
+    Client client(Options(server.url()), events.Callbacks());
+    client.Open();
+    ASSERT_TRUE(events.WaitFor("open"));
+    client.Send("small");
+    client.Send(std::string((std::size_t{32} << 20) + 1, 'x'));
+    client.Send("after");
+    ASSERT_TRUE(server.WaitFor([](const auto& s) { return s.closeCode != -1; }));
+    EXPECT_EQ(server.seen().closeCode, 1008);
+    ASSERT_TRUE(events.WaitFor("close"));
+    EXPECT_EQ(events.Count("error:too much data waiting to be sent"), 1);
+    EXPECT_EQ(events.Count("close"), 1);
+    // What was waiting before stays whole; nothing after the refusal goes out.
+    for (const auto& m : server.seen().messages)
+        EXPECT_EQ(m, "small");
+    EXPECT_EQ(client.GetState(), State::Closed);
+}
+
 TEST(WebSocketClient, MuteAndSilentPeersAreDroppedOneAnsweringPingsIsKept)
 {
     TestServer mute(TestServer::Mode::Mute);
