@@ -11,6 +11,9 @@
 //   {"command":"error","request":<command or "">,"message":<why>}
 // (with "functionName" for a call), and a call, once run, answers
 //   {"command":"function_executed","functionName":<name>}.
+// A message carrying one of these two commands (a peer echoing the game's
+// replies) is not answered, so the two sides never ping-pong. At most
+// kMaxQueuedCommands calls wait; more are refused.
 // File commands reach only the data folder: a path is joined lexically
 // (absolute paths, NUL bytes and climbing ".." refused) and then the real
 // path of its deepest existing part must lie in the real data folder, so a

@@ -150,6 +150,14 @@ TEST_F(RemoteCommandTest, CallsRunOneAFrameInArrivalOrderAndAreAcknowledged)
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"Count 1", "Count 2"}));
     socket->Update();
     EXPECT_EQ(texts.size(), 2u);
+
+    // A flood waits no further than its bound: the rest is refused at once.
+    texts.clear();
+    for (size_t i = 0; i <= kMaxQueuedCommands; ++i)
+        socket->OnCommandSocketMessage(Call("Count", {"1"}));
+    EXPECT_EQ(socket->QueuedCommands(), kMaxQueuedCommands);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(Last()["message"], "too many calls waiting");
 }
 
 TEST_F(RemoteCommandTest, EverySameNamedCommandWhoseCountMatchesRuns)

@@ -114,6 +114,12 @@ def drive(server, outside):
     # Outside the data folder: errors, no bytes.
     for path in ("../x", "/etc/passwd", "out/secret.txt"):
         x.error({"command": "request_file", "relative_path": path}, "request_file", path)
+    x.error({"command": "request_directory_listing", "relative_path": "out"}, "request_directory_listing", "out")
+    x.error({"command": "create_directory", "relative_path": "out/new"}, "create_directory", "out/new")
+    check(os.listdir(outside) == ["secret.txt"], f"the folder outside changed: {os.listdir(outside)}")
+    kind, text = x.one({"command": "create_directory", "relative_path": "tool/made"})
+    made = json.loads(text) if kind == "text" else {}
+    check(made.get("path") == "tool/" and made.get("subdirectories") == ["made"], f"create_directory: {text}")
 
     # The script taps the settings button once it has seen no dice on home;
     # the tap reaches the tool through the log stream.
