@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,11 +21,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/motion/Tween.h"
-#include "platform/services/Files.h"
 #include "platform/ui/RectTransform.h"
 #include "sudoku/Data/Puzzle.h"
-#include "sudoku/PuzzleDatabase.h"
-#include "sudoku/libsud/PuzzleSolver.h"
 
 #include "GameBenchKit.h"
 
@@ -35,6 +31,8 @@ using namespace Sudoku;
 namespace
 {
 using Bench::DatabasePuzzle;
+using Tests::FollowHint;
+using Tests::NoteEveryCandidate;
 
 // An engine with the bus, a profile and a grid loaded with a database game;
 // with a pad when asked.
@@ -87,40 +85,6 @@ void BM_GridDataChanged(benchmark::State& state)
 }
 BENCHMARK(BM_GridDataChanged)->Arg(0)->Arg(1)->ArgNames({"pad"})->Unit(benchmark::kMicrosecond);
 
-void NoteEveryCandidate(GridData& grid)
-{
-    libsud::Puzzle p = GridData::ToLibSudPuzzle(grid);
-    libsud::PuzzleSolver::FillPuzzleMask(p);
-    for (int i = 0; i < 81; ++i)
-        grid[i].SetNotes(grid[i].number() == 0 ? p.mask[static_cast<std::size_t>(i)] : 0);
-}
-
-// Applies a hint as a player would (a digit placed and cleared from its
-// peers' notes, eliminations applied to the notes).
-void Follow(GridData& grid, const libsud::PuzzleSolver::Result& result)
-{
-    using Action = libsud::PuzzleSolver::Result::Action;
-    for (const Action& a : result.actions)
-    {
-        CellData& cell = grid[a.index];
-        if (a.type != Action::Type::FILL)
-        {
-            cell.SetNotes(a.Do(static_cast<std::uint16_t>(cell.notes())));
-            continue;
-        }
-        const int digit = a.value + 1;
-        cell.SetNumber(digit);
-        cell.SetNotes(0);
-        for (int i = 0; i < 81; ++i)
-        {
-            CellData& other = grid[i];
-            if (other.row() == cell.row() || other.col() == cell.col() ||
-                (other.row() / 3 == cell.row() / 3 && other.col() / 3 == cell.col() / 3))
-                other.RemoveNote(digit);
-        }
-    }
-}
-
 // The moments of a followed solve where the hint needs more than a single
 // (the expensive searches), else the start.
 std::vector<GridData> HardMoments(int category, bool notes)
@@ -139,7 +103,7 @@ std::vector<GridData> HardMoments(int category, bool notes)
                 break;
             if (hint->strategy > 1 || out.empty())
                 out.push_back(grid);
-            Follow(grid, *hint);
+            FollowHint(grid, *hint);
         }
     }
     if (!notes)

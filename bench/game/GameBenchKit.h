@@ -5,28 +5,17 @@
 // hands its grid view to the controller.
 
 #include "game/IInGameScreen.h"
-#include "platform/services/Files.h"
 #include "sudoku/Data/Puzzle.h"
-#include "sudoku/PuzzleDatabase.h"
+#include "sudoku/tests/ShippedPuzzles.h"
 
 #include <cstdint>
-#include <filesystem>
 
 namespace Sudoku::Bench
 {
 
 inline Data::Puzzle DatabasePuzzle(int category, std::uint64_t index)
 {
-    static const auto db =
-        Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
-    Data::Puzzle puzzle;
-    if (!db)
-        return puzzle;
-    auto header = PuzzleDatabase::ReadHeader(*db);
-    auto record = header ? PuzzleDatabase::ReadRecord(*db, *header, category, index) : std::nullopt;
-    if (record)
-        puzzle.SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
-    return puzzle;
+    return Tests::ShippedPuzzle(category, index).value_or(Data::Puzzle());
 }
 
 struct GridOnlyScreen : IInGameScreen

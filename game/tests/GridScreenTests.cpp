@@ -7,11 +7,10 @@
 #include "foundation/EventNames.h"
 #include "game/GridTemplates.h"
 #include "game/tests/GameTestScene.h"
-#include "platform/services/Files.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
-#include "sudoku/PuzzleDatabase.h"
+#include "sudoku/tests/ShippedPuzzles.h"
 #include "testing/Golden.h"
 #include "testing/HarnessFixture.h"
 
@@ -28,14 +27,8 @@ const std::filesystem::path kGoldenDir =
 // The first Mild puzzle of the packaged database as a practice game.
 std::shared_ptr<Game> DatabaseGame()
 {
-    auto db = Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
-    auto header = db ? PuzzleDatabase::ReadHeader(*db) : std::nullopt;
-    auto record = header ? PuzzleDatabase::ReadRecord(*db, *header, 0, 0) : std::nullopt;
     auto game = std::make_shared<Game>();
-    auto puzzle = std::make_shared<Data::Puzzle>();
-    if (record)
-        puzzle->SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
-    game->SetPuzzle(puzzle);
+    game->SetPuzzle(std::make_shared<Data::Puzzle>(ShippedPuzzle(0, 0).value_or(Data::Puzzle())));
     game->SetChallengeId(std::string());
     return game;
 }
