@@ -10,8 +10,6 @@
 #include <string>
 
 #include "data/Game.h"
-#include "data/GamePlayerProfile.h"
-#include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "game/GridHelpers.h"
 #include "game/GridTemplates.h"
@@ -20,7 +18,6 @@
 #include "game/PadTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/motion/Tween.h"
 #include "platform/ui/RectTransform.h"
 #include "sudoku/Data/Puzzle.h"
 
@@ -36,20 +33,11 @@ using Tests::NoteEveryCandidate;
 
 // An engine with the bus, a profile and a grid loaded with a database game;
 // with a pad when asked.
-struct Board
+struct Board : Bench::GridBoard
 {
-    explicit Board(bool withPad)
+    explicit Board(bool withPad) : GridBoard(2, 7)
     {
-        Platform::Tween::Init(750);
-        GridTemplates::Register(engine);
         PadTemplates::Register(engine);
-        Platform::GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-        GamePlayerProfile::SetInstance(std::make_unique<GamePlayerProfile>());
-        Platform::GameObject* g = engine.Instantiate(GridTemplates::kGridTemplate);
-        grid = g->GetComponent<GridView>();
-        grid->Init();
-        game = std::make_shared<Game>();
-        game->SetPuzzle(std::make_shared<Data::Puzzle>(DatabasePuzzle(2, 7)));
         if (withPad)
         {
             auto* pad = engine.Instantiate(PadTemplates::kKeyboardTemplate)->GetComponent<NumPad>();
@@ -59,12 +47,6 @@ struct Board
         grid->LoadGame(*game);
         engine.Tick(0.2);
     }
-    ~Board() { GamePlayerProfile::ResetInstance(); }
-
-    Platform::LogCapture quiet;
-    Platform::Engine engine;
-    GridView* grid = nullptr;
-    std::shared_ptr<Game> game;
 };
 
 void BM_GridDataChanged(benchmark::State& state)

@@ -20,10 +20,6 @@ using namespace Platform;
 
 namespace
 {
-// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
-const std::filesystem::path kGoldenDir =
-    std::filesystem::path(LANDORA_SOURCE_DIR) / "game" / "tests" / "golden";
-
 // The first Mild puzzle of the packaged database as a practice game.
 std::shared_ptr<Game> DatabaseGame()
 {
@@ -99,5 +95,5 @@ TEST_F(GridScreen, TheBoardLooksAsItShould)
     app.Step(20);
     auto frame = app.Capture();
     ASSERT_TRUE(frame);
-    Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / "grid-board.png");
+    Platform::Testing::ExpectMatchesGolden(*frame, kGameGoldenDir / "grid-board.png");
 }
