@@ -60,33 +60,31 @@ void NoRaycast(Kit::Node& n)
         g->SetRaycastTarget(false);
 }
 
+// A finished node that lets taps through to what lies under it.
+Kit::Node Passive(Kit::Node& n)
+{
+    NoRaycast(n);
+    return n;
+}
+
 Kit::Node Label(Kit::Node parent, const char* name, Kit::Place at, Vec2 size, Vec2 offset,
                 const std::string& text, const Theme::TextStyle& style,
                 TextAnchor align = TextAnchor::MiddleCenter)
 {
-    Kit::Node n = parent.Child(name);
-    n.Place(at, size, offset).Literal(text, style, align).BestFit();
-    NoRaycast(n);
-    return n;
+    return Passive(parent.Child(name).Place(at, size, offset).Literal(text, style, align).BestFit());
 }
 
 Kit::Node TermLabel(Kit::Node parent, const char* name, Kit::Place at, Vec2 size, Vec2 offset,
                     const char* term, const Theme::TextStyle& style,
                     TextAnchor align = TextAnchor::MiddleCenter)
 {
-    Kit::Node n = parent.Child(name);
-    n.Place(at, size, offset).Term(term, style, align).BestFit();
-    NoRaycast(n);
-    return n;
+    return Passive(parent.Child(name).Place(at, size, offset).Term(term, style, align).BestFit());
 }
 
 Kit::Node Picture(Kit::Node parent, const char* name, Kit::Place at, Vec2 size, Vec2 offset,
                   const std::string& art, Color tint = Color::white())
 {
-    Kit::Node n = parent.Child(name);
-    n.Place(at, size, offset).Sprite(art).PreserveAspect().Colour(tint);
-    NoRaycast(n);
-    return n;
+    return Passive(parent.Child(name).Place(at, size, offset).Sprite(art).PreserveAspect().Colour(tint));
 }
 
 // The four hint icons (auto-notes and second chance, on and off).
