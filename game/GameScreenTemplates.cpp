@@ -60,33 +60,31 @@ void NoRaycast(Kit::Node& n)
         g->SetRaycastTarget(false);
 }
 
+// A finished node that lets taps through to what lies under it.
+Kit::Node Passive(Kit::Node& n)
+{
+    NoRaycast(n);
+    return n;
+}
+
 Kit::Node Label(Kit::Node parent, const char* name, Kit::Place at, Vec2 size, Vec2 offset,
                 const std::string& text, const Theme::TextStyle& style,
                 TextAnchor align = TextAnchor::MiddleCenter)
 {
-    Kit::Node n = parent.Child(name);
-    n.Place(at, size, offset).Literal(text, style, align).BestFit();
-    NoRaycast(n);
-    return n;
+    return Passive(parent.Child(name).Place(at, size, offset).Literal(text, style, align).BestFit());
 }
 
 Kit::Node TermLabel(Kit::Node parent, const char* name, Kit::Place at, Vec2 size, Vec2 offset,
                     const char* term, const Theme::TextStyle& style,
                     TextAnchor align = TextAnchor::MiddleCenter)
 {
-    Kit::Node n = parent.Child(name);
-    n.Place(at, size, offset).Term(term, style, align).BestFit();
-    NoRaycast(n);
-    return n;
+    return Passive(parent.Child(name).Place(at, size, offset).Term(term, style, align).BestFit());
 }
 
 Kit::Node Picture(Kit::Node parent, const char* name, Kit::Place at, Vec2 size, Vec2 offset,
                   const std::string& art, Color tint = Color::white())
 {
-    Kit::Node n = parent.Child(name);
-    n.Place(at, size, offset).Sprite(art).PreserveAspect().Colour(tint);
-    NoRaycast(n);
-    return n;
+    return Passive(parent.Child(name).Place(at, size, offset).Sprite(art).PreserveAspect().Colour(tint));
 }
 
 // The four hint icons (auto-notes and second chance, on and off).
@@ -441,14 +439,22 @@ void BuildOpponentProgress(GameObject& root)
     progress->SetParts({pin1, bar1, pin2, bar2});
 }
 
-void BuildGameCompleted(GameObject& root)
+// The popup's root filled and its framed "Panel" of `size` in the centre,
+// titled by `term` ("Title", 100 narrower than the panel, `top` down).
+Kit::Node TitledPanel(GameObject& root, Vec2 size, float titleHeight, float top, const char* term)
 {
     Kit::Node popup = Kit::Node::Of(root);
     popup.Fill();
     Kit::Node panel = popup.Child("Panel");
-    panel.Place(Kit::Place::Centre, {860, 620}).PopupFrame();
-    TermLabel(panel, "Title", Kit::Place::Top, {760, 120}, {0, -60}, "In Game/Text/GameCompletedTitle",
+    panel.Place(Kit::Place::Centre, size).PopupFrame();
+    TermLabel(panel, "Title", Kit::Place::Top, {size.x - 100, titleHeight}, {0, -top}, term,
               Theme::Type::Title);
+    return panel;
+}
+
+void BuildGameCompleted(GameObject& root)
+{
+    Kit::Node panel = TitledPanel(root, {860, 620}, 120, 60, "In Game/Text/GameCompletedTitle");
     Picture(panel, "Star", Kit::Place::Top, {140, 140}, {0, -190}, Art::IconPath("Star"));
     auto row = [&](const char* name, const char* term, float y)
     {
@@ -511,12 +517,8 @@ void BuildCelebration(GameObject& root)
 
 void BuildWinReward(GameObject& root)
 {
+    Kit::Node panel = TitledPanel(root, {760, 520}, 110, 50, "In Game/Text/WinRewardTitle");
     Kit::Node popup = Kit::Node::Of(root);
-    popup.Fill();
-    Kit::Node panel = popup.Child("Panel");
-    panel.Place(Kit::Place::Centre, {760, 520}).PopupFrame();
-    TermLabel(panel, "Title", Kit::Place::Top, {660, 110}, {0, -50}, "In Game/Text/WinRewardTitle",
-              Theme::Type::Title);
     Picture(panel, "Coin", Kit::Place::Centre, {150, 150}, {-120, -20}, Art::IconPath("Coin"));
     Text* coins = Label(panel, "Coins", Kit::Place::Centre, {260, 120}, {90, -20}, "0", Theme::Type::Title,
                         TextAnchor::MiddleLeft)

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 
 namespace Sudoku
 {
@@ -54,16 +53,6 @@ std::optional<std::string> TextMember(const Json& object, std::string_view key)
     if (!v || !v->is_string())
         return std::nullopt;
     return v->get<std::string>();
-}
-std::optional<std::int64_t> IntMember(const Json& object, std::string_view key)
-{
-    const Json* v = Member(object, key);
-    if (!v || !v->is_number_integer())
-        return std::nullopt;
-    if (v->is_number_unsigned() &&
-        v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-        return std::nullopt;
-    return v->get<std::int64_t>();
 }
 std::optional<bool> BoolMember(const Json& object, std::string_view key)
 {
@@ -561,9 +550,9 @@ int MatchSystem::ChallengeSaveGameRequest(const std::string& matchId,
             game->SetInstantSave(false);
             if (auto status = TextMember(*save, "GameStatus"))
                 game->SetGameState(*status);
-            if (auto score = IntMember(*save, "Score"))
+            if (auto score = Platform::JsonFindInt64(*save, "Score"))
                 game->SetScore(*score);
-            if (auto time = IntMember(*save, "Time"))
+            if (auto time = Platform::JsonFindInt64(*save, "Time"))
                 game->SetGameTime(*time);
             if (auto player = challenge->currentPlayerData())
             {
@@ -716,16 +705,16 @@ ChallengePtr MatchSystem::Parse(const Json& match, std::vector<std::string>* uni
                 block = pub;
                 challengerId = TextMember(*pub, "Challenger").value_or("");
                 challengedId = TextMember(*pub, "Challenged").value_or("");
-                if (auto end = IntMember(*pub, "EndDate"))
+                if (auto end = Platform::JsonFindInt64(*pub, "EndDate"))
                     endDate = FromEpochMs(*end);
-                if (auto expiry = IntMember(*pub, "ExpiryDate"))
+                if (auto expiry = Platform::JsonFindInt64(*pub, "ExpiryDate"))
                     expirationDate = FromEpochMs(*expiry);
             }
         }
         else if (type == ChallengeType::DAILY)
         {
             block = stateData;
-            if (auto ended = IntMember(*stateData, "DateEnded"); ended && *ended != 0)
+            if (auto ended = Platform::JsonFindInt64(*stateData, "DateEnded"); ended && *ended != 0)
             {
                 M::LogWarning(kRequestChannel, "Skipping potentially invalid daily challenge");
                 return nullptr;
@@ -1032,9 +1021,9 @@ void MatchSystem::ParseOutcomeData(const Json& match, Challenge& challenge)
         if (!entry.is_object())
             continue;
         ChallengePlayerResult r;
-        if (auto place = IntMember(entry, "Place"))
+        if (auto place = Platform::JsonFindInt64(entry, "Place"))
             r.m_Place = static_cast<std::int32_t>(*place);
-        if (auto score = IntMember(entry, "Score"))
+        if (auto score = Platform::JsonFindInt64(entry, "Score"))
             r.m_Score = *score;
         if (const Json* completion = Member(entry, "Completion"))
         {
@@ -1049,11 +1038,11 @@ void MatchSystem::ParseOutcomeData(const Json& match, Challenge& challenge)
                     r.m_Completion = value;
             }
         }
-        if (auto cells = IntMember(entry, "CellsRemaining"))
+        if (auto cells = Platform::JsonFindInt64(entry, "CellsRemaining"))
             r.m_CellsRemaining = static_cast<std::int32_t>(*cells);
-        if (auto help = IntMember(entry, "HelpUsed"))
+        if (auto help = Platform::JsonFindInt64(entry, "HelpUsed"))
             r.m_HelpUsed = static_cast<std::int32_t>(*help);
-        if (auto points = IntMember(entry, "RoundPoints"))
+        if (auto points = Platform::JsonFindInt64(entry, "RoundPoints"))
             r.m_RoundPoints = static_cast<std::int32_t>(*points);
         std::string playerId =
             TextMember(entry, "ChilliConnectID").value_or(TextMember(entry, "Id").value_or(""));
@@ -1079,7 +1068,7 @@ void MatchSystem::ParseShortProfileData(const Json& stateData, Challenge& challe
         ShortProfileData profile;
         profile.Id = playerId;
         profile.Avatar = TextMember(*entry, "Avatar").value_or("");
-        profile.Experience = IntMember(*entry, "Experience").value_or(-1);
+        profile.Experience = Platform::JsonFindInt64(*entry, "Experience").value_or(-1);
         list.push_back(std::move(profile));
     }
     challenge.SetShortProfileData(std::move(list));

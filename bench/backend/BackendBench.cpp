@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include "bench/backend/BenchCore.h"
 #include "platform/backend/HttpServer.h"
 #include "platform/backend/ServerCore.h"
 #include "platform/backend/Stores.h"
@@ -20,25 +21,15 @@ using namespace Platform::Backend;
 namespace
 {
 
-constexpr const char* kToken = "BenchToken0123456789abcdefghijKL";
+using Bench::kToken;
 
-struct World
+struct World : Bench::BenchCore
 {
-    std::filesystem::path folder;
-    std::unique_ptr<ServerCore> core;
     std::string session;
     std::string match;
 
-    World()
+    World() : BenchCore("landora-backend-bench-")
     {
-        Log::SetEnabled(false);
-        folder =
-            std::filesystem::temp_directory_path() / ("landora-backend-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        core = std::make_unique<ServerCore>(
-            ServerCore::Options{folder / "bench.sqlite3", kToken, nullptr, true});
-        core->Open();
         CallReply login =
             core->Handle({"DeviceLogin", kToken, "",
                           R"({"DeviceId":"bench-device-0001","Platform":"ANDROID","CreatePlayer":true})"});
@@ -54,12 +45,6 @@ struct World
                            match = MatchStore::Create(db, m, now);
                        });
     }
-    ~World()
-    {
-        core.reset();
-        std::filesystem::remove_all(folder);
-    }
-
     std::string Lock()
     {
         std::string lock;

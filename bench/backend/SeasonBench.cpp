@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/backend/BenchCore.h"
 #include "platform/backend/SeasonRules.h"
 #include "platform/backend/SeasonScripts.h"
 #include "platform/backend/ServerCore.h"
@@ -20,32 +21,19 @@ using namespace Platform::Backend;
 namespace
 {
 
-constexpr const char* kToken = "BenchToken0123456789abcdefghijKL";
+using Bench::kToken;
 
-struct World
+struct World : Bench::BenchCore
 {
-    std::filesystem::path folder;
-    std::unique_ptr<ServerCore> core;
     std::atomic<std::int64_t> now{SeasonWork::SeasonStartMs(200) + 3 * SeasonWork::kDayMs};
     int players = 0;
 
-    World()
+    World() : BenchCore("landora-season-bench-")
     {
-        Log::SetEnabled(false);
-        folder =
-            std::filesystem::temp_directory_path() / ("landora-season-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        core = std::make_unique<ServerCore>(
-            ServerCore::Options{folder / "bench.sqlite3", kToken, nullptr, true});
-        core->Open();
         core->clock().SetSource([this] { return now.load(); });
     }
-    ~World()
-    {
-        core.reset();
-        std::filesystem::remove_all(folder);
-    }
+    // The core reads `now` to its end.
+    ~World() { core.reset(); }
 
     // A new player's session and id.
     std::pair<std::string, std::string> Player()

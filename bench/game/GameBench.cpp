@@ -6,13 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "data/Game.h"
-#include "data/GamePlayerProfile.h"
-#include "foundation/EventManager.h"
 #include "foundation/EventNames.h"
 #include "game/GridHelpers.h"
 #include "game/GridTemplates.h"
@@ -21,12 +18,8 @@
 #include "game/PadTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/motion/Tween.h"
-#include "platform/services/Files.h"
 #include "platform/ui/RectTransform.h"
 #include "sudoku/Data/Puzzle.h"
-#include "sudoku/PuzzleDatabase.h"
-#include "sudoku/libsud/PuzzleSolver.h"
 
 #include "GameBenchKit.h"
 
@@ -35,23 +28,16 @@ using namespace Sudoku;
 namespace
 {
 using Bench::DatabasePuzzle;
+using Tests::FollowHint;
+using Tests::NoteEveryCandidate;
 
 // An engine with the bus, a profile and a grid loaded with a database game;
 // with a pad when asked.
-struct Board
+struct Board : Bench::GridBoard
 {
-    explicit Board(bool withPad)
+    explicit Board(bool withPad) : GridBoard(2, 7)
     {
-        Platform::Tween::Init(750);
-        GridTemplates::Register(engine);
         PadTemplates::Register(engine);
-        Platform::GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-        GamePlayerProfile::SetInstance(std::make_unique<GamePlayerProfile>());
-        Platform::GameObject* g = engine.Instantiate(GridTemplates::kGridTemplate);
-        grid = g->GetComponent<GridView>();
-        grid->Init();
-        game = std::make_shared<Game>();
-        game->SetPuzzle(std::make_shared<Data::Puzzle>(DatabasePuzzle(2, 7)));
         if (withPad)
         {
             auto* pad = engine.Instantiate(PadTemplates::kKeyboardTemplate)->GetComponent<NumPad>();
@@ -61,12 +47,6 @@ struct Board
         grid->LoadGame(*game);
         engine.Tick(0.2);
     }
-    ~Board() { GamePlayerProfile::ResetInstance(); }
-
-    Platform::LogCapture quiet;
-    Platform::Engine engine;
-    GridView* grid = nullptr;
-    std::shared_ptr<Game> game;
 };
 
 void BM_GridDataChanged(benchmark::State& state)
@@ -87,40 +67,6 @@ void BM_GridDataChanged(benchmark::State& state)
 }
 BENCHMARK(BM_GridDataChanged)->Arg(0)->Arg(1)->ArgNames({"pad"})->Unit(benchmark::kMicrosecond);
 
-void NoteEveryCandidate(GridData& grid)
-{
-    libsud::Puzzle p = GridData::ToLibSudPuzzle(grid);
-    libsud::PuzzleSolver::FillPuzzleMask(p);
-    for (int i = 0; i < 81; ++i)
-        grid[i].SetNotes(grid[i].number() == 0 ? p.mask[static_cast<std::size_t>(i)] : 0);
-}
-
-// Applies a hint as a player would (a digit placed and cleared from its
-// peers' notes, eliminations applied to the notes).
-void Follow(GridData& grid, const libsud::PuzzleSolver::Result& result)
-{
-    using Action = libsud::PuzzleSolver::Result::Action;
-    for (const Action& a : result.actions)
-    {
-        CellData& cell = grid[a.index];
-        if (a.type != Action::Type::FILL)
-        {
-            cell.SetNotes(a.Do(static_cast<std::uint16_t>(cell.notes())));
-            continue;
-        }
-        const int digit = a.value + 1;
-        cell.SetNumber(digit);
-        cell.SetNotes(0);
-        for (int i = 0; i < 81; ++i)
-        {
-            CellData& other = grid[i];
-            if (other.row() == cell.row() || other.col() == cell.col() ||
-                (other.row() / 3 == cell.row() / 3 && other.col() / 3 == cell.col() / 3))
-                other.RemoveNote(digit);
-        }
-    }
-}
-
 // The moments of a followed solve where the hint needs more than a single
 // (the expensive searches), else the start.
 std::vector<GridData> HardMoments(int category, bool notes)
@@ -139,7 +85,7 @@ std::vector<GridData> HardMoments(int category, bool notes)
                 break;
             if (hint->strategy > 1 || out.empty())
                 out.push_back(grid);
-            Follow(grid, *hint);
+            FollowHint(grid, *hint);
         }
     }
     if (!notes)

@@ -5,21 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "data/Game.h"
-#include "data/GamePlayerProfile.h"
-#include "foundation/EventManager.h"
 #include "game/GridTemplates.h"
 #include "game/GridView.h"
 #include "game/school/GridHelp.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/motion/Tween.h"
-#include "platform/services/Files.h"
 #include "sudoku/Data/Puzzle.h"
-#include "sudoku/PuzzleDatabase.h"
 
 #include "GameBenchKit.h"
 
@@ -29,30 +23,15 @@ namespace
 {
 constexpr int kExtreme = 4;
 
-using Bench::DatabasePuzzle;
-
-struct Board
+struct Board : Bench::GridBoard
 {
-    Board()
+    Board() : GridBoard(kExtreme, 3)
     {
-        Platform::Tween::Init(750);
-        GridTemplates::Register(engine);
-        Platform::GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-        GamePlayerProfile::SetInstance(std::make_unique<GamePlayerProfile>());
-        grid = engine.Instantiate(GridTemplates::kGridTemplate)->GetComponent<GridView>();
-        grid->Init();
-        game = std::make_shared<Game>();
-        game->SetPuzzle(std::make_shared<Data::Puzzle>(DatabasePuzzle(kExtreme, 3)));
         grid->LoadGame(*game);
         help.Bind(grid, game, HintModifiers::DEFAULTS);
         engine.Tick(0.2);
     }
-    ~Board() { GamePlayerProfile::ResetInstance(); }
 
-    Platform::LogCapture quiet;
-    Platform::Engine engine;
-    GridView* grid = nullptr;
-    std::shared_ptr<Game> game;
     GridHelp help;
 };
 

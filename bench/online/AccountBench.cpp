@@ -2,23 +2,18 @@
 // friends, the board) read into its stored record, as every login and
 // profile request does (target: at most 200 microseconds), and the
 // facade's client opening the in-process store.
+#include "bench/BenchDataFolder.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "online/AccountSystem.h"
 #include "platform/backend/Client.h"
 #include "platform/core/Engine.h"
-#include "platform/services/Files.h"
 #include "platform/services/Json.h"
-#include "platform/services/Preferences.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
-
 namespace
 {
-namespace fs = std::filesystem;
 using Platform::Json;
 
 Json FullDocument(const std::string& id)
@@ -79,11 +74,7 @@ Json FullDocument(const std::string& id)
 void BM_CreateOrUpdateUser(benchmark::State& state)
 {
     ::setenv("LANDORA_ASSETS_DIR", LANDORA_ASSETS_DIR, 0);
-    std::random_device rd;
-    const fs::path root = fs::temp_directory_path() / ("landora-online-bench-" + std::to_string(rd()));
-    fs::create_directories(root);
-    Platform::Files::SetDataFolder(root);
-    Platform::Prefs::UseFile(root / "preferences.json");
+    Sudoku::Bench::DataFolder folder("landora-online-bench-");
     {
         Platform::Engine engine;
         auto db = std::make_unique<Sudoku::Database>();
@@ -103,10 +94,6 @@ void BM_CreateOrUpdateUser(benchmark::State& state)
         db.reset();
         Sudoku::GamePlayerProfile::ResetInstance();
     }
-    Platform::Prefs::UseFile({});
-    Platform::Files::SetDataFolder({});
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 BENCHMARK(BM_CreateOrUpdateUser)->Arg(0)->Arg(1)->ArgName("local")->Unit(benchmark::kMicrosecond);
 
@@ -115,10 +102,7 @@ BENCHMARK(BM_CreateOrUpdateUser)->Arg(0)->Arg(1)->ArgName("local")->Unit(benchma
 // file then. Each iteration opens the same existing file again.
 void BM_ClientOpensTheStore(benchmark::State& state)
 {
-    std::random_device rd;
-    const fs::path root = fs::temp_directory_path() / ("landora-online-bench-" + std::to_string(rd()));
-    fs::create_directories(root);
-    Platform::Files::SetDataFolder(root);
+    Sudoku::Bench::DataFolder folder("landora-online-bench-");
     {
         Platform::Backend::Client first; // creates the file
     }
@@ -127,9 +111,6 @@ void BM_ClientOpensTheStore(benchmark::State& state)
         Platform::Backend::Client client;
         benchmark::DoNotOptimize(client.isHttp());
     }
-    Platform::Files::SetDataFolder({});
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 BENCHMARK(BM_ClientOpensTheStore)->Unit(benchmark::kMillisecond);
 

@@ -1,32 +1,22 @@
 // The friends screen shown with 200 players in its user-name list (the rows
 // made from the stored players) plus one headless frame (target: 8 ms).
+#include "bench/BenchDataFolder.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "data/User.h"
 #include "foundation/EventManager.h"
 #include "online/ui/FriendsScreen.h"
 #include "platform/core/Engine.h"
-#include "platform/services/Files.h"
-#include "platform/services/Preferences.h"
 #include "platform/ui/UI.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
-
 namespace
 {
-namespace fs = std::filesystem;
-
 void BM_FriendsScreenWith200Friends(benchmark::State& state)
 {
     ::setenv("LANDORA_ASSETS_DIR", LANDORA_ASSETS_DIR, 0);
-    std::random_device rd;
-    const fs::path root = fs::temp_directory_path() / ("landora-friends-bench-" + std::to_string(rd()));
-    fs::create_directories(root);
-    Platform::Files::SetDataFolder(root);
-    Platform::Prefs::UseFile(root / "preferences.json");
+    Sudoku::Bench::DataFolder folder("landora-friends-bench-");
     {
         Platform::Engine engine;
         auto* bus = Platform::GameObject::Create("EventManager")->AddComponent<Zel::Core::EventManager>();
@@ -70,10 +60,6 @@ void BM_FriendsScreenWith200Friends(benchmark::State& state)
         db.reset();
         Sudoku::GamePlayerProfile::ResetInstance();
     }
-    Platform::Prefs::UseFile({});
-    Platform::Files::SetDataFolder({});
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 BENCHMARK(BM_FriendsScreenWith200Friends)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // One frame of the home screen while the board button's tweens run (the
 // rays and shine turning, the shine fading, the token hopping, the dice
 // pulsing) and the countdown label is rebuilt.
+#include "bench/BenchDataFolder.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "data/User.h"
@@ -9,8 +10,6 @@
 #include "platform/core/Log.h"
 #include "platform/motion/Tween.h"
 #include "platform/services/Clock.h"
-#include "platform/services/Files.h"
-#include "platform/services/Preferences.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/UI.h"
 #include "shell/AppController.h"
@@ -19,22 +18,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <random>
-
 namespace
 {
-namespace fs = std::filesystem;
 using namespace Sudoku;
 
 void BM_HomeFrameWithBoardTweens(benchmark::State& state)
 {
     ::setenv("LANDORA_ASSETS_DIR", LANDORA_ASSETS_DIR, 0);
-    std::random_device rd;
-    fs::path root = fs::temp_directory_path() / ("landora-home-bench-" + std::to_string(rd()));
-    fs::create_directories(root);
-    Platform::Files::SetDataFolder(root);
-    Platform::Prefs::UseFile(root / "preferences.json");
+    Bench::DataFolder folder("landora-home-bench-");
     Platform::Settings::Set("device.id", "bench-device");
     Platform::Log::SetEnabled(false);
     {
@@ -66,8 +57,6 @@ void BM_HomeFrameWithBoardTweens(benchmark::State& state)
             engine.Tick(1.0 / 60);
         GamePlayerProfile::ResetInstance();
     }
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 BENCHMARK(BM_HomeFrameWithBoardTweens)->Unit(benchmark::kMicrosecond);
 

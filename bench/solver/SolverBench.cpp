@@ -127,11 +127,10 @@ void BM_SolveWithResults(benchmark::State& state)
 }
 BENCHMARK(BM_SolveWithResults)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
-// Every step of a solve, one SolveStep per iteration, from each puzzle's
-// positions in turn (modify on).
-void BM_SolveStep(benchmark::State& state)
+// The timed loop of the step benchmarks: one SolveStep (modify on) per
+// iteration, on a copy of each position in turn.
+void StepThrough(benchmark::State& state, const std::vector<Puzzle>& positions)
 {
-    std::vector<Puzzle> positions = Positions(kSets[static_cast<std::size_t>(state.range(0))]);
     std::size_t i = 0;
     for (auto _ : state)
     {
@@ -140,6 +139,14 @@ void BM_SolveStep(benchmark::State& state)
         benchmark::DoNotOptimize(PuzzleSolver::SolveStep(p, rating, nullptr));
         i = (i + 1) % positions.size();
     }
+}
+
+// Every step of a solve, one SolveStep per iteration, from each puzzle's
+// positions in turn (modify on).
+void BM_SolveStep(benchmark::State& state)
+{
+    std::vector<Puzzle> positions = Positions(kSets[static_cast<std::size_t>(state.range(0))]);
+    StepThrough(state, positions);
     state.SetLabel(kSetNames[state.range(0)]);
 }
 BENCHMARK(BM_SolveStep)->DenseRange(0, 4);
@@ -186,14 +193,7 @@ void BM_SolveStepHardest(benchmark::State& state)
         state.SkipWithError("no hard position");
         return;
     }
-    std::size_t i = 0;
-    for (auto _ : state)
-    {
-        Puzzle p = positions[i];
-        Puzzle::Rating rating;
-        benchmark::DoNotOptimize(PuzzleSolver::SolveStep(p, rating, nullptr));
-        i = (i + 1) % positions.size();
-    }
+    StepThrough(state, positions);
     state.SetLabel(std::to_string(positions.size()) + " positions");
 }
 BENCHMARK(BM_SolveStepHardest);

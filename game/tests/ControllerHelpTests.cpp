@@ -67,26 +67,17 @@ class ControllerHelpTest : public GridTest
         game = g ? g : MakeGame();
         controller->EnterGameMode(game);
     }
-    int Solution(int i) const { return kSolution[static_cast<size_t>(i)] - '0'; }
-    std::vector<int> Blanks() const
-    {
-        std::vector<int> blanks;
-        for (int i = 0; i < 81; ++i)
-            if (kGivens[static_cast<size_t>(i)] == '.')
-                blanks.push_back(i);
-        return blanks;
-    }
     // Blank cells where a wrong digit clashes with nothing on the grid.
     std::vector<std::pair<int, int>> LegalWrongDigits(size_t n) const
     {
         std::vector<std::pair<int, int>> out;
-        for (int i : Blanks())
+        for (int i : BlankCells())
         {
             if ((*grid->gridData())[i].number() != 0)
                 continue;
             for (int d = 1; d <= 9 && out.size() < n; ++d)
             {
-                if (d == Solution(i))
+                if (d == SolutionDigit(i))
                     continue;
                 CellData copy((*grid->gridData())[i]);
                 copy.SetNumber(d);
@@ -133,7 +124,7 @@ TEST_F(ControllerHelpTest, WrongDigitsAreTrackedUntilTheirCellChangesOrAnUndo)
         EXPECT_TRUE(controller->CellHasIssues(index / 9, index % 9)) << index;
 
     // Its cell changed: that mark goes, the others stay.
-    SetValue(wrong[0].first, Solution(wrong[0].first));
+    SetValue(wrong[0].first, SolutionDigit(wrong[0].first));
     EXPECT_FALSE(controller->CellHasIssues(wrong[0].first / 9, wrong[0].first % 9));
     EXPECT_TRUE(controller->CellHasIssues(wrong[1].first / 9, wrong[1].first % 9));
     // An undo clears what the help found.
@@ -160,7 +151,7 @@ TEST_F(ControllerHelpTest, ACleanGridNamesTheStepUntilAValueMakesItStale)
     const auto& step = *controller->Help().trackedFocus().front();
     ASSERT_FALSE(step.actions.empty());
     const int index = step.actions.front().index;
-    SetValue(index, Solution(index));
+    SetValue(index, SolutionDigit(index));
     EXPECT_TRUE(controller->Help().trackedFocus().empty());
     EXPECT_EQ(CountFlag(CellView::HIGHLIGHTED_HINT_FOCUS_USED), 0);
 }
@@ -168,8 +159,8 @@ TEST_F(ControllerHelpTest, ACleanGridNamesTheStepUntilAValueMakesItStale)
 TEST_F(ControllerHelpTest, NothingToShowOpensTheEmptyPopupUncounted)
 {
     Enter();
-    for (int i : Blanks())
-        (*grid->gridData())[i].SetNumber(Solution(i));
+    for (int i : BlankCells())
+        (*grid->gridData())[i].SetNumber(SolutionDigit(i));
     controller->PerformHintHelp(true);
     Frames(46);
     EXPECT_EQ(popup->shown, (std::vector<std::pair<int, int>>{{-2, 0}}));
@@ -218,7 +209,7 @@ TEST_F(ControllerHelpTest, StartupNotesAreTheCandidatesSavedAfterTheirReveal)
     EXPECT_EQ(game->FindHintOfType(Data::Hint::EHintType::AutoNotes)->Used, 1);
     libsud::Puzzle p = GridData::ToLibSudPuzzle(*grid->gridData());
     libsud::PuzzleSolver::FillPuzzleMask(p, 511);
-    for (int i : Blanks())
+    for (int i : BlankCells())
         EXPECT_EQ(Cell(i / 9, i % 9)->notes(), p.mask[static_cast<size_t>(i)]) << i;
     const int savesBeforeReveal = controller->saveCount();
     Frames(32);
@@ -250,8 +241,8 @@ TEST_F(ControllerHelpTest, ResetCountsOnceEmptiesTheHistoryAndRefillsUsedNotes)
                 HintList{Data::Hint(Data::Hint::EHintType::AutoNotes, true, 1, 1)}));
         Enter(g);
         Frames(120); // the start sequence
-        const int blank = Blanks().front();
-        controller->FillCell(Cell(blank / 9, blank % 9), Solution(blank));
+        const int blank = BlankCells().front();
+        controller->FillCell(Cell(blank / 9, blank % 9), SolutionDigit(blank));
         ASSERT_EQ(controller->session().historyCount(), 1);
         ASSERT_TRUE(controller->ReloadPuzzle());
         Frames(32);
@@ -276,8 +267,8 @@ TEST_F(ControllerHelpTest, TheLastValidGridIsRestoredAndSaved)
 {
     Enter();
     EXPECT_FALSE(controller->ReloadLastValidGrid());
-    const int blank = Blanks().front();
-    SetValue(blank, Solution(blank));
+    const int blank = BlankCells().front();
+    SetValue(blank, SolutionDigit(blank));
     std::vector<std::int8_t> saved;
     std::vector<std::uint16_t> notes;
     grid->gridData()->SaveGame(saved, notes);
@@ -288,7 +279,7 @@ TEST_F(ControllerHelpTest, TheLastValidGridIsRestoredAndSaved)
     SetValue(wrong[0].first, wrong[0].second);
     const int saves = controller->saveCount();
     ASSERT_TRUE(controller->ReloadLastValidGrid());
-    EXPECT_EQ(Cell(blank / 9, blank % 9)->number(), Solution(blank));
+    EXPECT_EQ(Cell(blank / 9, blank % 9)->number(), SolutionDigit(blank));
     EXPECT_EQ(Cell(wrong[0].first / 9, wrong[0].first % 9)->number(), 0);
     EXPECT_GT(controller->saveCount(), saves);
 }
@@ -298,11 +289,11 @@ TEST_F(ControllerHelpTest, TheDebugSolvesFillTheGrid)
     Enter();
     controller->SolvePuzzle();
     for (int i = 0; i < 81; ++i)
-        EXPECT_EQ((*grid->gridData())[i].number(), Solution(i)) << i;
+        EXPECT_EQ((*grid->gridData())[i].number(), SolutionDigit(i)) << i;
 
     Enter();
     GameController::AutoFillNotes();
-    EXPECT_NE(Cell(Blanks().front() / 9, Blanks().front() % 9)->notes(), 0u);
+    EXPECT_NE(Cell(BlankCells().front() / 9, BlankCells().front() % 9)->notes(), 0u);
     controller->SolveCurrentPuzzle();
     EXPECT_EQ(controller->gameState(), GameState::GAME_FINISHED);
 
@@ -314,8 +305,8 @@ TEST_F(ControllerHelpTest, WrongNotesAreTrackedAsNotesWithoutAStrategy)
 {
     controller->m_HintModifiers = HintModifiers::HINT_FOCUS_VALIDATE_NOTES;
     Enter();
-    const int cell = Blanks().front();
-    controller->SetCellNotes(Cell(cell / 9, cell % 9), 1u << (Solution(cell) % 9)); // not its solution
+    const int cell = BlankCells().front();
+    controller->SetCellNotes(Cell(cell / 9, cell % 9), 1u << (SolutionDigit(cell) % 9)); // not its solution
     controller->PerformHintHelp(true);
     Frames(46);
     EXPECT_EQ(popup->shown, (std::vector<std::pair<int, int>>{{-2, 0}}));

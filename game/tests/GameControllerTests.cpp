@@ -5,7 +5,6 @@
 #include "GameTestKit.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 
 #include "data/ServerTime.h"
@@ -24,12 +23,12 @@
 #include "online/ISyncManager.h"
 #include "online/OfflineServices.h"
 #include "platform/services/Clock.h"
-#include "platform/services/Files.h"
 #include "platform/ui/Canvas.h"
 #include "shell/audio/EAudioFile.h"
 #include "shell/consent/GDPRController.h"
-#include "sudoku/PuzzleDatabase.h"
 #include "sudoku/PuzzleGenerator.h"
+#include "sudoku/tests/ShippedPuzzles.h"
+#include "testing/RecordingAnalytics.h"
 
 using namespace Sudoku;
 using namespace Sudoku::Tests;
@@ -85,18 +84,6 @@ class TestScreen : public IInGameScreen
 };
 
 // First blank cell (row-major) and its solution digit.
-// A fixed puzzle of the shipped database (category, index).
-std::shared_ptr<Data::Puzzle> DatabasePuzzle(int category, std::uint64_t index)
-{
-    const auto db = Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
-    auto puzzle = std::make_shared<Data::Puzzle>();
-    auto header = db ? PuzzleDatabase::ReadHeader(*db) : std::nullopt;
-    auto record = header ? PuzzleDatabase::ReadRecord(*db, *header, category, index) : std::nullopt;
-    if (record)
-        puzzle->SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
-    return puzzle;
-}
-
 class ControllerTest : public GameTest
 {
   public:
@@ -799,9 +786,9 @@ TEST_F(ControllerTest, SolvesADatabasePuzzleInEveryInputMode)
         SCOPED_TRACE(static_cast<int>(run.mode) * 10 + (run.headToHead ? 1 : 0));
         SetInputMode(run.mode);
         sounds.clear();
-        auto puzzle = DatabasePuzzle(PuzzleGenerator::MEDIUM, 11);
-        ASSERT_TRUE(puzzle->data().has_value());
-        Enter(run.headToHead, true, 3, puzzle);
+        auto puzzle = ShippedPuzzle(PuzzleGenerator::MEDIUM, 11);
+        ASSERT_TRUE(puzzle);
+        Enter(run.headToHead, true, 3, std::make_shared<Data::Puzzle>(*puzzle));
         // The first blank: a note, then a digit that clashes with a given.
         int br = -1, bc = -1, clash = 0;
         for (int i = 0; i < 81 && br < 0; ++i)
@@ -928,30 +915,11 @@ TEST_F(ControllerTest, AnAnnouncementThatNeverEndsLeavesNoCrash)
     EXPECT_EQ(game->FindHintOfType(Data::Hint::EHintType::SecondChance)->Used, 1);
 }
 
-class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
-{
-  public:
-    void Initialize(const Zel::Analytics::HandlerOptions*) override {}
-    void AddCustomEventHandler(const std::type_info&, Zel::Analytics::EventHandlerFunction) override {}
-    void LogEvent(const Zel::Analytics::AnalyticsEvent& e) override
-    {
-        std::string line = e.Name;
-        for (const auto& [name, value] : e.Parameters)
-            if (name == "Interaction")
-                line += " " + std::get<std::string>(value);
-        events.push_back(line);
-    }
-    void ConsentGiven() override {}
-    void ConsentDenied() override {}
-    void Destroy() override {}
-    std::vector<std::string> events;
-};
-
 TEST_F(ControllerTest, InteractionsAreLoggedOnlyWithConsent)
 {
     auto* consent = Platform::GameObject::Create("GDPR")->AddComponent<GDPRController>();
     consent->Init();
-    auto handler = std::make_shared<RecordingAnalytics>();
+    auto handler = std::make_shared<Platform::Testing::RecordingAnalytics>();
     // A fresh system that has heard no refusal.
     auto fresh = [&]
     {
@@ -967,8 +935,10 @@ TEST_F(ControllerTest, InteractionsAreLoggedOnlyWithConsent)
     controller->Redo();
     SelectCell(R, C);
     TapEraser();
-    EXPECT_EQ(handler->events, (std::vector<std::string>{"UserInteraction Undo", "UserInteraction Redo",
-                                                         "UserInteraction Erase"}));
+    EXPECT_EQ(handler->events, (std::vector<std::string>{
+                                   "UserInteraction Interaction=Undo Mode=Practice Difficulty=Advanced",
+                                   "UserInteraction Interaction=Redo Mode=Practice Difficulty=Advanced",
+                                   "UserInteraction Interaction=Erase Mode=Practice Difficulty=Advanced"}));
     // Without consent nothing more is logged.
     handler->events.clear();
     consent->SetUserConsent(false);

@@ -43,10 +43,6 @@ using Platform::Testing::HeadlessApp;
 
 namespace
 {
-// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
-const std::filesystem::path kGoldenDir =
-    std::filesystem::path(LANDORA_SOURCE_DIR) / "game" / "tests" / "golden";
-
 constexpr std::int64_t kNow = 1'800'000'000'000;
 const char* const kScreen = "MainCanvas/GameScreen";
 const char* const kHeaders = "MainCanvas/GameScreen/Content/Header/";
@@ -176,7 +172,7 @@ TEST(GameScreenDriver, PracticeScreenLooksAsItShould)
     d.app().StepSeconds(1.5);
     auto frame = d.app().Capture();
     ASSERT_TRUE(frame);
-    Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / "game-screen-practice.png");
+    Platform::Testing::ExpectMatchesGolden(*frame, Tests::kGameGoldenDir / "game-screen-practice.png");
 }
 
 TEST(GameScreenDriver, TallNarrowScreenShowsTheSpacer)

@@ -5,6 +5,7 @@
 
 #include <any>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,26 @@
 
 namespace Sudoku::Tests
 {
+
+// The reference pictures of the game's tests (LANDORA_UPDATE_GOLDEN=1
+// rewrites them).
+inline const std::filesystem::path kGameGoldenDir =
+    std::filesystem::path(LANDORA_SOURCE_DIR) / "game" / "tests" / "golden";
+
+// The classic puzzle's solution digit of cell i (row-major), and its blank
+// cells in order.
+inline int SolutionDigit(int i)
+{
+    return kSolution[static_cast<size_t>(i)] - '0';
+}
+inline std::vector<int> BlankCells()
+{
+    std::vector<int> blanks;
+    for (int i = 0; i < 81; ++i)
+        if (kGivens[static_cast<size_t>(i)] == '.')
+            blanks.push_back(i);
+    return blanks;
+}
 
 // Records every send of the named events with its argument.
 class EventRecorder

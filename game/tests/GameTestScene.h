@@ -16,6 +16,7 @@
 #include "game/PadTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UI.h"
+#include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/Theme.h"
 #include "shell/navigation/Screens.h"
@@ -23,6 +24,15 @@
 
 namespace Sudoku::Tests
 {
+
+// The kit's, the grid's and the number pad's templates, which the board's
+// test scenes instantiate.
+inline void RegisterBoardTemplates(Platform::Engine& e)
+{
+    Kit::RegisterKitTemplates(e);
+    GridTemplates::Register(e);
+    PadTemplates::Register(e);
+}
 
 // The camera, the event bus and the canvas "MainCanvas", which it returns.
 inline Platform::GameObject* StartGameTestScene()

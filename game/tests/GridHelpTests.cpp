@@ -29,17 +29,8 @@ class GridHelpTest : public GridTest
         (*grid->gridData())[index].SetNumber(digit);
         grid->GridDataChanged();
     }
-    int Solution(int index) const { return kSolution[static_cast<size_t>(index)] - '0'; }
     // A blank cell index and a digit that is wrong there.
-    int WrongDigit(int index) const { return Solution(index) % 9 + 1; }
-    std::vector<int> Blanks() const
-    {
-        std::vector<int> blanks;
-        for (int i = 0; i < 81; ++i)
-            if (kGivens[static_cast<size_t>(i)] == '.')
-                blanks.push_back(i);
-        return blanks;
-    }
+    int WrongDigit(int index) const { return SolutionDigit(index) % 9 + 1; }
 
     GridHelp help;
     std::vector<std::pair<int, int>> popups;
@@ -47,7 +38,7 @@ class GridHelpTest : public GridTest
 
 TEST_F(GridHelpTest, WrongDigitsAreCountedAndReportedAfterTheSweep)
 {
-    std::vector<int> blanks = Blanks();
+    std::vector<int> blanks = BlankCells();
     for (int k = 0; k < 3; ++k)
         Put(blanks[static_cast<size_t>(k) * 7], WrongDigit(blanks[static_cast<size_t>(k) * 7]));
     help.PerformHintHelp(true);
@@ -78,7 +69,7 @@ TEST_F(GridHelpTest, ACleanGridNamesTheNextStepUntilAMoveMakesItStale)
     const auto& result = *help.trackedFocus().front();
     ASSERT_FALSE(result.actions.empty());
     const int index = result.actions.front().index;
-    Put(index, Solution(index));
+    Put(index, SolutionDigit(index));
     help.ReviewTrackedFocus();
     EXPECT_TRUE(help.trackedFocus().empty());
     EXPECT_EQ(CountFlag(CellView::HIGHLIGHTED_HINT_FOCUS_USED), 0);
@@ -86,8 +77,8 @@ TEST_F(GridHelpTest, ACleanGridNamesTheNextStepUntilAMoveMakesItStale)
 
 TEST_F(GridHelpTest, NothingToShowIsNotCountedAndLogged)
 {
-    for (int i : Blanks())
-        Put(i, Solution(i));
+    for (int i : BlankCells())
+        Put(i, SolutionDigit(i));
     help.PerformHintHelp(true);
     Frames(50);
     EXPECT_EQ(popups, (std::vector<std::pair<int, int>>{{-2, 0}}));
@@ -109,7 +100,7 @@ TEST_F(GridHelpTest, LeavingTheGameDuringTheSweepCountsNothingAndOpensNothing)
 TEST_F(GridHelpTest, WrongNotesAreReportedWithoutAStrategy)
 {
     help.Bind(grid, game, HintModifiers::HINT_FOCUS_VALIDATE_NOTES);
-    const int cell = Blanks().front();
+    const int cell = BlankCells().front();
     // Notes without the cell's solution.
     (*grid->gridData())[cell].SetNotes(1u << (WrongDigit(cell) - 1));
     grid->GridDataChanged();
@@ -125,10 +116,10 @@ TEST_F(GridHelpTest, AutomaticNotesAreTheCandidatesAndTheStartupHintCountsAUse)
     EXPECT_EQ(game->FindHintOfType(Data::Hint::EHintType::AutoNotes)->Used, 1);
     libsud::Puzzle p = GridData::ToLibSudPuzzle(*grid->gridData());
     libsud::PuzzleSolver::FillPuzzleMask(p, 511);
-    for (int i : Blanks())
+    for (int i : BlankCells())
     {
         EXPECT_EQ(Cell(i / 9, i % 9)->notes(), p.mask[static_cast<size_t>(i)]) << i;
-        EXPECT_TRUE(Cell(i / 9, i % 9)->notes() & (1u << (Solution(i) - 1))) << i;
+        EXPECT_TRUE(Cell(i / 9, i % 9)->notes() & (1u << (SolutionDigit(i) - 1))) << i;
     }
     // Used up: no notes at the next start.
     EXPECT_FALSE(help.PerformStartupHints());
@@ -142,8 +133,8 @@ TEST_F(GridHelpTest, ResetKeepsTheGivensAndRefillsNotesOnlyWhenAutoNotesWereUsed
         game->SetGameHints(std::make_shared<HintList>(
             HintList{Data::Hint(Data::Hint::EHintType::AutoNotes, true, 1, used ? 1 : 0)}));
         const int resets = game->resetUsed();
-        const int blank = Blanks().front();
-        Put(blank, Solution(blank));
+        const int blank = BlankCells().front();
+        Put(blank, SolutionDigit(blank));
         ASSERT_TRUE(help.ReloadPuzzle());
         EXPECT_EQ(game->resetUsed(), resets + 1);
         EXPECT_EQ((*grid->gridData())[blank].number(), 0);
@@ -157,18 +148,18 @@ TEST_F(GridHelpTest, ResetKeepsTheGivensAndRefillsNotesOnlyWhenAutoNotesWereUsed
 TEST_F(GridHelpTest, TheLastValidGridIsRestoredWhenThereIsOne)
 {
     EXPECT_FALSE(help.ReloadLastValidGrid());
-    const int blank = Blanks().front();
-    Put(blank, Solution(blank));
+    const int blank = BlankCells().front();
+    Put(blank, SolutionDigit(blank));
     std::vector<std::int8_t> saved;
     std::vector<std::uint16_t> notes;
     grid->gridData()->SaveGame(saved, notes);
     std::vector<std::uint8_t> stored(saved.begin(), saved.end());
     game->SetLastValidGrid(stored);
     game->SetLastValidGridNotes(notes);
-    const int other = Blanks().back();
+    const int other = BlankCells().back();
     Put(other, WrongDigit(other));
     ASSERT_TRUE(help.ReloadLastValidGrid());
-    EXPECT_EQ((*grid->gridData())[blank].number(), Solution(blank));
+    EXPECT_EQ((*grid->gridData())[blank].number(), SolutionDigit(blank));
     EXPECT_EQ((*grid->gridData())[other].number(), 0);
 }
 
@@ -225,9 +216,9 @@ class HintAnimatorTest : public GridHelpTest
     // Leaves `empty` blank cells (the rest filled with their solution).
     void LeaveEmpty(size_t empty)
     {
-        std::vector<int> blanks = Blanks();
+        std::vector<int> blanks = BlankCells();
         for (size_t k = empty; k < blanks.size(); ++k)
-            Put(blanks[k], Solution(blanks[k]));
+            Put(blanks[k], SolutionDigit(blanks[k]));
     }
     // Starts an animation with a counting callback; seconds until its first
     // call on 1/120 s frames (at most 3 s), then 2 s more to catch repeats.
@@ -318,7 +309,7 @@ TEST_F(HintAnimatorTest, ARandomFlashPeaksAtTheBoostedCurve)
     LeaveEmpty(1);
     animator->PlayGridScan({}, true);
     Frames(1, 0.16);
-    EXPECT_NEAR(FlashAlpha(Blanks().front()), 1.75f * HintAnimator::FlashCurve(0.8f), 0.02f);
+    EXPECT_NEAR(FlashAlpha(BlankCells().front()), 1.75f * HintAnimator::FlashCurve(0.8f), 0.02f);
 }
 
 TEST_F(HintAnimatorTest, TheFocusAnswersOnceAtItsTimerWithOrWithoutOutlinesLeft)
@@ -397,7 +388,7 @@ TEST_F(HintAnimatorTest, AnInvalidGridScanTracesTheValidationBorderThenCallsBack
 TEST_F(HintAnimatorTest, TheRevealShrinksTheSolutionOverTheCellAndGoes)
 {
     LeaveEmpty(1);
-    const int index = Blanks().front();
+    const int index = BlankCells().front();
     int calls = 0;
     ASSERT_TRUE(animator->PlayRevealAnimation(Cell(index / 9, index % 9), [&calls] { ++calls; }));
     EXPECT_FALSE(animator->PlayRevealAnimation(Cell(index / 9, index % 9), {}));
@@ -405,7 +396,7 @@ TEST_F(HintAnimatorTest, TheRevealShrinksTheSolutionOverTheCellAndGoes)
     ASSERT_NE(reveal, nullptr);
     Platform::Ref<Platform::GameObject> ref(reveal);
     auto* text = reveal->GetComponentInChildren<Platform::Text>(true);
-    EXPECT_EQ(text->text(), std::to_string(Solution(index)));
+    EXPECT_EQ(text->text(), std::to_string(SolutionDigit(index)));
     Frames(1, 0.25); // the one-cell scan
     Frames(1, 0.2);
     EXPECT_GT(text->fontSize(), 49);

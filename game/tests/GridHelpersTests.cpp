@@ -4,12 +4,9 @@
 #include "GameTestKit.h"
 
 #include "game/GridHelpers.h"
-#include "platform/services/Files.h"
-#include "sudoku/PuzzleDatabase.h"
 #include "sudoku/PuzzleGenerator.h"
 #include "sudoku/libsud/PuzzleSolver.h"
-
-#include <filesystem>
+#include "sudoku/tests/ShippedPuzzles.h"
 
 using namespace Sudoku;
 using namespace Sudoku::Tests;
@@ -18,15 +15,6 @@ using Action = PuzzleSolver::Result::Action;
 
 namespace
 {
-// Candidates of every empty cell as the player's notes.
-void NoteEveryCandidate(GridData& grid)
-{
-    libsud::Puzzle p = GridData::ToLibSudPuzzle(grid);
-    PuzzleSolver::FillPuzzleMask(p);
-    for (int i = 0; i < 81; ++i)
-        grid[i].SetNotes(grid[i].number() == 0 ? p.mask[static_cast<size_t>(i)] : 0);
-}
-
 // The first result of the first solver step, reported without changes.
 PuzzleSolver::ResultPtr FirstSolverResult(const GridData& grid)
 {
@@ -46,31 +34,6 @@ PuzzleSolver::ResultPtr FirstSolverResult(const GridData& grid)
 PuzzleSolver::WingResult Wing(std::initializer_list<int> cells, std::uint16_t digits)
 {
     return PuzzleSolver::WingResult(12, PuzzleSolver::CellList(cells), digits);
-}
-
-// Applies a hint as a player would: a digit placed and cleared from its
-// peers' notes, eliminations applied to the notes.
-void Follow(GridData& grid, const PuzzleSolver::Result& result)
-{
-    for (const Action& a : result.actions)
-    {
-        CellData& cell = grid[a.index];
-        if (a.type == Action::Type::FILL)
-        {
-            const int digit = a.value + 1;
-            cell.SetNumber(digit);
-            cell.SetNotes(0);
-            for (int i = 0; i < 81; ++i)
-            {
-                CellData& other = grid[i];
-                if (other.row() == cell.row() || other.col() == cell.col() ||
-                    (other.row() / 3 == cell.row() / 3 && other.col() / 3 == cell.col() / 3))
-                    other.RemoveNote(digit);
-            }
-        }
-        else
-            cell.SetNotes(a.Do(static_cast<std::uint16_t>(cell.notes())));
-    }
 }
 } // namespace
 
@@ -153,18 +116,13 @@ TEST(GridHelpersSearch, AStepTheNotesAlreadyShowIsSkipped)
 {
     // Every candidate noted, then the first elimination applied to the
     // notes: the next hint is a different result, and it changes the notes.
-    auto db = Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
-    ASSERT_TRUE(db);
-    auto header = PuzzleDatabase::ReadHeader(*db);
-    ASSERT_TRUE(header);
+    ASSERT_GT(Shipped().Categories(), 0);
     bool checked = false;
     for (std::uint64_t idx = 0; idx < 40 && !checked; ++idx)
     {
-        auto record = PuzzleDatabase::ReadRecord(*db, *header, 4, idx);
-        ASSERT_TRUE(record);
-        Data::Puzzle puzzle;
-        puzzle.SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
-        GridData grid(puzzle);
+        auto puzzle = ShippedPuzzle(4, idx);
+        ASSERT_TRUE(puzzle);
+        GridData grid(*puzzle);
         NoteEveryCandidate(grid);
         // Play the fills until the hint is an elimination.
         for (int guard = 0; guard < 81; ++guard)
@@ -174,10 +132,10 @@ TEST(GridHelpersSearch, AStepTheNotesAlreadyShowIsSkipped)
                 break;
             if (hint->actions.empty() || hint->actions[0].type == Action::Type::FILL)
             {
-                Follow(grid, *hint);
+                FollowHint(grid, *hint);
                 continue;
             }
-            Follow(grid, *hint);
+            FollowHint(grid, *hint);
             auto next = GridHelpers::GetNextStrategyResult(grid);
             ASSERT_TRUE(next);
             EXPECT_FALSE(next->Equals(*hint));
@@ -191,25 +149,20 @@ TEST(GridHelpersSearch, AStepTheNotesAlreadyShowIsSkipped)
 
 TEST(GridHelpersSearch, APlayerWhoFollowsEveryHintSolvesEveryPuzzle)
 {
-    auto db = Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
-    ASSERT_TRUE(db);
-    auto header = PuzzleDatabase::ReadHeader(*db);
-    ASSERT_TRUE(header);
-    for (int category = 0; category < static_cast<int>(header->counts.size()); ++category)
+    ASSERT_GT(Shipped().Categories(), 0);
+    for (int category = 0; category < Shipped().Categories(); ++category)
         for (std::uint64_t idx = 0; idx < 8; ++idx)
         {
             SCOPED_TRACE(testing::Message() << "category " << category << " record " << idx);
-            auto record = PuzzleDatabase::ReadRecord(*db, *header, category, idx * 97);
-            ASSERT_TRUE(record);
-            Data::Puzzle puzzle;
-            puzzle.SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
-            GridData grid(puzzle);
+            auto puzzle = ShippedPuzzle(category, idx * 97);
+            ASSERT_TRUE(puzzle);
+            GridData grid(*puzzle);
             NoteEveryCandidate(grid);
             int hints = 0;
             while (auto hint = GridHelpers::GetNextStrategyResult(grid))
             {
                 const auto before = grid.StringRepr();
-                Follow(grid, *hint);
+                FollowHint(grid, *hint);
                 ASSERT_NE(grid.StringRepr(), before)
                     << "a hint that changes nothing: " << hint->ToString() << " "
                     << [&]
@@ -251,18 +204,13 @@ TEST(GridHelpersSearch, ASearchThatRunsOutOfStepsAnswersNoneWithAnError)
     // Along a followed solve, find a moment whose hint needs skipped steps
     // first: with a bound of one step the search gives up there.
     Platform::LogCapture log;
-    auto db = Platform::Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
-    ASSERT_TRUE(db);
-    auto header = PuzzleDatabase::ReadHeader(*db);
-    ASSERT_TRUE(header);
+    ASSERT_GT(Shipped().Categories(), 0);
     bool found = false;
     for (std::uint64_t idx = 0; idx < 20 && !found; ++idx)
     {
-        auto record = PuzzleDatabase::ReadRecord(*db, *header, 4, idx);
-        ASSERT_TRUE(record);
-        Data::Puzzle puzzle;
-        puzzle.SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
-        GridData grid(puzzle);
+        auto puzzle = ShippedPuzzle(4, idx);
+        ASSERT_TRUE(puzzle);
+        GridData grid(*puzzle);
         NoteEveryCandidate(grid);
         for (int guard = 0; guard < 400 && !found; ++guard)
         {
@@ -274,7 +222,7 @@ TEST(GridHelpersSearch, ASearchThatRunsOutOfStepsAnswersNoneWithAnError)
                 found = true;
                 EXPECT_TRUE(log.Contains("[GridHelpers] The hint search gave up after 1 solver steps"));
             }
-            Follow(grid, *hint);
+            FollowHint(grid, *hint);
         }
     }
     EXPECT_TRUE(found) << "no moment of the sample needed a skipped step";

@@ -7,11 +7,10 @@
 #include "foundation/EventNames.h"
 #include "game/GridTemplates.h"
 #include "game/tests/GameTestScene.h"
-#include "platform/services/Files.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Examples.h"
 #include "shell/kit/Kit.h"
-#include "sudoku/PuzzleDatabase.h"
+#include "sudoku/tests/ShippedPuzzles.h"
 #include "testing/Golden.h"
 #include "testing/HarnessFixture.h"
 
@@ -21,21 +20,11 @@ using namespace Platform;
 
 namespace
 {
-// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
-const std::filesystem::path kGoldenDir =
-    std::filesystem::path(LANDORA_SOURCE_DIR) / "game" / "tests" / "golden";
-
 // The first Mild puzzle of the packaged database as a practice game.
 std::shared_ptr<Game> DatabaseGame()
 {
-    auto db = Files::ReadBytes(std::filesystem::path(LANDORA_ASSETS_DIR) / "puzzle_db");
-    auto header = db ? PuzzleDatabase::ReadHeader(*db) : std::nullopt;
-    auto record = header ? PuzzleDatabase::ReadRecord(*db, *header, 0, 0) : std::nullopt;
     auto game = std::make_shared<Game>();
-    auto puzzle = std::make_shared<Data::Puzzle>();
-    if (record)
-        puzzle->SetData(Data::Puzzle::Bytes(record->begin(), record->end()));
-    game->SetPuzzle(puzzle);
+    game->SetPuzzle(std::make_shared<Data::Puzzle>(ShippedPuzzle(0, 0).value_or(Data::Puzzle())));
     game->SetChallengeId(std::string());
     return game;
 }
@@ -106,5 +95,5 @@ TEST_F(GridScreen, TheBoardLooksAsItShould)
     app.Step(20);
     auto frame = app.Capture();
     ASSERT_TRUE(frame);
-    Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / "grid-board.png");
+    Platform::Testing::ExpectMatchesGolden(*frame, kGameGoldenDir / "grid-board.png");
 }

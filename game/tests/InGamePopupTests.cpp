@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "shell/consent/GDPRController.h"
 #include "shell/widgets/SnapableSlider.h"
+#include "testing/RecordingAnalytics.h"
 
 using namespace Sudoku;
 using namespace Sudoku::Tests;
@@ -21,24 +22,6 @@ using Platform::GameObject;
 
 namespace
 {
-class RecordingAnalytics : public Zel::Analytics::IAnalyticsHandler
-{
-  public:
-    void Initialize(const Zel::Analytics::HandlerOptions*) override {}
-    void AddCustomEventHandler(const std::type_info&, Zel::Analytics::EventHandlerFunction) override {}
-    void LogEvent(const Zel::Analytics::AnalyticsEvent& e) override
-    {
-        std::string line = e.Name;
-        for (const auto& [name, value] : e.Parameters)
-            line += " " + name + "=" + std::get<std::string>(value);
-        events.push_back(line);
-    }
-    void ConsentGiven() override {}
-    void ConsentDenied() override {}
-    void Destroy() override {}
-    std::vector<std::string> events;
-};
-
 class RecordingPause : public IPauseScreen
 {
   public:
@@ -138,7 +121,7 @@ TEST_F(PopupTest, DefaultDifficultyHooksItsButtonsOnce)
     auto* consent = GameObject::Create("GDPR")->AddComponent<GDPRController>();
     consent->Init();
     consent->SetUserConsent(true);
-    auto handler = std::make_shared<RecordingAnalytics>();
+    auto handler = std::make_shared<Platform::Testing::RecordingAnalytics>();
     Zel::Analytics::AnalyticsSystem::Create()->Init({{handler, std::nullopt}});
 
     auto* popup = Make<DefaultDifficultyPopup>(DefaultDifficultyPopup::kTemplate);

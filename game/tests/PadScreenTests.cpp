@@ -22,10 +22,6 @@ using namespace Platform;
 
 namespace
 {
-// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
-const std::filesystem::path kGoldenDir =
-    std::filesystem::path(LANDORA_SOURCE_DIR) / "game" / "tests" / "golden";
-
 class PadScreen : public ::testing::Test
 {
   protected:
@@ -44,9 +40,7 @@ class PadScreen : public ::testing::Test
     NumPad* pad = nullptr;
     Platform::Testing::HeadlessApp t{[this](Engine& e)
                                      {
-                                         Kit::RegisterKitTemplates(e);
-                                         GridTemplates::Register(e);
-                                         PadTemplates::Register(e);
+                                         RegisterBoardTemplates(e);
                                          e.RegisterScene(0, "PadTest", [this](Scene&) { BuildScene(); });
                                      }};
     AppHarness& app = t.app();
@@ -104,11 +98,11 @@ TEST_F(PadScreen, ThePadLooksAsItShouldInInkAndPencil)
     app.Step(20);
     auto ink = app.Capture();
     ASSERT_TRUE(ink);
-    Platform::Testing::ExpectMatchesGolden(*ink, kGoldenDir / "pad-ink.png");
+    Platform::Testing::ExpectMatchesGolden(*ink, kGameGoldenDir / "pad-ink.png");
     controller.mode = FillMode::PENCIL;
     pad->ShowFillMode();
     app.Step(20);
     auto pencil = app.Capture();
     ASSERT_TRUE(pencil);
-    Platform::Testing::ExpectMatchesGolden(*pencil, kGoldenDir / "pad-pencil.png");
+    Platform::Testing::ExpectMatchesGolden(*pencil, kGameGoldenDir / "pad-pencil.png");
 }

@@ -19,10 +19,6 @@ using namespace Platform;
 
 namespace
 {
-// The reference pictures of these tests (LANDORA_UPDATE_GOLDEN=1 rewrites them).
-const std::filesystem::path kGoldenDir =
-    std::filesystem::path(LANDORA_SOURCE_DIR) / "game" / "tests" / "golden";
-
 TEST(PauseScreenLook, OverAPracticeBoard)
 {
     LogCapture log;
@@ -31,9 +27,7 @@ TEST(PauseScreenLook, OverAPracticeBoard)
     Platform::Testing::HeadlessApp t(
         [&](Engine& e)
         {
-            Kit::RegisterKitTemplates(e);
-            GridTemplates::Register(e);
-            PadTemplates::Register(e);
+            RegisterBoardTemplates(e);
             PauseScreen::Register(e);
             e.RegisterScene(0, "PauseLook",
                             [&](Scene&)
@@ -63,7 +57,7 @@ TEST(PauseScreenLook, OverAPracticeBoard)
     EXPECT_EQ(app.Label("MainCanvas/PauseScreen/Panel/Frame/Title").value_or(""), "Paused");
     auto frame = app.Capture();
     ASSERT_TRUE(frame);
-    Platform::Testing::ExpectMatchesGolden(*frame, kGoldenDir / "pause-screen.png");
+    Platform::Testing::ExpectMatchesGolden(*frame, kGameGoldenDir / "pause-screen.png");
     // Resume by path closes the panel.
     ASSERT_TRUE(app.Tap("MainCanvas/PauseScreen/Panel/Frame/Buttons/Resume"));
     app.Step(2);

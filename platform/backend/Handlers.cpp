@@ -73,18 +73,6 @@ std::int64_t IntParam(const Json& params, std::string_view name,
     return v->get<std::int64_t>();
 }
 
-// Script parameters: refusals name the parameter.
-const std::string& ScriptString(const Json& params, std::string_view name, std::size_t maxLen = 4096)
-{
-    const Json* v = JsonFind(params, name);
-    if (!v || !v->is_string())
-        Refuse("parameter " + std::string(name) + " is missing or not a text");
-    const std::string& s = v->get_ref<const std::string&>();
-    if (s.size() > maxLen)
-        Refuse("parameter " + std::string(name) + " is too long");
-    return s;
-}
-
 bool IsMatchState(std::string_view s)
 {
     return s == "WAITING" || s == "READY" || s == "IN_PROGRESS" || s == "COMPLETED" || s == "TIMEOUT";
@@ -760,7 +748,7 @@ void ServerCore::RegisterBuiltInScripts()
                            std::optional<std::string> found;
                            if (JsonFind(c.params, "ChilliConnectID"))
                            {
-                               const std::string& id = ScriptString(c.params, "ChilliConnectID", 64);
+                               const std::string& id = ScriptText(c.params, "ChilliConnectID", 64);
                                if (!IsIdText(id, 1, 64))
                                    Refuse("parameter ChilliConnectID is not a player id");
                                if (PlayerStore::Exists(c.db, id))
@@ -768,7 +756,7 @@ void ServerCore::RegisterBuiltInScripts()
                            }
                            else if (JsonFind(c.params, "UserName"))
                            {
-                               std::string name = Lower(ScriptString(c.params, "UserName", 64));
+                               std::string name = Lower(ScriptText(c.params, "UserName", 64));
                                found = PlayerStore::FindByUserName(c.db, name);
                            }
                            else
@@ -806,14 +794,14 @@ void ServerCore::RegisterBuiltInScripts()
         "SYNCUSEROFFLINEPROGRESS", true,
         [](CallContext& c)
         {
-            const std::string& text = ScriptString(c.params, "Data", 16 * 1024);
+            const std::string& text = ScriptText(c.params, "Data", 16 * 1024);
             auto data = TryParseJson(text);
             if (!data || !data->is_object())
                 Refuse("parameter Data must be the text of a JSON object");
             std::string syncKey;
             if (JsonFind(c.params, "SyncKey"))
             {
-                syncKey = ScriptString(c.params, "SyncKey", 64);
+                syncKey = ScriptText(c.params, "SyncKey", 64);
                 if (!IsIdText(syncKey, 1, 64))
                     Refuse("parameter SyncKey is not an id");
             }
@@ -878,8 +866,8 @@ void ServerCore::RegisterBuiltInScripts()
     m_Scripts.Register("UPDATEAVATARANDTOKEN", true,
                        [](CallContext& c)
                        {
-                           const std::string avatar = ScriptString(c.params, "Avatar", 64);
-                           const std::string token = ScriptString(c.params, "Token", 64);
+                           const std::string avatar = ScriptText(c.params, "Avatar", 64);
+                           const std::string token = ScriptText(c.params, "Token", 64);
                            if (!IsIdText(avatar, 1, 64))
                                Refuse("parameter Avatar is not an id");
                            if (!IsIdText(token, 1, 64))
@@ -897,7 +885,7 @@ void ServerCore::RegisterBuiltInScripts()
         "CHANGEUSERNAME", true,
         [](CallContext& c)
         {
-            std::string name = Lower(ScriptString(c.params, "UserName", 256));
+            std::string name = Lower(ScriptText(c.params, "UserName", 256));
             const Json* update = JsonFind(c.params, "UpdateDisplayName");
             if (update && !update->is_boolean())
                 Refuse("parameter UpdateDisplayName is not a flag");
@@ -923,14 +911,14 @@ void ServerCore::RegisterBuiltInScripts()
         "PUSHNOTIFICATION", true,
         [](CallContext& c)
         {
-            const std::string& text = ScriptString(c.params, "JsonData", 8 * 1024);
+            const std::string& text = ScriptText(c.params, "JsonData", 8 * 1024);
             auto data = TryParseJson(text);
             if (!data || !data->is_object())
                 Refuse("parameter JsonData must be the text of a JSON object");
-            const std::string target = ScriptString(*data, "ChilliConnectID", 64);
-            const std::string matchId = ScriptString(*data, "MatchID", 64);
-            std::string title = JsonFind(*data, "Title") ? ScriptString(*data, "Title", 1024) : "";
-            std::string message = JsonFind(*data, "Message") ? ScriptString(*data, "Message", 1024) : "";
+            const std::string target = ScriptText(*data, "ChilliConnectID", 64);
+            const std::string matchId = ScriptText(*data, "MatchID", 64);
+            std::string title = JsonFind(*data, "Title") ? ScriptText(*data, "Title", 1024) : "";
+            std::string message = JsonFind(*data, "Message") ? ScriptText(*data, "Message", 1024) : "";
             auto chars = [](const std::string& s)
             { return std::count_if(s.begin(), s.end(), [](char ch) { return (ch & 0xC0) != 0x80; }); };
             if (chars(title) > 200 || chars(message) > 200)

@@ -26,17 +26,6 @@ constexpr int kCells = 81;
     throw ScriptFailure{std::move(reason)};
 }
 
-const std::string& TextParam(const Json& params, std::string_view name, std::size_t maxLen)
-{
-    const Json* v = JsonFind(params, name);
-    if (!v || !v->is_string())
-        Refuse("parameter " + std::string(name) + " is missing or not a text");
-    const std::string& s = v->get_ref<const std::string&>();
-    if (s.size() > maxLen)
-        Refuse("parameter " + std::string(name) + " is too long");
-    return s;
-}
-
 bool FlagParam(const Json& params, std::string_view name)
 {
     const Json* v = JsonFind(params, name);
@@ -45,21 +34,9 @@ bool FlagParam(const Json& params, std::string_view name)
     return v->get<bool>();
 }
 
-// A signed 64-bit integer member, or std::nullopt.
-std::optional<std::int64_t> Int64Of(const Json& object, std::string_view key)
-{
-    const Json* v = JsonFind(object, key);
-    if (!v || !v->is_number_integer())
-        return std::nullopt;
-    if (v->is_number_unsigned() &&
-        v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-        return std::nullopt;
-    return v->get<std::int64_t>();
-}
-
 std::int64_t IntIn(const Json& object, std::string_view key, std::int64_t min, std::int64_t max)
 {
-    auto v = Int64Of(object, key);
+    auto v = JsonFindInt64(object, key);
     if (!v || *v < min || *v > max)
         Refuse("field " + std::string(key) + " is missing or out of range");
     return *v;
@@ -67,7 +44,7 @@ std::int64_t IntIn(const Json& object, std::string_view key, std::int64_t min, s
 
 std::string MatchIdParam(const Json& params)
 {
-    const std::string& id = TextParam(params, "MatchID", 64);
+    const std::string& id = ScriptText(params, "MatchID", 64);
     if (!IsIdText(id, 1, 64))
         Refuse("parameter MatchID is not a match id");
     return id;
@@ -102,17 +79,17 @@ std::vector<std::string> HintsParam(const Json& params)
 // 1-81, an unsigned "hash" and a "data" text.
 const std::string& PuzzleParam(const Json& params)
 {
-    const std::string& text = TextParam(params, "Puzzle", kMaxPuzzleBytes);
+    const std::string& text = ScriptText(params, "Puzzle", kMaxPuzzleBytes);
     auto puzzle = TryParseJson(text);
     if (!puzzle || !puzzle->is_object())
         Refuse("parameter Puzzle must be the text of a JSON object");
     const Json* hash = JsonFind(*puzzle, "hash");
     const Json* data = JsonFind(*puzzle, "data");
-    if (!Int64Of(*puzzle, "difficulty") || *Int64Of(*puzzle, "difficulty") < 0 ||
-        *Int64Of(*puzzle, "difficulty") >= kDifficulties || !Int64Of(*puzzle, "emptyCells") ||
-        *Int64Of(*puzzle, "emptyCells") < 1 || *Int64Of(*puzzle, "emptyCells") > kCells || !hash ||
-        !hash->is_number_integer() || (!hash->is_number_unsigned() && hash->get<std::int64_t>() < 0) ||
-        !data || !data->is_string())
+    if (!JsonFindInt64(*puzzle, "difficulty") || *JsonFindInt64(*puzzle, "difficulty") < 0 ||
+        *JsonFindInt64(*puzzle, "difficulty") >= kDifficulties || !JsonFindInt64(*puzzle, "emptyCells") ||
+        *JsonFindInt64(*puzzle, "emptyCells") < 1 || *JsonFindInt64(*puzzle, "emptyCells") > kCells ||
+        !hash || !hash->is_number_integer() ||
+        (!hash->is_number_unsigned() && hash->get<std::int64_t>() < 0) || !data || !data->is_string())
         Refuse("parameter Puzzle must hold difficulty 0-4, emptyCells 1-81, an unsigned hash and data");
     return text;
 }
@@ -139,7 +116,7 @@ Json ProfileOf(Sql::Database& db, const std::string& playerId)
     if (auto doc = PlayerStore::Get(db, playerId))
         if (const Json* data = JsonFind(*doc, "Data"); data && data->is_object())
         {
-            if (auto xp = Int64Of(*data, "Experience"))
+            if (auto xp = JsonFindInt64(*data, "Experience"))
                 profile["Experience"] = *xp;
             if (const Json* avatar = JsonFind(*data, "Avatar"); avatar && avatar->is_string())
                 profile["Avatar"] = *avatar;
@@ -246,7 +223,7 @@ int EmptyCellsOf(const Json& pub)
     if (!text || !text->is_string())
         return kCells;
     auto puzzle = TryParseJson(text->get<std::string>());
-    auto cells = puzzle && puzzle->is_object() ? Int64Of(*puzzle, "emptyCells") : std::nullopt;
+    auto cells = puzzle && puzzle->is_object() ? JsonFindInt64(*puzzle, "emptyCells") : std::nullopt;
     return cells && *cells >= 1 && *cells <= kCells ? static_cast<int>(*cells) : kCells;
 }
 
@@ -256,7 +233,7 @@ int DifficultyOf(const Json& pub)
     if (!text || !text->is_string())
         return 0;
     auto puzzle = TryParseJson(text->get<std::string>());
-    auto d = puzzle && puzzle->is_object() ? Int64Of(*puzzle, "difficulty") : std::nullopt;
+    auto d = puzzle && puzzle->is_object() ? JsonFindInt64(*puzzle, "difficulty") : std::nullopt;
     return d && *d >= 0 && *d < kDifficulties ? static_cast<int>(*d) : 0;
 }
 
@@ -312,11 +289,11 @@ void Credit(Sql::Database& db, const Standing& s, std::int64_t experience,
     Json& data = (*doc)["Data"];
     if (!data.is_object())
         data = Json::object();
-    const std::int64_t before = Int64Of(data, "Experience").value_or(0);
+    const std::int64_t before = JsonFindInt64(data, "Experience").value_or(0);
     data["Experience"] = before > std::numeric_limits<std::int64_t>::max() - experience
                              ? std::numeric_limits<std::int64_t>::max()
                              : before + experience;
-    const std::int64_t streak = Int64Of(data, "WinStreak").value_or(0);
+    const std::int64_t streak = JsonFindInt64(data, "WinStreak").value_or(0);
     if (outcome > 0)
         data["WinStreak"] = streak + 1;
     else if (outcome < 0)
@@ -390,10 +367,10 @@ void Close(Sql::Database& db, const std::string& matchId, const Json& match, con
         Standing s;
         s.id = id;
         s.finished = JsonGetString(*entry, "GameStatus") == "FINISHED";
-        s.helpUsed = Int64Of(*entry, "HelpUsed").value_or(0);
-        s.score = Int64Of(*entry, "Score").value_or(0);
-        s.time = Int64Of(*entry, "Time").value_or(0);
-        s.filled = std::clamp<std::int64_t>(Int64Of(*entry, "CellsFilled").value_or(0), 0, emptyCells);
+        s.helpUsed = JsonFindInt64(*entry, "HelpUsed").value_or(0);
+        s.score = JsonFindInt64(*entry, "Score").value_or(0);
+        s.time = JsonFindInt64(*entry, "Time").value_or(0);
+        s.filled = std::clamp<std::int64_t>(JsonFindInt64(*entry, "CellsFilled").value_or(0), 0, emptyCells);
         standings.push_back(s);
     }
     std::stable_sort(standings.begin(), standings.end(),
@@ -454,7 +431,7 @@ void RefuseWhenFull(CallContext& c)
 
 Json CreateRandomMatch(CallContext& c, const H2HRules& rules)
 {
-    if (!Int64Of(c.params, "ELO"))
+    if (!JsonFindInt64(c.params, "ELO"))
         Refuse("parameter ELO is missing or not an integer");
     auto hints = HintsParam(c.params);
     const std::string& puzzle = PuzzleParam(c.params);
@@ -474,7 +451,7 @@ Json CreateRandomMatch(CallContext& c, const H2HRules& rules)
 
 Json CreatePrivateMatch(CallContext& c, const H2HRules& rules)
 {
-    const std::string opponent = TextParam(c.params, "ChilliConnectID", 64);
+    const std::string opponent = ScriptText(c.params, "ChilliConnectID", 64);
     if (!IsIdText(opponent, 1, 64))
         Refuse("parameter ChilliConnectID is not a player id");
     auto hints = HintsParam(c.params);
@@ -500,7 +477,7 @@ Json GetMatch(CallContext& c)
 Json UpdateGameState(CallContext& c, const H2HRules& rules)
 {
     const std::string id = MatchIdParam(c.params);
-    const std::string& text = TextParam(c.params, "GameState", 64 * 1024);
+    const std::string& text = ScriptText(c.params, "GameState", 64 * 1024);
     Json match = MatchOfParticipant(c, id);
     if (!MatchStore::IsJoined(c.db, id, c.playerId))
         Refuse("only joined players may upload");
@@ -546,7 +523,7 @@ Json UpdateGameState(CallContext& c, const H2HRules& rules)
     // A stale upload (its reply overtaken by a newer one) or one after the
     // player finished changes nothing.
     if (!IsOpen(match["State"].get<std::string>()) || JsonGetString(entry, "GameStatus") == "FINISHED" ||
-        timeStamp < Int64Of(entry, "Time").value_or(0))
+        timeStamp < JsonFindInt64(entry, "Time").value_or(0))
         return match;
     entry["GameStatus"] = status;
     entry["Time"] = timeStamp;
@@ -629,7 +606,7 @@ H2HRules H2HRules::From(const Json& rules)
         return r;
     auto count = [](const Json& object, std::string_view key, std::int64_t fallback, std::int64_t max)
     {
-        auto v = Int64Of(object, key);
+        auto v = JsonFindInt64(object, key);
         return v && *v >= 0 && *v <= max ? *v : fallback;
     };
     if (const Json* counts = JsonFind(*block, "HintCounts"); counts && counts->is_object())

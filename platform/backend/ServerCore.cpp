@@ -18,6 +18,19 @@
 namespace Platform::Backend
 {
 
+// ---- script parameters ---------------------------------------------------
+
+const std::string& ScriptText(const Json& params, std::string_view name, std::size_t maxLen)
+{
+    const Json* v = JsonFind(params, name);
+    if (!v || !v->is_string())
+        throw ScriptFailure{"parameter " + std::string(name) + " is missing or not a text"};
+    const std::string& s = v->get_ref<const std::string&>();
+    if (s.size() > maxLen)
+        throw ScriptFailure{"parameter " + std::string(name) + " is too long"};
+    return s;
+}
+
 // ---- clock ---------------------------------------------------------------
 
 std::int64_t ServerClock::NowMs() const

@@ -132,6 +132,11 @@ struct ScriptFailure
     std::string reason;
 };
 
+// A text parameter of a script; a ScriptFailure naming the parameter when it
+// is missing, not a text ("parameter X is missing or not a text") or longer
+// than maxLen bytes ("parameter X is too long").
+const std::string& ScriptText(const Json& params, std::string_view name, std::size_t maxLen = 4096);
+
 // What a handler sees of one call.
 struct CallContext
 {

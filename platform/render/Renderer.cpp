@@ -178,7 +178,8 @@ struct Renderer::Impl
 
     ~Impl() { Destroy(); }
 
-    void Destroy()
+    // The renderer with every texture made by it.
+    void DropRenderer()
     {
         for (auto& [id, e] : textures)
             if (e.texture)
@@ -191,6 +192,11 @@ struct Renderer::Impl
         if (renderer)
             SDL_DestroyRenderer(renderer);
         renderer = nullptr;
+    }
+
+    void Destroy()
+    {
+        DropRenderer();
         DropScreenCache();
         if (surface)
             SDL_FreeSurface(surface);
@@ -263,18 +269,7 @@ struct Renderer::Impl
     bool MakeSurface(int w, int h)
     {
         if (renderer)
-        {
-            for (auto& [id, e] : textures)
-                if (e.texture)
-                    SDL_DestroyTexture(e.texture);
-            textures.clear();
-            FlushAtlas();
-            if (dot.texture)
-                SDL_DestroyTexture(dot.texture);
-            dot.texture = nullptr;
-            SDL_DestroyRenderer(renderer);
-            renderer = nullptr;
-        }
+            DropRenderer();
         DropScreenCache();
         if (surface)
             SDL_FreeSurface(surface);
@@ -358,6 +353,28 @@ struct Renderer::Impl
         return t;
     }
 
+    // The entry's texture at w x h: kept when it has that size, else made
+    // anew with `access` (made tells so); nullptr when SDL cannot make one.
+    SDL_Texture* SizedTexture(TexEntry& e, int access, int w, int h, bool& made)
+    {
+        made = false;
+        if (e.texture && (e.w != w || e.h != h))
+        {
+            SDL_DestroyTexture(e.texture);
+            e.texture = nullptr;
+        }
+        if (!e.texture)
+        {
+            e.texture = NewTexture(access, w, h);
+            if (!e.texture)
+                return nullptr;
+            e.w = w;
+            e.h = h;
+            made = true;
+        }
+        return e.texture;
+    }
+
     // Uploads top-first pixels into the content part of a texture.
     void Upload(SDL_Texture* t, const uint8_t* top, int w, int h)
     {
@@ -379,22 +396,15 @@ struct Renderer::Impl
     {
         int w = std::clamp(t->width(), 1, kMaxTargetSide), h = std::clamp(t->height(), 1, kMaxTargetSide);
         TexEntry& e = textures[t->id()];
-        if (e.texture && (e.w != w || e.h != h))
+        bool made = false;
+        if (!SizedTexture(e, SDL_TEXTUREACCESS_TARGET, w, h, made))
         {
-            SDL_DestroyTexture(e.texture);
-            e.texture = nullptr;
+            if (warnedTextures.insert(t->id()).second)
+                Log::Warning(std::string("Renderer: cannot make a render texture: ") + SDL_GetError());
+            return {};
         }
-        if (!e.texture)
+        if (made)
         {
-            e.texture = NewTexture(SDL_TEXTUREACCESS_TARGET, w, h);
-            if (!e.texture)
-            {
-                if (warnedTextures.insert(t->id()).second)
-                    Log::Warning(std::string("Renderer: cannot make a render texture: ") + SDL_GetError());
-                return {};
-            }
-            e.w = w;
-            e.h = h;
             e.source = t;
             // A target starts transparent.
             SDL_Texture* previous = SDL_GetRenderTarget(renderer);
@@ -436,22 +446,12 @@ struct Renderer::Impl
                              " has no usable pixels; drawn plain");
             return {};
         }
-        if (e.texture && (e.w != w || e.h != h))
+        bool made = false;
+        if (!SizedTexture(e, SDL_TEXTUREACCESS_STATIC, w, h, made))
         {
-            SDL_DestroyTexture(e.texture);
-            e.texture = nullptr;
-        }
-        if (!e.texture)
-        {
-            e.texture = NewTexture(SDL_TEXTUREACCESS_STATIC, w, h);
-            if (!e.texture)
-            {
-                e.failed = true;
-                Log::Warning(std::string("Renderer: cannot make a texture: ") + SDL_GetError());
-                return {};
-            }
-            e.w = w;
-            e.h = h;
+            e.failed = true;
+            Log::Warning(std::string("Renderer: cannot make a texture: ") + SDL_GetError());
+            return {};
         }
         e.failed = false;
         auto top = FlipRows(pixels->data(), w, h, w * 4);

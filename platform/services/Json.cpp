@@ -288,6 +288,17 @@ template <typename T> std::optional<T> IntegerOf(const Json* v)
 }
 } // namespace
 
+std::optional<std::int64_t> JsonFindInt64(const Json& object, std::string_view key)
+{
+    const Json* v = JsonFind(object, key);
+    if (!v || !v->is_number_integer())
+        return std::nullopt;
+    if (v->is_number_unsigned() &&
+        v->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return std::nullopt;
+    return v->get<std::int64_t>();
+}
+
 std::int64_t JsonGetInt64(const Json& object, std::string_view key, std::int64_t fallback)
 {
     return IntegerOf<std::int64_t>(JsonFind(object, key)).value_or(fallback);

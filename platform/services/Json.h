@@ -83,4 +83,9 @@ std::string JsonGetString(const Json& object, std::string_view key, std::string_
 // JSON value; a non-object answers nullptr.
 const Json* JsonFind(const Json& object, std::string_view key);
 
+// The member when it is a JSON integer in the signed 64-bit range, else
+// std::nullopt. Stricter than JsonGetInt64: a double, even an integral one,
+// is not an integer here.
+std::optional<std::int64_t> JsonFindInt64(const Json& object, std::string_view key);
+
 } // namespace Platform

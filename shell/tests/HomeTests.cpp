@@ -80,7 +80,7 @@ TEST(HomeCountdown, AnOfflineMatchClientHasNothingLoaded)
 #include "shell/home/HomeTemplates.h"
 #include "shell/home/WelcomeMessage.h"
 #include "shell/popups/Popups.h"
-#include "shell/tests/ShellTestSupport.h"
+#include "shell/tests/StoreShellTest.h"
 #include "sudoku/Data/Puzzle.h"
 
 namespace Sudoku
@@ -147,21 +147,16 @@ class FakeCards : public IDailyCardFactory
     }
 };
 
-class HomeScreen : public Testing::ShellTest<Zel::UI::MessageBoxController>
+class HomeScreen : public Testing::StoreShellTest<Zel::UI::MessageBoxController>
 {
   protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        StoreShellTest::SetUp();
         m_Clock = std::make_shared<Clock::ManualClock>(DateTime::FromEpochMillis(1'800'000'000'000).ticks);
         Clock::SetSource(m_Clock);
         AppController::SetServiceFactory(m_Factory);
-        GameObject::Create("AppController")->AddComponent<AppController>();
-        m_Db = std::make_unique<Database>();
-        m_Db->Init();
-        m_Db->LoadGamePlayerProfile();
-        m_Consent = GameObject::Create("GDPR")->AddComponent<GDPRController>();
-        m_Consent->Init();
+        StartAppAndStore();
         m_Canvas = CreateCanvas("MainCanvas");
         GameObject* popups = CreateUIObject("Popups", m_Canvas);
         m_Dice = MakePopup(popups, "Dice", BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT);
@@ -174,7 +169,7 @@ class HomeScreen : public Testing::ShellTest<Zel::UI::MessageBoxController>
         IDailyCardFactory::SetInstance(nullptr);
         AppController::SetServiceFactory(std::make_shared<OfflineServiceFactory>());
         Clock::SetSource(nullptr);
-        ShellTest::TearDown();
+        StoreShellTest::TearDown();
     }
     static BasePopup* MakePopup(GameObject* parent, const char* name, BasePopup::PopupType type)
     {
@@ -264,8 +259,6 @@ class HomeScreen : public Testing::ShellTest<Zel::UI::MessageBoxController>
     FakeCards m_Cards;
     std::shared_ptr<FakeFactory> m_Factory = std::make_shared<FakeFactory>();
     std::shared_ptr<Clock::ManualClock> m_Clock;
-    std::unique_ptr<Database> m_Db;
-    GDPRController* m_Consent = nullptr;
     GameObject* m_Canvas = nullptr;
     GameObject* m_Home = nullptr;
     MainMenu* m_Menu = nullptr;

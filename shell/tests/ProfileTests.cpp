@@ -27,7 +27,7 @@
 #include "shell/profile/PlayerProfileHeader.h"
 #include "shell/profile/ProfileScreen.h"
 #include "shell/settings/SettingsTemplates.h"
-#include "shell/tests/ShellTestSupport.h"
+#include "shell/tests/StoreShellTest.h"
 
 #include <gtest/gtest.h>
 
@@ -88,20 +88,15 @@ class FakeEntries : public IChampionshipProfileEntryFactory
     }
 };
 
-class ProfileTest : public Testing::ShellTest<Zel::UI::MessageBoxController>
+class ProfileTest : public Testing::StoreShellTest<Zel::UI::MessageBoxController>
 {
   protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        StoreShellTest::SetUp();
         Localisation::SetCurrentLanguage("English", false);
         AppController::SetServiceFactory(m_Factory);
-        GameObject::Create("AppController")->AddComponent<AppController>();
-        m_Db = std::make_unique<Database>();
-        m_Db->Init();
-        m_Db->LoadGamePlayerProfile();
-        m_Consent = GameObject::Create("GDPR")->AddComponent<GDPRController>();
-        m_Consent->Init();
+        StartAppAndStore();
         m_Consent->SetUserConsent(true);
         Engine& engine = Engine::Current();
         RegisterNavigationTemplates(engine);
@@ -115,7 +110,7 @@ class ProfileTest : public Testing::ShellTest<Zel::UI::MessageBoxController>
         IChampionshipProfileEntryFactory::SetInstance(nullptr);
         AppController::SetServiceFactory(nullptr);
         Platform::TouchScreenKeyboard::CloseAll();
-        ShellTest::TearDown();
+        StoreShellTest::TearDown();
     }
     ProfileScreen* OpenProfile()
     {
@@ -154,8 +149,6 @@ class ProfileTest : public Testing::ShellTest<Zel::UI::MessageBoxController>
     }
 
     std::shared_ptr<FakeFactory> m_Factory = std::make_shared<FakeFactory>();
-    std::unique_ptr<Database> m_Db;
-    GDPRController* m_Consent = nullptr;
     GameObject* m_Canvas = nullptr;
     GameObject* m_Profile = nullptr;
     MenuController* m_Menus = nullptr;

@@ -25,7 +25,7 @@
 #include "shell/settings/SettingsScreen.h"
 #include "shell/settings/SettingsTemplates.h"
 #include "shell/settings/ToggleScript.h"
-#include "shell/tests/ShellTestSupport.h"
+#include "shell/tests/StoreShellTest.h"
 #include "testing/RecordingAnalytics.h"
 
 #include <gtest/gtest.h>
@@ -67,20 +67,15 @@ class FakePause : public IPauseScreen
 };
 
 class SettingsScreenTest
-    : public Testing::ShellTest<Zel::UI::MessageBoxController, PushNotificationController>
+    : public Testing::StoreShellTest<Zel::UI::MessageBoxController, PushNotificationController>
 {
   protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        StoreShellTest::SetUp();
         Notifications::SimulateRestart();
         Localisation::SetCurrentLanguage("English", false);
-        GameObject::Create("AppController")->AddComponent<AppController>();
-        m_Db = std::make_unique<Database>();
-        m_Db->Init();
-        m_Db->LoadGamePlayerProfile();
-        m_Consent = GameObject::Create("GDPR")->AddComponent<GDPRController>();
-        m_Consent->Init();
+        StartAppAndStore();
         m_Consent->SetUserConsent(true);
         m_Analytics = std::make_shared<RecordingAnalytics>();
         Zel::Analytics::AnalyticsSystem::Create()->Init({{m_Analytics, std::nullopt}});
@@ -102,7 +97,7 @@ class SettingsScreenTest
         Zel::Analytics::AnalyticsSystem::ResetForTests();
         Localisation::SetCurrentLanguage("English", false);
         Notifications::SimulateRestart();
-        ShellTest::TearDown();
+        StoreShellTest::TearDown();
     }
     void MakeScreen()
     {
@@ -151,8 +146,6 @@ class SettingsScreenTest
     GamePlayerProfile& Profile() { return *GamePlayerProfile::Instance(); }
     Zel::UI::MessageBox* Box() { return Zel::UI::MessageBoxController::Instance()->GetActiveMessageBox(); }
 
-    std::unique_ptr<Database> m_Db;
-    GDPRController* m_Consent = nullptr;
     std::shared_ptr<RecordingAnalytics> m_Analytics;
     FakeGame m_Game;
     GameObject* m_Canvas = nullptr;

@@ -93,6 +93,24 @@ void RequireObject(const json& v, const std::string& where)
         throw ParseError{where + " is not an object"};
 }
 
+// Each element of the list `key` of obj (none when it is absent), checked to
+// be an object, with its place for error texts: "<prefix><key>[i]".
+template <class Each>
+void ForEachObject(const json& obj, const char* key, const std::string& where, const std::string& prefix,
+                   Each&& each)
+{
+    const json* arr = ReadArray(obj, key, where);
+    if (!arr)
+        return;
+    for (std::size_t i = 0; i < arr->size(); ++i)
+    {
+        const std::string place = prefix + key + "[" + std::to_string(i) + "]";
+        const json& element = (*arr)[i];
+        RequireObject(element, place);
+        each(element, place);
+    }
+}
+
 } // namespace
 
 std::optional<Config> Config::Parse(const std::string& text, std::string* error)
@@ -102,52 +120,37 @@ std::optional<Config> Config::Parse(const std::string& text, std::string* error)
         const json root = json::parse(text);
         RequireObject(root, "configuration");
         Config cfg;
-        if (const json* arr = ReadArray(root, "configs", "configuration"))
-        {
-            for (std::size_t i = 0; i < arr->size(); ++i)
-            {
-                const std::string where = "configs[" + std::to_string(i) + "]";
-                const json& pc = (*arr)[i];
-                RequireObject(pc, where);
-                PuzzleConfig c;
-                if (const json* counters = ReadArray(pc, "counters", where))
-                {
-                    for (std::size_t j = 0; j < counters->size(); ++j)
-                    {
-                        const std::string cw = where + ".counters[" + std::to_string(j) + "]";
-                        const json& cj = (*counters)[j];
-                        RequireObject(cj, cw);
-                        Counter counter;
-                        ReadInt(cj, "mask", counter.mask, cw);
-                        ReadInt(cj, "min", counter.min, cw);
-                        ReadInt(cj, "max", counter.max, cw);
-                        c.counters.push_back(counter);
-                    }
-                }
-                ReadInt(pc, "strategies", c.strategies, where);
-                if (const json* g = Field(pc, "generator"))
-                {
-                    RequireObject(*g, where + ".generator");
-                    ReadInt(*g, "numIterations", c.generator.numIterations, where + ".generator");
-                    ReadBool(*g, "symmetric", c.generator.symmetric, where + ".generator");
-                }
-                cfg.configs.push_back(std::move(c));
-            }
-        }
-        if (const json* arr = ReadArray(root, "strategies", "configuration"))
-        {
-            for (std::size_t i = 0; i < arr->size(); ++i)
-            {
-                const std::string where = "strategies[" + std::to_string(i) + "]";
-                const json& sj = (*arr)[i];
-                RequireObject(sj, where);
-                StrategyConfig s;
-                ReadInt(sj, "id", s.id, where);
-                ReadInt(sj, "rating", s.rating, where);
-                ReadBool(sj, "allowMultipleResults", s.allowMultipleResults, where);
-                cfg.strategies.push_back(s);
-            }
-        }
+        ForEachObject(root, "configs", "configuration", "",
+                      [&](const json& pc, const std::string& where)
+                      {
+                          PuzzleConfig c;
+                          ForEachObject(pc, "counters", where, where + ".",
+                                        [&](const json& cj, const std::string& cw)
+                                        {
+                                            Counter counter;
+                                            ReadInt(cj, "mask", counter.mask, cw);
+                                            ReadInt(cj, "min", counter.min, cw);
+                                            ReadInt(cj, "max", counter.max, cw);
+                                            c.counters.push_back(counter);
+                                        });
+                          ReadInt(pc, "strategies", c.strategies, where);
+                          if (const json* g = Field(pc, "generator"))
+                          {
+                              RequireObject(*g, where + ".generator");
+                              ReadInt(*g, "numIterations", c.generator.numIterations, where + ".generator");
+                              ReadBool(*g, "symmetric", c.generator.symmetric, where + ".generator");
+                          }
+                          cfg.configs.push_back(std::move(c));
+                      });
+        ForEachObject(root, "strategies", "configuration", "",
+                      [&](const json& sj, const std::string& where)
+                      {
+                          StrategyConfig s;
+                          ReadInt(sj, "id", s.id, where);
+                          ReadInt(sj, "rating", s.rating, where);
+                          ReadBool(sj, "allowMultipleResults", s.allowMultipleResults, where);
+                          cfg.strategies.push_back(s);
+                      });
         if (cfg.configs.size() <= kHintConfigIndex)
             throw ParseError{"needs at least " + std::to_string(kHintConfigIndex + 1) +
                              " puzzle configurations, has " + std::to_string(cfg.configs.size())};

@@ -84,6 +84,12 @@ TEST(Json, TypedReadsFallBackOnMissingOrWrongKinds)
     EXPECT_NE(JsonFind(j, "n"), nullptr);
     EXPECT_EQ(JsonFind(j, "missing"), nullptr);
     EXPECT_EQ(JsonFind(Json::array(), "i"), nullptr);
+    // The strict integer read takes JSON integers in the signed range only.
+    EXPECT_EQ(JsonFindInt64(j, "neg"), -3);
+    EXPECT_EQ(JsonFindInt64(j, "i"), 5);
+    for (const char* key : {"u", "d", "f", "s", "b", "n", "missing"})
+        EXPECT_EQ(JsonFindInt64(j, key), std::nullopt) << key;
+    EXPECT_EQ(JsonFindInt64(Json::array(), "i"), std::nullopt);
 }
 
 namespace
