@@ -6,6 +6,7 @@
 #include "board/ui/LandoraBoard.h"
 #include "board/ui/LandoraBoardScreen.h"
 #include "board/ui/LandoraTile.h"
+#include "board/ui/OutcomeTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Resources.h"
@@ -165,9 +166,17 @@ void BuildTile(GameObject& root, bool notifications)
     for (const auto& child : faces.object()->children())
         child->SetActive(false);
 
-    parts.outcomeParent = tile.Child("Outcomes").Place(Kit::Place::Centre, kTileSize).object();
+    Node outcomes = tile.Child("Outcomes");
+    outcomes.Place(Kit::Place::Centre, kTileSize);
+    BuildOutcomeFaces(outcomes);
+    parts.outcomeParent = outcomes.object();
     if (notifications)
-        parts.notificationParent = tile.Child("Notifications").Place(Kit::Place::Centre, kTileSize).object();
+    {
+        Node shown = tile.Child("Notifications");
+        shown.Place(Kit::Place::Centre, kTileSize);
+        BuildOutcomeNotifications(shown);
+        parts.notificationParent = shown.object();
+    }
     component->SetParts(parts);
 }
 
@@ -399,8 +408,8 @@ void Register(Engine& engine)
     Kit::RegisterTemplate(engine,
                           {LandoraBoardScreen::kNotificationTemplate,
                            Kit::TemplateKind::Widget,
-                           {700, 700},
-                           {{"landing", [](GameObject& root) { FillTile(root, 23); }}}},
+                           {1080, 1500},
+                           NotificationSamples()},
                           BuildNotificationTile);
     Kit::RegisterTemplate(engine,
                           {LandoraBoardScreen::kTemplate,
