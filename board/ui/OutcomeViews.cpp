@@ -1093,7 +1093,7 @@ bool ChanceNotification::ShowOutcomes(GameObject* parent, std::function<void()> 
     for (LandoraOutcomeView* view : parent->GetComponentsInChildren<LandoraOutcomeView>(true))
         for (OutcomeConfig& config : m_TileConfig.Outcomes)
         {
-            if (view == this || ToString(view->GetOutcomeType()) != config.BackupType)
+            if (ToString(view->GetOutcomeType()) != config.BackupType)
                 continue;
             config.Type = config.BackupType;
             std::unique_ptr<Outcome> record = ParseOutcomeFromConfig(config);
