@@ -5,7 +5,9 @@
 
 #include "board/RegionalBoardManager.h"
 #include "board/ui/BoardTemplates.h"
+#include "board/ui/JailPopups.h"
 #include "board/ui/LandoraBoardScreen.h"
+#include "board/ui/LevelUpPopup.h"
 
 #include "challenges/ChallengeTemplates.h"
 #include "challenges/DailyChallenges.h"
@@ -179,7 +181,9 @@ MainSceneExtensions GameExtensions()
               std::string_view(HelpStrategyNamePopup::kTemplate),
               std::string_view(ValidateConfirmPopup::kTemplate),
               std::string_view(FacebookLinkPopup::kTemplate), DailyTemplates::kPopup,
-              DailyTemplates::kRewardsPopup, DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup})
+              DailyTemplates::kRewardsPopup, DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup,
+              std::string_view(LevelUpPopup::kTemplate), std::string_view(InLandoraBoardJailPopup::kTemplate),
+              std::string_view(DailyDiceRollClaimPopup::kTemplate)})
             if (GameObject* p = engine.Instantiate(std::string(name), &popups))
             {
                 p->SetName(std::string(name));

@@ -7,6 +7,7 @@
 #include "board/ui/LandoraBoardScreen.h"
 #include "board/ui/LandoraTile.h"
 #include "board/ui/OutcomeTemplates.h"
+#include "board/ui/PopupTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Resources.h"
@@ -403,13 +404,22 @@ void FillScreen(GameObject& root)
 void Register(Engine& engine)
 {
     RegisterDiceTemplates(engine);
+    RegisterPopupTemplates(engine);
     Kit::RegisterTemplate(engine, {"LandoraTile", Kit::TemplateKind::Widget, {700, 1480}, TileSamples()},
                           [](GameObject& root) { BuildTile(root, false); });
     Kit::RegisterTemplate(engine,
                           {LandoraBoardScreen::kNotificationTemplate,
                            Kit::TemplateKind::Widget,
                            {1080, 1500},
-                           NotificationSamples()},
+                           NotificationSamples(
+                               [](std::size_t i)
+                               {
+                                   const BoardTileDefinitions defs =
+                                       RegionalBoardManager::GetTileDefinitions(SampleBoard());
+                                   return i < defs.m_BoardTiles.size()
+                                              ? LandoraBoard::TileName(defs.m_BoardTiles[i].m_Name)
+                                              : std::string();
+                               })},
                           BuildNotificationTile);
     Kit::RegisterTemplate(engine,
                           {LandoraBoardScreen::kTemplate,

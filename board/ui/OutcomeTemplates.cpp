@@ -55,12 +55,14 @@ Text* Heading(Node& parent, const char* term, Vec2 offset, float width = 900)
         .label();
 }
 
-// A heading on a navy pill, readable over the board.
-void HeadingPill(Node& parent, const char* term, Vec2 offset)
+// A heading on the board's yellow strip, under the tile.
+void HeadingPill(Node& parent, const char* term)
 {
     Node pill = parent.Child("TitleBackground");
-    pill.Place(Kit::Place::Centre, {940, 140}, offset).Block(Theme::Palette::Scrim);
-    Heading(pill, term, {0, 0}, 880);
+    pill.Place(Kit::Place::Centre, {900, 160}, {0, -250}).Sprite("UI/Board/Doubles/Header");
+    if (Image* image = pill.image())
+        image->SetRaycastTarget(false);
+    Heading(pill, term, {0, 8}, 780)->SetColor(Theme::Palette::Text);
 }
 
 template <class View>
@@ -101,11 +103,11 @@ template <class View> View* HousesMember(Node& parent, const char* name, const c
 {
     auto* view = Member<View>(parent, name, EOutcomeType::Houses, {1000, 1200}, {0, -160});
     Node root = Node::Of(*view->gameObject());
-    HeadingPill(root, title, {0, 560});
-    Node houses = Art(root, "Houses", std::string(kArt) + "HousesGroup", {300, 220}, {0, 260});
+    HeadingPill(root, title);
+    Node houses = Art(root, "Houses", std::string(kArt) + "HousesGroup", {300, 220}, {0, 240});
     auto* group = houses.GetOrAdd<CanvasGroup>();
     Node panel = root.Child("Panel");
-    panel.Place(Kit::Place::Centre, {960, 240}, {0, -300}).Card();
+    panel.Place(Kit::Place::Centre, {960, 240}, {0, -470}).Card();
     Node level = Art(panel, "Level", std::string(kArt) + "LevelBadge", {180, 180}, {40, 0}, Kit::Place::Left);
     Text* levelText = level.Child("Text")
                           .Fill(30)
@@ -138,14 +140,14 @@ void DiceMember(Node& parent)
     auto* view = Member<ExtraDiceNotification>(parent, "ExtraDiceNotification", EOutcomeType::DiceRoll,
                                                {1000, 1200}, {0, -160});
     Node root = Node::Of(*view->gameObject());
-    HeadingPill(root, "Board/Text/ExtraRolls", {0, 560});
+    HeadingPill(root, "Board/Text/ExtraRolls");
     Node dice = root.Child("Dice");
-    dice.Place(Kit::Place::Centre, {300, 220}, {0, 260});
+    dice.Place(Kit::Place::Centre, {300, 220}, {0, 240});
     auto* group = dice.GetOrAdd<CanvasGroup>();
     Node glow = Art(dice, "Glow", std::string(kArt) + "Glow", {420, 420});
     Art(dice, "Picture", std::string(kArt) + "DiceGroup", {300, 220});
     Node panel = root.Child("Panel");
-    panel.Place(Kit::Place::Centre, {600, 240}, {0, -300}).Card();
+    panel.Place(Kit::Place::Centre, {600, 240}, {0, -470}).Card();
     Node target = panel.Child("DiceIcon");
     target.Place(Kit::Place::Left, {160, 160}, {50, 0}).Icon("Dice");
     Node amount = panel.Child("Amount");
@@ -189,7 +191,7 @@ MultiplierNotification::Banner Banner(Node& root, const std::string& sprite, Ima
     b.bannerParent = banner.rect();
     b.bannerGlow = glow.rect();
     Node pos = root.Child("BannerPos");
-    pos.Place(Kit::Place::Centre, {760, 220}, {0, -260});
+    pos.Place(Kit::Place::Centre, {760, 220}, {0, -450});
     b.bannerPos = pos.rect();
     return b;
 }
@@ -199,9 +201,9 @@ void DailyMember(Node& parent)
     auto* view = Member<DailyMultiplierNotification>(parent, "DailyMultiplierNotification",
                                                      EOutcomeType::DailyMultiplier, {1000, 1200}, {0, -160});
     Node root = Node::Of(*view->gameObject());
-    HeadingPill(root, "Board/Text/DailyMultiplier", {0, 560});
+    HeadingPill(root, "Board/Text/DailyMultiplier");
     Text* name = nullptr;
-    // The station's name sits on the light banner in navy.
+    // The station's name in white on the blue banner.
     view->SetBanner(Banner(root, std::string(kArt) + "DailyBanner", nullptr, &name));
     if (name)
         name->SetColor(Theme::Palette::TextOnDark);
@@ -215,14 +217,17 @@ void ChampionshipMember(Node& parent)
                                                             EOutcomeType::ChampionshipMultiplier,
                                                             {1000, 1200}, {0, -160});
     Node root = Node::Of(*view->gameObject());
-    HeadingPill(root, "Board/Text/ChampionshipMultiplier", {0, 560});
+    HeadingPill(root, "Board/Text/ChampionshipMultiplier");
     Image* picture = nullptr;
     Text* name = nullptr;
     MultiplierNotification::Banner banner =
         Banner(root, std::string(kArt) + "ChampionshipBanner", &picture, &name);
+    // The championship's colour tints the banner: its name in white.
+    if (name)
+        name->SetColor(Theme::Palette::TextOnDark);
     view->SetBanner(banner);
     Node info = root.Child("Info");
-    info.Place(Kit::Place::Centre, {760, 200}, {0, -480}).Card();
+    info.Place(Kit::Place::Centre, {760, 200}, {0, -740}).Card();
     ChampionshipMultiplierNotification::Parts parts;
     parts.championshipName = name;
     parts.champColor = picture;
@@ -283,7 +288,7 @@ void JailMember(Node& parent)
     auto* view =
         Member<JailNotification>(parent, "JailNotification", EOutcomeType::Jail, {1000, 1200}, {0, -160});
     Node root = Node::Of(*view->gameObject());
-    HeadingPill(root, "Board/Text/GoToJail", {0, 560});
+    HeadingPill(root, "Board/Text/GoToJail");
     view->SetJailImage(Art(root, "JailCard", std::string(kArt) + "JailCard", {400, 360}, {0, 200}).rect());
     root.Active(false);
 }
@@ -355,7 +360,8 @@ template <class View> View* MemberOf(LandoraTile& tile)
 
 // The notification tile of a tile with that one outcome, its notification
 // filled and still at its place (the poses do not move).
-void PoseNotification(GameObject& root, const char* tileType, OutcomeConfig outcome, bool chance = false)
+void PoseNotification(GameObject& root, const SampleTile& sample, const char* tileType, OutcomeConfig outcome,
+                      bool chance = false)
 {
     static SampleProgression s_Progression;
     OutcomeServices::Set({&s_Progression, nullptr, SampleRules});
@@ -365,6 +371,9 @@ void PoseNotification(GameObject& root, const char* tileType, OutcomeConfig outc
     LandoraBoardConfig::TileConfig t;
     t.Id = "23";
     t.Type = tileType;
+    if (sample)
+        t.PropertyCard = sample(23);
+    t.Color = "#ED1C24";
     t.Outcomes = {outcome};
     tile->Init(&t);
     std::unique_ptr<Outcome> record = ParseOutcomeFromConfig(outcome);
@@ -436,7 +445,7 @@ void BuildOutcomeNotifications(Node& notifications)
     JailMember(notifications);
 }
 
-std::vector<Kit::TemplateSample> NotificationSamples()
+std::vector<Kit::TemplateSample> NotificationSamples(SampleTile name)
 {
     auto outcome = [](const char* type, int amount, const char* slot = "")
     {
@@ -451,16 +460,19 @@ std::vector<Kit::TemplateSample> NotificationSamples()
         return o;
     };
     return {
-        {"houses-won", [=](GameObject& r) { PoseNotification(r, "Property", outcome("Houses", 5)); }},
-        {"houses-lost", [=](GameObject& r) { PoseNotification(r, "Tax", outcome("Houses", -2)); }},
-        {"dice", [=](GameObject& r) { PoseNotification(r, "Utility", outcome("DiceRoll", 1)); }},
-        {"daily", [=](GameObject& r) { PoseNotification(r, "Station", outcome("DailyMultiplier", 1, "2")); }},
-        {"championship",
-         [=](GameObject& r) { PoseNotification(r, "Property", outcome("ChampionshipMultiplier", 1, "8")); }},
-        {"avatar", [=](GameObject& r) { PoseNotification(r, "Chance", outcome("Avatar", 0), true); }},
-        {"token", [=](GameObject& r) { PoseNotification(r, "CommunityChest", outcome("Token", 0), true); }},
-        {"jail", [=](GameObject& r) { PoseNotification(r, "GoToJail", outcome("Jail", 0)); }},
-        {"chance-houses", [=](GameObject& r) { PoseNotification(r, "Chance", outcome("Houses", 4), true); }},
+        {"houses-won", [=](GameObject& r) { PoseNotification(r, name, "Property", outcome("Houses", 5)); }},
+        {"houses-lost", [=](GameObject& r) { PoseNotification(r, name, "Tax", outcome("Houses", -2)); }},
+        {"dice", [=](GameObject& r) { PoseNotification(r, name, "Utility", outcome("DiceRoll", 1)); }},
+        {"daily",
+         [=](GameObject& r) { PoseNotification(r, name, "Station", outcome("DailyMultiplier", 1, "2")); }},
+        {"championship", [=](GameObject& r)
+         { PoseNotification(r, name, "Property", outcome("ChampionshipMultiplier", 1, "8")); }},
+        {"avatar", [=](GameObject& r) { PoseNotification(r, name, "Chance", outcome("Avatar", 0), true); }},
+        {"token",
+         [=](GameObject& r) { PoseNotification(r, name, "CommunityChest", outcome("Token", 0), true); }},
+        {"jail", [=](GameObject& r) { PoseNotification(r, name, "GoToJail", outcome("Jail", 0)); }},
+        {"chance-houses",
+         [=](GameObject& r) { PoseNotification(r, name, "Chance", outcome("Houses", 4), true); }},
     };
 }
 

@@ -16,6 +16,8 @@
 #include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace Sudoku::BoardTemplates
@@ -23,7 +25,9 @@ namespace Sudoku::BoardTemplates
 
 void BuildOutcomeFaces(Kit::Node& outcomes);
 void BuildOutcomeNotifications(Kit::Node& notifications);
+// The name the gallery's language gives tile i of the ring.
+using SampleTile = std::function<std::string(std::size_t)>;
 // One sample of the notification tile per kind of notification.
-std::vector<Kit::TemplateSample> NotificationSamples();
+std::vector<Kit::TemplateSample> NotificationSamples(SampleTile name);
 
 } // namespace Sudoku::BoardTemplates
