@@ -189,6 +189,15 @@ MainSceneExtensions GameExtensions()
                 p->SetName(std::string(name));
                 p->SetActive(false);
             }
+        // The home's board button shows the claimed roll at once.
+        if (auto* claim = popups.GetComponentInChildren<DailyDiceRollClaimPopup>(true))
+            if (auto* home = canvas.GetComponentInChildren<MainMenu>(true))
+                claim->SetOnClaimed(
+                    [ref = Ref<MainMenu>(home)]
+                    {
+                        if (MainMenu* h = ref.get())
+                            h->RefreshBoardButton();
+                    });
     };
     // The in-game screen and its pause screen. The screen is set up by the
     // menus' start-up (the root's step 7, once the bus is live).

@@ -198,8 +198,10 @@ void DailyDiceRollClaimPopup::Awake()
 
 void DailyDiceRollClaimPopup::OnConfirmClick()
 {
-    ConfirmDailyDiceRollClaim();
+    const bool claimed = ConfirmDailyDiceRollClaim();
     Dismiss();
+    if (claimed && m_OnClaimed)
+        m_OnClaimed();
 }
 
 bool DailyDiceRollClaimPopup::ConfirmDailyDiceRollClaim()

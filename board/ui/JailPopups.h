@@ -86,6 +86,9 @@ class DailyDiceRollClaimPopup final : public BasePopup
     static constexpr const char* kLogChannel = "DailyDiceRollClaimPopup";
 
     void SetConfirmButton(Platform::Button* button);
+    // Runs after a claim, once the popup is dismissed (the home screen
+    // shows the new count).
+    void SetOnClaimed(std::function<void()> onClaimed) { m_OnClaimed = std::move(onClaimed); }
     void Awake() override;
     void OnConfirmClick();
     // The claim alone: one more roll, the claim time, out of jail, saved and
@@ -94,6 +97,7 @@ class DailyDiceRollClaimPopup final : public BasePopup
 
   private:
     Platform::Ref<Platform::Button> m_ConfirmButton;
+    std::function<void()> m_OnClaimed;
     bool m_Hooked = false;
 };
 

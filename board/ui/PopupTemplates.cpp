@@ -109,6 +109,7 @@ void PoseLevelUp(GameObject& root)
             Tween::Cancel(g);
     Tween::Cancel(&root);
     p.mask->transform()->SetLocalPosition({0, 0, 0});
+    p.contentParent->transform()->SetLocalPosition({0, 0, 0});
     for (GameObject* g : {p.levelTxt->gameObject(), p.levelUpLbl, p.rewardLbl})
         g->SetActive(true);
     p.hotel->SetAlpha(1);
