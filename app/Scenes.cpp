@@ -8,6 +8,7 @@
 #include "board/ui/JailPopups.h"
 #include "board/ui/LandoraBoardScreen.h"
 #include "board/ui/LevelUpPopup.h"
+#include "board/ui/UnlockablePickers.h"
 
 #include "challenges/ChallengeTemplates.h"
 #include "challenges/DailyChallenges.h"
@@ -131,6 +132,8 @@ MainSceneExtensions GameExtensions()
         IChampionshipProfileEntryFactory::SetInstance(&s_ProfileEntries);
         IMatchScreenPrompts::SetInstance(&s_MatchScreenPrompts);
         IDailyCardFactory::SetInstance(&s_DailyCards);
+        static UnlockablePickerFactory s_Pickers;
+        IUnlockablePickerFactory::SetInstance(&s_Pickers);
         auto* controller = root.AddComponent<GameController>();
         Ref<GameController> ref(controller);
         app.SetGameController(controller,

@@ -7,6 +7,7 @@
 #include "board/ui/LandoraBoardScreen.h"
 #include "board/ui/LandoraTile.h"
 #include "board/ui/OutcomeTemplates.h"
+#include "board/ui/PickerTemplates.h"
 #include "board/ui/PopupTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Localisation.h"
@@ -405,6 +406,7 @@ void Register(Engine& engine)
 {
     RegisterDiceTemplates(engine);
     RegisterPopupTemplates(engine);
+    RegisterPickerTemplates(engine);
     Kit::RegisterTemplate(engine, {"LandoraTile", Kit::TemplateKind::Widget, {700, 1480}, TileSamples()},
                           [](GameObject& root) { BuildTile(root, false); });
     Kit::RegisterTemplate(engine,

@@ -154,3 +154,16 @@ write(f"{P}/Hotel.svg", svg(440, 520, f'''  <ellipse cx="220" cy="500" rx="200" 
 {star(220, 62, 24, YELLOW)}'''))
 write(f"{P}/Overlay.svg", svg(120, 120, f'''  <rect x="0" y="0" width="120" height="120" rx="40" fill="{NAVY}" fill-opacity="0.55"/>'''))
 sidecar(f"{P}/Overlay", [44, 44, 44, 44])
+
+# ---- the profile's pickers ----
+K = "assets/UI/Board/Pickers"
+write(f"{K}/Cell.svg", svg(140, 140, f'''  <rect x="10" y="14" width="124" height="124" rx="30" {SHADOW}/>
+  <rect x="6" y="6" width="124" height="124" rx="30" fill="{WHITE}" stroke="{NAVY}" stroke-width="7"/>'''))
+write(f"{K}/CellLocked.svg", svg(140, 140, f'''  <rect x="10" y="14" width="124" height="124" rx="30" {SHADOW}/>
+  <rect x="6" y="6" width="124" height="124" rx="30" fill="#DDE1EA" stroke="{GREY}" stroke-width="7"/>'''))
+write(f"{K}/Highlight.svg", svg(160, 160, f'''  <rect x="6" y="6" width="148" height="148" rx="38" fill="none" stroke="{YELLOW}" stroke-width="12"/>
+  <rect x="6" y="6" width="148" height="148" rx="38" fill="none" stroke="{NAVY}" stroke-width="3"/>'''))
+write(f"{K}/HighlightShine.svg", svg(140, 140, f'''  <path d="M40 0 H80 L0 80 V40 Z" fill="{WHITE}" fill-opacity="0.55"/>'''))
+write(f"{K}/NewBadge.svg", svg(64, 64, f'''  <circle cx="32" cy="32" r="27" fill="{RED}" stroke="{NAVY}" stroke-width="5"/>
+{star(32, 33, 15, WHITE).replace('stroke-width="8"', 'stroke-width="3"')}'''))
+write(f"{K}/Filler.svg", svg(140, 140, f'''  <rect x="8" y="8" width="124" height="124" rx="30" fill="{CREAM}" stroke="{GREY}" stroke-width="5" stroke-dasharray="14 10"/>'''))
