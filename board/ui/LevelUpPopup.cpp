@@ -71,7 +71,8 @@ void LevelUpPopup::Show(std::vector<std::any> args)
 
 bool LevelUpPopup::IsActive() const
 {
-    return m_Parts.mask && m_Parts.mask->gameObject()->activeSelf();
+    // The cover shown, under a popup that is itself shown.
+    return m_Parts.mask && m_Parts.mask->gameObject()->activeInHierarchy();
 }
 
 void LevelUpPopup::Dismiss()

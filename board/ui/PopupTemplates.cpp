@@ -91,6 +91,7 @@ void BuildLevelUpPopup(GameObject& root)
                              .BestFit()
                              .label();
     parts.diceParent = dice.rect();
+    mask.Active(false);
     popup->SetParts(parts);
     popup->SetPopupType(BasePopup::PopupType::LEVEL_UP);
 }
