@@ -10,6 +10,7 @@
 #include "board/ui/OutcomeViews.h"
 #include "platform/core/Log.h"
 #include "shell/audio/EAudioFile.h"
+#include "shell/lessons/FTUE.h"
 
 #include <gtest/gtest.h>
 
@@ -360,4 +361,27 @@ TEST_F(OutcomeViews, FacesShowTheirSignedAmountOrStayHidden)
     EXPECT_EQ(Find<LoseHousesView>(loss, false)->Amount()->text(), "-3");
     EXPECT_FALSE(Find<WinHousesView>(loss, false)->gameObject()->activeSelf());
     EXPECT_FALSE(Find<LoseHousesView>(loss, false)->Background()->activeSelf());
+}
+
+TEST_F(OutcomeViews, TheFirstHousesWonEndInTheHousesLessonWhoseOKGoesOn)
+{
+    GameObject* lessons = CreateUIObject("FTUE", canvas);
+    GameObject* lesson = CreateUIObject("Lesson_Houses", lessons);
+    auto* ok = CreateUIObject("OK", lesson)->AddComponent<Button>();
+    auto* ftue = lessons->AddComponent<FTUE>();
+    ftue->Init();
+    m_Progression.progression = {2, 20, 50, 0};
+    LandoraTile* tile = Tile("Property", Config("Houses", 5));
+    int done = 0;
+    tile->ShowNotifications([&] { ++done; });
+    Step(2.5);
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(lesson->activeSelf());
+    ok->onClick().Invoke();
+    EXPECT_EQ(done, 1);
+    // Seen: the next houses complete by themselves.
+    LandoraTile* again = Tile("Property", Config("Houses", 5));
+    again->ShowNotifications([&] { ++done; });
+    Step(2);
+    EXPECT_EQ(done, 2);
 }
