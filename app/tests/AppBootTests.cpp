@@ -28,7 +28,9 @@
 #include "platform/ui/Text.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
+#include "shell/lessons/FTUE.h"
 #include "shell/navigation/MenuController.h"
+#include "shell/popups/Popups.h"
 #include "testing/FoundationFixture.h"
 
 #include <gtest/gtest.h>
@@ -333,4 +335,56 @@ TEST_F(AppBoot, TheFirstDaysRollIsClaimedAtHomeAndPlayedOnTheBoard)
     step(3);
     ASSERT_TRUE(HomeShown(engine));
     EXPECT_EQ(rollCount(), "x0");
+}
+
+TEST_F(AppBoot, AJailedPlayerPaysARollAtTheBoardsJailPopupAndThrowsAgain)
+{
+    Platform::Engine engine;
+    BootToHome(engine);
+    ASSERT_TRUE(HomeShown(engine));
+    auto step = [&](double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
+            engine.Tick(1.0 / 60);
+    };
+    step(1);
+    // Today's roll already taken; jailed with two rolls.
+    if (Sudoku::BasePopup* claim = Sudoku::PopupManager::Instance()->FindPopup(
+            Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT))
+        claim->Dismiss();
+    Sudoku::Database* store = Sudoku::Database::Instance();
+    auto me = store->GetUser();
+    Sudoku::User::LandoraBoardData board;
+    board.SetDiceRolls(2);
+    board.SetInJail(true);
+    board.SetCurrentTileIndex(10);
+    me->SetLandoraBoardData(board);
+    ASSERT_TRUE(store->UpdateUser(me));
+    for (size_t i = 0; i < Sudoku::FTUE::kLessonCount; ++i)
+        Sudoku::FTUE::Instance()->MarkSeenLesson(static_cast<Sudoku::ELesson>(i), true);
+
+    engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn")
+        ->GetComponent<Platform::Button>()
+        ->onClick()
+        .Invoke();
+    auto* jail = dynamic_cast<Sudoku::InLandoraBoardJailPopup*>(
+        Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::IN_LANDORA_BOARD_JAIL));
+    ASSERT_NE(jail, nullptr);
+    for (int i = 0; i < 60 * 5 && !jail->IsActive(); ++i)
+        engine.Tick(1.0 / 60);
+    ASSERT_TRUE(jail->IsActive());
+    auto* screen = engine.FindObjectOfType<Sudoku::LandoraBoardScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->diceShown());
+    // Two rolls, no houses of this level: only the roll can pay.
+    EXPECT_TRUE(jail->parts().bailWithDiceRollButton->interactable());
+    EXPECT_FALSE(jail->parts().bailWithHousesButton->interactable());
+    step(0.8);
+    jail->parts().bailWithDiceRollButton->onClick().Invoke();
+    for (int i = 0; i < 60 * 5 && (screen->busy() || !screen->diceShown()); ++i)
+        engine.Tick(1.0 / 60);
+    EXPECT_FALSE(jail->IsActive());
+    EXPECT_TRUE(screen->diceShown());
+    EXPECT_EQ(screen->parts().rollCounter->text(), "x1");
+    EXPECT_FALSE(store->GetUser()->landoraBoardData()->inJail());
 }
