@@ -5,7 +5,10 @@
 
 #include "board/RegionalBoardManager.h"
 #include "board/ui/BoardTemplates.h"
+#include "board/ui/JailPopups.h"
 #include "board/ui/LandoraBoardScreen.h"
+#include "board/ui/LevelUpPopup.h"
+#include "board/ui/UnlockablePickers.h"
 
 #include "challenges/ChallengeTemplates.h"
 #include "challenges/DailyChallenges.h"
@@ -129,6 +132,8 @@ MainSceneExtensions GameExtensions()
         IChampionshipProfileEntryFactory::SetInstance(&s_ProfileEntries);
         IMatchScreenPrompts::SetInstance(&s_MatchScreenPrompts);
         IDailyCardFactory::SetInstance(&s_DailyCards);
+        static UnlockablePickerFactory s_Pickers;
+        IUnlockablePickerFactory::SetInstance(&s_Pickers);
         auto* controller = root.AddComponent<GameController>();
         Ref<GameController> ref(controller);
         app.SetGameController(controller,
@@ -179,12 +184,23 @@ MainSceneExtensions GameExtensions()
               std::string_view(HelpStrategyNamePopup::kTemplate),
               std::string_view(ValidateConfirmPopup::kTemplate),
               std::string_view(FacebookLinkPopup::kTemplate), DailyTemplates::kPopup,
-              DailyTemplates::kRewardsPopup, DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup})
+              DailyTemplates::kRewardsPopup, DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup,
+              std::string_view(LevelUpPopup::kTemplate), std::string_view(InLandoraBoardJailPopup::kTemplate),
+              std::string_view(DailyDiceRollClaimPopup::kTemplate)})
             if (GameObject* p = engine.Instantiate(std::string(name), &popups))
             {
                 p->SetName(std::string(name));
                 p->SetActive(false);
             }
+        // The home's board button shows the claimed roll at once.
+        if (auto* claim = popups.GetComponentInChildren<DailyDiceRollClaimPopup>(true))
+            if (auto* home = canvas.GetComponentInChildren<MainMenu>(true))
+                claim->SetOnClaimed(
+                    [ref = Ref<MainMenu>(home)]
+                    {
+                        if (MainMenu* h = ref.get())
+                            h->RefreshBoardButton();
+                    });
     };
     // The in-game screen and its pause screen. The screen is set up by the
     // menus' start-up (the root's step 7, once the bus is live).

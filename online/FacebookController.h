@@ -56,6 +56,8 @@ class FacebookController : public Platform::Component, public IInitObject, publi
     virtual std::string FacebookName() const { return {}; }
     // The player's own social picture (none while not downloaded).
     virtual AvatarPicturePtr FacebookPictureSprite() const { return nullptr; }
+    // The logged-in player's id on the social network ("" while logged out).
+    virtual std::string UserId() const { return {}; }
 
     // Runs once, instead of "FBLogin", when a Login finds the social network
     // unreachable (the account system then logs in by device). Replaces the

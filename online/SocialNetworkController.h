@@ -64,6 +64,7 @@ class SocialNetworkController final : public FacebookController
     bool IsLoggedIn() const override;
     std::optional<std::string> AccessToken() const override;
     std::string FacebookName() const override { return m_UserFacebookData.name; }
+    std::string UserId() const override { return IsLoggedIn() ? m_UserFacebookData.id : std::string(); }
     AvatarPicturePtr FacebookPictureSprite() const override
     {
         return GetPictureSprite(m_UserFacebookTexture);

@@ -11,7 +11,9 @@
 #include "board/ui/DiceRollManager.h"
 #include "board/ui/DiceTouch.h"
 #include "board/ui/DoublesView.h"
+#include "board/ui/JailPopups.h"
 #include "board/ui/LandoraBoardScreen.h"
+#include "board/ui/OutcomeViews.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "data/SudokuUtilsPlayer.h"
@@ -26,7 +28,9 @@
 #include "platform/ui/Text.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
+#include "shell/lessons/FTUE.h"
 #include "shell/navigation/MenuController.h"
+#include "shell/popups/Popups.h"
 #include "testing/FoundationFixture.h"
 
 #include <gtest/gtest.h>
@@ -253,4 +257,134 @@ TEST_F(AppBoot, TheDiceThrownOnTheBoardSpendARollAndMoveTheToken)
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->GetComponent<Platform::Text>()->text(),
               "x" + std::to_string(screen->rules()->m_AvailableDiceRolls));
+}
+
+TEST_F(AppBoot, TheFirstDaysRollIsClaimedAtHomeAndPlayedOnTheBoard)
+{
+    // Faces 1 and 2: three hops from Go to the championship multiplier of
+    // the fourth tile.
+    Platform::Settings::Set("board.debugDice", "1,2");
+    Platform::Engine engine;
+    BootToHome(engine);
+    ASSERT_TRUE(HomeShown(engine));
+    auto step = [&](double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
+            engine.Tick(1.0 / 60);
+    };
+    auto click = [&](const char* path)
+    {
+        Platform::GameObject* g = engine.FindByPath(path);
+        auto* button = g ? g->GetComponent<Platform::Button>() : nullptr;
+        ASSERT_NE(button, nullptr) << path;
+        button->onClick().Invoke();
+    };
+    auto rollCount = [&]
+    {
+        Platform::GameObject* count = engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn/RollCount");
+        return count ? count->GetComponent<Platform::Text>()->text() : std::string();
+    };
+    step(1);
+    auto* claim = dynamic_cast<Sudoku::DailyDiceRollClaimPopup*>(
+        Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT));
+    ASSERT_NE(claim, nullptr);
+    ASSERT_TRUE(claim->IsActive());
+    EXPECT_EQ(rollCount(), "x0");
+    click("MainCanvas/Popups/DailyDiceRollClaimPopup/Panel/Confirm");
+    EXPECT_FALSE(claim->IsActive());
+    EXPECT_EQ(rollCount(), "x1"); // at once, not at the next showing
+    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->diceRolls(), 1);
+
+    click("MainCanvas/MainMenu/Panel/BoardBtn");
+    step(3);
+    if (Platform::GameObject* ok = engine.FindByPath("MainCanvas/FTUE/Lesson_Board/Content/OK");
+        ok && ok->activeInHierarchy())
+    {
+        click("MainCanvas/FTUE/Lesson_Board/Content/OK");
+        step(1.5);
+    }
+    auto* screen = engine.FindObjectOfType<Sudoku::LandoraBoardScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->diceShown());
+    EXPECT_EQ(screen->parts().rollCounter->text(), "x1");
+    Zel::Board::Utils::DiceController* dice = screen->parts().diceRollManager->DiceControllerParent();
+    dice->tapArea()->PointerDownEvent().Invoke();
+    step(0.1);
+    dice->tapArea()->PointerUpEvent().Invoke();
+    // The landing is announced on its tile before the turn goes on.
+    Sudoku::ChampionshipMultiplierNotification* shown = nullptr;
+    for (int i = 0; i < 60 * 10 && !shown; ++i)
+    {
+        engine.Tick(1.0 / 60);
+        for (Sudoku::LandoraTile* tile : screen->NotificationTiles())
+            if (auto* n =
+                    tile->gameObject()->GetComponentInChildren<Sudoku::ChampionshipMultiplierNotification>(
+                        true);
+                n && n->gameObject()->activeInHierarchy())
+                shown = n;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(screen->busy());
+    for (int i = 0; i < 60 * 10 && screen->busy(); ++i)
+        engine.Tick(1.0 / 60);
+    EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 3);
+    EXPECT_EQ(screen->parts().rollCounter->text(), "x0");
+    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->championshipMultipliers().at(0),
+              1);
+    screen->OnClickBack();
+    step(3);
+    ASSERT_TRUE(HomeShown(engine));
+    EXPECT_EQ(rollCount(), "x0");
+}
+
+TEST_F(AppBoot, AJailedPlayerPaysARollAtTheBoardsJailPopupAndThrowsAgain)
+{
+    Platform::Engine engine;
+    BootToHome(engine);
+    ASSERT_TRUE(HomeShown(engine));
+    auto step = [&](double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
+            engine.Tick(1.0 / 60);
+    };
+    step(1);
+    // Today's roll already taken; jailed with two rolls.
+    if (Sudoku::BasePopup* claim = Sudoku::PopupManager::Instance()->FindPopup(
+            Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT))
+        claim->Dismiss();
+    Sudoku::Database* store = Sudoku::Database::Instance();
+    auto me = store->GetUser();
+    Sudoku::User::LandoraBoardData board;
+    board.SetDiceRolls(2);
+    board.SetInJail(true);
+    board.SetCurrentTileIndex(10);
+    me->SetLandoraBoardData(board);
+    ASSERT_TRUE(store->UpdateUser(me));
+    for (size_t i = 0; i < Sudoku::FTUE::kLessonCount; ++i)
+        Sudoku::FTUE::Instance()->MarkSeenLesson(static_cast<Sudoku::ELesson>(i), true);
+
+    engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn")
+        ->GetComponent<Platform::Button>()
+        ->onClick()
+        .Invoke();
+    auto* jail = dynamic_cast<Sudoku::InLandoraBoardJailPopup*>(
+        Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::IN_LANDORA_BOARD_JAIL));
+    ASSERT_NE(jail, nullptr);
+    for (int i = 0; i < 60 * 5 && !jail->IsActive(); ++i)
+        engine.Tick(1.0 / 60);
+    ASSERT_TRUE(jail->IsActive());
+    auto* screen = engine.FindObjectOfType<Sudoku::LandoraBoardScreen>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->diceShown());
+    // Two rolls, no houses of this level: only the roll can pay.
+    EXPECT_TRUE(jail->parts().bailWithDiceRollButton->interactable());
+    EXPECT_FALSE(jail->parts().bailWithHousesButton->interactable());
+    step(0.8);
+    jail->parts().bailWithDiceRollButton->onClick().Invoke();
+    for (int i = 0; i < 60 * 5 && (screen->busy() || !screen->diceShown()); ++i)
+        engine.Tick(1.0 / 60);
+    EXPECT_FALSE(jail->IsActive());
+    EXPECT_TRUE(screen->diceShown());
+    EXPECT_EQ(screen->parts().rollCounter->text(), "x1");
+    EXPECT_FALSE(store->GetUser()->landoraBoardData()->inJail());
 }

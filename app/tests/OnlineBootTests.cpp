@@ -293,6 +293,11 @@ TEST_F(OnlineBoot, ADailyFromTheDailyPopupIsPlayedToItsReward)
                 played = card;
         ASSERT_NE(played, nullptr);
         ASSERT_TRUE(played->PlayBtn()->interactable());
+        // The home offered the first day's free roll: closed unclaimed.
+        if (Sudoku::BasePopup* claim = Sudoku::PopupManager::Instance()->FindPopup(
+                Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT);
+            claim && claim->IsActive())
+            claim->Dismiss();
         played->PlayBtn()->onClick().Invoke();
         run(1.5);
         EXPECT_FALSE(popup->IsActive());

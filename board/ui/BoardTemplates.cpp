@@ -6,6 +6,9 @@
 #include "board/ui/LandoraBoard.h"
 #include "board/ui/LandoraBoardScreen.h"
 #include "board/ui/LandoraTile.h"
+#include "board/ui/OutcomeTemplates.h"
+#include "board/ui/PickerTemplates.h"
+#include "board/ui/PopupTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Resources.h"
@@ -165,9 +168,17 @@ void BuildTile(GameObject& root, bool notifications)
     for (const auto& child : faces.object()->children())
         child->SetActive(false);
 
-    parts.outcomeParent = tile.Child("Outcomes").Place(Kit::Place::Centre, kTileSize).object();
+    Node outcomes = tile.Child("Outcomes");
+    outcomes.Place(Kit::Place::Centre, kTileSize);
+    BuildOutcomeFaces(outcomes);
+    parts.outcomeParent = outcomes.object();
     if (notifications)
-        parts.notificationParent = tile.Child("Notifications").Place(Kit::Place::Centre, kTileSize).object();
+    {
+        Node shown = tile.Child("Notifications");
+        shown.Place(Kit::Place::Centre, kTileSize);
+        BuildOutcomeNotifications(shown);
+        parts.notificationParent = shown.object();
+    }
     component->SetParts(parts);
 }
 
@@ -394,13 +405,23 @@ void FillScreen(GameObject& root)
 void Register(Engine& engine)
 {
     RegisterDiceTemplates(engine);
+    RegisterPopupTemplates(engine);
+    RegisterPickerTemplates(engine);
     Kit::RegisterTemplate(engine, {"LandoraTile", Kit::TemplateKind::Widget, {700, 1480}, TileSamples()},
                           [](GameObject& root) { BuildTile(root, false); });
     Kit::RegisterTemplate(engine,
                           {LandoraBoardScreen::kNotificationTemplate,
                            Kit::TemplateKind::Widget,
-                           {700, 700},
-                           {{"landing", [](GameObject& root) { FillTile(root, 23); }}}},
+                           {1080, 1500},
+                           NotificationSamples(
+                               [](std::size_t i)
+                               {
+                                   const BoardTileDefinitions defs =
+                                       RegionalBoardManager::GetTileDefinitions(SampleBoard());
+                                   return i < defs.m_BoardTiles.size()
+                                              ? LandoraBoard::TileName(defs.m_BoardTiles[i].m_Name)
+                                              : std::string();
+                               })},
                           BuildNotificationTile);
     Kit::RegisterTemplate(engine,
                           {LandoraBoardScreen::kTemplate,

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Sudoku
@@ -41,10 +42,18 @@ class LandoraOutcomeView : public Platform::Component
   public:
     EOutcomeType GetOutcomeType() const { return m_Type; }
     void SetOutcomeType(EOutcomeType type) { m_Type = type; }
+    // Fills the view's texts and pictures from the outcome.
+    virtual void Show(const Outcome& /*outcome*/) {}
     // Shows the outcome for the tile; true when the view takes it and will
     // call onComplete (which may be empty) once it is done.
     virtual bool Show(const Outcome& outcome, const LandoraBoardConfig::TileConfig& tileConfig,
                       std::function<void()> onComplete) = 0;
+    // Shows the reward a chance card revealed; true as for Show.
+    virtual bool ShowFromChance(const Outcome& outcome, const LandoraBoardConfig::TileConfig& tileConfig,
+                                std::function<void()> onComplete)
+    {
+        return Show(outcome, tileConfig, std::move(onComplete));
+    }
     virtual void Hide() { gameObject()->SetActive(false); }
 
   protected:

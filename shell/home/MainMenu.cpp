@@ -239,6 +239,13 @@ void MainMenu::SetupPlayer(const UserPtr& user)
     Database::Instance()->UpdateUser(user);
 }
 
+void MainMenu::RefreshBoardButton()
+{
+    Database* db = Database::Instance();
+    if (UserPtr user = db ? db->GetUser() : nullptr)
+        SetupBoardButton(user);
+}
+
 void MainMenu::SetupBoardButton(const UserPtr& user)
 {
     IRewardSystem* rewards = AppController::CurrentRewards();

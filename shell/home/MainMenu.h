@@ -98,6 +98,9 @@ class MainMenu : public BaseScreen, public IHomeScreen
     void OnDestroy() override;
 
     void Setup();
+    // Shows the local player's roll count and token on the board button
+    // again (after a claim changed them).
+    void RefreshBoardButton();
 
     // Buttons.
     void OnClickLandoraBoard();

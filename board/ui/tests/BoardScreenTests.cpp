@@ -153,7 +153,8 @@ TEST_F(BoardScreen, FourHopsFromTileThreeTakeTheParallaxAndTheNotification)
     EXPECT_TRUE(screen->busy());
     EXPECT_EQ(screen->parts().rollCounter->text(), "x0");
     // 0.3 s to the first hop; the last hop ends at 2.0 s of the move, the
-    // parallax at 2.35 s; the notification 1 s.
+    // parallax at 2.35 s; the chance card 0.9 s to its reveal, the houses
+    // it gives 2.125 s, the card's fade 0.25 s.
     Step(0.3 + 2.35 - 0.05);
     EXPECT_NE(UnderToken(), "8");
     Step(0.1);
@@ -161,7 +162,7 @@ TEST_F(BoardScreen, FourHopsFromTileThreeTakeTheParallaxAndTheNotification)
     EXPECT_TRUE(screen->busy());
     ASSERT_EQ(screen->NotificationTiles().size(), 1u);
     EXPECT_EQ(screen->NotificationTiles()[0]->Id(), "8");
-    Step(0.9);
+    Step(3.2);
     EXPECT_TRUE(screen->busy());
     Step(0.1);
     EXPECT_FALSE(screen->busy());
@@ -191,8 +192,9 @@ TEST_F(BoardScreen, PassingGoPausesPerformsGoOnceAndGoesOn)
     EXPECT_EQ(AnchoredOf(screen->board()->Token()->gameObject()).x, tokenX); // paused
     const double rest = UntilIdle();
     // 1 s at Go minus what passed, three more hops under the rest of the
-    // parallax (3.4 s of running time in all), 1 s of notification.
-    EXPECT_NEAR(0.3 + 1.5 + 0.05 + 0.8 + rest, 0.3 + 3.4 + 1.0 + 1.0, 0.05);
+    // parallax (3.4 s of running time in all), Go's houses 1.75 s, the
+    // championship multiplier of tile 4 2.625 s.
+    EXPECT_NEAR(0.3 + 1.5 + 0.05 + 0.8 + rest, 0.3 + 3.4 + 1.75 + 2.625, 0.05);
     EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 3);
     EXPECT_EQ(UnderToken(), "4");
     EXPECT_EQ(Me()->localExperience(), 5);
@@ -205,7 +207,7 @@ TEST_F(BoardScreen, LandingExactlyOnGoDoesNotPause)
     ShowAt(36, 1);
     screen->OnDiceRolled(1, 3);
     const double t = UntilIdle();
-    EXPECT_NEAR(t, 0.3 + 0.25 + 4 * 0.525 + 1.0, 0.05);
+    EXPECT_NEAR(t, 0.3 + 0.25 + 4 * 0.525 + 1.75, 0.05);
     EXPECT_EQ(UnderToken(), "1");
     EXPECT_EQ(Me()->localExperience(), 5);
 }

@@ -71,6 +71,7 @@ class BoardUi
 class RecordingOutcomeView : public LandoraOutcomeView
 {
   public:
+    using LandoraOutcomeView::Show;
     bool Show(const Outcome& outcome, const LandoraBoardConfig::TileConfig&,
               std::function<void()> done) override
     {

@@ -168,7 +168,9 @@ TEST_F(LandoraTiles, PropertyColoursAndUtilityPictures)
 
 TEST_F(LandoraTiles, NotificationsWithoutATakerCompleteAfterOneSecond)
 {
+    // Houses of amount 0: neither houses notification presents them.
     LandoraBoardConfig::TileConfig t = config.Tiles[1];
+    t.Outcomes[0].Amount = 0;
     for (const char* templ : {"LandoraTile", LandoraBoardScreen::kNotificationTemplate})
     {
         auto* tile = engine.Instantiate(templ, canvas)->GetComponent<LandoraTile>();
@@ -198,6 +200,9 @@ TEST_F(LandoraTiles, TwoOutcomesAreChainedToOneFinalCompletion)
     t.Outcomes = {t.Outcomes[0], roll};
     auto* tile =
         engine.Instantiate(LandoraBoardScreen::kNotificationTemplate, canvas)->GetComponent<LandoraTile>();
+    for (LandoraOutcomeView* shipped :
+         tile->NotificationParent()->GetComponentsInChildren<LandoraOutcomeView>(true))
+        shipped->SetOutcomeType(EOutcomeType::None);
     // Two views take houses, one takes rolls.
     auto add = [&](EOutcomeType type)
     {
