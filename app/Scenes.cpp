@@ -11,6 +11,7 @@
 #include "challenges/DailyChallenges.h"
 #include "challenges/DailyTemplates.h"
 #include "challenges/GameEndRoutes.h"
+#include "challenges/HeadToHeadTemplates.h"
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/TopRightScreen.h"
@@ -179,7 +180,9 @@ MainSceneExtensions GameExtensions()
               std::string_view(HelpStrategyNamePopup::kTemplate),
               std::string_view(ValidateConfirmPopup::kTemplate),
               std::string_view(FacebookLinkPopup::kTemplate), DailyTemplates::kPopup,
-              DailyTemplates::kRewardsPopup, DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup})
+              DailyTemplates::kRewardsPopup, DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup,
+              HeadToHeadTemplates::kCompletedPopup, HeadToHeadTemplates::kWonPopup,
+              HeadToHeadTemplates::kTiePopup, HeadToHeadTemplates::kLostPopup})
             if (GameObject* p = engine.Instantiate(std::string(name), &popups))
             {
                 p->SetName(std::string(name));
@@ -258,6 +261,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
     DailyTemplates::Register(engine);
+    HeadToHeadTemplates::Register(engine);
     ChampionshipTemplates::Register(engine);
     RegisterHubTemplates(engine);
     MatchScreen::Register(engine);
