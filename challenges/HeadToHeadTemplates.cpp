@@ -1,7 +1,9 @@
 #include "challenges/HeadToHeadTemplates.h"
 
 #include "challenges/HeadToHeadPopups.h"
+#include "challenges/NewChallengeScreen.h"
 #include "challenges/RewardPopupParts.h"
+#include "game/InGamePopups.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "shell/kit/Art.h"
@@ -9,6 +11,7 @@
 #include "shell/kit/Templates.h"
 #include "shell/kit/Theme.h"
 #include "shell/widgets/Effects.h"
+#include "shell/widgets/SnapableSlider.h"
 
 #include <string>
 
@@ -144,6 +147,84 @@ void BuildRevealPopup(GameObject& root, BasePopup::PopupType type, const std::st
     p->HookConfirm();
 }
 
+void BuildNewChallengeScreen(GameObject& root)
+{
+    Node screen = Node::Screen(root);
+    auto* s = root.AddComponent<NewChallengeScreen>();
+    Node header = screen.Child("Header");
+    header.Strip(Kit::Edge::Top, 200);
+    Node back = header.Child("Back");
+    back.Place(Kit::Place::Left, Theme::Size::IconButton, {Theme::Space::M, 0})
+        .OnTap(Kit::Call(s, &NewChallengeScreen::OnBackClicked))
+        .Icon("Back");
+    s->m_BackButton = back.Get<Button>();
+    header.Child("Title")
+        .Place(Kit::Place::Centre, {700, 130})
+        .Term("New Challenge/Text/Title", Theme::Type::Title)
+        .BestFit();
+
+    Node body = screen.Child("Body");
+    body.Place(Kit::Place::Top, {960, 1500}, {0, -240}).Card();
+    body.Child("Mascot")
+        .Place(Kit::Place::Top, {300, 300}, {0, -40})
+        .Sprite(Art::MascotPath("Wave"))
+        .PreserveAspect();
+    body.Child("UserNameLabel")
+        .Place(Kit::Place::Top, {860, 80}, {0, -370})
+        .Term("New Challenge/Text/UserName", Theme::Type::Heading, TextAnchor::MiddleLeft)
+        .BestFit();
+    Node field = body.Child("Input");
+    field.Place(Kit::Place::Top, {860, 130}, {0, -470}).Sprite("UI/Friends/InputField");
+    if (Image* image = field.image())
+        image->SetType(Image::Type::Sliced);
+    Node text = field.Child("Text");
+    text.Fill(Theme::Space::L, 0, Theme::Space::L, 0)
+        .Literal("", Theme::Type::Body, TextAnchor::MiddleLeft)
+        .BestFit();
+    auto* input = field.object()->AddComponent<InputField>();
+    input->SetTextComponent(text.label());
+    input->SetCharacterLimit(NewChallengeScreen::kMaxUserNameLength);
+    input->SetTargetGraphic(field.image());
+    s->m_PlayerInputField = input;
+
+    body.Child("DifficultyTitle")
+        .Place(Kit::Place::Top, {860, 80}, {0, -660})
+        .Term("New Challenge/Text/Difficulty", Theme::Type::Heading, TextAnchor::MiddleLeft)
+        .BestFit();
+    Node difficulty = body.Child("Difficulty");
+    difficulty.Place(Kit::Place::Top, {860, 110}, {0, -750})
+        .Literal(PopupPuzzleDifficulty::LABELS[0], Theme::Type::Title)
+        .BestFit();
+    difficulty.label()->SetColor(Theme::Palette::AccentDark);
+    s->m_DifficultyLabel = difficulty.label();
+    if (GameObject* slider = Engine::Current().Instantiate("SnapableSlider", body.object()))
+    {
+        slider->SetName("Slider");
+        Node(slider).Place(Kit::Place::Top, {760, 120}, {0, -880});
+        s->m_DifficultySlider = slider->GetComponent<SnapableSlider>();
+        Ref<NewChallengeScreen> self(s);
+        if (s->m_DifficultySlider)
+            s->m_DifficultySlider->onValueChanged().AddListener(
+                [self](float value)
+                {
+                    if (NewChallengeScreen* screen = self.get())
+                        screen->OnSliderChanged(value);
+                });
+    }
+    Node play = body.Child("Play");
+    play.Place(Kit::Place::Bottom, Theme::Size::Button, {0, 230})
+        .ColourButton(Theme::ButtonColour::Red, "New Challenge/Button/Play",
+                      Kit::Call(s, &NewChallengeScreen::OnPlayClicked));
+    s->m_PlayButton = play.Get<Button>();
+    Node random = body.Child("Random");
+    random.Place(Kit::Place::Bottom, Theme::Size::Button, {0, 70})
+        .ColourButton(Theme::ButtonColour::Blue, "New Challenge/Button/Random",
+                      Kit::Call(s, &NewChallengeScreen::OnRandomClicked));
+    for (Node b : {play, random})
+        if (Node label = b.Find("Label"); label.valid())
+            label.BestFit();
+}
+
 // Sample fills: the popups as a player finds them at rest.
 void FillExperience(GameObject& root, const char* reward, float fraction, const char* level, const char* exp)
 {
@@ -169,6 +250,8 @@ void Register(Engine& engine)
     using Kit::RegisterTemplate;
     using Kit::TemplateKind;
     using PT = BasePopup::PopupType;
+    RegisterTemplate(engine, {std::string(kNewChallengeScreen), TemplateKind::Screen},
+                     BuildNewChallengeScreen);
     RegisterTemplate(
         engine,
         {std::string(kCompletedPopup),

@@ -25,6 +25,9 @@ inline constexpr std::string_view kCompletedPopup = "HeadToHeadCompletedPopup";
 inline constexpr std::string_view kWonPopup = "HeadToHeadWonPopup";
 inline constexpr std::string_view kTiePopup = "HeadToHeadTiePopup";
 inline constexpr std::string_view kLostPopup = "HeadToHeadLosePopup";
+// The user-name challenge screen (NewChallengeScreen): "Header/Back",
+// "Body/Input", "Body/Difficulty", "Body/Slider", "Body/Play", "Body/Random".
+inline constexpr std::string_view kNewChallengeScreen = "NewChallengeScreen";
 
 void Register(Platform::Engine& engine);
 
