@@ -18,3 +18,12 @@ if(LANDORA_BUILD_TESTS)
   landora_script_test(NAME challenges_ResultsScreen_script SCRIPT tests/scripts/match-screen.script
     GOLDEN tests/golden/match RUNNER challenges-match-entry)
 endif()
+
+# The head-to-head creation over the real match client on an in-process core.
+if(TARGET platform_backend)
+  landora_test(challenges_match_online_tests
+    SOURCES
+      tests/ChallengesTestKit.cpp
+      tests/MatchCreationOnlineTests.cpp
+    DEPS challenges online platform_backend platform_harness)
+endif()
