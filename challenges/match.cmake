@@ -27,3 +27,17 @@ if(TARGET platform_backend)
       tests/MatchCreationOnlineTests.cpp
     DEPS challenges online platform_backend platform_harness)
 endif()
+
+# The user-name screen and the result popups as a player meets them: a test
+# entry scene, a script, tolerant goldens of the won and completed popups.
+if(LANDORA_BUILD_TESTS)
+  add_library(challenges_h2h_entry STATIC ${CMAKE_CURRENT_LIST_DIR}/tests/HeadToHeadEntry.cpp)
+  target_link_libraries(challenges_h2h_entry PUBLIC challenges board)
+  landora_warnings(challenges_h2h_entry)
+endif()
+landora_script_test(NAME challenges_HeadToHead_script
+  SCRIPT ${CMAKE_CURRENT_LIST_DIR}/tests/scripts/head-to-head.script
+  GOLDEN ${CMAKE_CURRENT_LIST_DIR}/tests/golden/head-to-head
+  REGISTER Sudoku::Tests::RegisterHeadToHeadEntry INCLUDE "challenges/tests/HeadToHeadEntry.h"
+  DEPS challenges_h2h_entry
+  ARGS --size 540x960)
