@@ -11,6 +11,7 @@
 // for the stored match with the game end's arguments (WAITINGFROMGAME).
 
 #include "challenges/tests/HeadToHeadEntry.h"
+#include "challenges/tests/EntryBasics.h"
 
 #include "board/ProgressionSystem.h"
 #include "challenges/HeadToHeadPopups.h"
@@ -113,22 +114,7 @@ Button* HomeButton(Node& home, const char* name, Theme::ButtonColour colour, con
 
 void BuildEntry(Scene&)
 {
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
-    GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-    if (!GamePlayerProfile::HasInstance())
-        GamePlayerProfile::SetInstance(std::make_unique<GamePlayerProfile>());
-    PuzzleGenerator::Init();
-    auto* db = GameObject::Create("Database")->AddComponent<Database>();
-    db->Init();
-    GamePlayerProfile::Instance()->SetUserId("me");
-    if (!db->GetUser())
-    {
-        auto me = std::make_shared<User>();
-        me->SetId("me");
-        db->UpdateUser(me);
-    }
+    Database* db = BuildEntryBasics();
     StoreMatch(*db);
     s_Progression.Init();
 

@@ -4,6 +4,7 @@
 // the win and tie rewards credited once per match.
 
 #include "DailyTestKit.h"
+#include "RewardPopupKit.h"
 
 #include "board/ProgressionSystem.h"
 #include "board/ui/BoardPopups.h"
@@ -24,27 +25,6 @@ using namespace Platform;
 
 namespace
 {
-class RecordingScreen : public BaseScreen
-{
-  public:
-    GameScreenID id = GameScreenID::MAIN_MENU;
-    std::vector<std::pair<GameScreenID, ScreenArgsPtr>>* opened = nullptr;
-    void SpecificShow(const ScreenArgsPtr& args) override { opened->push_back({id, args}); }
-    void BackButtonCallback(const std::any&) override {}
-};
-
-class FakeLevelUp : public BasePopup, public ILevelUpPopup
-{
-  public:
-    std::vector<std::pair<int, int>> told;
-    void TriggerManualLevelUp(int level, int rolls, std::function<void()> onClosed) override
-    {
-        told.push_back({level, rolls});
-        if (onClosed)
-            onClosed();
-    }
-};
-
 class HeadToHeadPopupTest : public DailyChallengeTest
 {
   protected:
@@ -53,24 +33,10 @@ class HeadToHeadPopupTest : public DailyChallengeTest
         RegisterWidgetTemplates(engine);
         RegisterLessonTemplates(engine);
         HeadToHeadTemplates::Register(engine);
-        auto* menus = GameObject::Create("Menus")->AddComponent<MenuController>();
-        for (GameScreenID id : {GameScreenID::MATCH_SCREEN, GameScreenID::MAIN_MENU})
-        {
-            auto* screen = GameObject::Create("Screen")->AddComponent<RecordingScreen>();
-            screen->id = id;
-            screen->opened = &opened;
-            menus->SetScreen(id, screen);
-        }
-        menus->Init();
-        GameObject* managerObject = CreateUIObject("PopupManager", canvas);
-        for (auto name : {HeadToHeadTemplates::kCompletedPopup, HeadToHeadTemplates::kWonPopup,
-                          HeadToHeadTemplates::kTiePopup, HeadToHeadTemplates::kLostPopup})
-            engine.Instantiate(std::string(name), managerObject)->SetActive(false);
-        GameObject* levelUp = CreateUIObject("LevelUp", managerObject);
-        celebration = levelUp->AddComponent<FakeLevelUp>();
-        celebration->SetPopupType(BasePopup::PopupType::LEVEL_UP);
-        levelUp->SetActive(false);
-        managerObject->AddComponent<PopupManager>();
+        world.Build(engine, canvas,
+                    {HeadToHeadTemplates::kCompletedPopup, HeadToHeadTemplates::kWonPopup,
+                     HeadToHeadTemplates::kTiePopup, HeadToHeadTemplates::kLostPopup});
+        celebration = world.celebration;
         if (GameObject* ftue = engine.Instantiate("FTUE", canvas))
         {
             ftue->SetName("FTUE");
@@ -124,7 +90,8 @@ class HeadToHeadPopupTest : public DailyChallengeTest
     FTUEHouses* Houses() { return canvas->GetComponentInChildren<FTUEHouses>(true); }
 
     ProgressionSystem progression;
-    std::vector<std::pair<GameScreenID, ScreenArgsPtr>> opened;
+    RewardPopupWorld world;
+    std::vector<std::pair<GameScreenID, ScreenArgsPtr>>& opened = world.opened;
     FakeLevelUp* celebration = nullptr;
     HeadToHeadCompletedPopup* completed = nullptr;
     HeadToHeadWonPopup* won = nullptr;
