@@ -25,7 +25,7 @@ if(TARGET platform_backend)
     SOURCES
       tests/ChallengesTestKit.cpp
       tests/MatchCreationOnlineTests.cpp
-    DEPS challenges online platform_backend platform_harness)
+    DEPS challenges board online platform_backend platform_harness)
 endif()
 
 # The user-name screen and the result popups as a player meets them: a test

@@ -2,10 +2,15 @@
 // this device logs in through the facade on an in-process core (temporary
 // SQLite file), a second player is a raw backend client on the same core.
 // Find match pairs the two, Friend match invites the other, Play joins an
-// invitation; matchmaking alone fails and leaves as Back.
+// invitation; matchmaking alone fails and leaves as Back; a match both
+// finish opens the popup its scores decide, whose reward is credited once.
 
 #include "ChallengesTestKit.h"
 
+#include "board/ProgressionSystem.h"
+
+#include "challenges/HeadToHeadPopups.h"
+#include "challenges/HeadToHeadTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "data/Challenge.h"
 #include "data/Database.h"
@@ -14,6 +19,7 @@
 #include "foundation/MessageBox.h"
 #include "online/ChilliConnectService.h"
 #include "online/IOnlineHost.h"
+#include "online/SyncManager.h"
 #include "online/tests/MatchFixture.h"
 #include "platform/backend/Client.h"
 #include "platform/backend/ServerCore.h"
@@ -27,7 +33,9 @@
 #include "shell/ConnectionManager.h"
 #include "shell/ConnectivityTemplates.h"
 #include "shell/navigation/MenuController.h"
+#include "shell/popups/Popups.h"
 #include "shell/settings/ToggleScript.h"
+#include "shell/widgets/WidgetTemplates.h"
 #include "sudoku/Data/Puzzle.h"
 #include "sudoku/PuzzleGenerator.h"
 #include "testing/TempFolder.h"
@@ -45,6 +53,10 @@ class RealBackendFactory : public OfflineServiceFactory
   public:
     std::shared_ptr<ChilliConnectService> backend;
     std::shared_ptr<IServiceProvider> CreateServiceProvider() override { return backend; }
+    std::shared_ptr<IProgressionSystem> CreateProgressionSystem() override
+    {
+        return std::make_shared<ProgressionSystem>();
+    }
 };
 
 class MatchCreationOnline : public ChallengesTest
@@ -287,4 +299,97 @@ TEST_F(MatchCreationOnline, FindMatchAloneFailsAndLeavesAsBack)
     // Back from FINDMATCH: the match screen is no longer on top.
     EXPECT_TRUE(menus->navigationStack().empty() ||
                 menus->navigationStack().back() != GameScreenID::MATCH_SCREEN);
+}
+
+TEST_F(MatchCreationOnline, AMatchBothFinishedOpensThePopupItsScoresDecideAndCreditsOnce)
+{
+    RegisterWidgetTemplates(engine);
+    HeadToHeadTemplates::Register(engine);
+    GameObject* popups = CreateUIObject("Popups", canvas);
+    for (auto name :
+         {HeadToHeadTemplates::kWonPopup, HeadToHeadTemplates::kLostPopup, HeadToHeadTemplates::kTiePopup})
+        engine.Instantiate(std::string(name), popups)->SetActive(false);
+    popups->AddComponent<PopupManager>();
+    LogIn(true);
+    Go(ResultsState::FINDMATCH);
+    screen->OnClickFindMatchButton();
+    Settle();
+    ChallengePtr match = screen->challenge();
+    ASSERT_NE(match, nullptr);
+    const std::string id = match->id();
+    const int cells = match->puzzle()->emptyCells();
+    const std::uint64_t hash = match->puzzle()->hash();
+
+    // B joins and finishes with the lower score.
+    Json joined = nullptr;
+    m_B->JoinMatch(
+        id, [&joined](const Json& r) { joined = r; }, [](const Backend::Error&) {});
+    ASSERT_TRUE(m_B->WaitIdle(10));
+    m_B->Pump();
+    ASSERT_TRUE(joined.is_object());
+    Json state = Json::object();
+    state["timeStamp"] = 90000;
+    state["gameStatus"] = "FINISHED";
+    state["cellsFilled"] = cells;
+    state["grid"] = Json(std::vector<int>(81, 1));
+    state["notes"] = Json(std::vector<int>(81, 0));
+    state["lastValidGrid"] = Json::array();
+    state["lastValidNotes"] = Json::array();
+    state["gameHints"] = Json::array();
+    state["score"] = 100;
+    state["helpUsed"] = 0;
+    state["resetUsed"] = 0;
+    state["puzzleHash"] = hash;
+    state["issuedByUser"] = false;
+    state["startDate"] = 1000;
+    state["endDate"] = 91000;
+    state["undoCount"] = 0;
+    ASSERT_TRUE(Script("UPDATEGAMESTATE", Json{{"MatchID", id}, {"GameState", state.dump()}}).is_object());
+
+    // A finishes with the higher score through the match client.
+    auto params = SyncManager::ChallengeUpdateGameStateParams::From(*match);
+    params.timeStamp = 80000;
+    params.gameStatus = "FINISHED";
+    params.cellsFilled = cells;
+    params.grid.assign(81, 1);
+    params.notes.assign(81, 0);
+    params.score = 900;
+    params.endDate = 81000;
+    int uploaded = -99;
+    Facade().ChallengeUpdateGameState(match, params,
+                                      [&uploaded](int code, const ChallengePtr&) { uploaded = code; });
+    Settle();
+    ASSERT_EQ(uploaded, 0);
+    EXPECT_EQ(ServerMatch(id)["State"], "COMPLETED");
+    int read = -99;
+    Facade().MatchSystem()->ChallengeInfoRequest(
+        match, [&read](int code, const ChallengePtr&) { read = code; }, -1);
+    Settle();
+    ASSERT_EQ(read, 0);
+    ChallengePtr stored = m_Db->FindChallenge(id);
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(stored->completed());
+
+    auto* won =
+        dynamic_cast<HeadToHeadWonPopup*>(PopupManager::Instance()->FindPopup(BasePopup::PopupType::H2H_WON));
+    ASSERT_NE(won, nullptr);
+    IProgressionSystem* progression = AppController::Instance()->ProgressionSystem();
+    ASSERT_NE(progression, nullptr);
+    const std::int64_t before = progression->PlayerProgression().ExperienceTotal;
+    Go(ResultsState::COMPLETE, m_IdB, stored);
+    ASSERT_TRUE(won->IsActive());
+    EXPECT_EQ(won->resultsArgs()->challenge, stored);
+    EXPECT_EQ(won->resultsArgs()->state, ResultsState::WAITINGFROMGAME);
+    Frames(60 * 5);
+    const std::int64_t credited = progression->PlayerProgression().ExperienceTotal - before;
+    EXPECT_EQ(credited, stored->challengeRules()->WinReward);
+    ASSERT_NE(stored->game(), nullptr);
+    EXPECT_TRUE(stored->game()->resultRewardClaimed());
+    won->Dismiss();
+
+    // A second visit opens it again; nothing more is credited.
+    Go(ResultsState::COMPLETE, m_IdB, stored);
+    EXPECT_TRUE(won->IsActive());
+    Frames(60 * 5);
+    EXPECT_EQ(progression->PlayerProgression().ExperienceTotal - before, credited);
 }
