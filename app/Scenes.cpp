@@ -14,6 +14,7 @@
 #include "challenges/DailyChallenges.h"
 #include "challenges/DailyTemplates.h"
 #include "challenges/GameEndRoutes.h"
+#include "challenges/HeadToHeadTemplates.h"
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/TopRightScreen.h"
@@ -186,7 +187,9 @@ MainSceneExtensions GameExtensions()
               std::string_view(FacebookLinkPopup::kTemplate), DailyTemplates::kPopup,
               DailyTemplates::kRewardsPopup, DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup,
               std::string_view(LevelUpPopup::kTemplate), std::string_view(InLandoraBoardJailPopup::kTemplate),
-              std::string_view(DailyDiceRollClaimPopup::kTemplate)})
+              std::string_view(DailyDiceRollClaimPopup::kTemplate), HeadToHeadTemplates::kCompletedPopup,
+              HeadToHeadTemplates::kWonPopup, HeadToHeadTemplates::kTiePopup,
+              HeadToHeadTemplates::kLostPopup})
             if (GameObject* p = engine.Instantiate(std::string(name), &popups))
             {
                 p->SetName(std::string(name));
@@ -274,6 +277,7 @@ void RegisterGameScenes(Platform::Engine& engine)
     SchoolTemplates::Register(engine);
     ChallengeTemplates::Register(engine);
     DailyTemplates::Register(engine);
+    HeadToHeadTemplates::Register(engine);
     ChampionshipTemplates::Register(engine);
     RegisterHubTemplates(engine);
     MatchScreen::Register(engine);

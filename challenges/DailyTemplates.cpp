@@ -2,6 +2,7 @@
 
 #include "challenges/DailyChallenges.h"
 #include "challenges/DailyResultPopups.h"
+#include "challenges/RewardPopupParts.h"
 #include "data/Challenge.h"
 #include "data/Game.h"
 #include "foundation/Global.h"
@@ -23,16 +24,14 @@ namespace Sudoku::DailyTemplates
 
 using namespace Platform;
 using Kit::Node;
+using RewardPopupParts::ConfirmButton;
+using RewardPopupParts::Path;
+using RewardPopupParts::PopupPanel;
 
 namespace
 {
 constexpr Vec2 kCardSize = {960, 280};
 constexpr int kSampleCards = 4;
-
-std::string Path(std::string_view name)
-{
-    return "UI/Challenges/" + std::string(name);
-}
 
 // A hint icon with its allowed and not-allowed marks.
 std::pair<GameObject*, GameObject*> HintIcon(Node& hints, const std::string& name, const std::string& icon,
@@ -49,29 +48,6 @@ std::pair<GameObject*, GameObject*> HintIcon(Node& hints, const std::string& nam
         .PreserveAspect()
         .Active(false);
     return {on.object(), off.object()};
-}
-
-// A popup's frame: the scrim ("Blocker", child 0) and the panel ("Panel",
-// child 1, the part the popup manager's intro scales).
-Node PopupPanel(GameObject& root, Vec2 size)
-{
-    Node popup = Node::Of(root);
-    popup.Fill();
-    popup.Child("Blocker").Fill().Block(Theme::Palette::Scrim);
-    Node panel = popup.Child("Panel");
-    panel.Place(Kit::Place::Centre, size).PopupFrame();
-    return panel;
-}
-
-// The red confirm button at the foot of a panel.
-Button* ConfirmButton(Node& panel, const std::string& term)
-{
-    Node confirm = panel.Child("Confirm");
-    confirm.Place(Kit::Place::Bottom, Theme::Size::Button, {0, 60})
-        .ColourButton(Theme::ButtonColour::Red, term);
-    if (Node label = confirm.Find("Label"); label.valid())
-        label.BestFit();
-    return confirm.Get<Button>();
 }
 
 void BuildCard(GameObject& root)
@@ -332,40 +308,7 @@ void BuildCompletedPopup(GameObject& root)
     completedLabel.label()->SetColor(Theme::Palette::Positive);
     p->m_CompletedLabelContainer = completed.object();
 
-    Node exp = panel.Child("Exp");
-    exp.Place(Kit::Place::Top, {900, 420}, {0, -640});
-    Node reward = exp.Child("Reward");
-    reward.Place(Kit::Place::Top, {360, 110}, {0, 0}).Sprite(Path("RewardBlock"));
-    reward.image()->SetType(Image::Type::Sliced);
-    reward.Child("Star")
-        .Place(Kit::Place::Left, {80, 80}, {18, 0})
-        .Sprite(Path("ExperienceStar"))
-        .PreserveAspect();
-    p->m_ChallengeReward = reward.Child("Value")
-                               .Place(Kit::Place::Right, {230, 90}, {-20, 0})
-                               .Literal("", Theme::Type::Title)
-                               .BestFit()
-                               .label();
-    Node house = exp.Child("House");
-    house.Place(Kit::Place::Left, {130, 130}, {10, -40}).Sprite(Art::IconPath("House")).PreserveAspect();
-    p->m_ExpHouse = house.object();
-    Node level = exp.Child("Level");
-    level.Place(Kit::Place::Left, {150, 64}, {0, -130}).Literal("", Theme::Type::Heading).BestFit();
-    p->m_PlayerLevel = level.label();
-    Node bar = exp.Child("Bar");
-    bar.Place(Kit::Place::Left, {700, 64}, {160, -40}).Sprite(Path("ExpBarBack"));
-    bar.image()->SetType(Image::Type::Sliced);
-    Node fillArea = bar.Child("Area");
-    fillArea.Fill(8);
-    Node fill = fillArea.Child("Fill");
-    fill.Fill().Pivot({0, 0.5f}).Sprite(Path("ExpBarFill"));
-    fill.image()->SetType(Image::Type::Sliced);
-    p->m_ExpBar = static_cast<RectTransform*>(fill.rect());
-    p->m_PlayerExp = exp.Child("Experience")
-                         .Place(Kit::Place::Left, {700, 64}, {160, -130})
-                         .Literal("", Theme::Type::Body)
-                         .BestFit()
-                         .label();
+    Node exp = RewardPopupParts::ExperienceBlock(panel, *p, {0, -640});
     p->m_ExpInfoContainer = exp.object();
 
     Node badge = panel.Child("Multiplier");

@@ -104,12 +104,12 @@ void ExperienceRewardPopup::ResetRewardElement()
     m_ExpContainer->transform()->SetLocalScale({1, 1, 1});
 }
 
-void ExperienceRewardPopup::StartRays()
+void ExperienceRewardPopup::StartRays(float fadeSeconds)
 {
     if (m_RaysParent)
     {
         m_RaysParent->SetAlpha(0);
-        Tween::CanvasAlpha(m_RaysParent->gameObject(), 1, kRaysFadeSeconds).SetEase(Ease::InQuad);
+        Tween::CanvasAlpha(m_RaysParent->gameObject(), 1, fadeSeconds).SetEase(Ease::InQuad);
     }
     if (m_Rays)
     {
@@ -230,18 +230,8 @@ void ExperienceRewardPopup::BarAnimation()
     Ref<ExperienceRewardPopup> self(this);
     Action after = [self, levelledUp]
     {
-        ExperienceRewardPopup* p = self.get();
-        if (!p)
-            return;
-        Action button = [self]
-        {
-            if (ExperienceRewardPopup* q = self.get())
-                q->ShowButton();
-        };
-        if (levelledUp)
-            p->LevelUp(button);
-        else
-            p->FTUECheck(button);
+        if (ExperienceRewardPopup* p = self.get())
+            p->AfterBar(levelledUp);
     };
     // The steps follow the levels gained (never fewer than none), whatever
     // the call reported.
@@ -275,7 +265,26 @@ void ExperienceRewardPopup::BarAnimation()
             if (ExperienceRewardPopup* p = self.get())
                 p->FromToProgressBarAnimation(from, 1, last);
         };
-    RewardDropAnimation(sequence);
+    StartBarSequence(std::move(sequence));
+}
+
+void ExperienceRewardPopup::StartBarSequence(Action sequence)
+{
+    RewardDropAnimation(std::move(sequence));
+}
+
+void ExperienceRewardPopup::AfterBar(bool levelledUp)
+{
+    Ref<ExperienceRewardPopup> self(this);
+    Action button = [self]
+    {
+        if (ExperienceRewardPopup* q = self.get())
+            q->ShowButton();
+    };
+    if (levelledUp)
+        LevelUp(button);
+    else
+        FTUECheck(button);
 }
 
 TweenHandle ExperienceRewardPopup::RewardDropAnimation(Action then)

@@ -98,6 +98,12 @@ class ExperienceRewardPopup : public BasePopup
     virtual void AfterCredit() {}
     // The confirm button's action.
     virtual void OnConfirmClick() = 0;
+    // Starts the bar sequence once the experience is credited: by default
+    // the reward drop, then the sequence.
+    virtual void StartBarSequence(Action sequence);
+    // After the bar: by default the celebration when the level rose, else
+    // the "Houses" lesson, then the confirm button.
+    virtual void AfterBar(bool levelledUp);
 
     // ---- the shared steps ----
     IProgressionSystem* Progression() const;
@@ -105,7 +111,7 @@ class ExperienceRewardPopup : public BasePopup
     void SetupProgress(bool greyReward);
     // Puts the reward element back at its start, scale 1 (once it is known).
     void ResetRewardElement();
-    void StartRays();
+    void StartRays(float fadeSeconds = kRaysFadeSeconds);
     // Badge, banners and label for the multiplier m.
     void UpdateMultiplier(int m);
     // The claim start.

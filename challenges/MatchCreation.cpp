@@ -16,7 +16,12 @@
 //                 join shows "Failed to join match <id>" in the "Generic" box.
 //   Outcome       the winner of a completed match, else the place order of
 //                 the two sides, marks the panels and opens the won, lost or
-//                 tie popup with WAITINGFROMGAME arguments.
+//                 tie popup with WAITINGFROMGAME arguments; a match without
+//                 the data of either side decides nothing (marks cleared, no
+//                 popup, a warning).
+//
+// A failed creation acts as Back only while the match screen is shown and
+// on top; after the player left it, it only frees the input.
 //
 // A request without a reply (the client never answers, the generator has no
 // puzzle) leaves input blocked until the screen is shown again.
@@ -134,7 +139,7 @@ void ResultsScreen::ChallengeCreated(int code, const ChallengePtr& match)
     M::Log(kFindMatchChannel, Strings::Format("_ChallengeCreated: {0}", std::to_string(code)));
     if (code != 0 || !match)
     {
-        BackButtonCallback({});
+        LeaveAfterFailedCreation();
         return;
     }
     m_Challenge = match;
@@ -181,6 +186,20 @@ void ResultsScreen::OnOpponentFetched(int code, const UserPtr& user)
     m_BlockInput = false;
 }
 
+// A failed creation leaves as Back while the player still looks at the
+// match screen; a late failure, after the player went elsewhere (a game
+// included), changes no navigation and only frees the input.
+void ResultsScreen::LeaveAfterFailedCreation()
+{
+    if (IsOnTop() && gameObject()->activeInHierarchy())
+    {
+        BackButtonCallback({});
+        return;
+    }
+    M::LogWarning(kFindMatchChannel, "the match creation failed after the match screen was left; ignored");
+    m_BlockInput = false;
+}
+
 // ---- private match ----
 
 void ResultsScreen::OnClickFriendMatchButton()
@@ -217,7 +236,7 @@ void ResultsScreen::ChallengeCreatedEnterGame(int code, const ChallengePtr& matc
     {
         if (GamePlayerProfile::HasInstance())
             GamePlayerProfile::Instance()->SetBool("need_challenge_refresh", true);
-        BackButtonCallback({});
+        LeaveAfterFailedCreation();
         return;
     }
     m_Challenge = match;
@@ -303,11 +322,19 @@ void ResultsScreen::SetWinStatus()
     UserPtr me = db ? db->GetUser() : nullptr;
     auto mine = m_Challenge->currentPlayerData();
     auto theirs = m_Challenge->opponentData();
+    // A side without data decides nothing (it would sort after the other).
+    if (!mine || !theirs)
+    {
+        M::LogWarning(kLogChannel,
+                      Strings::Format("no outcome for match {0}: no data of {1}", m_Challenge->id(),
+                                      std::string(mine ? "the opponent" : "the local player")));
+        return;
+    }
     int outcome = 0; // 1 won, -1 lost, 0 tie
     // The match's first entry is the local player's, under the id the
     // backend knows (the stored player record may carry another).
     if (const auto winner = m_Challenge->winningPlayerId())
-        outcome = (mine && *winner == mine->playerId()) || (me && *winner == me->id()) ? 1 : -1;
+        outcome = *winner == mine->playerId() || (me && *winner == me->id()) ? 1 : -1;
     else
     {
         auto puzzle = m_Challenge->puzzle();
@@ -318,7 +345,7 @@ void ResultsScreen::SetWinStatus()
     args->fromGame = true;
     args->game = m_Game;
     args->challenge = m_Challenge;
-    args->opponentId = theirs ? theirs->playerId() : std::string();
+    args->opponentId = theirs->playerId();
     BasePopup::PopupType type = BasePopup::PopupType::H2H_TIE;
     if (outcome < 0)
     {

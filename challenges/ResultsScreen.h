@@ -186,6 +186,7 @@ class ResultsScreen : public BaseScreen
     void ChallengeCreated(int code, const ChallengePtr& match);
     void ChallengeCreatedEnterGame(int code, const ChallengePtr& match);
     void OnOpponentFetched(int code, const UserPtr& user);
+    void LeaveAfterFailedCreation();
     void PlayButtonBehaviour();
     void HideArgsRow();
     std::vector<Data::Hint::EHintType> MatchHints() const;

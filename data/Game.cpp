@@ -413,6 +413,9 @@ std::span<const RecordFields::Field<Game>> Game::FieldTable()
          }},
         Stored<Game, &Game::m_ShownInvalidUndoPopup, &Game::SetShownInvalidUndoPopup>(
             "shownInvalidUndoPopup"),
+        // Absent in older files: read as not claimed.
+        Stored<Game, &Game::m_ResultRewardClaimed, &Game::SetResultRewardClaimedFlag>(
+            "m_ResultRewardClaimed"),
     };
     return kFields;
 }

@@ -158,6 +158,12 @@ class Game : public ICachable, public std::enable_shared_from_this<Game>
     bool shownInvalidUndoPopup() const { return m_ShownInvalidUndoPopup; }
     void SetShownInvalidUndoPopup(bool value) { m_ShownInvalidUndoPopup = value; }
 
+    // The match's result reward (a win's or a tie's) was credited: a later
+    // showing of the result popup credits nothing.
+    bool resultRewardClaimed() const { return m_ResultRewardClaimed; }
+    // Stores the flag only (no save).
+    void SetResultRewardClaimedFlag(bool value) { m_ResultRewardClaimed = value; }
+
     // The player has seen the results. Setting a new value writes the game
     // at once whatever instantSave was, and leaves instantSave off; setting
     // the same value saves as usual.
@@ -258,6 +264,7 @@ class Game : public ICachable, public std::enable_shared_from_this<Game>
     SharedHintList m_GameHints;
     bool m_ShownInvalidUndoPopup = false;
     std::shared_ptr<Data::Puzzle> m_Puzzle;
+    bool m_ResultRewardClaimed = false;
 };
 
 } // namespace Sudoku

@@ -23,6 +23,7 @@
 
 #include "challenges/ChallengeTemplates.h"
 #include "challenges/GameEndRoutes.h"
+#include "challenges/HeadToHeadTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "data/Challenge.h"
 #include "data/ChallengePlayerData.h"
@@ -117,6 +118,11 @@ void BuildInGameScene()
     GameObject* popups = Platform::CreateUIObject("Popups", canvas);
     Kit::Node(popups).Fill();
     InGamePopupTemplates::BuildInto(popups);
+    if (GameObject* completed = engine.Instantiate(std::string(HeadToHeadTemplates::kCompletedPopup), popups))
+    {
+        completed->SetName(std::string(HeadToHeadTemplates::kCompletedPopup));
+        completed->SetActive(false);
+    }
     popups->AddComponent<PopupManager>();
     GameObject* lessons = engine.Instantiate("FTUE", canvas);
     Kit::Node(lessons).Fill();
@@ -146,6 +152,7 @@ void RegisterInGameScene(Engine& engine)
     InGamePopupTemplates::Register(engine);
     PauseScreen::Register(engine);
     ChallengeTemplates::Register(engine);
+    HeadToHeadTemplates::Register(engine);
     MatchScreen::Register(engine);
     RegisterLessonTemplates(engine);
     Kit::RegisterTemplate(engine, {"PlaceholderHome", Kit::TemplateKind::Screen},
@@ -179,12 +186,12 @@ std::string CellPath(int r, int c)
 }
 
 // Digit first: each digit, then every blank cell it solves; a legal wrong
-// digit and its undo first.
-std::string SolveScript(const GridView& grid)
+// digit and its undo first (unless asked not to).
+std::string SolveScript(const GridView& grid, bool wrongDigit = true)
 {
     std::ostringstream out;
     out << "# Generated from the solution of the game under way.\n";
-    bool wrongDone = false;
+    bool wrongDone = !wrongDigit;
     for (int d = 1; d <= 9; ++d)
     {
         out << "tap " << kPad << d << "\nwait 2\n";
@@ -409,6 +416,36 @@ TEST_F(InGameRun, ASolvedGridsFinishEndsByItselfOnTheMatchScreen)
     EXPECT_EQ(GameController::Instance()->gameState(), GameState::CHALLENGES_MENU);
     EXPECT_TRUE(OnMatchScreen());
     EXPECT_FALSE(app().IsActive("MainCanvas/GameScreen/Celebrations/WithoutCoins"));
+}
+
+TEST_F(InGameRun, ASolvedHeadToHeadGameEndsOnTheCompletedPopupThenWaitsOnTheMatchScreen)
+{
+    GamePtr game = Match(ChallengeType::REGULAR, "h1", 0, kServerMillis + 86400000);
+    Enter(game);
+    // The opening lessons, each with its OK.
+    FTUE* lessons = FTUE::Instance();
+    for (int i = 0; i < 5 && lessons && lessons->ActiveLesson != ELesson::NUM; ++i)
+    {
+        Tap(std::string("MainCanvas/FTUE/Lesson_") + LessonName(lessons->ActiveLesson) + "/Content/OK");
+        app().Step(20);
+    }
+    ScriptRunner runner(app());
+    const ScriptResult result =
+        runner.Run(SolveScript(*IInGameScreen::Current()->GetGridView(), false), "solve");
+    ASSERT_EQ(result.outcome, ScriptResult::Outcome::Passed) << result.line << ": " << result.message;
+    app().StepSeconds(GameScreen::kFinishBurstSeconds + GameScreen::kFinishCelebrationSeconds + 0.5);
+    const std::string popup = "MainCanvas/Popups/HeadToHeadCompletedPopup";
+    ASSERT_TRUE(app().IsActive(popup));
+    Tap(popup + "/Panel/Confirm");
+    app().StepSeconds(3);
+    EXPECT_FALSE(app().IsActive(popup));
+    auto* results =
+        static_cast<ResultsScreen*>(MenuController::Instance()->GetGameScreen(GameScreenID::MATCH_SCREEN));
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->gameObject()->activeInHierarchy());
+    EXPECT_EQ(results->state(), ResultsState::WAITINGFROMGAME);
+    EXPECT_EQ(results->challenge(), game->challenge());
+    EXPECT_FALSE(app().IsActive("MainCanvas/GameScreen"));
 }
 
 TEST_F(InGameRun, TheTimeLimitEndsARoundByItself)

@@ -4,6 +4,7 @@
 // per level gained, the celebration, and the return to the match screen.
 
 #include "DailyTestKit.h"
+#include "RewardPopupKit.h"
 
 #include "board/ProgressionSystem.h"
 #include "board/ui/BoardPopups.h"
@@ -21,28 +22,6 @@ using T = Data::Hint::EHintType;
 
 namespace
 {
-class RecordingScreen : public BaseScreen
-{
-  public:
-    GameScreenID id = GameScreenID::MAIN_MENU;
-    std::vector<std::pair<GameScreenID, ScreenArgsPtr>>* opened = nullptr;
-    void SpecificShow(const ScreenArgsPtr& args) override { opened->push_back({id, args}); }
-    void BackButtonCallback(const std::any&) override {}
-};
-
-// The level-up celebration: records what it was told and closes at once.
-class FakeLevelUp : public BasePopup, public ILevelUpPopup
-{
-  public:
-    std::vector<std::pair<int, int>> told;
-    void TriggerManualLevelUp(int level, int rolls, std::function<void()> onClosed) override
-    {
-        told.push_back({level, rolls});
-        if (onClosed)
-            onClosed();
-    }
-};
-
 // Opens the claim start to a second call.
 class ReplayablePopup : public ChallengeCompletedPopup
 {
@@ -55,23 +34,8 @@ class DailyRewardTest : public DailyChallengeTest
   protected:
     DailyRewardTest()
     {
-        auto* menus = GameObject::Create("Menus")->AddComponent<MenuController>();
-        for (GameScreenID id : {GameScreenID::MATCH_SCREEN, GameScreenID::MAIN_MENU})
-        {
-            auto* screen = GameObject::Create("Screen")->AddComponent<RecordingScreen>();
-            screen->id = id;
-            screen->opened = &opened;
-            menus->SetScreen(id, screen);
-        }
-        menus->Init();
-        GameObject* managerObject = CreateUIObject("PopupManager", canvas);
-        for (auto name : {DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup})
-            engine.Instantiate(std::string(name), managerObject)->SetActive(false);
-        GameObject* levelUp = CreateUIObject("LevelUp", managerObject);
-        celebration = levelUp->AddComponent<FakeLevelUp>();
-        celebration->SetPopupType(BasePopup::PopupType::LEVEL_UP);
-        levelUp->SetActive(false);
-        managerObject->AddComponent<PopupManager>();
+        world.Build(engine, canvas, {DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup});
+        celebration = world.celebration;
         progression.Init();
         Frames(1);
         results = dynamic_cast<ChallengeResultsPopup*>(
@@ -99,7 +63,8 @@ class DailyRewardTest : public DailyChallengeTest
     }
 
     ProgressionSystem progression;
-    std::vector<std::pair<GameScreenID, ScreenArgsPtr>> opened;
+    RewardPopupWorld world;
+    std::vector<std::pair<GameScreenID, ScreenArgsPtr>>& opened = world.opened;
     FakeLevelUp* celebration = nullptr;
     ChallengeResultsPopup* results = nullptr;
     ChallengeCompletedPopup* completed = nullptr;

@@ -9,6 +9,7 @@
 
 #include "challenges/ChallengeTemplates.h"
 #include "challenges/ResultsScreen.h"
+#include "challenges/tests/EntryBasics.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "foundation/EventManager.h"
@@ -124,25 +125,8 @@ void OpenEnd()
 
 void BuildEntry(Scene&)
 {
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->SetBackgroundColor(Theme::Palette::Background);
-    GameObject::Create("Bus")->AddComponent<Zel::Core::EventManager>()->Init();
-    if (!GamePlayerProfile::HasInstance())
-        GamePlayerProfile::SetInstance(std::make_unique<GamePlayerProfile>());
-    PuzzleGenerator::Init();
-    auto* db = GameObject::Create("Database")->AddComponent<Database>();
-    db->Init();
-    GamePlayerProfile::Instance()->SetUserId("me");
-    Database::UserPtr me = db->GetUser();
-    if (!me)
-    {
-        me = std::make_shared<User>();
-        me->SetId("me");
-        db->UpdateUser(me);
-        me = db->GetUser();
-    }
-    if (me)
+    Database* db = BuildEntryBasics();
+    if (Database::UserPtr me = db->GetUser())
         me->SetDisplayName("Ann__Lee");
     IGameController::SetInstance(&s_Controller);
 

@@ -111,6 +111,8 @@ class ResultsScreenTest : public ChallengesTest
 
     // A stored head-to-head match against opponent on a 40-gap puzzle:
     // (status, cells filled, time ms, score, help used) for each side.
+    // A side's status that leaves its entry out of the match.
+    static constexpr const char* kNoEntry = "-";
     struct Side
     {
         std::string status;
@@ -140,6 +142,8 @@ class ResultsScreenTest : public ChallengesTest
         match->SetPuzzleId(77);
         for (const auto& [player, side] : {std::pair{std::string("me"), mine}, std::pair{opponent, theirs}})
         {
+            if (side.status == kNoEntry)
+                continue;
             auto entry = std::make_shared<ChallengePlayerData>();
             entry->SetPlayerId(player);
             entry->SetGameStatus(side.status);
@@ -1002,6 +1006,52 @@ TEST_F(MatchCreationTest, TheOutcomeMarksThePanelsAndOpensItsPopup)
         screen->OnBackClicked();
         EXPECT_EQ(results[c.popup]->shows.size(), 2u);
     }
+
+    // A side without data decides nothing: no mark, no popup (so no credit).
+    const std::pair<Side, Side> partial[] = {
+        {{"FINISHED", 40, 9, 500, 0}, {kNoEntry}},
+        {{kNoEntry}, {"FINISHED", 40, 9, 500, 0}},
+    };
+    for (const auto& [mine, theirs] : partial)
+    {
+        SCOPED_TRACE(mine.status == kNoEntry ? "no own entry" : "no opponent");
+        for (auto& [type, popup] : results)
+            popup->shows.clear();
+        auto match = StoreMatch("o" + std::to_string(n++), "opp", mine, theirs);
+        Go(ResultsState::COMPLETE, "opp", match);
+        for (auto& [type, popup] : results)
+            EXPECT_TRUE(popup->shows.empty()) << static_cast<int>(type);
+        for (const char* mark : {"Won", "Lost", "Tie"})
+        {
+            EXPECT_FALSE(ActiveAt(root, std::string("Body/EndPlayer/") + mark)) << mark;
+            EXPECT_FALSE(ActiveAt(root, std::string("Body/EndOpponent/") + mark)) << mark;
+        }
+        EXPECT_TRUE(log.Contains("no outcome for match " + match->id()));
+    }
+}
+
+TEST_F(MatchCreationTest, ACreationFailureAfterTheScreenWasLeftKeepsTheNavigation)
+{
+    FakeBackendScope backend;
+    auto& matches = backend->matches;
+    Go(ResultsState::FINDMATCH);
+    screen->OnClickFindMatchButton();
+    ASSERT_EQ(matches.random.size(), 1u);
+    Go(ResultsState::REMATCH, "opp",
+       StoreMatch("old", "opp", {"FINISHED", 40, 1, 1, 0}, {"FINISHED", 40, 1, 1, 0}));
+    screen->OnClickFriendMatchButton();
+    ASSERT_EQ(matches.privates.size(), 1u);
+    // The player went on (a game covers the screen) before either reply.
+    root->SetActive(false);
+    const auto stack = menus->navigationStack();
+    matches.random[0].second(1, nullptr);
+    EXPECT_EQ(menus->navigationStack(), stack);
+    EXPECT_FALSE(screen->inputBlocked());
+    matches.privates[0].second(1, nullptr);
+    EXPECT_EQ(menus->navigationStack(), stack);
+    EXPECT_FALSE(screen->inputBlocked());
+    EXPECT_TRUE(GamePlayerProfile::Instance()->GetBool("need_challenge_refresh", false));
+    EXPECT_TRUE(log.Contains("the match creation failed after the match screen was left; ignored"));
 }
 
 TEST_F(MatchCreationTest, TheResultAnimationFollowsTheCodeAndEveryShowResetsIt)
