@@ -322,6 +322,13 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name,
             c.text = std::string(Trim(rest.substr(0, eq)));
             c.value = *v;
         }
+        else if (verb == "hook")
+        {
+            if (words.size() != 1)
+                return fail("hook needs one name");
+            c.kind = ScriptCommand::Kind::Hook;
+            c.text = words[0];
+        }
         else if (verb == "quit")
         {
             if (!words.empty())
@@ -332,6 +339,22 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name,
             return fail("unknown command \"" + verb + "\"");
         commands.push_back(std::move(c));
     }
+    return result;
+}
+
+ScriptResult ScriptRunner::CheckHooks(const std::vector<ScriptCommand>& commands, std::string_view name,
+                                      const ScriptHooks* hooks)
+{
+    ScriptResult result;
+    for (const auto& c : commands)
+        if (c.kind == ScriptCommand::Kind::Hook && (!hooks || !hooks->contains(c.text)))
+        {
+            result.outcome = ScriptResult::Outcome::SyntaxError;
+            result.line = c.line;
+            result.message = std::string(name) + ":" + std::to_string(c.line) + ": no hook \"" + c.text +
+                             "\" in this program";
+            return result;
+        }
     return result;
 }
 
@@ -447,6 +470,15 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::
             if (*label != c.value)
                 return fail(c, "assert-text " + c.text + ": expected " + Quoted(c.value) + ", got " +
                                    Quoted(*label));
+            break;
+        }
+        case ScriptCommand::Kind::Hook:
+        {
+            auto hook = m_Hooks ? m_Hooks->find(c.text) : ScriptHooks::const_iterator{};
+            if (!m_Hooks || hook == m_Hooks->end())
+                return fail(c, "hook: no hook \"" + c.text + "\" in this program");
+            if (!hook->second(m_App, why))
+                return fail(c, "hook " + c.text + ": " + (why.empty() ? "failed" : why));
             break;
         }
         case ScriptCommand::Kind::Quit:
