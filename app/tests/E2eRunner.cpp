@@ -7,16 +7,21 @@
 //                digit on the pad, then every empty cell it solves; in
 //                cell-first mode each cell, then its digit. Fails when no
 //                game is under way or a pad key or cell cannot be tapped.
+//
+// Every log line, also those the game keeps from its output once it runs,
+// goes to stdout as "log: LINE", so that a test can read what the game did.
 #include "app/Scenes.h"
 #include "game/CellView.h"
 #include "game/GridView.h"
 #include "game/IInGameScreen.h"
 #include "game/NumPadItem.h"
 #include "game/PlayerSettings.h"
+#include "platform/core/Log.h"
 #include "platform/harness/AppHarness.h"
 #include "platform/harness/Runner.h"
 #include "sudoku/CellData.h"
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -114,5 +119,10 @@ int main(int argc, char** argv)
     app.title = "Landora Sudoku";
     app.registerScenes = Sudoku::RegisterGameScenes;
     app.hooks = {{"solve", Solve}};
-    return Platform::RunApp(argc, argv, app);
+    const int logs = Platform::Log::Subscribe(
+        [](Platform::LogSeverity, const std::string& line) { std::cout << "log: " << line << '\n'; }, true);
+    const int code = Platform::RunApp(argc, argv, app);
+    Platform::Log::Unsubscribe(logs);
+    std::cout.flush();
+    return code;
 }

@@ -414,7 +414,8 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::
             m_App.TapAt(c.a);
             break;
         case ScriptCommand::Kind::TapPath:
-            if (auto cover = m_App.CoveredBy(c.text))
+            // An inactive object is reported as such (Tap), not as covered.
+            if (auto cover = m_App.IsActive(c.text) ? m_App.CoveredBy(c.text) : std::nullopt)
                 return fail(c, "tap: " + c.text + " is covered by " + *cover);
             if (!m_App.Tap(c.text, &why))
                 return fail(c, "tap: " + why);

@@ -138,6 +138,9 @@ TEST_F(Scripts, AFailingLineStopsTheScriptAndNamesItself)
     app.Step(1);
     ScriptResult covered = runner.Run("tap Gallery/Buttons/Primary", "s");
     EXPECT_EQ(covered.message, "s:1: tap: Gallery/Buttons/Primary is covered by Gallery/Cover");
+    // What is not shown is reported as such, not as covered.
+    EXPECT_EQ(runner.Run("tap Gallery/Toggle/Note", "s").message,
+              "s:1: tap: Gallery/Toggle/Note is not active");
     EXPECT_EQ(Label("Gallery/Status"), "Clicks: 1");
 }
 
