@@ -492,13 +492,20 @@ void FriendsScreen::CloseFriendsScreen()
 
 void FriendsScreen::ClearRows(std::vector<Ref<FriendEntry>>& rows)
 {
+    if (!m_SpareHolder)
+    {
+        GameObject* holder = GameObject::Create("SpareRows", gameObject());
+        holder->SetActive(false);
+        m_SpareHolder = holder;
+    }
     for (Ref<FriendEntry>& row : rows)
         if (row)
         {
-            // Destroyed at the end of the frame; out of sight and off the
-            // list's layout at once.
+            // Out of sight and off the list's layout at once; kept for the
+            // next row.
             row->gameObject()->SetActive(false);
-            Platform::Destroy(row->gameObject());
+            row->gameObject()->SetParent(m_SpareHolder.get(), false);
+            m_SpareRows.push_back(row);
         }
     rows.clear();
 }
@@ -597,11 +604,13 @@ void FriendsScreen::AddSocialRow(const IAccountSystem::SFBFriendData& data)
     row->SetFriendEntry(shortName, "", data.ChilliConnectID, "1");
     if (FacebookController* social = Social(); social && !data.FacebookProfileImage.empty())
     {
+        // The row may show another player by the time the picture comes.
         Ref<FriendEntry> ref(row);
+        const std::string id = data.ChilliConnectID;
         social->GetFBPictureFromUrl(data.FacebookProfileImage,
-                                    [ref](AvatarPicturePtr picture)
+                                    [ref, id](AvatarPicturePtr picture)
                                     {
-                                        if (ref)
+                                        if (ref && ref->friendId() == id)
                                             ref->SetAvatar(picture);
                                     });
     }
@@ -615,7 +624,19 @@ FriendEntry* FriendsScreen::NewRow(GameObject* list)
 {
     if (!list)
         return nullptr;
-    GameObject* g = Engine::Current().Instantiate(m_Parts.friendEntryTemplate, list);
+    GameObject* g = nullptr;
+    while (!g && !m_SpareRows.empty())
+    {
+        if (FriendEntry* spare = m_SpareRows.back().get())
+        {
+            g = spare->gameObject();
+            g->SetParent(list, false);
+            g->transform()->SetAsLastSibling();
+        }
+        m_SpareRows.pop_back();
+    }
+    if (!g)
+        g = Engine::Current().Instantiate(m_Parts.friendEntryTemplate, list);
     if (!g)
         return nullptr;
     g->SetName(FriendEntry::kTemplate);

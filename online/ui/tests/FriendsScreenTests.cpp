@@ -17,6 +17,7 @@
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/ResultsArgs.h"
 #include <cmath>
+#include <set>
 
 using namespace Platform;
 using namespace Sudoku;
@@ -392,4 +393,35 @@ TEST_F(FriendsScreenTest, ARowsInviteOpensTheFriendMatch)
     EXPECT_EQ(args->state, ResultsState::CREATEFRIENDMATCH);
     EXPECT_EQ(args->opponentId, m_Bertrand);
     EXPECT_EQ(menus->navigationStack().back(), GameScreenID::MATCH_SCREEN);
+}
+
+TEST_F(FriendsScreenTest, TheRowsOfAClosedScreenServeItsNextShow)
+{
+    Fetch(m_Bertrand);
+    Fetch(m_Chiara);
+    auto me = Me();
+    me->AddUserNameFriend(m_Bertrand);
+    me->AddUserNameFriend(m_Chiara);
+    ASSERT_TRUE(m_Db->UpdateUser(me));
+    Show();
+    const std::vector<std::string> names = Names(m_Screen->userNameFriendsEntries());
+    ASSERT_EQ(names.size(), 2u);
+    std::set<GameObject*> built;
+    for (const auto& row : m_Screen->userNameFriendsEntries())
+        built.insert(row->gameObject());
+
+    m_Screen->Hide();
+    Settle();
+    Show();
+    // The same rows, in the same order, and the list holds only them.
+    EXPECT_EQ(Names(m_Screen->userNameFriendsEntries()), names);
+    std::set<GameObject*> shown;
+    for (const auto& row : m_Screen->userNameFriendsEntries())
+        shown.insert(row->gameObject());
+    EXPECT_EQ(shown, built);
+    GameObject* list = Find("Panel/Tabs/Content/AllPlayers/ListView/Viewport/List");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->children().size(), 2u);
+    EXPECT_EQ(list->children().front().get(), m_Screen->userNameFriendsEntries().front()->gameObject());
+    EXPECT_TRUE(list->children().back()->activeSelf());
 }
