@@ -246,6 +246,10 @@ TEST_F(TwoPlayers, AMatchIsPlayedToItsEndNudgedAndRematchedAndAFriendChallenged)
     const std::string aDisplay = Platform::JsonGetString(a, "DisplayName");
     ASSERT_FALSE(aId.empty()) << Platform::ToJsonText(a);
 
+    EXPECT_EQ(
+        Count(aFirst, "[ChilliConnect/PushNotificationSystem] Successfully ran push notification request."),
+        1)
+        << "A's nudge went once";
     const std::string bPlay =
         Play("b", "player-b-0001", "b-play.script", {{"OPPONENT_SHORT_NAME", ShortName(aDisplay)}});
     // The nudge waited on the server and was shown when B logged in.
