@@ -7,8 +7,10 @@
 #include "online/tests/OnlineTestKit.h"
 #include "online/tests/ServiceFakes.h"
 
+#include "data/AvatarPicture.h"
 #include "data/SudokuUtilsPlayer.h"
 #include "platform/motion/Tween.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -76,6 +78,18 @@ class SocialBackend final : public Sudoku::Testing::FakeServiceProvider
   public:
     SocialAccount account;
     IAccountSystem* AccountSystem() const override { return const_cast<SocialAccount*>(&account); }
+};
+
+// A social network whose pictures come when the test says.
+class HeldPictures final : public FacebookController
+{
+  public:
+    std::vector<PictureCallback> held;
+    bool IsLoggedIn() const override { return true; }
+    void GetFBPictureFromUrl(const std::string&, PictureCallback callback) override
+    {
+        held.push_back(std::move(callback));
+    }
 };
 
 class FriendsScreenTest : public OnlineTest
@@ -424,4 +438,32 @@ TEST_F(FriendsScreenTest, TheRowsOfAClosedScreenServeItsNextShow)
     ASSERT_EQ(list->children().size(), 2u);
     EXPECT_EQ(list->children().front().get(), m_Screen->userNameFriendsEntries().front()->gameObject());
     EXPECT_TRUE(list->children().back()->activeSelf());
+}
+
+TEST_F(FriendsScreenTest, ALatePictureReachesOnlyTheRowOfItsPlayer)
+{
+    SocialBackend backend;
+    auto* social = GameObject::Create("HeldPictures")->AddComponent<HeldPictures>();
+    m_Screen->SetServices(&backend, social);
+    backend.account.friends = {{"p1", "ann", "Ann Lee", "s1", "Ann Lee", "http://127.0.0.1/ann.png"}};
+    Show();
+    ASSERT_EQ(m_Screen->fbFriendsEntries().size(), 1u);
+    FriendEntry* row = m_Screen->fbFriendsEntries().front().get();
+    // The screen closes before Ann's picture comes; the next show lists Bo
+    // on the same row.
+    m_Screen->Hide();
+    backend.account.friends = {{"p2", "bo", "Bo Park", "s2", "Bo Park", "http://127.0.0.1/bo.png"}};
+    Show();
+    ASSERT_EQ(m_Screen->fbFriendsEntries().size(), 1u);
+    ASSERT_EQ(m_Screen->fbFriendsEntries().front().get(), row);
+    ASSERT_EQ(social->held.size(), 2u);
+    auto picture = std::make_shared<AvatarPicture>();
+    picture->image.width = picture->image.height = 1;
+    picture->image.rgba = {200, 40, 40, 255};
+    auto* avatar = row->gameObject()->Find("Avatar")->GetComponent<Image>();
+    const auto before = avatar->sprite();
+    social->held[0](picture);
+    EXPECT_EQ(avatar->sprite(), before) << "Ann's picture does not show on Bo's row";
+    social->held[1](picture);
+    EXPECT_NE(avatar->sprite(), before);
 }
