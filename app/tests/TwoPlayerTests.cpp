@@ -231,7 +231,9 @@ std::set<std::string> DailiesFetched(const std::string& log)
 
 TEST_F(TwoPlayers, AMatchIsPlayedToItsEndNudgedAndRematchedAndAFriendChallenged)
 {
+    // Each run builds on the ones before: the first failure ends the test.
     Play("b", "player-b-0001", "b-register.script");
+    ASSERT_FALSE(HasFailure());
     const Json b = AsDevice("player-b-0001", "GetPlayerDetails");
     const std::string bName = Platform::JsonGetString(b, "UserName");
     const std::string bId = Platform::JsonGetString(b, "ChilliConnectID");
@@ -244,6 +246,7 @@ TEST_F(TwoPlayers, AMatchIsPlayedToItsEndNudgedAndRematchedAndAFriendChallenged)
     const std::string aName = Platform::JsonGetString(a, "UserName");
     const std::string aId = Platform::JsonGetString(a, "ChilliConnectID");
     const std::string aDisplay = Platform::JsonGetString(a, "DisplayName");
+    ASSERT_FALSE(HasFailure());
     ASSERT_FALSE(aId.empty()) << Platform::ToJsonText(a);
 
     EXPECT_EQ(
@@ -253,14 +256,17 @@ TEST_F(TwoPlayers, AMatchIsPlayedToItsEndNudgedAndRematchedAndAFriendChallenged)
     const std::string bPlay =
         Play("b", "player-b-0001", "b-play.script", {{"OPPONENT_SHORT_NAME", ShortName(aDisplay)}});
     // The nudge waited on the server and was shown when B logged in.
-    EXPECT_EQ(Count(bPlay, "backend: FetchPushNotifications answered 0"), 1) << bPlay;
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(Count(bPlay, "backend: FetchPushNotifications answered 0"), 1);
     EXPECT_EQ(Count(bPlay, "[LocalNotifications] Delivered notification"), 1);
 
     Play("a", "player-a-0001", "a-rematch.script", {{"OPPONENT_SHORT_NAME", ShortName(bDisplay)}});
+    ASSERT_FALSE(HasFailure());
     const std::string bFriend = Play("b", "player-b-0001", "b-friend-match.script",
                                      {{"OPPONENT_NAME", aName},
                                       {"OPPONENT_SOCIAL_NAME", ShortName(aDisplay)},
                                       {"OPPONENT_DISPLAY_NAME", Decoded(aDisplay)}});
+    ASSERT_FALSE(HasFailure());
 
     m_Server->Kill(SIGTERM);
     EXPECT_EQ(m_Server->Wait(10), 0) << m_Server->Stderr();
