@@ -282,7 +282,9 @@ void BuildResultsScreen(GameObject& root)
     parts.finishedStateElements = join(endPair, {obj(statsButton), obj(rematch), obj(mainMenu), matchInfo});
     parts.waitingStateElements = join(endPair, {obj(statsButton), nudgeBox.object(), matchInfo});
     parts.waitingGameStateElements = join(endPair, {obj(statsButton), nudgeBox.object(), matchInfo});
-    parts.rematchStateElements = join(challengePair, {pickerObj, obj(play)});
+    // A rematch is a new private match: its button creates one (Play would
+    // enter the finished match's game again).
+    parts.rematchStateElements = join(challengePair, {pickerObj, obj(friendMatch)});
     parts.challengeStateElements = join(challengePair, {obj(play), infoObj, matchInfo});
     parts.newStateElements = join(challengePair, {obj(play), infoObj, matchInfo});
     parts.inProgressStateElements = join(

@@ -1,18 +1,26 @@
 // Two games against one landora-server on a loopback port, one process
 // after the other, each with its own data folder and device id, played
-// through the real screens by scripts. Between runs the driver reads over
-// HTTP what the next script needs (the other player's user name); at the
-// end it stops the server and reads the result from its file.
+// through the real screens by scripts (app/tests/scripts/two-player/) on
+// landora-e2e, the game with a "hook solve" that fills a grid through the
+// pad. Between runs the driver reads over HTTP what the next script needs
+// (the other player's names); at the end it stops the server and reads the
+// result from its file. Each run's log lines come back on its stdout.
 //
-//   1. B starts, logs in and is registered; quits.
-//   2. A starts, Match Me finds B (the match-found panel names B, Play is
-//      offered); quits.
-//   3. A again: Play a Friend, finds B by user name, challenges the row and
-//      creates the friend match; quits.
-//   4. B again: the hub lists A's challenges; the first opens with Play.
-//   Checked on the server: two head-to-head matches of A and B.
+//   1. B starts, logs in, is registered and connects to the social network.
+//   2. A connects too; Match Me finds B; A plays the match and finishes it,
+//      then nudges B from the hub.
+//   3. B (the nudge delivered at login) opens A's challenge, plays and
+//      finishes second: the match is complete.
+//   4. A sees the result (A first) and asks for a rematch, which starts.
+//   5. B sees the rematch listed, finds A among its social friends and by
+//      user name, and challenges A to a friend match, which starts.
+//   Checked on the server: the first match complete with A first and A's
+//   win credited; one nudge A to B, delivered; the rematch and the friend
+//   match open between A and B; A among B's user-name friends; the day's
+//   four dailies, each with its puzzle, fetched by both games.
 
 #include "platform/backend/Client.h"
+#include "platform/backend/MatchScripts.h"
 #include "platform/backend/ServerCore.h"
 #include "platform/backend/Sql.h"
 #include "platform/services/Json.h"
@@ -25,6 +33,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace
@@ -81,8 +91,9 @@ class TwoPlayers : public Platform::Testing::FoundationTest
 
     // One game run of a script (its {{KEY}}s filled in); the failing line
     // is named with the player.
-    void Play(const std::string& player, const std::string& deviceId, const std::string& scriptName,
-              const std::vector<std::pair<std::string, std::string>>& fill = {})
+    // Answers the run's log lines.
+    std::string Play(const std::string& player, const std::string& deviceId, const std::string& scriptName,
+                     const std::vector<std::pair<std::string, std::string>>& fill = {})
     {
         const fs::path data = m_Root / player;
         fs::create_directories(data);
@@ -97,30 +108,55 @@ class TwoPlayers : public Platform::Testing::FoundationTest
         const fs::path scriptFile = m_Root / (player + "-" + scriptName);
         std::ofstream(scriptFile) << script;
         const std::string port = std::to_string(m_Port);
-        ChildProcess game(LANDORA_GAME_EXE,
-                          {"--headless",
-                           "--data-dir",
-                           data.string(),
-                           "--set",
-                           "device.id=" + deviceId,
-                           "--set",
-                           "backend.transport=http",
-                           "--set",
-                           "backend.connectEndpoint=http://127.0.0.1:" + port,
-                           "--set",
-                           "network.reachability=lan",
-                           "--set",
-                           "network.echoTarget=127.0.0.1",
-                           "--set",
-                           "network.echoPort=" + port,
-                           "--set",
-                           "puzzle.seed=7",
-                           "--script",
-                           scriptFile.string(),
-                           "--screenshot-dir",
-                           (fs::path(LANDORA_ARTEFACT_DIR) / "two-players-shots").string()});
+        const fs::path shots = fs::path(LANDORA_ARTEFACT_DIR) / "two-players-shots";
+        ChildProcess game(LANDORA_GAME_EXE, {"--headless",
+                                             "--data-dir",
+                                             data.string(),
+                                             "--set",
+                                             "device.id=" + deviceId,
+                                             "--set",
+                                             "backend.transport=http",
+                                             "--set",
+                                             "backend.connectEndpoint=http://127.0.0.1:" + port,
+                                             "--set",
+                                             "network.reachability=lan",
+                                             "--set",
+                                             "network.echoTarget=127.0.0.1",
+                                             "--set",
+                                             "network.echoPort=" + port,
+                                             "--set",
+                                             "puzzle.seed=7",
+                                             "--script",
+                                             scriptFile.string(),
+                                             "--screenshot-dir",
+                                             shots.string()});
         const int status = game.Wait(90);
-        EXPECT_EQ(status, 0) << "player " << player << ": " << game.Stdout() << game.Stderr();
+        EXPECT_EQ(status, 0) << "player " << player << ": " << game.Stderr();
+        // Kept beside the screenshots.
+        std::ofstream(shots / (player + "-" + fs::path(scriptName).stem().string() + ".log"))
+            << game.Stdout();
+        return game.Stdout();
+    }
+
+    // Every row of a query of that many columns on the server's file (after
+    // the server stopped), each column as text.
+    using Rows = std::vector<std::vector<std::string>>;
+    Rows Query(Platform::Backend::ServerCore& core, const std::string& sql, int columns)
+    {
+        Rows rows;
+        core.Transact(false,
+                      [&](Platform::Backend::Sql::Database& db, std::int64_t)
+                      {
+                          auto st = db.Prepare(sql);
+                          while (st.Step())
+                          {
+                              std::vector<std::string> row;
+                              for (int c = 0; c < columns; ++c)
+                                  row.push_back(st.IsNull(c) ? std::string() : st.Text(c));
+                              rows.push_back(std::move(row));
+                          }
+                      });
+        return rows;
     }
 
     // A reply of the server to the given device's player, over HTTP.
@@ -170,28 +206,67 @@ class TwoPlayers : public Platform::Testing::FoundationTest
 
 } // namespace
 
-TEST_F(TwoPlayers, AFriendFoundByUserNameIsChallengedThroughTheScreens)
+// How often a text occurs in another.
+int Count(const std::string& text, const std::string& part)
 {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+// The dailies a game's log says it fetched with a usable puzzle.
+std::set<std::string> DailiesFetched(const std::string& log)
+{
+    std::set<std::string> ids;
+    const std::string before = "[MatchSystem] Daily challenge ", after = " has valid puzzle!";
+    for (std::size_t at = log.find(before); at != std::string::npos; at = log.find(before, at + 1))
+    {
+        const std::size_t from = at + before.size(), to = log.find(after, from);
+        if (to != std::string::npos && log.find('\n', from) > to)
+            ids.insert(log.substr(from, to - from));
+    }
+    return ids;
+}
+
+TEST_F(TwoPlayers, AMatchIsPlayedToItsEndNudgedAndRematchedAndAFriendChallenged)
+{
+    // Each run builds on the ones before: the first failure ends the test.
     Play("b", "player-b-0001", "b-register.script");
+    ASSERT_FALSE(HasFailure());
     const Json b = AsDevice("player-b-0001", "GetPlayerDetails");
     const std::string bName = Platform::JsonGetString(b, "UserName");
     const std::string bId = Platform::JsonGetString(b, "ChilliConnectID");
+    const std::string bDisplay = Platform::JsonGetString(b, "DisplayName");
     ASSERT_FALSE(bName.empty()) << Platform::ToJsonText(b);
 
-    const std::string bDisplay = Platform::JsonGetString(b, "DisplayName");
-    const std::string bShort = ShortName(bDisplay);
-
-    Play("a", "player-a-0001", "a-match-me.script", {{"OPPONENT_SHORT_NAME", bShort}});
-    Play("a", "player-a-0001", "a-friend-match.script",
-         {{"OPPONENT_NAME", bName},
-          {"OPPONENT_SOCIAL_NAME", bShort},
-          {"OPPONENT_DISPLAY_NAME", Decoded(bDisplay)}});
-
+    const std::string aFirst =
+        Play("a", "player-a-0001", "a-match-me.script", {{"OPPONENT_SHORT_NAME", ShortName(bDisplay)}});
     const Json a = AsDevice("player-a-0001", "GetPlayerDetails");
+    const std::string aName = Platform::JsonGetString(a, "UserName");
     const std::string aId = Platform::JsonGetString(a, "ChilliConnectID");
-    ASSERT_FALSE(aId.empty());
     const std::string aDisplay = Platform::JsonGetString(a, "DisplayName");
-    Play("b", "player-b-0001", "b-challenges.script", {{"OPPONENT_SHORT_NAME", ShortName(aDisplay)}});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_FALSE(aId.empty()) << Platform::ToJsonText(a);
+
+    EXPECT_EQ(
+        Count(aFirst, "[ChilliConnect/PushNotificationSystem] Successfully ran push notification request."),
+        1)
+        << "A's nudge went once";
+    const std::string bPlay =
+        Play("b", "player-b-0001", "b-play.script", {{"OPPONENT_SHORT_NAME", ShortName(aDisplay)}});
+    // The nudge waited on the server and was shown when B logged in.
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(Count(bPlay, "backend: FetchPushNotifications answered 0"), 1);
+    EXPECT_EQ(Count(bPlay, "[LocalNotifications] Delivered notification"), 1);
+
+    Play("a", "player-a-0001", "a-rematch.script", {{"OPPONENT_SHORT_NAME", ShortName(bDisplay)}});
+    ASSERT_FALSE(HasFailure());
+    const std::string bFriend = Play("b", "player-b-0001", "b-friend-match.script",
+                                     {{"OPPONENT_NAME", aName},
+                                      {"OPPONENT_SOCIAL_NAME", ShortName(aDisplay)},
+                                      {"OPPONENT_DISPLAY_NAME", Decoded(aDisplay)}});
+    ASSERT_FALSE(HasFailure());
 
     m_Server->Kill(SIGTERM);
     EXPECT_EQ(m_Server->Wait(10), 0) << m_Server->Stderr();
@@ -199,18 +274,79 @@ TEST_F(TwoPlayers, AFriendFoundByUserNameIsChallengedThroughTheScreens)
     options.database = m_Root / "backend.sqlite3";
     Platform::Backend::ServerCore core(options);
     ASSERT_EQ(core.Open(), Platform::Backend::ServerCore::OpenResult::Ok) << core.openMessage();
-    int shared = 0;
-    core.Transact(false,
-                  [&](Platform::Backend::Sql::Database& db, std::int64_t)
-                  {
-                      auto st = db.Prepare(
-                          "SELECT COUNT(*) FROM matches m JOIN match_players a ON a.match_id = m.id "
-                          "JOIN match_players b ON b.match_id = m.id WHERE m.type = 'H2HCHALLENGE' "
-                          "AND a.player_id = ?1 AND b.player_id = ?2");
-                      st.Bind(1, aId);
-                      st.Bind(2, bId);
-                      if (st.Step())
-                          shared = static_cast<int>(st.Int(0));
-                  });
-    EXPECT_EQ(shared, 2) << "the Match Me match and the friend match, both of A and B";
+
+    // The head-to-head matches in the order they were made: Match Me (A
+    // against B), A's rematch, B's friend match; each of A and B.
+    const Rows matches = Query(core,
+                               "SELECT m.id, m.state, m.properties, m.outcome_data, "
+                               "(SELECT group_concat(player_id) FROM (SELECT player_id FROM match_players "
+                               "WHERE match_id = m.id ORDER BY player_id)) FROM matches m "
+                               "WHERE m.type = 'H2HCHALLENGE' ORDER BY m.created_ms, m.rowid",
+                               5);
+    ASSERT_EQ(matches.size(), 3u);
+    const std::string both = std::min(aId, bId) + "," + std::max(aId, bId);
+    for (const auto& m : matches)
+        EXPECT_EQ(m[4], both) << m[0];
+    EXPECT_EQ(matches[0][1], "COMPLETED");
+    const Json outcome = Platform::ParseJson(matches[0][3]).value_or(Json());
+    const Json* results = Platform::JsonFind(outcome, "Results");
+    ASSERT_TRUE(results && results->is_array() && results->size() == 2) << matches[0][3];
+    std::map<std::string, int> place;
+    for (const Json& r : *results)
+        place[Platform::JsonGetString(r, "ChilliConnectID")] = Platform::JsonGetInt(r, "Place", -1);
+    EXPECT_EQ(place[aId], 0) << "A finished first";
+    EXPECT_EQ(place[bId], 1);
+    for (std::size_t i : {1u, 2u})
+    {
+        EXPECT_NE(matches[i][1], "COMPLETED") << "match " << i << " is open";
+        EXPECT_EQ(
+            Platform::JsonGetString(Platform::ParseJson(matches[i][2]).value_or(Json()), "ChallengedID"),
+            i == 1 ? bId : aId)
+            << "the rematch challenges B, the friend match A";
+    }
+
+    // The winner's reward: both were paid for finishing, A also for winning.
+    const Rows players = Query(core,
+                               "SELECT id, json_extract(doc, '$.Data.Experience'), "
+                               "json_extract(doc, '$.Data.WinStreak'), "
+                               "json_extract(doc, '$.Friends.UserNameFriends') FROM players",
+                               4);
+    std::map<std::string, std::vector<std::string>> player;
+    for (const auto& p : players)
+        player[p[0]] = p;
+    ASSERT_TRUE(player.count(aId) && player.count(bId));
+    const Platform::Backend::H2HRules rules;
+    EXPECT_EQ(std::stoll(player[aId][1]), rules.reward + rules.winReward);
+    EXPECT_EQ(std::stoll(player[bId][1]), rules.reward);
+    EXPECT_EQ(player[aId][2], "1");
+    EXPECT_EQ(player[bId][2], "0");
+    // B found A by user name: A is among B's user-name friends.
+    EXPECT_NE(player[bId][3].find(aId), std::string::npos) << player[bId][3];
+
+    // One nudge, A to B about the first match, delivered.
+    const Rows pushes = Query(core, "SELECT sender_id, target_id, match_id, delivered FROM push_outbox", 4);
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0], (std::vector<std::string>{aId, bId, matches[0][0], "1"}));
+
+    // The day's four dailies, each its own puzzle, the ones both home
+    // screens fetched.
+    const Rows dailies =
+        Query(core,
+              "SELECT id, json_extract(properties, '$.Day'), json_extract(properties, '$.Index'), "
+              "json_extract(state_data, '$.Puzzle') FROM matches WHERE type = 'DAILYCHALLENGE'",
+              4);
+    ASSERT_EQ(dailies.size(), 4u);
+    std::set<std::string> ids, indices, puzzles;
+    for (const auto& d : dailies)
+    {
+        EXPECT_EQ(d[1], dailies[0][1]) << "one day";
+        EXPECT_FALSE(d[3].empty());
+        ids.insert(d[0]);
+        indices.insert(d[2]);
+        puzzles.insert(d[3]);
+    }
+    EXPECT_EQ(indices.size(), 4u);
+    EXPECT_EQ(puzzles.size(), 4u);
+    EXPECT_EQ(DailiesFetched(aFirst), ids);
+    EXPECT_EQ(DailiesFetched(bFriend), ids);
 }

@@ -266,7 +266,7 @@ TEST_F(ResultsScreenTest, EachStateShowsOnlyItsGroupAndAnnouncesItself)
          h2h},
         {ResultsState::STATS, {"Body/Stats"}, h2h},
         {ResultsState::REMATCH,
-         {"Body/ChallengePlayer", "Body/ChallengeOpponent", "Body/Picker", "Buttons/PlayButton"},
+         {"Body/ChallengePlayer", "Body/ChallengeOpponent", "Body/Picker", "Buttons/FriendMatchButton"},
          h2h},
         {ResultsState::CHALLENGE,
          {"Body/ChallengePlayer", "Body/ChallengeOpponent", "Buttons/PlayButton", "RightIconContainer"},

@@ -68,6 +68,19 @@ std::shared_ptr<Sprite> SpriteOf(const AvatarPicturePtr& picture)
     for (int y = 0; y < b.height; ++y)
         std::copy_n(b.rgba.begin() + static_cast<std::ptrdiff_t>(y * stride), stride,
                     rows.begin() + static_cast<std::ptrdiff_t>((b.height - 1 - y) * stride));
+    // Cut round, as the frame around it: the corners of a square picture
+    // would show past the frame.
+    const float cx = static_cast<float>(b.width) / 2, cy = static_cast<float>(b.height) / 2;
+    const float r = std::min(cx, cy);
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+        {
+            const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+            if (dx * dx + dy * dy > r * r)
+                std::fill_n(rows.begin() +
+                                static_cast<std::ptrdiff_t>(y * stride + static_cast<std::size_t>(x) * 4),
+                            4, std::uint8_t{0});
+        }
     auto texture = std::make_shared<Texture>("", b.width, b.height);
     texture->SetPixels(std::move(rows));
     return Sprite::Create(texture);
@@ -492,13 +505,20 @@ void FriendsScreen::CloseFriendsScreen()
 
 void FriendsScreen::ClearRows(std::vector<Ref<FriendEntry>>& rows)
 {
+    if (!m_SpareHolder)
+    {
+        GameObject* holder = GameObject::Create("SpareRows", gameObject());
+        holder->SetActive(false);
+        m_SpareHolder = holder;
+    }
     for (Ref<FriendEntry>& row : rows)
         if (row)
         {
-            // Destroyed at the end of the frame; out of sight and off the
-            // list's layout at once.
+            // Out of sight and off the list's layout at once; kept for the
+            // next row.
             row->gameObject()->SetActive(false);
-            Platform::Destroy(row->gameObject());
+            row->gameObject()->SetParent(m_SpareHolder.get(), false);
+            m_SpareRows.push_back(row);
         }
     rows.clear();
 }
@@ -597,11 +617,13 @@ void FriendsScreen::AddSocialRow(const IAccountSystem::SFBFriendData& data)
     row->SetFriendEntry(shortName, "", data.ChilliConnectID, "1");
     if (FacebookController* social = Social(); social && !data.FacebookProfileImage.empty())
     {
+        // The row may show another player by the time the picture comes.
         Ref<FriendEntry> ref(row);
+        const std::string id = data.ChilliConnectID;
         social->GetFBPictureFromUrl(data.FacebookProfileImage,
-                                    [ref](AvatarPicturePtr picture)
+                                    [ref, id](AvatarPicturePtr picture)
                                     {
-                                        if (ref)
+                                        if (ref && ref->friendId() == id)
                                             ref->SetAvatar(picture);
                                     });
     }
@@ -615,7 +637,19 @@ FriendEntry* FriendsScreen::NewRow(GameObject* list)
 {
     if (!list)
         return nullptr;
-    GameObject* g = Engine::Current().Instantiate(m_Parts.friendEntryTemplate, list);
+    GameObject* g = nullptr;
+    while (!g && !m_SpareRows.empty())
+    {
+        if (FriendEntry* spare = m_SpareRows.back().get())
+        {
+            g = spare->gameObject();
+            g->SetParent(list, false);
+            g->transform()->SetAsLastSibling();
+        }
+        m_SpareRows.pop_back();
+    }
+    if (!g)
+        g = Engine::Current().Instantiate(m_Parts.friendEntryTemplate, list);
     if (!g)
         return nullptr;
     g->SetName(FriendEntry::kTemplate);

@@ -250,6 +250,10 @@ class FriendsScreen final : public BaseScreen
     bool m_ClearInputOnNextSelect = false;
     std::vector<Platform::Ref<FriendEntry>> m_FBFriendsEntries;
     std::vector<Platform::Ref<FriendEntry>> m_userNameFriendsEntries;
+    // Rows taken off a list wait under an inactive holder for the next
+    // list, so that a show does not build every row again.
+    Platform::Ref<Platform::GameObject> m_SpareHolder;
+    std::vector<Platform::Ref<FriendEntry>> m_SpareRows;
     bool m_PendingRequest = false;
     bool m_InvalidInput = false;
     bool m_Listening = false;

@@ -111,6 +111,13 @@ void Usage(const AppDefinition& app, std::ostream& out)
            "  drag X1 Y1 X2 Y2 [N] | drag PATH by DX DY [N]\n"
            "  back | type TEXT | key NAME | screenshot NAME | quit\n"
            "  assert-active PATH | assert-inactive PATH | assert-text PATH = VALUE\n";
+    if (!app.hooks.empty())
+    {
+        out << "  hook NAME              this program's own commands:";
+        for (const auto& [name, hook] : app.hooks)
+            out << " " << name;
+        out << "\n";
+    }
 }
 
 struct Options
@@ -271,6 +278,8 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app)
         }
         scriptName = std::filesystem::path(o.script).filename().string();
         ScriptResult parsed = ScriptRunner::Parse(*text, scriptName, commands);
+        if (parsed.ok())
+            parsed = ScriptRunner::CheckHooks(commands, scriptName, &app.hooks);
         if (!parsed.ok())
         {
             std::cerr << parsed.message << "\n";
@@ -327,7 +336,7 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app)
     bool keepRunning = true;
     if (!o.script.empty())
     {
-        ScriptRunner runner(harness);
+        ScriptRunner runner(harness, &app.hooks);
         ScriptResult r = runner.Run(commands, scriptName);
         if (r.outcome == ScriptResult::Outcome::Failed)
         {

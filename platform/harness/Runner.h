@@ -31,6 +31,7 @@
 // 128 + the signal (130, 143) when SIGINT or SIGTERM ended it.
 
 #include "platform/core/Engine.h"
+#include "platform/harness/Script.h"
 
 #include <functional>
 #include <string>
@@ -49,6 +50,9 @@ struct AppDefinition
     // Runs --gallery DIR on the booted app, in every language or in the one
     // --gallery-language names; its result is the exit code.
     std::function<int(AppHarness&, const std::string& dir, const std::string& language)> gallery;
+    // The program's own script commands ("hook NAME"); a script naming one
+    // that is not here does not run (exit code 2).
+    ScriptHooks hooks;
 };
 
 int RunApp(int argc, const char* const* argv, const AppDefinition& app);

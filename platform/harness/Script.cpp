@@ -358,6 +358,13 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name,
             if (c.text.empty())
                 return fail("wait-until needs a path");
         }
+        else if (verb == "hook")
+        {
+            if (words.size() != 1)
+                return fail("hook needs one name");
+            c.kind = ScriptCommand::Kind::Hook;
+            c.text = words[0];
+        }
         else if (verb == "quit")
         {
             if (!words.empty())
@@ -368,6 +375,22 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name,
             return fail("unknown command \"" + verb + "\"");
         commands.push_back(std::move(c));
     }
+    return result;
+}
+
+ScriptResult ScriptRunner::CheckHooks(const std::vector<ScriptCommand>& commands, std::string_view name,
+                                      const ScriptHooks* hooks)
+{
+    ScriptResult result;
+    for (const auto& c : commands)
+        if (c.kind == ScriptCommand::Kind::Hook && (!hooks || !hooks->contains(c.text)))
+        {
+            result.outcome = ScriptResult::Outcome::SyntaxError;
+            result.line = c.line;
+            result.message = std::string(name) + ":" + std::to_string(c.line) + ": no hook \"" + c.text +
+                             "\" in this program";
+            return result;
+        }
     return result;
 }
 
@@ -427,7 +450,8 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::
             m_App.TapAt(c.a);
             break;
         case ScriptCommand::Kind::TapPath:
-            if (auto cover = m_App.CoveredBy(c.text))
+            // An inactive object is reported as such (Tap), not as covered.
+            if (auto cover = m_App.IsActive(c.text) ? m_App.CoveredBy(c.text) : std::nullopt)
                 return fail(c, "tap: " + c.text + " is covered by " + *cover);
             if (!m_App.Tap(c.text, &why))
                 return fail(c, "tap: " + why);
@@ -510,6 +534,15 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::
                 m_App.Step(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
+            break;
+        }
+        case ScriptCommand::Kind::Hook:
+        {
+            auto hook = m_Hooks ? m_Hooks->find(c.text) : ScriptHooks::const_iterator{};
+            if (!m_Hooks || hook == m_Hooks->end())
+                return fail(c, "hook: no hook \"" + c.text + "\" in this program");
+            if (!hook->second(m_App, why))
+                return fail(c, "hook " + c.text + ": " + (why.empty() ? "failed" : why));
             break;
         }
         case ScriptCommand::Kind::Quit:

@@ -23,6 +23,9 @@
 //   assert-inactive PATH        the object is missing or inactive
 //   assert-text PATH = VALUE    the object's text equals VALUE (may be
 //                               "quoted"; see AppHarness::Label)
+//   hook NAME                   run a function the program registered
+//                               under NAME (see ScriptHooks); the line
+//                               fails when none is, or when it fails
 //   quit                        ask the app to quit and stop the script
 //   wait-until PATH [= VALUE] within S s
 //                               step frames until the object is active (and
@@ -37,6 +40,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +65,12 @@ struct ScriptResult
     bool ok() const { return outcome == Outcome::Passed || outcome == Outcome::Stopped; }
 };
 
+// A program's own script commands, run by "hook NAME": each answers false
+// and says why when it could not do its work. Test runners register them
+// (a game solved through its input, say); the shipped game has none.
+using ScriptHook = std::function<bool(AppHarness& app, std::string& why)>;
+using ScriptHooks = std::map<std::string, ScriptHook, std::less<>>;
+
 struct ScriptCommand
 {
     enum class Kind
@@ -77,12 +88,13 @@ struct ScriptCommand
         AssertActive,
         AssertInactive,
         AssertText,
+        Hook,
         Quit,
         WaitUntil
     };
     Kind kind = Kind::WaitFrames;
     int line = 0;
-    std::string text;  // path, typed text, screenshot name
+    std::string text;  // path, typed text, screenshot name, hook name
     std::string value; // expected text
     double number = 0; // frames or seconds
     Vec2 a, b;
@@ -96,12 +108,17 @@ class ScriptRunner
     // Largest script file read.
     static constexpr std::size_t kMaxScriptBytes = std::size_t{4} << 20;
 
-    explicit ScriptRunner(AppHarness& app) : m_App(app) {}
+    // hooks, when given, must outlive the runner.
+    explicit ScriptRunner(AppHarness& app, const ScriptHooks* hooks = nullptr) : m_App(app), m_Hooks(hooks) {}
 
     // Parses every line; on an error, the result says where and commands is
     // left partly filled.
     static ScriptResult Parse(std::string_view text, std::string_view name,
                               std::vector<ScriptCommand>& commands);
+    // The first hook command whose name hooks lacks, as a failed result;
+    // Passed when every hook is there.
+    static ScriptResult CheckHooks(const std::vector<ScriptCommand>& commands, std::string_view name,
+                                   const ScriptHooks* hooks);
     // A key by its script name; None when unknown.
     static KeyCode KeyByName(std::string_view name);
 
@@ -111,6 +128,7 @@ class ScriptRunner
 
   private:
     AppHarness& m_App;
+    const ScriptHooks* m_Hooks = nullptr;
 };
 
 } // namespace Platform

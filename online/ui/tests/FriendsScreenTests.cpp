@@ -7,8 +7,10 @@
 #include "online/tests/OnlineTestKit.h"
 #include "online/tests/ServiceFakes.h"
 
+#include "data/AvatarPicture.h"
 #include "data/SudokuUtilsPlayer.h"
 #include "platform/motion/Tween.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -17,6 +19,7 @@
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/ResultsArgs.h"
 #include <cmath>
+#include <set>
 
 using namespace Platform;
 using namespace Sudoku;
@@ -75,6 +78,18 @@ class SocialBackend final : public Sudoku::Testing::FakeServiceProvider
   public:
     SocialAccount account;
     IAccountSystem* AccountSystem() const override { return const_cast<SocialAccount*>(&account); }
+};
+
+// A social network whose pictures come when the test says.
+class HeldPictures final : public FacebookController
+{
+  public:
+    std::vector<PictureCallback> held;
+    bool IsLoggedIn() const override { return true; }
+    void GetFBPictureFromUrl(const std::string&, PictureCallback callback) override
+    {
+        held.push_back(std::move(callback));
+    }
 };
 
 class FriendsScreenTest : public OnlineTest
@@ -392,4 +407,63 @@ TEST_F(FriendsScreenTest, ARowsInviteOpensTheFriendMatch)
     EXPECT_EQ(args->state, ResultsState::CREATEFRIENDMATCH);
     EXPECT_EQ(args->opponentId, m_Bertrand);
     EXPECT_EQ(menus->navigationStack().back(), GameScreenID::MATCH_SCREEN);
+}
+
+TEST_F(FriendsScreenTest, TheRowsOfAClosedScreenServeItsNextShow)
+{
+    Fetch(m_Bertrand);
+    Fetch(m_Chiara);
+    auto me = Me();
+    me->AddUserNameFriend(m_Bertrand);
+    me->AddUserNameFriend(m_Chiara);
+    ASSERT_TRUE(m_Db->UpdateUser(me));
+    Show();
+    const std::vector<std::string> names = Names(m_Screen->userNameFriendsEntries());
+    ASSERT_EQ(names.size(), 2u);
+    std::set<GameObject*> built;
+    for (const auto& row : m_Screen->userNameFriendsEntries())
+        built.insert(row->gameObject());
+
+    m_Screen->Hide();
+    Settle();
+    Show();
+    // The same rows, in the same order, and the list holds only them.
+    EXPECT_EQ(Names(m_Screen->userNameFriendsEntries()), names);
+    std::set<GameObject*> shown;
+    for (const auto& row : m_Screen->userNameFriendsEntries())
+        shown.insert(row->gameObject());
+    EXPECT_EQ(shown, built);
+    GameObject* list = Find("Panel/Tabs/Content/AllPlayers/ListView/Viewport/List");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->children().size(), 2u);
+    EXPECT_EQ(list->children().front().get(), m_Screen->userNameFriendsEntries().front()->gameObject());
+    EXPECT_TRUE(list->children().back()->activeSelf());
+}
+
+TEST_F(FriendsScreenTest, ALatePictureReachesOnlyTheRowOfItsPlayer)
+{
+    SocialBackend backend;
+    auto* social = GameObject::Create("HeldPictures")->AddComponent<HeldPictures>();
+    m_Screen->SetServices(&backend, social);
+    backend.account.friends = {{"p1", "ann", "Ann Lee", "s1", "Ann Lee", "http://127.0.0.1/ann.png"}};
+    Show();
+    ASSERT_EQ(m_Screen->fbFriendsEntries().size(), 1u);
+    FriendEntry* row = m_Screen->fbFriendsEntries().front().get();
+    // The screen closes before Ann's picture comes; the next show lists Bo
+    // on the same row.
+    m_Screen->Hide();
+    backend.account.friends = {{"p2", "bo", "Bo Park", "s2", "Bo Park", "http://127.0.0.1/bo.png"}};
+    Show();
+    ASSERT_EQ(m_Screen->fbFriendsEntries().size(), 1u);
+    ASSERT_EQ(m_Screen->fbFriendsEntries().front().get(), row);
+    ASSERT_EQ(social->held.size(), 2u);
+    auto picture = std::make_shared<AvatarPicture>();
+    picture->image.width = picture->image.height = 1;
+    picture->image.rgba = {200, 40, 40, 255};
+    auto* avatar = row->gameObject()->Find("Avatar")->GetComponent<Image>();
+    const auto before = avatar->sprite();
+    social->held[0](picture);
+    EXPECT_EQ(avatar->sprite(), before) << "Ann's picture does not show on Bo's row";
+    social->held[1](picture);
+    EXPECT_NE(avatar->sprite(), before);
 }
