@@ -1,7 +1,7 @@
 // The user-name challenge screen from its template, on a local store: the
 // character check, the slider's names, the progress popup with Random,
-// Cancel and the abort of a background draw, the verified player kept,
-// the created challenge entered, and Back.
+// Cancel and the abort of a background draw, the verified player kept, a
+// rematch, the created challenge entered, and Back.
 
 #include "DailyTestKit.h"
 
@@ -135,6 +135,13 @@ TEST_F(NewChallengeScreenTest, AVerifiedPlayerKeepsWhatTheStoreKnowsOfHim)
     screen->PlayerUsernameVerified(0, "new", "p8");
     ASSERT_NE(store->FindUser("p8"), nullptr);
     EXPECT_EQ(store->FindUser("p8")->userName(), "new");
+    Cancel();
+
+    // A rematch names its opponent and draws at once.
+    screen->RematchOpponent(stored);
+    EXPECT_EQ(TextAt(screen->popup()->gameObject(), "Panel/Title/Text"), "Checking Opponent");
+    EXPECT_EQ(Message(), "Generating Puzzle...");
+    EXPECT_EQ(screen->opponent(), stored);
 }
 
 TEST_F(NewChallengeScreenTest, ACreatedChallengeGetsItsGameAndIsEnteredAFailureIsShown)
