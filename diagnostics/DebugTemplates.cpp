@@ -4,6 +4,8 @@
 #include "diagnostics/DebugSystemCore.h"
 #include "diagnostics/DebugUtils.h"
 #include "diagnostics/LogHandlers.h"
+#include "diagnostics/RemoteCommandSocket.h"
+#include "diagnostics/RemoteCommands.h"
 #include "diagnostics/WebSocketLog.h"
 #include "foundation/DebugSystem.h"
 #include "foundation/M.h"
@@ -566,11 +568,12 @@ void RegisterDebugFunctions()
     DebugFunctionRegistry::Register("Sudoku", "EmitFlag", "Marks this moment in every log handler.",
                                     {{"message"}}, &EmitUserFlag);
     DebugFunctionRegistry::Register("Sudoku", "TakeScreenshot", "Saves the screen into the session folder.",
-                                    {}, &TakeScreenshotNow);
+                                    {}, &TakeScreenshotNow, DebugMarker::RemoteCommand);
     DebugFunctionRegistry::Register("Sudoku", "PrintDeviceSpecs", "Logs the device's specifications.", {},
                                     &LogDeviceSpecs);
     DebugFunctionRegistry::Register("Sudoku", "SetTimeScale", "Speeds the game up or slows it down.",
                                     {{"scale", "1"}}, &SetTimeScale);
+    Sudoku::DebugFunctions::RegisterRemoteCommands();
 }
 
 // ---- the runtime ----------------------------------------------------------------------------
@@ -585,6 +588,7 @@ class SessionFilesKeeper : public Component
         // The sockets close first, so their last lines reach the files.
         if (auto* stream = DebugSystemCore::Instance()->GetLogHandlerByType<WebSocketLogHandler>())
             stream->Close();
+        Zel::Debugging::Remote::WebSocketCommandHandler::Instance().CloseAll();
         Platform::WebSocket::Shutdown();
         Utils::Flush();
     }
@@ -599,7 +603,8 @@ class DebugToolsRuntime : public DebugSystem::Runtime
         core->Init("Sudoku", {std::make_shared<FileLogHandler>(), std::make_shared<UILogHandler>()});
         // The gate decides (and logs into the session) before anything
         // connects; allowed, the log stream to the developer's tool joins.
-        if (auto remote = Zel::Debugging::Remote::CheckRemoteDebugging())
+        auto remote = Zel::Debugging::Remote::CheckRemoteDebugging();
+        if (remote)
         {
             m_LogSocketId = Platform::Crypto::ToHex(Platform::Crypto::RandomBytes(4));
             core->AddLogHandler(std::make_shared<WebSocketLogHandler>(
@@ -609,6 +614,14 @@ class DebugToolsRuntime : public DebugSystem::Runtime
                                                         {"log_socket_id", m_LogSocketId}}));
         }
         core->FindDebugFunctions("Sudoku");
+        // The tool's commands: the data folder, the game's remote commands,
+        // and (allowed) the command socket with the log's id.
+        using Zel::Debugging::Remote::WebSocketCommandHandler;
+        WebSocketCommandHandler::Init();
+        Zel::Debugging::Remote::RemoteCommandSystem::Init("Sudoku");
+        if (remote)
+            WebSocketCommandHandler::Instance().OpenRemoteCommandSocket(m_LogSocketId, remote->clientId,
+                                                                        remote->command);
         if (Engine::HasCurrent())
         {
             GameObject* keeper = GameObject::Create("DebugSessionFiles");
@@ -620,6 +633,7 @@ class DebugToolsRuntime : public DebugSystem::Runtime
     {
         DebugSystemCore* core = DebugSystemCore::Instance();
         core->Update();
+        Zel::Debugging::Remote::WebSocketCommandHandler::Instance().Update();
         if (Input::GetKeyDown(KeyCode::F1))
             core->ShowSettings();
     }

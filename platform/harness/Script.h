@@ -27,6 +27,11 @@
 //                               under NAME (see ScriptHooks); the line
 //                               fails when none is, or when it fails
 //   quit                        ask the app to quit and stop the script
+//   wait-until PATH [= VALUE] within S s
+//                               step frames until the object is active (and
+//                               its text equals VALUE), at most S seconds of
+//                               wall-clock time (for input from outside the
+//                               app, such as a developer's tool)
 //
 // The whole script is checked before it runs. The first failing line stops
 // it; the result names the script and the line ("ui.script:12: ...").
@@ -84,7 +89,8 @@ struct ScriptCommand
         AssertInactive,
         AssertText,
         Hook,
-        Quit
+        Quit,
+        WaitUntil
     };
     Kind kind = Kind::WaitFrames;
     int line = 0;
