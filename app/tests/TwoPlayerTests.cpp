@@ -17,16 +17,21 @@
 //   Checked on the server: the first match complete with A first and A's
 //   win credited; one nudge A to B, delivered; the rematch and the friend
 //   match open between A and B; A among B's user-name friends; the day's
-//   four dailies, each with its puzzle, fetched by both games.
+//   four dailies, each with its puzzle, fetched by both games. Tolerant
+//   goldens (app/tests/golden/two-players/) of A's finished match and B's
+//   friends screen.
 
 #include "platform/backend/Client.h"
 #include "platform/backend/MatchScripts.h"
 #include "platform/backend/ServerCore.h"
 #include "platform/backend/Sql.h"
+#include "platform/services/Files.h"
+#include "platform/services/Image.h"
 #include "platform/services/Json.h"
 #include "platform/services/Settings.h"
 #include "testing/ChildProcess.h"
 #include "testing/FoundationFixture.h"
+#include "testing/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +272,26 @@ TEST_F(TwoPlayers, AMatchIsPlayedToItsEndNudgedAndRematchedAndAFriendChallenged)
                                       {"OPPONENT_SOCIAL_NAME", ShortName(aDisplay)},
                                       {"OPPONENT_DISPLAY_NAME", Decoded(aDisplay)}});
     ASSERT_FALSE(HasFailure());
+
+    // Tolerant goldens of A's view of the finished match and of B's friends
+    // screen. The players' names, and their social pictures, come from the
+    // run's random ids: the social row allows more (its picture), still far
+    // less than a row (about 9 % of the screen).
+    const fs::path shots = fs::path(LANDORA_ARTEFACT_DIR) / "two-players-shots";
+    const std::pair<const char*, double> goldens[] = {
+        {"a-complete.png", 0.015}, {"b-friend-found.png", 0.015}, {"b-social-friends.png", 0.03}};
+    for (const auto& [name, share] : goldens)
+    {
+        auto bytes = Platform::Files::ReadBytes(shots / name);
+        auto frame = bytes ? Platform::Images::Decode(*bytes) : std::nullopt;
+        ASSERT_TRUE(frame) << name;
+        Platform::Testing::GoldenTolerance tolerance;
+        tolerance.maxDifferentShare = share;
+        const auto r = Platform::Testing::CompareWithGolden(
+            *frame, fs::path(LANDORA_SOURCE_DIR) / "app/tests/golden/two-players" / name,
+            fs::path(LANDORA_ARTEFACT_DIR) / "two-players-golden-failures", tolerance);
+        EXPECT_TRUE(r.ok()) << r.message;
+    }
 
     m_Server->Kill(SIGTERM);
     EXPECT_EQ(m_Server->Wait(10), 0) << m_Server->Stderr();

@@ -324,6 +324,13 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name,
             c.text = std::string(Trim(rest.substr(0, eq)));
             c.value = *v;
         }
+        else if (verb == "hook")
+        {
+            if (words.size() != 1)
+                return fail("hook needs one name");
+            c.kind = ScriptCommand::Kind::Hook;
+            c.text = words[0];
+        }
         else if (verb == "wait-until")
         {
             // "wait-until PATH [= VALUE] within S s": the time after the last
@@ -357,13 +364,6 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name,
                 c.frames = 0;
             if (c.text.empty())
                 return fail("wait-until needs a path");
-        }
-        else if (verb == "hook")
-        {
-            if (words.size() != 1)
-                return fail("hook needs one name");
-            c.kind = ScriptCommand::Kind::Hook;
-            c.text = words[0];
         }
         else if (verb == "quit")
         {
@@ -509,6 +509,15 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::
                                    Quoted(*label));
             break;
         }
+        case ScriptCommand::Kind::Hook:
+        {
+            auto hook = m_Hooks ? m_Hooks->find(c.text) : ScriptHooks::const_iterator{};
+            if (!m_Hooks || hook == m_Hooks->end())
+                return fail(c, "hook: no hook \"" + c.text + "\" in this program");
+            if (!hook->second(m_App, why))
+                return fail(c, "hook " + c.text + ": " + (why.empty() ? "failed" : why));
+            break;
+        }
         case ScriptCommand::Kind::WaitUntil:
         {
             // Frames run until the object is there, bounded by wall-clock
@@ -534,15 +543,6 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::
                 m_App.Step(1);
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-            break;
-        }
-        case ScriptCommand::Kind::Hook:
-        {
-            auto hook = m_Hooks ? m_Hooks->find(c.text) : ScriptHooks::const_iterator{};
-            if (!m_Hooks || hook == m_Hooks->end())
-                return fail(c, "hook: no hook \"" + c.text + "\" in this program");
-            if (!hook->second(m_App, why))
-                return fail(c, "hook " + c.text + ": " + (why.empty() ? "failed" : why));
             break;
         }
         case ScriptCommand::Kind::Quit:

@@ -144,6 +144,43 @@ TEST_F(Scripts, AFailingLineStopsTheScriptAndNamesItself)
     EXPECT_EQ(Label("Gallery/Status"), "Clicks: 1");
 }
 
+TEST_F(Scripts, HooksRunTheProgramsOwnCommandsAndFailWithTheirReason)
+{
+    int clicks = 0;
+    const ScriptHooks hooks = {{"click",
+                                [&](AppHarness& a, std::string& why)
+                                {
+                                    ++clicks;
+                                    return a.Tap("Gallery/Buttons/Primary", &why);
+                                }},
+                               {"refuse", [](AppHarness&, std::string& why)
+                                {
+                                    why = "nothing to solve";
+                                    return false;
+                                }}};
+    ScriptRunner runner(app, &hooks);
+    ScriptResult r = runner.Run("hook click\nwait 1\nassert-text Gallery/Status = Clicks: 1\nhook refuse\n"
+                                "hook click\n",
+                                "h.script");
+    EXPECT_EQ(r.outcome, ScriptResult::Outcome::Failed);
+    EXPECT_EQ(r.message, "h.script:4: hook refuse: nothing to solve");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(runner.Run("hook missing", "h").message, "h:1: hook: no hook \"missing\" in this program");
+    EXPECT_EQ(ScriptRunner(app).Run("hook click", "h").message,
+              "h:1: hook: no hook \"click\" in this program");
+
+    // The runner refuses a script naming a hook it lacks before anything runs.
+    std::vector<ScriptCommand> commands;
+    ASSERT_TRUE(ScriptRunner::Parse("wait 1\nhook click\nhook refuse\n", "h", commands).ok());
+    EXPECT_TRUE(ScriptRunner::CheckHooks(commands, "h", &hooks).ok());
+    commands.clear();
+    ASSERT_TRUE(ScriptRunner::Parse("wait 1\nhook solve\n", "h", commands).ok());
+    ScriptResult missing = ScriptRunner::CheckHooks(commands, "h", &hooks);
+    EXPECT_EQ(missing.outcome, ScriptResult::Outcome::SyntaxError);
+    EXPECT_EQ(missing.message, "h:2: no hook \"solve\" in this program");
+    EXPECT_EQ(ScriptRunner::CheckHooks(commands, "h", nullptr).line, 2);
+}
+
 // Changes the status text a few frames after it starts.
 class LateStatus : public Component
 {
@@ -180,43 +217,6 @@ TEST_F(Scripts, WaitUntilStepsFramesUntilTheObjectShowsOrItsTimeRunsOut)
     ScriptResult never = runner.Run("wait-until Gallery/Toggle/Note within 0.05s", "s");
     EXPECT_EQ(never.outcome, ScriptResult::Outcome::Failed);
     EXPECT_EQ(never.message, "s:1: wait-until Gallery/Toggle/Note: not active within 0.05 s");
-}
-
-TEST_F(Scripts, HooksRunTheProgramsOwnCommandsAndFailWithTheirReason)
-{
-    int clicks = 0;
-    const ScriptHooks hooks = {{"click",
-                                [&](AppHarness& a, std::string& why)
-                                {
-                                    ++clicks;
-                                    return a.Tap("Gallery/Buttons/Primary", &why);
-                                }},
-                               {"refuse", [](AppHarness&, std::string& why)
-                                {
-                                    why = "nothing to solve";
-                                    return false;
-                                }}};
-    ScriptRunner runner(app, &hooks);
-    ScriptResult r = runner.Run("hook click\nwait 1\nassert-text Gallery/Status = Clicks: 1\nhook refuse\n"
-                                "hook click\n",
-                                "h.script");
-    EXPECT_EQ(r.outcome, ScriptResult::Outcome::Failed);
-    EXPECT_EQ(r.message, "h.script:4: hook refuse: nothing to solve");
-    EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(runner.Run("hook missing", "h").message, "h:1: hook: no hook \"missing\" in this program");
-    EXPECT_EQ(ScriptRunner(app).Run("hook click", "h").message,
-              "h:1: hook: no hook \"click\" in this program");
-
-    // The runner refuses a script naming a hook it lacks before anything runs.
-    std::vector<ScriptCommand> commands;
-    ASSERT_TRUE(ScriptRunner::Parse("wait 1\nhook click\nhook refuse\n", "h", commands).ok());
-    EXPECT_TRUE(ScriptRunner::CheckHooks(commands, "h", &hooks).ok());
-    commands.clear();
-    ASSERT_TRUE(ScriptRunner::Parse("wait 1\nhook solve\n", "h", commands).ok());
-    ScriptResult missing = ScriptRunner::CheckHooks(commands, "h", &hooks);
-    EXPECT_EQ(missing.outcome, ScriptResult::Outcome::SyntaxError);
-    EXPECT_EQ(missing.message, "h:2: no hook \"solve\" in this program");
-    EXPECT_EQ(ScriptRunner::CheckHooks(commands, "h", nullptr).line, 2);
 }
 
 TEST_F(Scripts, QuitAndStopLimitsEndScriptsWithoutFailing)
