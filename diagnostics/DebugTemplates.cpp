@@ -1,5 +1,6 @@
 #include "diagnostics/DebugTemplates.h"
 
+#include "diagnostics/DebugOverlay.h"
 #include "diagnostics/DebugSettings.h"
 #include "diagnostics/DebugSystemCore.h"
 #include "diagnostics/DebugUtils.h"
@@ -313,13 +314,20 @@ void BuildDebugSettings(GameObject& root)
     Node handlers = panel.Child("Handlers");
     handlers.Place(Kit::Place::Top, {kRowWidth + 40, kRowHeight}, {0, -170}).Row(Theme::Space::M);
     Node fileLog = handlers.Child("FileLog");
-    Preferred(fileLog, {430, kRowHeight});
+    Preferred(fileLog, {290, kRowHeight});
     parts.toggles.push_back(
         {Zel::Utils::TypeFullName<FileLogHandler>(), CheckboxToggle(fileLog, "Debug/Text/FileLog")});
     Node uiLog = handlers.Child("UILog");
-    Preferred(uiLog, {430, kRowHeight});
+    Preferred(uiLog, {290, kRowHeight});
     parts.toggles.push_back(
         {Zel::Utils::TypeFullName<UILogHandler>(), CheckboxToggle(uiLog, "Debug/Text/LogWindow")});
+    Node stream = handlers.Child("LogStream");
+    Preferred(stream, {290, kRowHeight});
+    parts.toggles.push_back(
+        {Zel::Utils::TypeFullName<WebSocketLogHandler>(), CheckboxToggle(stream, "Debug/Text/LogStream")});
+    // Three switches in the row: their labels take two lines where needed.
+    for (Node* n : {&fileLog, &uiLog, &stream})
+        n->Find("Label").Wrap();
 
     Node functions = panel.Child("Functions");
     functions.Place(Kit::Place::Top, {kRowWidth + 40, 520}, {0, -320});
@@ -609,6 +617,7 @@ class DebugToolsRuntime : public DebugSystem::Runtime
                                                         {"log_socket_id", m_LogSocketId}}));
         }
         core->FindDebugFunctions("Sudoku");
+        CreateDebugOverlay();
         if (Engine::HasCurrent())
         {
             GameObject* keeper = GameObject::Create("DebugSessionFiles");
@@ -632,6 +641,7 @@ class DebugToolsRuntime : public DebugSystem::Runtime
 void RegisterDebugTemplates(Engine& engine)
 {
     RegisterDebugFunctions();
+    RegisterOverlayTemplates(engine);
     const Vec2 rowSize{kRowWidth, kRowHeight};
     Kit::RegisterTemplate(
         engine,
