@@ -20,6 +20,7 @@
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
 #include "shell/feedback/AppFeedbackManager.h"
+#include "shell/kit/LocalisedText.h"
 #include "shell/popups/Popups.h"
 
 #include <algorithm>
@@ -49,6 +50,9 @@ extern const char* const kBuildTimestamp;
 
 namespace
 {
+// On the strip's dark scrim, and on the window's white.
+constexpr Color kOnlineOnDark{0.5f, 1, 0.5f, 1};
+constexpr Color kOfflineOnDark{1, 0.55f, 0.55f, 1};
 constexpr Color kOnline{0, 0.6f, 0, 1};
 constexpr Color kOffline{0.82f, 0.06f, 0.06f, 1};
 constexpr Color kWarningColour{0.72f, 0.53f, 0.04f, 1}; // dark yellow, readable on white
@@ -140,13 +144,14 @@ void DebugButton::Start()
 void DebugButton::SetMethod(const DebugFunction& method)
 {
     m_Method = method;
-    if (transform()->childCount() > 0)
-        if (Transform* label = transform()->GetChild(0)->Find("Label"))
-            if (auto* text = label->gameObject()->GetComponent<Text>())
-                text->SetText(method.name);
-    if (transform()->childCount() > 0)
-        if (auto* text = transform()->GetChild(0)->gameObject()->GetComponent<Text>())
-            text->SetText(method.name);
+    if (transform()->childCount() == 0)
+        return;
+    GameObject* first = transform()->GetChild(0)->gameObject();
+    // The function's own name from now on, not the template's caption.
+    if (auto* term = first->GetComponent<Kit::LocalisedText>())
+        term->SetEnabled(false);
+    if (auto* text = first->GetComponent<Text>())
+        text->SetText(method.name);
 }
 
 void DebugButton::Click()
@@ -369,7 +374,7 @@ void DebugInfo::RefreshStates()
             ConnectionManager::applicationIsQuitting() ? nullptr : ConnectionManager::Instance();
         const bool online = manager && manager->connected();
         connection->SetText(std::string("ConnMan: ") + (online ? "Online" : "Offline"));
-        connection->SetColor(online ? kOnline : kOffline);
+        connection->SetColor(online ? kOnlineOnDark : kOfflineOnDark);
     }
     if (Text* label = m_Parts.backendLabel.get())
     {

@@ -19,8 +19,9 @@ using Zel::Debugging::LogType;
 
 namespace
 {
-// Below the log window of the debug tools (250) and their menu (300).
-constexpr int kOverlaySorting = 240;
+// Over the log window's button (250), which the open window would hide,
+// and below the debug menu (300), which its function buttons open.
+constexpr int kOverlaySorting = 260;
 constexpr float kStripHeight = 48;
 constexpr float kWindowWidth = 1000 - 2 * Theme::Space::CardPadding;
 constexpr float kControlHeight = Theme::Touch::MinSize;
@@ -28,6 +29,7 @@ constexpr float kControlWidth = 292;
 constexpr float kLogRowHeight = 96;
 constexpr float kSolverHeight = 330;
 constexpr Vec2 kSolverButton{232, 130};
+constexpr float kSwipeHeight = 3 * Theme::Touch::MinSize + 4 * Theme::Space::M;
 
 void PreferredSize(Node& node, Vec2 size)
 {
@@ -77,7 +79,11 @@ void BuildPuzzleSolverView(GameObject& root)
     {
         Node button = buttons.Child(b.name);
         PreferredSize(button, kSolverButton);
-        button.ColourButton(b.colour, b.term, Kit::Call(view, b.method)).Find("Label").BestFit();
+        // Narrow buttons: the label takes more of the width than the kit's margins leave.
+        button.ColourButton(b.colour, b.term, Kit::Call(view, b.method))
+            .Find("Label")
+            .Fill(Theme::Space::M, Theme::Space::S, Theme::Space::M, Theme::Space::S)
+            .BestFit();
     }
 }
 
@@ -137,7 +143,7 @@ InputField* SwipeField(Node& field)
 void BuildDebugSwipe(GameObject& root)
 {
     Node panel = Node::Of(root);
-    panel.Size({kWindowWidth + 2 * Theme::Space::M, 480}).Card();
+    panel.Size({kWindowWidth + 2 * Theme::Space::M, kSwipeHeight}).Card();
     Node rows = panel.Child("Rows");
     rows.Fill(Theme::Space::M).Column(Theme::Space::M);
     DebugSwipe::Parts parts;
@@ -336,7 +342,8 @@ void RegisterOverlayTemplates(Engine& engine)
                              }}}},
                           BuildDebugButton);
     Kit::RegisterTemplate(
-        engine, {DebugSwipe::kTemplate, Kit::TemplateKind::Row, {kWindowWidth + 2 * Theme::Space::M, 480}},
+        engine,
+        {DebugSwipe::kTemplate, Kit::TemplateKind::Row, {kWindowWidth + 2 * Theme::Space::M, kSwipeHeight}},
         BuildDebugSwipe);
     Kit::RegisterTemplate(engine,
                           {PuzzleSolverView::kTemplate, Kit::TemplateKind::Row, {1080, kSolverHeight}},
