@@ -1,14 +1,10 @@
 #include "diagnostics/DebugOverlay.h"
 
-#include "data/ChallengeRules.h"
-#include "data/Database.h"
-#include "data/User.h"
 #include "diagnostics/DebugSettings.h"
 #include "diagnostics/DebugSystemCore.h"
 #include "diagnostics/PuzzleSolverView.h"
 #include "foundation/EventManager.h"
 #include "foundation/M.h"
-#include "foundation/MessageBox.h"
 #include "foundation/PushNotificationController.h"
 #include "game/GameController.h"
 #include "game/IInGameScreen.h"
@@ -19,12 +15,9 @@
 #include "platform/ui/UI.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
-#include "shell/feedback/AppFeedbackManager.h"
 #include "shell/kit/LocalisedText.h"
-#include "shell/popups/Popups.h"
 
 #include <algorithm>
-#include <any>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -41,7 +34,6 @@ using Zel::Debugging::DebugSystemCore;
 using Zel::Debugging::LogType;
 using Zel::Debugging::M;
 using Zel::PushNotifications::PushNotificationController;
-using Zel::UI::MessageBoxController;
 
 // Stamped by the build (BuildStamp.cpp).
 extern const char* const kBuildChangelist;
@@ -58,6 +50,14 @@ constexpr Color kOffline{0.82f, 0.06f, 0.06f, 1};
 constexpr Color kWarningColour{0.72f, 0.53f, 0.04f, 1}; // dark yellow, readable on white
 constexpr Color kErrorColour{0.82f, 0.06f, 0.06f, 1};
 constexpr float kFullPadding = 8;
+
+// Writes the label only when its text changes (a write lays it out again).
+void Show(Text& label, const std::string& text, Color colour)
+{
+    if (label.text() != text)
+        label.SetText(text);
+    label.SetColor(colour);
+}
 
 // A listener that calls the member while its component lives.
 template <class Self, class Fn> auto Bind(Self* self, Fn fn)
@@ -367,21 +367,22 @@ void DebugInfo::RefreshStates()
 {
     IServiceProvider* backend = AppController::CurrentBackend();
     if (Text* elo = m_Parts.userEloRank.get(); elo && backend && backend->AccountSystem())
-        elo->SetText("Elo: " + Strings::Format("{0}", backend->AccountSystem()->PlayerElo()));
+        Show(*elo, "Elo: " + Strings::Format("{0}", backend->AccountSystem()->PlayerElo()), elo->color());
     if (Text* connection = m_Parts.connectionStatusLabel.get())
     {
         ConnectionManager* manager =
             ConnectionManager::applicationIsQuitting() ? nullptr : ConnectionManager::Instance();
         const bool online = manager && manager->connected();
-        connection->SetText(std::string("ConnMan: ") + (online ? "Online" : "Offline"));
-        connection->SetColor(online ? kOnlineOnDark : kOfflineOnDark);
+        Show(*connection, std::string("ConnMan: ") + (online ? "Online" : "Offline"),
+             online ? kOnlineOnDark : kOfflineOnDark);
     }
     if (Text* label = m_Parts.backendLabel.get())
     {
         const bool authenticated = backend && backend->IsAuthenticated();
-        label->SetText(std::string(IServiceProvider::kInitId) + ": " +
-                       (authenticated ? "Authenticated" : "Not Authenticated"));
-        label->SetColor(authenticated ? kOnline : kOffline);
+        Show(*label,
+             std::string(IServiceProvider::kInitId) + ": " +
+                 (authenticated ? "Authenticated" : "Not Authenticated"),
+             authenticated ? kOnline : kOffline);
     }
 }
 
@@ -497,82 +498,6 @@ void DebugInfo::OnLogMessageReceived(const std::string& log, const std::string& 
     if (auto* line = row->GetComponent<LogLine>())
         line->SetContent(log, type, stack);
     m_Rows.emplace_back(row);
-}
-
-// ---- the overlay's functions ----------------------------------------------------
-
-void DebugFunctions::GiveDiceRoll(int numDiceRolls)
-{
-    if (numDiceRolls <= 0)
-    {
-        M::LogWarning(kLogChannel, "Invalid number of rolls");
-        return;
-    }
-    Database* db = Database::Instance();
-    Database::UserPtr user = db ? db->GetUser() : nullptr;
-    if (!user)
-        return;
-    User::LandoraBoardData board =
-        user->landoraBoardData() ? *user->landoraBoardData() : User::LandoraBoardData{};
-    if (board.diceRolls() > std::numeric_limits<std::int32_t>::max() - numDiceRolls)
-    {
-        M::LogWarning(kLogChannel, "Invalid number of rolls");
-        return;
-    }
-    board.SetDiceRolls(board.diceRolls() + numDiceRolls);
-    user->SetLandoraBoardData(board);
-    db->UpdateUser(user);
-}
-
-void DebugFunctions::RTA()
-{
-    if (AppFeedbackManager* feedback = AppFeedbackManager::Instance())
-        feedback->CheckPopupShow({}, true);
-}
-
-void DebugFunctions::BugFixer()
-{
-    if (MessageBoxController::applicationIsQuitting())
-        return;
-    if (MessageBoxController* boxes = MessageBoxController::Instance())
-        boxes->ShowMessageBox("Generic", "Fix all bugs?", "BUG FIXER", true);
-}
-
-void DebugFunctions::SeasonOver()
-{
-    PopupManager* popups = PopupManager::Instance();
-    BasePopup* popup = popups ? popups->FindPopup(BasePopup::PopupType::SEASON_IS_OVER) : nullptr;
-    if (!popup)
-        return;
-    ChampionshipTypeRules rules;
-    rules.Id = 1;
-    rules.Type = "BROWN";
-    User::SeasonEndData data;
-    data.Reward = 20;
-    data.Season = 30;
-    data.Rank = 1;
-    data.Points = 40;
-    popup->Show({std::any(rules), std::any(data)});
-}
-
-void DebugFunctions::Register()
-{
-    static bool s_Registered = false;
-    if (s_Registered)
-        return;
-    s_Registered = true;
-    DebugFunctionRegistry::Register("Sudoku", "GiveDiceRoll", "Adds dice rolls to the local player.",
-                                    {{"numDiceRolls", "5"}}, &GiveDiceRoll, DebugMarker::Overlay);
-    DebugFunctionRegistry::Register("Sudoku", "RTA", "Forces the rate-the-app prompt.", {}, &RTA,
-                                    DebugMarker::Overlay);
-    DebugFunctionRegistry::Register("Sudoku", "BugFixer", "Shows a joke message box.", {}, &BugFixer,
-                                    DebugMarker::Overlay);
-    DebugFunctionRegistry::Register("Sudoku", "SeasonOver",
-                                    "Shows the season-is-over popup with sample data.", {}, &SeasonOver,
-                                    DebugMarker::Overlay);
-    DebugFunctionRegistry::Register("Sudoku", "ClearNotifications",
-                                    "Cancels every scheduled local notification.", {},
-                                    &DebugInfo::ClearNotifications, DebugMarker::Overlay);
 }
 
 } // namespace Sudoku

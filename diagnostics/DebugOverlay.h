@@ -224,19 +224,6 @@ class DebugInfo : public Platform::Component, public IDebugInfo
     bool m_Begun = false;
 };
 
-// The overlay's functions (listed with the marker "Overlay"):
-// GiveDiceRoll, RTA, BugFixer, SeasonOver and ClearNotifications.
-struct DebugFunctions
-{
-    static constexpr const char* kLogChannel = "DebugFunctions";
-    static void GiveDiceRoll(int numDiceRolls);
-    static void RTA();
-    static void BugFixer();
-    static void SeasonOver();
-    // Registers the five (once).
-    static void Register();
-};
-
 } // namespace Sudoku
 
 namespace Platform

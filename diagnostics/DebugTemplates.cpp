@@ -327,7 +327,7 @@ void BuildDebugSettings(GameObject& root)
         {Zel::Utils::TypeFullName<WebSocketLogHandler>(), CheckboxToggle(stream, "Debug/Text/LogStream")});
     // Three switches in the row: their labels take two lines where needed.
     for (Node* n : {&fileLog, &uiLog, &stream})
-        n->Find("Label").Wrap();
+        n->Find("Label").Wrap().BestFit();
 
     Node functions = panel.Child("Functions");
     functions.Place(Kit::Place::Top, {kRowWidth + 40, 520}, {0, -320});

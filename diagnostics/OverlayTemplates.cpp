@@ -3,6 +3,7 @@
 // overlay's creation when the debug tools start.
 
 #include "diagnostics/DebugOverlay.h"
+#include "diagnostics/OverlayFunctions.h"
 #include "diagnostics/PuzzleSolverView.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UI.h"
@@ -36,6 +37,12 @@ void PreferredSize(Node& node, Vec2 size)
     auto* e = node.GetOrAdd<LayoutElement>();
     e->SetPreferredWidth(size.x);
     e->SetPreferredHeight(size.y);
+}
+
+// A narrow button's label: more of the width than the kit's margins leave.
+void NarrowLabel(Node& button)
+{
+    button.Find("Label").Fill(Theme::Space::S, Theme::Space::S, Theme::Space::S, Theme::Space::S).BestFit();
 }
 
 // A strip label: caption size, shrinking to fit, taking no taps.
@@ -79,11 +86,7 @@ void BuildPuzzleSolverView(GameObject& root)
     {
         Node button = buttons.Child(b.name);
         PreferredSize(button, kSolverButton);
-        // Narrow buttons: the label takes more of the width than the kit's margins leave.
-        button.ColourButton(b.colour, b.term, Kit::Call(view, b.method))
-            .Find("Label")
-            .Fill(Theme::Space::M, Theme::Space::S, Theme::Space::M, Theme::Space::S)
-            .BestFit();
+        NarrowLabel(button.ColourButton(b.colour, b.term, Kit::Call(view, b.method)));
     }
 }
 
@@ -117,7 +120,7 @@ void BuildDebugButton(GameObject& root)
     Node button = Node::Of(root);
     button.Size({kControlWidth, kControlHeight});
     PreferredSize(button, {kControlWidth, kControlHeight});
-    button.ColourButton(Theme::ButtonColour::Yellow, "Debug/Button/Execute").Find("Label").BestFit();
+    NarrowLabel(button.ColourButton(Theme::ButtonColour::Yellow, "Debug/Button/Execute"));
     root.AddComponent<DebugButton>();
 }
 
@@ -226,7 +229,7 @@ void BuildDebugInfo(GameObject& root)
     {
         Node button = controls.Child(name);
         PreferredSize(button, {kControlWidth, kControlHeight});
-        button.ColourButton(colour, term, Kit::Call(info, method)).Find("Label").BestFit();
+        NarrowLabel(button.ColourButton(colour, term, Kit::Call(info, method)));
     }
     Node functions = window.Child("Functions");
     functions.Place(Kit::Place::Top, {kWindowWidth, 2 * kControlHeight + Theme::Space::S}, {0, -320})
@@ -310,7 +313,7 @@ void FillLogLine(GameObject& row, LogType type, const char* text)
 
 void RegisterOverlayTemplates(Engine& engine)
 {
-    DebugFunctions::Register();
+    DebugFunctions::RegisterOverlayFunctions();
     Kit::RegisterTemplate(engine,
                           {DebugInfo::kTemplate,
                            Kit::TemplateKind::Popup,

@@ -8,6 +8,7 @@
 #include "data/GamePlayerProfile.h"
 #include "diagnostics/DebugOverlay.h"
 #include "diagnostics/DebugSystemCore.h"
+#include "diagnostics/OverlayFunctions.h"
 #include "diagnostics/PuzzleSolverView.h"
 #include "foundation/M.h"
 #include "game/GameController.h"
