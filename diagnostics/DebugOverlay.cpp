@@ -50,6 +50,7 @@ constexpr Color kOffline{0.82f, 0.06f, 0.06f, 1};
 constexpr Color kWarningColour{0.72f, 0.53f, 0.04f, 1}; // dark yellow, readable on white
 constexpr Color kErrorColour{0.82f, 0.06f, 0.06f, 1};
 constexpr float kFullPadding = 8;
+constexpr float kRowSpacing = 8;
 
 // Writes the label only when its text changes (a write lays it out again).
 void Show(Text& label, const std::string& text, Color colour)
@@ -112,6 +113,8 @@ void LogLine::ToggleFull()
         element->SetPreferredHeight(show ? std::max(*m_RowHeight, full->preferredHeight() + 2 * kFullPadding)
                                          : *m_RowHeight);
     }
+    if (auto* info = gameObject()->GetComponentInParent<DebugInfo>())
+        info->MarkRowsDirty();
 }
 
 void LogLine::SetContent(const std::string& log, LogType type, const std::string& trace)
@@ -498,6 +501,64 @@ void DebugInfo::OnLogMessageReceived(const std::string& log, const std::string& 
     if (auto* line = row->GetComponent<LogLine>())
         line->SetContent(log, type, stack);
     m_Rows.emplace_back(row);
+    m_RowsDirty = true;
+}
+
+void DebugInfo::LateUpdate()
+{
+    if (m_RowsDirty)
+        PlaceRows();
+    if (m_Opened)
+        ShowRowsInView();
+}
+
+void DebugInfo::ShowRowsInView()
+{
+    GameObject* content = m_Parts.logContent.get();
+    auto* contentRect = content ? dynamic_cast<RectTransform*>(content->transform()) : nullptr;
+    auto* viewport = contentRect ? dynamic_cast<RectTransform*>(content->transform()->parent()) : nullptr;
+    if (!viewport)
+        return;
+    const float top = contentRect->anchoredPosition().y;
+    const float bottom = top + viewport->rect().height;
+    for (size_t i = 0; i < m_Rows.size() && i < m_RowSpans.size(); ++i)
+        if (GameObject* row = m_Rows[i].get())
+        {
+            const auto [rowTop, height] = m_RowSpans[i];
+            const bool inView = rowTop + height >= top && rowTop <= bottom;
+            if (row->activeSelf() != inView)
+                row->SetActive(inView);
+        }
+}
+
+void DebugInfo::PlaceRows()
+{
+    m_RowsDirty = false;
+    GameObject* content = m_Parts.logContent.get();
+    auto* contentRect = content ? dynamic_cast<RectTransform*>(content->transform()) : nullptr;
+    if (!contentRect)
+        return;
+    float y = 0;
+    m_RowSpans.clear();
+    for (const Ref<GameObject>& ref : m_Rows)
+    {
+        GameObject* row = ref.get();
+        auto* rt = row ? dynamic_cast<RectTransform*>(row->transform()) : nullptr;
+        if (!rt)
+        {
+            m_RowSpans.emplace_back(y, 0.0f);
+            continue;
+        }
+        const auto* element = row->GetComponent<LayoutElement>();
+        const float height = element ? element->preferredHeight() : rt->rect().height;
+        rt->SetAnchors({0, 1}, {1, 1});
+        rt->SetPivot({0.5f, 1});
+        rt->SetSizeDelta({0, height});
+        rt->SetAnchoredPosition({0, -y});
+        m_RowSpans.emplace_back(y, height);
+        y += height + kRowSpacing;
+    }
+    contentRect->SetSizeDelta({contentRect->sizeDelta().x, std::max(0.0f, y - kRowSpacing)});
 }
 
 } // namespace Sudoku

@@ -181,6 +181,10 @@ class DebugInfo : public Platform::Component, public IDebugInfo
     void FillNotes();
     void FinishPuzzle();
 
+    // A row changed its height: the rows are placed again at the frame's end.
+    void MarkRowsDirty() { m_RowsDirty = true; }
+    void LateUpdate() override;
+
     // One log line: a row at the end of the log.
     void OnLogMessageReceived(const std::string& log, const std::string& stack, Zel::Debugging::LogType type);
     // The frame-rate sample with one more frame of the given length.
@@ -204,6 +208,12 @@ class DebugInfo : public Platform::Component, public IDebugInfo
     void LogBuildMetadata();
     void FindDebugFunctions();
     void RefreshStates();
+    // Stacks the rows under each other (fixed heights: no layout pass over
+    // hundreds of rows every frame).
+    void PlaceRows();
+    // Only the rows in the log's view stay active (the toolkit walks every
+    // active row each frame).
+    void ShowRowsInView();
 
     static inline DebugInfo* s_Instance = nullptr;
 
@@ -218,10 +228,12 @@ class DebugInfo : public Platform::Component, public IDebugInfo
     float m_FPSBad = 25;
     std::vector<Zel::Debugging::DebugFunction> m_DebugFunctions;
     std::deque<Platform::Ref<Platform::GameObject>> m_Rows;
+    std::vector<std::pair<float, float>> m_RowSpans; // top, height of each row
     size_t m_MaxRows = 500;
     int m_Subscription = 0;
     bool m_Opened = false;
     bool m_Begun = false;
+    bool m_RowsDirty = false;
 };
 
 } // namespace Sudoku

@@ -239,10 +239,9 @@ void BuildDebugInfo(GameObject& root)
     log.Fill(Theme::Space::CardPadding, Theme::Space::CardPadding, Theme::Space::CardPadding, 600)
         .Block(Theme::Palette::SurfaceAlt);
     auto [scroll, content] = Kit::VerticalScrollList(log, Theme::Space::XS);
-    auto* rows = content.Get<VerticalLayoutGroup>();
-    rows->SetChildControlHeight(true);
-    rows->SetChildControlWidth(true);
-    rows->SetChildForceExpandWidth(true);
+    // The overlay stacks its rows itself.
+    content.Get<VerticalLayoutGroup>()->SetEnabled(false);
+    content.Get<ContentSizeFitter>()->SetEnabled(false);
     parts.logContent = content.object();
     parts.logWindow = window.object();
 
@@ -298,9 +297,7 @@ void FillOverlaySample(GameObject& root, bool open)
         {"[28/12/2026 07:12:06] [Info] [GameController] Practice game loaded", LogType::Log}};
     for (const auto& [text, type] : lines)
         info->OnLogMessageReceived(text, "", type);
-    if (GameObject* content = info->parts().logContent.get())
-        if (auto* rt = dynamic_cast<RectTransform*>(content->transform()))
-            LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+    info->LateUpdate();
 }
 
 void FillLogLine(GameObject& row, LogType type, const char* text)

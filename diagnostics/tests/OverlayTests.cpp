@@ -7,7 +7,9 @@
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "diagnostics/DebugOverlay.h"
+#include "diagnostics/DebugSettings.h"
 #include "diagnostics/DebugSystemCore.h"
+#include "diagnostics/DebugTemplates.h"
 #include "diagnostics/OverlayFunctions.h"
 #include "diagnostics/PuzzleSolverView.h"
 #include "foundation/M.h"
@@ -169,6 +171,22 @@ TEST_F(OverlayTest, LogRowsAreColouredByLevelAndTheNewestAreKept)
     const auto* content = info->parts().logContent->transform();
     ASSERT_GT(content->childCount(), 0u);
     EXPECT_EQ(content->GetChild(0)->gameObject()->GetComponent<LogLine>()->log(), "line 5");
+}
+
+TEST_F(OverlayTest, AFunctionWithParametersOpensTheDebugMenusForm)
+{
+    Diagnostics::RegisterDebugTemplates(engine);
+    GameObject* dice = info->parts().functionsParent->transform()->GetChild(0)->gameObject();
+    ASSERT_EQ(dice->name(), "GiveDiceRoll");
+    dice->GetComponent<DebugButton>()->Click();
+    GameObject* menu = Zel::Debugging::DebugSystemCore::Instance()->settings();
+    ASSERT_NE(menu, nullptr);
+    auto* settings = menu->GetComponent<Zel::Debugging::DebugSettings>();
+    ASSERT_TRUE(settings->parts().debugFunctionPopup->activeSelf());
+    EXPECT_EQ(settings->parameterInputs().size(), 1u);
+    Frames(2); // the menu's own start keeps the form open
+    EXPECT_TRUE(settings->parts().debugFunctionPopup->activeSelf());
+    engine.DestroyImmediate(menu);
 }
 
 TEST_F(OverlayTest, AButtonCallsItsFunctionAndAFailureIsLogged)
