@@ -4,6 +4,7 @@
 #include "diagnostics/DebugSettings.h"
 #include "diagnostics/DebugSystemCore.h"
 #include "diagnostics/DebugUtils.h"
+#include "diagnostics/DebugWidgets.h"
 #include "diagnostics/LogHandlers.h"
 #include "diagnostics/WebSocketLog.h"
 #include "foundation/DebugSystem.h"
@@ -57,8 +58,10 @@ void Preferred(Node& node, Vec2 size)
     e->SetPreferredHeight(size.y);
 }
 
+} // namespace
+
 // A checkbox toggle: the box, the tick over it and a label.
-Toggle* CheckboxToggle(Node& node, const std::string& term, bool literal = false)
+Toggle* CheckboxToggle(Node& node, const std::string& term, bool literal)
 {
     node.Block(Color(1, 1, 1, 0));
     Node box = node.Child("Box");
@@ -81,7 +84,7 @@ Toggle* CheckboxToggle(Node& node, const std::string& term, bool literal = false
 }
 
 // An input field on the field art, with a placeholder term.
-InputField* Field(Node& node, const std::string& placeholderTerm, bool multiLine = false)
+InputField* Field(Node& node, const std::string& placeholderTerm, bool multiLine)
 {
     node.Sprite("UI/Shell/SliderTrack");
     if (Image* image = node.image())
@@ -103,6 +106,8 @@ InputField* Field(Node& node, const std::string& placeholderTerm, bool multiLine
     return input;
 }
 
+namespace
+{
 Dropdown* DropdownControl(Node& node)
 {
     node.Sprite("UI/Shell/SliderTrack");

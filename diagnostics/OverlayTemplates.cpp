@@ -3,6 +3,7 @@
 // overlay's creation when the debug tools start.
 
 #include "diagnostics/DebugOverlay.h"
+#include "diagnostics/DebugWidgets.h"
 #include "diagnostics/OverlayFunctions.h"
 #include "diagnostics/PuzzleSolverView.h"
 #include "platform/core/Engine.h"
@@ -124,25 +125,6 @@ void BuildDebugButton(GameObject& root)
     root.AddComponent<DebugButton>();
 }
 
-// An input field on the field art.
-InputField* SwipeField(Node& field)
-{
-    field.Sprite("UI/Shell/SliderTrack");
-    if (Image* image = field.image())
-        image->SetType(Image::Type::Sliced);
-    Node placeholder = field.Child("Placeholder");
-    placeholder.Fill(Theme::Space::M, Theme::Space::S, Theme::Space::M, Theme::Space::S)
-        .Term("Debug/Text/ValuePlaceholder", Theme::Type::Caption, TextAnchor::MiddleLeft)
-        .BestFit();
-    Node text = field.Child("Text");
-    text.Fill(Theme::Space::M, Theme::Space::S, Theme::Space::M, Theme::Space::S)
-        .Literal("", Theme::Type::Body, TextAnchor::MiddleLeft);
-    auto* input = field.object()->AddComponent<InputField>();
-    input->SetTextComponent(text.label());
-    input->SetPlaceholder(placeholder.label());
-    return input;
-}
-
 void BuildDebugSwipe(GameObject& root)
 {
     Node panel = Node::Of(root);
@@ -164,32 +146,12 @@ void BuildDebugSwipe(GameObject& root)
             .BestFit();
         Node field = row.Child("InputField");
         field.Place(Kit::Place::Right, {440, kControlHeight});
-        *fields[i] = SwipeField(field);
+        *fields[i] = Field(field, "Debug/Text/ValuePlaceholder");
     }
     root.AddComponent<DebugSwipe>()->SetParts(parts);
 }
 
 // ---- the overlay ----------------------------------------------------------------------
-
-Toggle* SolverToggle(Node& node)
-{
-    node.Block(Color(1, 1, 1, 0));
-    Node box = node.Child("Box");
-    box.Place(Kit::Place::Left, {96, 96}, {4, 0}).Sprite("UI/Debug/Checkbox");
-    Node tick = box.Child("Tick");
-    tick.Fill().Sprite("UI/Debug/Tick");
-    Node label = node.Child("Label");
-    label.Fill(108, 0, 0, 0)
-        .Term("Debug/Text/SolverToggle", Theme::Type::Body, TextAnchor::MiddleLeft)
-        .BestFit();
-    for (Node* n : {&box, &tick, &label})
-        if (auto* g = n->object()->GetComponent<Graphic>())
-            g->SetRaycastTarget(false);
-    auto* toggle = node.object()->AddComponent<Toggle>();
-    toggle->SetTargetGraphic(box.image());
-    toggle->SetGraphic(tick.image());
-    return toggle;
-}
 
 void BuildDebugInfo(GameObject& root)
 {
@@ -221,7 +183,8 @@ void BuildDebugInfo(GameObject& root)
     controls.Place(Kit::Place::Top, {kWindowWidth, kControlHeight}, {0, -176}).Row(Theme::Space::S);
     Node solver = controls.Child("Solver");
     PreferredSize(solver, {kControlWidth, kControlHeight});
-    parts.solverToggle = SolverToggle(solver);
+    parts.solverToggle = CheckboxToggle(solver, "Debug/Text/SolverToggle");
+    solver.Find("Label").Wrap().BestFit();
     for (const auto& [name, colour, term, method] :
          {std::tuple{"FillNotes", Theme::ButtonColour::Blue, "Debug/Button/FillNotes", &DebugInfo::FillNotes},
           std::tuple{"FinishPuzzle", Theme::ButtonColour::Red, "Debug/Button/FinishPuzzle",

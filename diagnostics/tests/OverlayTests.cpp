@@ -79,6 +79,7 @@ TEST_F(OverlayTest, RegistersWhileItLivesAndTheEntryPointsDoNothingWithoutIt)
     PuzzleSolverView::Show(nullptr, nullptr);
     PuzzleSolverView::Hide();
     EXPECT_FALSE(PuzzleSolverView::IsOpen());
+    DebugFunctions::GiveDiceRoll(5); // no store, no player: nothing
 }
 
 TEST_F(OverlayTest, TheFrameRateFollowsTheSlowestFrameOfEachHalfSecond)
