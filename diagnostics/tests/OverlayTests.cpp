@@ -6,6 +6,7 @@
 #include "data/ChallengeRules.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
+#include "diagnostics/DebugEconomy.h"
 #include "diagnostics/DebugOverlay.h"
 #include "diagnostics/DebugSettings.h"
 #include "diagnostics/DebugSystemCore.h"
@@ -16,16 +17,21 @@
 #include "game/GameController.h"
 #include "game/IInGameScreen.h"
 #include "platform/services/Files.h"
+#include "platform/services/Http.h"
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
 #include "platform/ui/UI.h"
 #include "shell/kit/Templates.h"
 #include "shell/popups/Popups.h"
 #include "sudoku/PuzzleGenerator.h"
+#include "testing/LoopbackServer.h"
 #include "testing/TempFolder.h"
 
 #include <any>
+#include <chrono>
+#include <functional>
 #include <limits>
+#include <thread>
 
 using namespace Sudoku;
 using namespace Sudoku::Tests;
@@ -264,6 +270,48 @@ TEST(DebugSwipeTest, TypedValuesAreStoredOnlyWhenTheyAreNumbers)
     EXPECT_EQ(DebugSwipe::horzValue, 0.5f);
     swipe.SetFakeDPI("1,5");
     EXPECT_EQ(DebugSwipe::fakeDPI, 1.5f);
+}
+
+// ---- the economy table -----------------------------------------------------------------
+
+TEST_F(OverlayTest, TheEconomyTableIsFetchedFromThisMachineOnly)
+{
+    Platform::Testing::LoopbackServer server;
+    server.server().Get("/economy.json", [](const httplib::Request&, httplib::Response& res)
+                        { res.set_content(R"({"energy_cap": 5})", "application/json"); });
+    server.Start();
+    auto* economy = GameObject::Create("DebugEconomy")->AddComponent<DebugEconomy>();
+    auto pollUntil = [&](const std::function<bool()>& done)
+    {
+        // Bounded: ten seconds at the most.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < until)
+        {
+            Platform::Http::Poll();
+            std::this_thread::yield();
+        }
+    };
+
+    economy->localUrl = server.Url("/economy.json");
+    economy->FetchJson();
+    pollUntil([&] { return economy->fetched; });
+    EXPECT_TRUE(economy->fetched);
+    EXPECT_TRUE(log.Contains("[DEBUG_ECONOMY] JSON fetched successfully!"));
+    // Nothing keeps the table: every value is -1.
+    EXPECT_EQ(economy->GetVal("energy_cap"), -1);
+    EXPECT_EQ(economy->GetVal(Global::Economy::ENERGY_CAP), -1);
+
+    economy->fetched = false;
+    economy->localUrl = server.Url("/missing.json");
+    economy->FetchJsonAsync();
+    pollUntil([&] { return log.Contains("404"); });
+    EXPECT_FALSE(economy->fetched);
+    EXPECT_TRUE(log.Contains("404"));
+
+    economy->localUrl = "http://10.0.0.1/economy.json";
+    economy->FetchJson();
+    EXPECT_TRUE(log.Contains("The economy table's address is not on this machine"));
+    server.Stop();
 }
 
 // ---- dice rolls on the local player --------------------------------------------------
