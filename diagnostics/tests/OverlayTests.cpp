@@ -11,6 +11,7 @@
 #include "diagnostics/DebugSettings.h"
 #include "diagnostics/DebugSystemCore.h"
 #include "diagnostics/DebugTemplates.h"
+#include "diagnostics/Inspector.h"
 #include "diagnostics/OverlayFunctions.h"
 #include "diagnostics/PuzzleSolverView.h"
 #include "foundation/M.h"
@@ -21,6 +22,7 @@
 #include "platform/services/Preferences.h"
 #include "platform/services/Resources.h"
 #include "platform/ui/UI.h"
+#include "shell/kit/Kit.h"
 #include "shell/kit/Templates.h"
 #include "shell/popups/Popups.h"
 #include "sudoku/PuzzleGenerator.h"
@@ -312,6 +314,43 @@ TEST_F(OverlayTest, TheEconomyTableIsFetchedFromThisMachineOnly)
     economy->FetchJson();
     EXPECT_TRUE(log.Contains("The economy table's address is not on this machine"));
     server.Stop();
+}
+
+// ---- the runtime inspector -----------------------------------------------------------
+
+TEST_F(OverlayTest, TheInspectorRegistersAndItsRowsFindTheirParts)
+{
+    GameObject* panel = GameObject::Create("Inspector");
+    Kit::Node::Of(*panel).Child("Content");
+    auto* inspector = panel->AddComponent<Inspector>();
+    EXPECT_EQ(Inspector::Instance(), inspector);
+    EXPECT_NE(inspector->m_Content, nullptr);
+    inspector->Add<float>(
+        "speed", 1.5f, [](float) {}, [](float v) { return v > 0; }); // no row
+    EXPECT_EQ(inspector->transform()->Find("Content")->childCount(), 0u);
+
+    GameObject* row = GameObject::Create("Row", panel);
+    row->AddComponent<Platform::LayoutElement>();
+    row->AddComponent<Platform::HorizontalLayoutGroup>();
+    GameObject* button = GameObject::Create("Button", row);
+    button->AddComponent<Platform::Button>();
+    GameObject::Create("Label", button)->AddComponent<Platform::Text>();
+    GameObject::Create("Label", row)->AddComponent<Platform::Text>();
+    auto* asButton = row->AddComponent<Zel::InspectorButton>();
+    asButton->Init();
+    EXPECT_NE(asButton->m_LayoutElement, nullptr);
+    EXPECT_NE(asButton->m_LayoutGroup, nullptr);
+    EXPECT_EQ(asButton->label(),
+              button->transform()->Find("Label")->gameObject()->GetComponent<Platform::Text>());
+    auto* asEntry = row->AddComponent<Zel::InspectorEntry>();
+    asEntry->Init();
+    EXPECT_NE(asEntry->m_Button, nullptr);
+    EXPECT_NE(asEntry->label(), asButton->label());
+    auto* asInput = row->AddComponent<Zel::InspectorInput>();
+    asInput->Init();
+    EXPECT_EQ(asInput->m_InputField, nullptr); // no input field under this row
+    engine.DestroyImmediate(panel);
+    EXPECT_EQ(Inspector::Instance(), nullptr);
 }
 
 // ---- dice rolls on the local player --------------------------------------------------
