@@ -262,14 +262,19 @@ TEST(DebugSwipeTest, TypedValuesAreStoredOnlyWhenTheyAreNumbers)
                  {"1,5,0", std::nullopt}, {"2x", std::nullopt}, {"inf", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(DebugSwipe::ParseNumber(c.text), c.value) << c.text;
+}
 
-    Platform::LogCapture log;
+TEST_F(OverlayTest, ASwipeValueIsStoredAndAnnounced)
+{
+    EventRecorder events({DebugSwipe::kEvent});
     DebugSwipe swipe;
     swipe.SetHorzVal("0.5");
+    EXPECT_EQ(events.Count(DebugSwipe::kEvent), 1u);
     EXPECT_EQ(DebugSwipe::horzValue, 0.5f);
     EXPECT_TRUE(log.Contains("HORZ SWIPE IS NOW 0.5"));
     swipe.SetHorzVal("abc");
     EXPECT_EQ(DebugSwipe::horzValue, 0.5f);
+    EXPECT_EQ(events.Count(DebugSwipe::kEvent), 1u);
     swipe.SetFakeDPI("1,5");
     EXPECT_EQ(DebugSwipe::fakeDPI, 1.5f);
 }
