@@ -8,12 +8,19 @@ function(landora_warnings target)
   endif()
 endfunction()
 
-# landora_library(name SOURCES ... DEPS ...): a static library whose public
-# include root is the repository root, so headers are included as
-# "platform/core/Object.h", "foundation/M.h" and so on.
+# landora_library(name SOURCES ... DEPS ...): a library whose public include
+# root is the repository root, so headers are included as
+# "platform/core/Object.h", "foundation/M.h" and so on. Static, unless
+# LANDORA_SHARED_LIBS asks for shared ones: the sanitizer build links some
+# two hundred test programs, and with static libraries each would carry its
+# own instrumented copy of everything below it.
 function(landora_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  if(LANDORA_SHARED_LIBS)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   landora_warnings(${name})

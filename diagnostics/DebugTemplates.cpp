@@ -6,6 +6,8 @@
 #include "diagnostics/DebugUtils.h"
 #include "diagnostics/DebugWidgets.h"
 #include "diagnostics/LogHandlers.h"
+#include "diagnostics/RemoteCommandSocket.h"
+#include "diagnostics/RemoteCommands.h"
 #include "diagnostics/WebSocketLog.h"
 #include "foundation/DebugSystem.h"
 #include "foundation/M.h"
@@ -579,11 +581,12 @@ void RegisterDebugFunctions()
     DebugFunctionRegistry::Register("Sudoku", "EmitFlag", "Marks this moment in every log handler.",
                                     {{"message"}}, &EmitUserFlag);
     DebugFunctionRegistry::Register("Sudoku", "TakeScreenshot", "Saves the screen into the session folder.",
-                                    {}, &TakeScreenshotNow);
+                                    {}, &TakeScreenshotNow, DebugMarker::RemoteCommand);
     DebugFunctionRegistry::Register("Sudoku", "PrintDeviceSpecs", "Logs the device's specifications.", {},
                                     &LogDeviceSpecs);
     DebugFunctionRegistry::Register("Sudoku", "SetTimeScale", "Speeds the game up or slows it down.",
                                     {{"scale", "1"}}, &SetTimeScale);
+    Sudoku::DebugFunctions::RegisterRemoteCommands();
 }
 
 // ---- the runtime ----------------------------------------------------------------------------
@@ -598,6 +601,7 @@ class SessionFilesKeeper : public Component
         // The sockets close first, so their last lines reach the files.
         if (auto* stream = DebugSystemCore::Instance()->GetLogHandlerByType<WebSocketLogHandler>())
             stream->Close();
+        Zel::Debugging::Remote::WebSocketCommandHandler::Instance().CloseAll();
         Platform::WebSocket::Shutdown();
         Utils::Flush();
     }
@@ -612,7 +616,8 @@ class DebugToolsRuntime : public DebugSystem::Runtime
         core->Init("Sudoku", {std::make_shared<FileLogHandler>(), std::make_shared<UILogHandler>()});
         // The gate decides (and logs into the session) before anything
         // connects; allowed, the log stream to the developer's tool joins.
-        if (auto remote = Zel::Debugging::Remote::CheckRemoteDebugging())
+        auto remote = Zel::Debugging::Remote::CheckRemoteDebugging();
+        if (remote)
         {
             m_LogSocketId = Platform::Crypto::ToHex(Platform::Crypto::RandomBytes(4));
             core->AddLogHandler(std::make_shared<WebSocketLogHandler>(
@@ -622,6 +627,14 @@ class DebugToolsRuntime : public DebugSystem::Runtime
                                                         {"log_socket_id", m_LogSocketId}}));
         }
         core->FindDebugFunctions("Sudoku");
+        // The tool's commands: the data folder, the game's remote commands,
+        // and (allowed) the command socket with the log's id.
+        using Zel::Debugging::Remote::WebSocketCommandHandler;
+        WebSocketCommandHandler::Init();
+        Zel::Debugging::Remote::RemoteCommandSystem::Init("Sudoku");
+        if (remote)
+            WebSocketCommandHandler::Instance().OpenRemoteCommandSocket(m_LogSocketId, remote->clientId,
+                                                                        remote->command);
         CreateDebugOverlay();
         if (Engine::HasCurrent())
         {
@@ -634,6 +647,7 @@ class DebugToolsRuntime : public DebugSystem::Runtime
     {
         DebugSystemCore* core = DebugSystemCore::Instance();
         core->Update();
+        Zel::Debugging::Remote::WebSocketCommandHandler::Instance().Update();
         if (Input::GetKeyDown(KeyCode::F1))
             core->ShowSettings();
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The game streams its log to a websocket tool on 127.0.0.1 (port 0).
 
-A small RFC 6455 server written here accepts the game's upgrade on "/log",
+A small RFC 6455 server (wstool.py) accepts the game's upgrade on "/log",
 checks the bearer token, and reads the messages: the authentication
 dictionary first, then one object a line. The token is given in the
 environment only and must appear in no output. A second run with
@@ -9,62 +9,13 @@ ws://0.0.0.0:<port> must not connect and must log the refusal.
 
 usage: log_stream_e2e.py GAME SCRIPT PREFS WORKDIR
 """
-import base64, glob, hashlib, json, os, shutil, socket, struct, subprocess, sys, threading
+import glob, json, os, shutil, subprocess, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wstool import ToolServer  # noqa: E402
 
 GAME, SCRIPT, PREFS, WORK = sys.argv[1:5]
 TOKEN = "e2e-token-0123456789abcdef012345"  # 32 characters
-
-
-def read_exact(conn, n):
-    data = b""
-    while len(data) < n:
-        chunk = conn.recv(n - len(data))
-        if not chunk:
-            raise EOFError
-        data += chunk
-    return data
-
-
-def serve(listener, seen):
-    listener.settimeout(60)
-    while True:
-        try:
-            conn, _ = listener.accept()
-        except OSError:
-            return
-        conn.settimeout(60)
-        request = b""
-        while b"\r\n\r\n" not in request:
-            request += conn.recv(4096)
-        head = request.split(b"\r\n\r\n")[0].decode()
-        lines = head.split("\r\n")
-        fields = {k.strip().lower(): v.strip() for k, v in (l.split(":", 1) for l in lines[1:])}
-        seen.setdefault("upgrades", []).append((lines[0], fields))
-        accept = base64.b64encode(hashlib.sha1(
-            (fields["sec-websocket-key"] + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11").encode()).digest()).decode()
-        conn.sendall(("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                      "Sec-WebSocket-Accept: " + accept + "\r\n\r\n").encode())
-        try:
-            while True:
-                b0, b1 = read_exact(conn, 2)
-                n = b1 & 0x7F
-                if n == 126:
-                    n = struct.unpack(">H", read_exact(conn, 2))[0]
-                elif n == 127:
-                    n = struct.unpack(">Q", read_exact(conn, 8))[0]
-                mask = read_exact(conn, 4) if b1 & 0x80 else b"\0\0\0\0"
-                payload = bytes(c ^ mask[i % 4] for i, c in enumerate(read_exact(conn, n)))
-                opcode = b0 & 0x0F
-                if opcode == 8:
-                    conn.sendall(b"\x88\x02" + payload[:2])
-                    break
-                if opcode == 9:
-                    conn.sendall(bytes([0x8A, len(payload)]) + payload)
-                elif opcode == 1:
-                    seen.setdefault("messages", []).append(payload.decode())
-        except (EOFError, OSError):
-            pass
-        conn.close()
 
 
 def run(url, name):
@@ -91,22 +42,17 @@ def run(url, name):
 
 
 def main():
-    listener = socket.socket()
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(4)
-    port = listener.getsockname()[1]
-    seen = {}
-    thread = threading.Thread(target=serve, args=(listener, seen), daemon=True)
-    thread.start()
+    server = ToolServer()
+    port = server.port
 
     log = run(f"ws://127.0.0.1:{port}", "loopback")
-    upgrades = seen.get("upgrades", [])
-    if len(upgrades) != 1 or not upgrades[0][0].startswith("GET /log "):
-        sys.exit(f"loopback: expected one upgrade on /log, got {upgrades}")
-    fields = upgrades[0][1]
+    stream = server.connection("/log", timeout=1)
+    if stream is None or len([c for c in server.connections if c.target == "/log"]) != 1:
+        sys.exit(f"loopback: expected one upgrade on /log, got {[c.request_line for c in server.connections]}")
+    fields = stream.fields
     if fields.get("authorization") != "Bearer " + TOKEN or "user-agent" in fields:
         sys.exit(f"loopback: wrong upgrade fields {sorted(fields)}")
-    messages = seen.get("messages", [])
+    messages = [m for kind, m in stream.wait_for(2, timeout=5) if kind == "text"]
     if not messages:
         sys.exit("loopback: nothing streamed")
     first = json.loads(messages[0])
@@ -118,13 +64,13 @@ def main():
     if not lines or any(list(l) != ["Log", "Trace", "Type"] for l in lines):
         sys.exit(f"loopback: the lines are not {{Log, Trace, Type}}: {messages[1:4]}")
 
-    before = len(seen.get("upgrades", []))
+    before = len(server.connections)
     log = run(f"ws://0.0.0.0:{port}", "refused")
-    if len(seen.get("upgrades", [])) != before:
+    if len(server.connections) != before:
         sys.exit("refused: the game connected to 0.0.0.0")
     if "Remote debugging refused: debug.remote.url is not ws:// on loopback" not in log:
         sys.exit("refused: the refusal is not in the session log")
-    listener.close()
+    server.close()
     print(f"log stream: {len(lines)} lines streamed after the dictionary; 0.0.0.0 refused")
 
 

@@ -4,10 +4,12 @@
 #include "platform/services/Files.h"
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace Platform
 {
@@ -322,6 +324,40 @@ ScriptResult ScriptRunner::Parse(std::string_view text, std::string_view name,
             c.text = std::string(Trim(rest.substr(0, eq)));
             c.value = *v;
         }
+        else if (verb == "wait-until")
+        {
+            // "wait-until PATH [= VALUE] within S s": the time after the last
+            // " within ".
+            size_t within = rest.rfind(" within ");
+            std::string limit =
+                within == std::string_view::npos ? "" : std::string(Trim(rest.substr(within + 8)));
+            bool unit = false;
+            if (limit.size() > 2 && limit.compare(limit.size() - 2, 2, " s") == 0)
+                limit.resize(limit.size() - 2), unit = true;
+            else if (!limit.empty() && (limit.back() == 's' || limit.back() == 'S'))
+                limit.pop_back(), unit = true;
+            auto n = unit ? Number(limit) : std::nullopt;
+            if (!n || *n <= 0 || *n > kMaxWaitSeconds)
+                return fail("wait-until needs PATH [= VALUE] within S s (at most " +
+                            std::to_string(static_cast<long>(kMaxWaitSeconds)) + " seconds)");
+            std::string_view target = Trim(rest.substr(0, within));
+            size_t eq = target.find(" =");
+            c.kind = ScriptCommand::Kind::WaitUntil;
+            c.number = *n;
+            c.text = std::string(Trim(target.substr(0, eq)));
+            if (eq != std::string_view::npos)
+            {
+                auto v = Unquote(Trim(target.substr(eq + 2)));
+                if (!v)
+                    return fail("wait-until: a bad escape in the quoted value");
+                c.value = *v;
+                c.frames = 1; // a value to compare
+            }
+            else
+                c.frames = 0;
+            if (c.text.empty())
+                return fail("wait-until needs a path");
+        }
         else if (verb == "quit")
         {
             if (!words.empty())
@@ -447,6 +483,33 @@ ScriptResult ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::
             if (*label != c.value)
                 return fail(c, "assert-text " + c.text + ": expected " + Quoted(c.value) + ", got " +
                                    Quoted(*label));
+            break;
+        }
+        case ScriptCommand::Kind::WaitUntil:
+        {
+            // Frames run until the object is there, bounded by wall-clock
+            // time; a short pause between frames leaves the processor to
+            // whoever the app waits for.
+            auto met = [&]
+            {
+                if (!m_App.IsActive(c.text))
+                    return false;
+                return c.frames == 0 || m_App.Label(c.text) == c.value;
+            };
+            const auto end = std::chrono::steady_clock::now() +
+                             std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(c.number));
+            while (!met())
+            {
+                if (!m_App.running())
+                    break;
+                if (std::chrono::steady_clock::now() > end)
+                    return fail(c, "wait-until " + c.text + ": not " +
+                                       (c.frames ? "showing " + Quoted(c.value) : std::string("active")) +
+                                       " within " + (std::ostringstream() << c.number).str() + " s");
+                m_App.Step(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
             break;
         }
         case ScriptCommand::Kind::Quit:

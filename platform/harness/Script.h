@@ -24,6 +24,11 @@
 //   assert-text PATH = VALUE    the object's text equals VALUE (may be
 //                               "quoted"; see AppHarness::Label)
 //   quit                        ask the app to quit and stop the script
+//   wait-until PATH [= VALUE] within S s
+//                               step frames until the object is active (and
+//                               its text equals VALUE), at most S seconds of
+//                               wall-clock time (for input from outside the
+//                               app, such as a developer's tool)
 //
 // The whole script is checked before it runs. The first failing line stops
 // it; the result names the script and the line ("ui.script:12: ...").
@@ -72,7 +77,8 @@ struct ScriptCommand
         AssertActive,
         AssertInactive,
         AssertText,
-        Quit
+        Quit,
+        WaitUntil
     };
     Kind kind = Kind::WaitFrames;
     int line = 0;

@@ -139,6 +139,44 @@ TEST_F(Scripts, AFailingLineStopsTheScriptAndNamesItself)
     EXPECT_EQ(Label("Gallery/Status"), "Clicks: 1");
 }
 
+// Changes the status text a few frames after it starts.
+class LateStatus : public Component
+{
+  public:
+    void Update() override
+    {
+        if (++m_Frames == 5)
+            gameObject()->GetComponent<Text>()->SetText("Late");
+    }
+
+  private:
+    int m_Frames = 0;
+};
+
+TEST_F(Scripts, WaitUntilStepsFramesUntilTheObjectShowsOrItsTimeRunsOut)
+{
+    for (const char* bad :
+         {"wait-until Gallery/Status", "wait-until Gallery/Status within 0s", "wait-until within 5s",
+          "wait-until Gallery/Status within 5", "wait-until Gallery/Status = \"\\q\" within 5s"})
+    {
+        ScriptResult r = ParseOnly(bad);
+        EXPECT_EQ(r.outcome, ScriptResult::Outcome::SyntaxError) << bad;
+        EXPECT_NE(r.message.find("wait-until"), std::string::npos) << r.message;
+    }
+    ScriptRunner runner(app);
+    EXPECT_TRUE(runner.Run("wait-until Gallery/Status within 1 s", "s").ok());
+    app.Find("Gallery/Status")->AddComponent<LateStatus>();
+    const auto before = Time::frameCount();
+    ScriptResult late = runner.Run("wait-until Gallery/Status = Late within 30s\n"
+                                   "assert-text Gallery/Status = Late",
+                                   "s");
+    EXPECT_TRUE(late.ok()) << late.message;
+    EXPECT_LT(Time::frameCount() - before, 10u);
+    ScriptResult never = runner.Run("wait-until Gallery/Toggle/Note within 0.05s", "s");
+    EXPECT_EQ(never.outcome, ScriptResult::Outcome::Failed);
+    EXPECT_EQ(never.message, "s:1: wait-until Gallery/Toggle/Note: not active within 0.05 s");
+}
+
 TEST_F(Scripts, QuitAndStopLimitsEndScriptsWithoutFailing)
 {
     ScriptRunner runner(app);

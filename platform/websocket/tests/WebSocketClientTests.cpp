@@ -192,19 +192,41 @@ TEST(WebSocketClient, RefusedUpgradeFailsOnceWithoutTheTokenAndIsNotRetried)
     EXPECT_EQ(server.seen().connections, 1);
 }
 
-TEST(WebSocketClient, AMessageOverTheLimitClosesWith1009)
+// A message received over 64 KiB closes with 1009 (the server answers "big"
+// with 64 KiB + 1); more than 32 MiB waiting to be sent closes with 1008.
+TEST(WebSocketClient, OverALimitTheConnectionClosesWith1009Or1008)
 {
-    TestServer server(TestServer::Mode::Echo);
-    Events events;
-    Client client(Options(server.url()), events.Callbacks());
-    client.Open();
-    ASSERT_TRUE(events.WaitFor("open"));
-    client.Send("big");
-    ASSERT_TRUE(server.WaitFor([](const auto& s) { return s.closeCode != -1; }));
-    EXPECT_EQ(server.seen().closeCode, 1009);
-    ASSERT_TRUE(events.WaitFor("close"));
-    EXPECT_EQ(events.Count("text:"), 0);
-    EXPECT_EQ(events.Count("close"), 1);
+    struct Case
+    {
+        std::vector<std::string> sends;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {{"big"}, 1009},
+        {{"small", std::string((std::size_t{32} << 20) + 1, 'x'), "after"}, 1008},
+    };
+    for (const Case& c : cases)
+    {
+        TestServer server(TestServer::Mode::Echo);
+        Events events;
+        Client client(Options(server.url()), events.Callbacks());
+        client.Open();
+        ASSERT_TRUE(events.WaitFor("open"));
+        for (const std::string& text : c.sends)
+            client.Send(text);
+        ASSERT_TRUE(server.WaitFor([](const auto& s) { return s.closeCode != -1; }));
+        EXPECT_EQ(server.seen().closeCode, c.code);
+        ASSERT_TRUE(events.WaitFor("close"));
+        EXPECT_EQ(events.Count("text:"), 0);
+        EXPECT_EQ(events.Count("close"), 1);
+        EXPECT_EQ(client.GetState(), State::Closed);
+        if (c.code != 1008)
+            continue;
+        EXPECT_EQ(events.Count("error:too much data waiting to be sent"), 1);
+        // What was waiting before stays whole; nothing after the refusal goes out.
+        for (const auto& m : server.seen().messages)
+            EXPECT_EQ(m, "small");
+    }
 }
 
 TEST(WebSocketClient, MuteAndSilentPeersAreDroppedOneAnsweringPingsIsKept)
