@@ -1,8 +1,10 @@
 #include "diagnostics/DebugTemplates.h"
 
+#include "diagnostics/DebugOverlay.h"
 #include "diagnostics/DebugSettings.h"
 #include "diagnostics/DebugSystemCore.h"
 #include "diagnostics/DebugUtils.h"
+#include "diagnostics/DebugWidgets.h"
 #include "diagnostics/LogHandlers.h"
 #include "diagnostics/RemoteCommandSocket.h"
 #include "diagnostics/RemoteCommands.h"
@@ -58,8 +60,10 @@ void Preferred(Node& node, Vec2 size)
     e->SetPreferredHeight(size.y);
 }
 
+} // namespace
+
 // A checkbox toggle: the box, the tick over it and a label.
-Toggle* CheckboxToggle(Node& node, const std::string& term, bool literal = false)
+Toggle* CheckboxToggle(Node& node, const std::string& term, bool literal)
 {
     node.Block(Color(1, 1, 1, 0));
     Node box = node.Child("Box");
@@ -82,7 +86,7 @@ Toggle* CheckboxToggle(Node& node, const std::string& term, bool literal = false
 }
 
 // An input field on the field art, with a placeholder term.
-InputField* Field(Node& node, const std::string& placeholderTerm, bool multiLine = false)
+InputField* Field(Node& node, const std::string& placeholderTerm, bool multiLine)
 {
     node.Sprite("UI/Shell/SliderTrack");
     if (Image* image = node.image())
@@ -104,6 +108,8 @@ InputField* Field(Node& node, const std::string& placeholderTerm, bool multiLine
     return input;
 }
 
+namespace
+{
 Dropdown* DropdownControl(Node& node)
 {
     node.Sprite("UI/Shell/SliderTrack");
@@ -315,13 +321,20 @@ void BuildDebugSettings(GameObject& root)
     Node handlers = panel.Child("Handlers");
     handlers.Place(Kit::Place::Top, {kRowWidth + 40, kRowHeight}, {0, -170}).Row(Theme::Space::M);
     Node fileLog = handlers.Child("FileLog");
-    Preferred(fileLog, {430, kRowHeight});
+    Preferred(fileLog, {290, kRowHeight});
     parts.toggles.push_back(
         {Zel::Utils::TypeFullName<FileLogHandler>(), CheckboxToggle(fileLog, "Debug/Text/FileLog")});
     Node uiLog = handlers.Child("UILog");
-    Preferred(uiLog, {430, kRowHeight});
+    Preferred(uiLog, {290, kRowHeight});
     parts.toggles.push_back(
         {Zel::Utils::TypeFullName<UILogHandler>(), CheckboxToggle(uiLog, "Debug/Text/LogWindow")});
+    Node stream = handlers.Child("LogStream");
+    Preferred(stream, {290, kRowHeight});
+    parts.toggles.push_back(
+        {Zel::Utils::TypeFullName<WebSocketLogHandler>(), CheckboxToggle(stream, "Debug/Text/LogStream")});
+    // Three switches in the row: their labels take two lines where needed.
+    for (Node* n : {&fileLog, &uiLog, &stream})
+        n->Find("Label").Wrap().BestFit();
 
     Node functions = panel.Child("Functions");
     functions.Place(Kit::Place::Top, {kRowWidth + 40, 520}, {0, -320});
@@ -622,6 +635,7 @@ class DebugToolsRuntime : public DebugSystem::Runtime
         if (remote)
             WebSocketCommandHandler::Instance().OpenRemoteCommandSocket(m_LogSocketId, remote->clientId,
                                                                         remote->command);
+        CreateDebugOverlay();
         if (Engine::HasCurrent())
         {
             GameObject* keeper = GameObject::Create("DebugSessionFiles");
@@ -646,6 +660,7 @@ class DebugToolsRuntime : public DebugSystem::Runtime
 void RegisterDebugTemplates(Engine& engine)
 {
     RegisterDebugFunctions();
+    RegisterOverlayTemplates(engine);
     const Vec2 rowSize{kRowWidth, kRowHeight};
     Kit::RegisterTemplate(
         engine,

@@ -745,6 +745,8 @@ GameRecorder::Play GameController::PlayNow() const
 
 void GameController::SaveGame(Game::Status status, bool requestSync)
 {
+    if (IDebugInfo::Get().SolverViewOpen())
+        IDebugInfo::Get().HideSolverView();
     const GameRecorder::Play play = PlayNow();
     if (m_Recorder.Save(m_Game, play, status, requestSync))
         m_RemainingCellsCount = play.remainingCells;

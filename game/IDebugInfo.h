@@ -23,6 +23,9 @@ class IDebugInfo
     virtual void ClearPuzzleStrategy() {}
     virtual void ShowSolverView() {}
     virtual void HideSolverView() {}
+    // True while the solver view holds the grid (its candidates are not
+    // the player's notes: a save closes it first).
+    virtual bool SolverViewOpen() const { return false; }
 
     // The registered overlay, else one that does nothing.
     static IDebugInfo& Get()
