@@ -83,9 +83,7 @@ int main(int argc, char** argv)
     app.title = "Board test";
     app.registerScenes = [](Platform::Engine& e)
     {
-        Kit::RegisterKitTemplates(e);
-        GridTemplates::Register(e);
-        PadTemplates::Register(e);
+        Tests::RegisterBoardTemplates(e);
         e.RegisterScene(0, "BoardTest", [](Scene&) { BuildBoardScene(); });
     };
     return Platform::RunApp(argc, argv, app);

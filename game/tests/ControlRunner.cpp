@@ -62,9 +62,7 @@ int main(int argc, char** argv)
     app.title = "Play test";
     app.registerScenes = [](Platform::Engine& e)
     {
-        Kit::RegisterKitTemplates(e);
-        GridTemplates::Register(e);
-        PadTemplates::Register(e);
+        Tests::RegisterBoardTemplates(e);
         e.RegisterScene(0, "PlayTest", [](Scene&) { BuildPlayScene(); });
     };
     return Platform::RunApp(argc, argv, app);
