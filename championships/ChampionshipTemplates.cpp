@@ -89,6 +89,13 @@ class TextOnBand : public Component
     Ref<Text> m_Label;
 };
 
+// The kit's dark text: white on the orange badge is too faint to read.
+Theme::TextStyle OnBadge(Theme::TextStyle style)
+{
+    style.colour = Theme::Palette::Text;
+    return style;
+}
+
 Theme::TextStyle Sized(Theme::TextStyle style, int size)
 {
     style.size = size;
@@ -137,7 +144,7 @@ void BuildEntry(GameObject& root)
     parts.multiplierParent = badge.object();
     parts.multiplierLbl = badge.Child("Label")
                               .Fill(10, 6, 10, 10)
-                              .Literal("x2", OnColour(Theme::Type::Caption))
+                              .Literal("x2", OnBadge(Theme::Type::Caption))
                               .BestFit()
                               .label();
 
