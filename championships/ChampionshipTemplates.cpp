@@ -22,6 +22,9 @@
 #include "shell/kit/Templates.h"
 #include "shell/widgets/ButtonHighlight.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Sudoku::ChampionshipTemplates
 {
 
@@ -39,6 +42,57 @@ constexpr float kStripPadding = Theme::Space::L / 2;
 Theme::TextStyle OnColour(Theme::TextStyle style)
 {
     style.colour = Theme::Palette::TextOnDark;
+    return style;
+}
+
+// A colour's relative luminance (sRGB, as for the contrast of text).
+float Luminance(Color c)
+{
+    auto channel = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+
+float Contrast(Color a, Color b)
+{
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// Keeps a label on a coloured band readable whatever the band's colour (a
+// championship's colour, set by the card): the kit's text on dark on dark
+// bands, its dark text on light ones (light blue, yellow), whichever stands
+// out more.
+class TextOnBand : public Component
+{
+  public:
+    void SetParts(Image* band, Text* label)
+    {
+        m_Band = band;
+        m_Label = label;
+    }
+    void LateUpdate() override
+    {
+        Image* band = m_Band.get();
+        Text* label = m_Label.get();
+        if (!band || !label)
+            return;
+        const Color fill = band->color();
+        const Color text = Contrast(Theme::Palette::Text, fill) > Contrast(Theme::Palette::TextOnDark, fill)
+                               ? Theme::Palette::Text
+                               : Theme::Palette::TextOnDark;
+        if (label->color() != text)
+            label->SetColor(text);
+    }
+
+  private:
+    Ref<Image> m_Band;
+    Ref<Text> m_Label;
+};
+
+// The kit's dark text: white on the orange badge is too faint to read.
+Theme::TextStyle OnBadge(Theme::TextStyle style)
+{
+    style.colour = Theme::Palette::Text;
     return style;
 }
 
@@ -83,13 +137,14 @@ void BuildEntry(GameObject& root)
                           .Wrap()
                           .BestFit()
                           .label();
+    band.GetOrAdd<TextOnBand>()->SetParts(parts.coloredBg, parts.nameLabel);
     Kit::Node badge = frame.Child("Multiplier");
     badge.Place(Kit::Place::TopRight, {96, 56}, {-10, -8});
     Sliced(badge, "UI/Championships/Badge");
     parts.multiplierParent = badge.object();
     parts.multiplierLbl = badge.Child("Label")
                               .Fill(10, 6, 10, 10)
-                              .Literal("x2", OnColour(Theme::Type::Caption))
+                              .Literal("x2", OnBadge(Theme::Type::Caption))
                               .BestFit()
                               .label();
 
@@ -202,6 +257,7 @@ void BuildEntry(GameObject& root)
             .Literal("", Sized(OnColour(Theme::Type::Button), 44), TextAnchor::MiddleLeft)
             .BestFit()
             .label();
+    overBand.GetOrAdd<TextOnBand>()->SetParts(overBand.image(), parts.seasonOverChampionshipNameLabel);
     parts.seasonOverInfoLabel = over.Child("Info")
                                     .Place(Kit::Place::Top, {kCardSize.x - 40, 44}, {0, rowY})
                                     .Literal("", Sized(Theme::Type::Body, 34))

@@ -24,11 +24,13 @@
 #include "platform/core/Engine.h"
 #include "platform/motion/Tween.h"
 #include "platform/services/Localisation.h"
+#include "platform/services/Unicode.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "shell/kit/Kit.h"
 #include "shell/lessons/FTUE.h"
 #include "shell/popups/Popups.h"
 #include "shell/widgets/Button.h"
@@ -81,6 +83,30 @@ void ShowPicture(Image* image, const AvatarPicturePtr& picture)
         return;
     if (auto sprite = SpriteOf(picture))
         image->SetSprite(sprite);
+}
+
+// A player's name in its header box: shrunk to fit by the label, and cut
+// short with "..." when even the smallest size is too wide.
+void SetName(Text* label, const std::string& name)
+{
+    if (!label)
+        return;
+    label->SetText(name);
+    if (Kit::TextOverflow(*label).empty())
+        return;
+    constexpr std::string_view kEllipsis = "...";
+    std::string stem = name;
+    if (stem.size() > kEllipsis.size() && stem.ends_with(kEllipsis))
+        stem.resize(stem.size() - kEllipsis.size());
+    for (std::size_t length = Strings::Utf16Length(stem); length-- > 1;)
+    {
+        const std::string cut = Strings::Utf16Substring(stem, 0, length);
+        if (cut.ends_with("\xEF\xBF\xBD")) // half of a surrogate pair
+            continue;
+        label->SetText(cut + std::string(kEllipsis));
+        if (Kit::TextOverflow(*label).empty())
+            return;
+    }
 }
 
 std::optional<int> ReadInt(std::string_view text)
@@ -462,10 +488,10 @@ void GameScreen::SetPlayersInfo(const HeaderPlayersInfo& info)
         return;
     if (h->PlayerLevel())
         h->PlayerLevel()->SetText(info.playerLevel);
-    if (info.playerName && h->PlayerName())
-        h->PlayerName()->SetText(*info.playerName);
-    if (info.opponentName && h->OpponentName())
-        h->OpponentName()->SetText(*info.opponentName);
+    if (info.playerName)
+        SetName(h->PlayerName(), *info.playerName);
+    if (info.opponentName)
+        SetName(h->OpponentName(), *info.opponentName);
     if (info.opponentLevel && h->OpponentLevel())
         h->OpponentLevel()->SetText(*info.opponentLevel);
 }

@@ -53,6 +53,9 @@ constexpr float kToolsHeight = 150;
 constexpr const char* kPauseArt = "UI/Game/Pause";
 constexpr const char* kSecondChanceArt = "UI/Game/SecondChance";
 const Color kOffTint = Color(0.55f, 0.58f, 0.66f, 0.55f);
+// A head-to-head player's name: from the avatar's inner edge to 8 short of
+// the "VS" box.
+constexpr float kNameWidth = 141;
 
 void NoRaycast(Kit::Node& n)
 {
@@ -186,7 +189,10 @@ void Player(Kit::Node h, const char* avatar, const char* name, const char* level
     pic.Place(Kit::Place::Top, {110, 110}, {x, -35}).Sprite(std::string(Art::DefaultAvatar)).PreserveAspect();
     NoRaycast(pic);
     const float side = x < 0 ? 1.0f : -1.0f;
-    Label(h, name, Kit::Place::Top, {200, 60}, {x + side * 160, -40}, "", Theme::Type::Body, align);
+    // The name between the avatar and the "VS", clear of both; one line.
+    Label(h, name, Kit::Place::Top, {kNameWidth, 60}, {x + side * (55 + 6 + kNameWidth / 2), -40}, "",
+          Theme::Type::Body, align)
+        .Wrap(false);
     Kit::Node badge = h.Child(std::string(level) + "Badge");
     badge.Place(Kit::Place::Top, {64, 64}, {x + side * 80, -110})
         .Sprite(Art::IconPath("Star"))
@@ -198,9 +204,9 @@ void Player(Kit::Node h, const char* avatar, const char* name, const char* level
 void BuildHeadToHeadHeader(Kit::Node parent)
 {
     Kit::Node h = HeaderCard(parent, "HeadToHeadHeader");
-    Player(h, "PlayerAvatar", "PlayerName", "PlayerLevel", -230, TextAnchor::MiddleLeft);
-    Player(h, "OpponentAvatar", "OpponentName", "OpponentLevel", 230, TextAnchor::MiddleRight);
-    TermLabel(h, "Versus", Kit::Place::Top, {90, 70}, {0, -55}, "In Game/Text/Versus", Theme::Type::Heading)
+    Player(h, "PlayerAvatar", "PlayerName", "PlayerLevel", -250, TextAnchor::MiddleLeft);
+    Player(h, "OpponentAvatar", "OpponentName", "OpponentLevel", 250, TextAnchor::MiddleRight);
+    TermLabel(h, "Versus", Kit::Place::Top, {80, 70}, {0, -55}, "In Game/Text/Versus", Theme::Type::Heading)
         .Colour(P::Accent);
     Difficulty(h, Kit::Place::Top, {300, 56}, {-330, -192}, Theme::Type::Caption);
     if (GameObject* bar = Engine::Current().Instantiate("OpponentProgress", h.object()))
@@ -668,8 +674,8 @@ Kit::TemplateSample ScreenSample(const char* name, ChallengeType kind, bool auto
                 {
                     HeaderPlayersInfo info;
                     info.playerLevel = "7";
-                    info.playerName = "Alex";
-                    info.opponentName = "Robin";
+                    info.playerName = "Alexandrine";
+                    info.opponentName = "Maximiliano";
                     info.opponentLevel = "12";
                     screen->SetPlayersInfo(info);
                     if (auto* bar = header->gameObject()->GetComponentInChildren<OpponentProgress>(true))

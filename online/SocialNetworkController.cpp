@@ -15,6 +15,7 @@
 #include "platform/social/SocialClient.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Sudoku
 {
@@ -33,6 +34,27 @@ Platform::Social::Client& Library()
 void Send(std::string_view event, const std::any& arg = {})
 {
     Zel::Core::EventManager::Instance().SendEvent(event, arg);
+}
+
+// Clears what lies outside the circle inside the picture, its rim smoothed
+// over a pixel: every avatar frame is round, and a square picture's corners
+// would show past it.
+void CutRound(Platform::Bitmap& picture)
+{
+    const float cx = static_cast<float>(picture.width) / 2;
+    const float cy = static_cast<float>(picture.height) / 2;
+    const float radius = static_cast<float>(std::min(picture.width, picture.height)) / 2;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const float distance =
+                std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
+            const float cover = std::clamp(radius - distance + 0.5f, 0.0f, 1.0f);
+            std::uint8_t& alpha =
+                picture.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + x) * 4 +
+                             3];
+            alpha = static_cast<std::uint8_t>(std::lround(alpha * cover));
+        }
 }
 
 GamePlayerProfile* Profile()
@@ -299,6 +321,7 @@ AvatarPicturePtr SocialNetworkController::GetPictureSprite(const Platform::Bitma
         std::copy(from, from + static_cast<std::size_t>(width) * 4,
                   cut.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width * 4));
     }
+    CutRound(cut);
     return AvatarPictures::FromImage(std::move(cut));
 }
 

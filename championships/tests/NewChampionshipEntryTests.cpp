@@ -12,11 +12,15 @@
 #include "foundation/EventNames.h"
 #include "online/IServiceProvider.h"
 #include "platform/services/Json.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "shell/AppController.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Sudoku::Tests
 {
@@ -350,6 +354,31 @@ TEST_F(NewChampionshipEntryOnline, TimeUpShowsFinishedBeforeTheBackendSaysSo)
     EXPECT_TRUE(m_Log.Contains("[NewChampionshipEntry] Hey! Cant enter finished championships!"));
     EXPECT_EQ(EnteredGames().size(), entered);
     EXPECT_EQ(EnterButtonEvents(false), EnterButtonEvents(true));
+}
+
+// The name on the card's coloured band stays readable in every championship
+// colour: light blue and yellow as well as the dark ones.
+TEST_F(NewChampionshipEntryTest, TheNameStandsOutOnEveryBandColour)
+{
+    auto luminance = [](Platform::Color c)
+    {
+        auto channel = [](float v)
+        { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+    };
+    NewChampionshipEntry* card = MakeCard();
+    ASSERT_NE(card, nullptr);
+    for (int index = 0; index < 8; ++index)
+    {
+        card->Setup(EightRules()[index], index);
+        Frame();
+        const float band = luminance(card->parts().coloredBg->color());
+        const float text = luminance(card->parts().nameLabel->color());
+        const float contrast = (std::max(band, text) + 0.05f) / (std::min(band, text) + 0.05f);
+        // A large bold title: at least 4 to 1 everywhere, 4.5 to 1 on the
+        // light bands (light blue and yellow).
+        EXPECT_GE(contrast, index == 1 || index == 5 ? 4.5f : 4.0f) << index;
+    }
 }
 
 } // namespace

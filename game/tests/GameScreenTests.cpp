@@ -17,6 +17,7 @@
 #include "platform/services/Clock.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "shell/kit/Kit.h"
 #include "shell/kit/Theme.h"
 #include "shell/widgets/Button.h"
 
@@ -424,4 +425,44 @@ TEST_F(ScreenTest, TappingACelebrationHidesBothAndLeavesTheGame)
         ASSERT_TRUE(screen->GetGameFinishedFeedback(coins));
     screen->GameFinishedFeedbackClicked();
     EXPECT_EQ(events.Count(EventNames::LeaveGameMode), 1u);
+}
+
+// Long names in the head-to-head header stay in their boxes, clear of the
+// "VS" and the avatars: shrunk, and cut short with "..." past the smallest
+// size.
+TEST_F(ScreenTest, HeadToHeadNamesKeepClearOfTheVersus)
+{
+    ASSERT_TRUE(Build());
+    withMatch = true;
+    screen->SetGame(GameOf(ChallengeType::REGULAR));
+    GameScreenHeader* h = screen->currentHeader();
+    ASSERT_EQ(h, screen->parts().headToHeadHeader);
+    auto span = [&](const char* name)
+    {
+        auto* rt = static_cast<Platform::RectTransform*>(h->gameObject()->FindChild(name)->transform());
+        const float x = rt->anchoredPosition().x, half = rt->sizeDelta().x / 2;
+        return std::pair{x - half, x + half};
+    };
+    const auto versus = span("Versus");
+    EXPECT_LT(span("PlayerName").second, versus.first);
+    EXPECT_GT(span("OpponentName").first, versus.second);
+    EXPECT_LT(span("PlayerAvatar").second, span("PlayerName").first);
+    EXPECT_GT(span("OpponentAvatar").first, span("OpponentName").second);
+
+    for (const std::string name : {"Bo", "Alexandrine", "Wolfgangamadeus..."})
+    {
+        HeaderPlayersInfo info;
+        info.playerName = name;
+        info.opponentName = name;
+        screen->SetPlayersInfo(info);
+        for (Platform::Text* label : {h->PlayerName(), h->OpponentName()})
+        {
+            EXPECT_EQ(Kit::TextOverflow(*label), "") << name;
+            if (label->text() != name)
+            {
+                EXPECT_TRUE(label->text().ends_with("...")) << label->text();
+            }
+            EXPECT_EQ(label->text() == name, name == "Bo") << label->text();
+        }
+    }
 }

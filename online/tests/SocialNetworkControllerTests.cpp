@@ -166,6 +166,21 @@ TEST_F(SocialWrapper, PictureSpritesAreAtMost150Square)
     EXPECT_EQ(SocialNetworkController::GetPictureSprite(Platform::Bitmap{}), nullptr);
 }
 
+// A square picture is cut round for the round avatar frames: its corners
+// clear, its middle and the middle of its edges kept.
+TEST_F(SocialWrapper, PictureSpritesAreRound)
+{
+    AvatarPicturePtr sprite = SocialNetworkController::GetPictureSprite(Texture(150, 150));
+    ASSERT_NE(sprite, nullptr);
+    const Platform::Bitmap& b = sprite->image;
+    auto alpha = [&](int x, int y) { return b.rgba[(static_cast<std::size_t>(y) * b.width + x) * 4 + 3]; };
+    for (auto [x, y] : {std::pair{0, 0}, {149, 0}, {0, 149}, {149, 149}, {20, 20}})
+        EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
+    for (auto [x, y] : {std::pair{75, 75}, {75, 1}, {1, 75}, {148, 75}, {75, 148}})
+        EXPECT_GT(alpha(x, y), 150) << x << "," << y;
+    EXPECT_EQ(b.rgba[0], 200) << "colours stay";
+}
+
 // Pictures of other players: a digits-only id through the graph, and only
 // https or loopback addresses.
 TEST_F(SocialWrapper, PictureAddressesAreChecked)

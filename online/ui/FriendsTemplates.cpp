@@ -16,6 +16,8 @@
 #include "shell/settings/SettingsScreen.h"
 #include "shell/settings/ToggleGroupItem.h"
 
+#include <algorithm>
+
 namespace Sudoku
 {
 
@@ -30,6 +32,34 @@ constexpr float kTabHeight = 130;
 constexpr float kRowHeight = 200;
 constexpr const char* kInputSprite = "UI/Friends/InputField";
 constexpr const char* kInvalidInputSprite = "UI/Friends/InputFieldInvalid";
+
+// Keeps a row's level number just after its caption word, however wide
+// the language makes the word.
+class LevelAfterCaption : public Component
+{
+  public:
+    void SetParts(Text* caption, Text* level)
+    {
+        m_Caption = caption;
+        m_Level = level;
+    }
+    void LateUpdate() override
+    {
+        Text* caption = m_Caption.get();
+        Text* level = m_Level.get();
+        if (!caption || !level)
+            return;
+        RectTransform* box = caption->rectTransform();
+        RectTransform* number = level->rectTransform();
+        const float word = std::min(caption->preferredWidth(), box->rect().width);
+        number->SetAnchoredPosition(
+            {box->anchoredPosition().x + word + Theme::Space::XS, number->anchoredPosition().y});
+    }
+
+  private:
+    Ref<Text> m_Caption;
+    Ref<Text> m_Level;
+};
 
 // A scroll list with the list's "EmptyMessage" beside it.
 GameObject* ListWithEmptyMessage(Node& view, const char* emptyTerm)
@@ -71,15 +101,17 @@ void BuildFriendEntry(GameObject& root)
                      .BestFit()
                      .label();
     row.Child("LevelBadge").Place(Kit::Place::Left, {56, 56}, {200, -42}).Icon("Star");
-    row.Child("LevelCaption")
-        .Place(Kit::Place::Left, {180, 60}, {266, -42})
-        .Term("Friends/Text/Level", Theme::Type::Caption, TextAnchor::MiddleLeft)
-        .BestFit();
+    Text* levelCaption = row.Child("LevelCaption")
+                             .Place(Kit::Place::Left, {180, 60}, {266, -42})
+                             .Term("Friends/Text/Level", Theme::Type::Caption, TextAnchor::MiddleLeft)
+                             .BestFit()
+                             .label();
     parts.level = row.Child("Level")
                       .Place(Kit::Place::Left, {120, 60}, {452, -42})
                       .Literal("1", Theme::Type::Body, TextAnchor::MiddleLeft)
                       .BestFit()
                       .label();
+    row.GetOrAdd<LevelAfterCaption>()->SetParts(levelCaption, parts.level);
     Node invite = row.Child("Invite");
     invite.Place(Kit::Place::Right, {300, 130}, {-Theme::Space::M, 0})
         .ColourButton(Theme::ButtonColour::Red, "Friends/Button/Play");

@@ -6,6 +6,7 @@
 #include "foundation/M.h"
 #include "foundation/MessageBox.h"
 #include "platform/harness/AppHarness.h"
+#include "platform/motion/ParticleEmitter.h"
 #include "platform/services/Files.h"
 #include "platform/services/Localisation.h"
 #include "platform/services/Preferences.h"
@@ -19,6 +20,7 @@
 #include "shell/navigation/NavigationTemplates.h"
 #include "shell/tests/ShellHarness.h"
 #include "shell/tests/TemplateChecks.h"
+#include "shell/widgets/Effects.h"
 #include "shell/widgets/WidgetTemplates.h"
 #include "testing/Golden.h"
 #include "testing/TempFolder.h"
@@ -174,4 +176,36 @@ TEST(ShellScreens, NavigationBarOnEachTab)
     }
     EXPECT_EQ(MenuController::Instance()->navigationStack(),
               std::vector<GameScreenID>{GameScreenID::MAIN_MENU});
+}
+
+// Nothing shows before the celebration plays, during its delay or once the
+// last piece has fallen; while it plays both colours show, apart.
+TEST(ShellScreens, ConfettiShowsOnlyWhilePlaying)
+{
+    ShellApp t([] { Sudoku::Testing::ShowTemplate("ConfettiCelebration"); });
+    GameObject* root = t.app().Find("MainCanvas/ConfettiCelebration");
+    ASSERT_NE(root, nullptr);
+    auto* confetti = root->GetComponent<ConfettiCelebration>();
+    const std::vector<ParticleEmitter*> emitters = root->GetComponentsInChildren<ParticleEmitter>();
+    ASSERT_NE(confetti, nullptr);
+    ASSERT_EQ(emitters.size(), 2u);
+    auto pieces = [&]
+    {
+        int n = 0;
+        for (ParticleEmitter* e : emitters)
+            n += e->particleCount();
+        return n;
+    };
+    t.app().StepSeconds(1);
+    EXPECT_EQ(pieces(), 0) << "at rest";
+    confetti->Show(0.5f);
+    t.app().StepSeconds(0.4);
+    EXPECT_EQ(pieces(), 0) << "during the delay";
+    t.app().StepSeconds(0.5);
+    ASSERT_GT(emitters[0]->particleCount(), 0);
+    ASSERT_GT(emitters[1]->particleCount(), 0);
+    EXPECT_NE(emitters[0]->particles().front().position, emitters[1]->particles().front().position)
+        << "a red piece under each yellow one";
+    t.app().StepSeconds(5);
+    EXPECT_EQ(pieces(), 0) << "after the play";
 }

@@ -101,6 +101,12 @@ void ConfettiCelebration::Start()
 {
     m_Width = static_cast<float>(Screen::width());
     m_Height = static_cast<float>(Screen::height());
+    // On a canvas the emitters' units are the canvas's, not pixels.
+    if (auto* own = dynamic_cast<RectTransform*>(transform()); own && own->rect().width > 0)
+    {
+        m_Width = own->rect().width;
+        m_Height = own->rect().height;
+    }
     for (ParticleEmitter* e : {m_RedParticles.get(), m_YellowParticles.get()})
         if (e)
             e->settings().shapeSize = {m_Width, m_Height};
@@ -128,9 +134,20 @@ void ConfettiCelebration::Show(float delay)
                 const float s = 0.9f + v * 0.1f;
                 c->transform()->SetLocalScale({s, s, 1});
             });
+    // The pieces are drawn over every mask: none is emitted before the mask
+    // starts to grow.
     for (ParticleEmitter* e : {m_RedParticles.get(), m_YellowParticles.get()})
         if (e)
-            e->Play();
+            e->Stop(true);
+    Tween::DelayedCall(
+        gameObject(), delay,
+        [self]
+        {
+            if (ConfettiCelebration* c = self.get())
+                for (ParticleEmitter* e : {c->m_RedParticles.get(), c->m_YellowParticles.get()})
+                    if (e)
+                        e->Play();
+        });
     Tween::DelayedCall(
         gameObject(), delay + 1,
         [self]

@@ -7,8 +7,9 @@
 //   destroying stops both tweens.
 // ConfettiCelebration: two emitters over a rectangle of the screen's size
 //   behind a growing mask; Show(delay) grows the mask and scale from 0.9
-//   to 1 over 0.5 s (ease-out-quad) after the delay, and emits from now
-//   until delay + 1 s.
+//   to 1 over 0.5 s (ease-out-quad) after the delay, and emits from the
+//   delay until delay + 1 s. At rest (before Show, and once the last piece
+//   has fallen) nothing shows.
 // RotatingGlow: rays that turn by a fixed step every frame (negated for
 //   Clockwise) about their axis (the 2D world turns about z only).
 // RadialProgressBar: a radial fill of progress / 100 and the progress as a

@@ -201,20 +201,22 @@ void BuildConfetti(GameObject& root)
     Kit::Node mask = confetti.Child("Mask");
     mask.Place(Kit::Place::Centre, {0, 0});
     mask.object()->AddComponent<RectMask2D>();
-    auto emitter = [&](const char* name, Color colour)
+    auto emitter = [&](const char* name, Color colour, uint32_t seed)
     {
         GameObject* g = mask.Child(name).object();
         auto* e = g->AddComponent<ParticleEmitter>();
         ParticleSettings& s = e->settings();
         SetConfettiFall(s);
+        // Each colour its own sequence, so no piece lies on one of the other.
+        e->SetSeed(seed);
         s.startColorMin = colour;
         s.startColorMax = colour;
         s.angularVelocity = {-180, 180};
         g->AddComponent<ParticleRenderer>()->SetSprite(Sprites::Load(std::string(Art::Confetti)));
         return e;
     };
-    auto* red = emitter("Red", Theme::Palette::Negative);
-    auto* yellow = emitter("Yellow", Theme::Buttons::Yellow.fill);
+    auto* red = emitter("Red", Theme::Palette::Negative, 1);
+    auto* yellow = emitter("Yellow", Theme::Buttons::Yellow.fill, 2);
     root.AddComponent<ConfettiCelebration>()->SetParts(red, yellow, mask.rect());
 }
 
@@ -391,6 +393,25 @@ void BuildWidgetSample(GameObject& root)
     place("AlertIcon", "Alert", {260, -1500});
 }
 
+// The celebration at rest (nothing shows) and half a second into its play.
+std::vector<Kit::TemplateSample> ConfettiSamples()
+{
+    struct PlayOnStart : Component
+    {
+        void Start() override
+        {
+            if (auto* c = GetComponent<ConfettiCelebration>())
+                c->Show(0);
+            for (ParticleEmitter* e : gameObject()->GetComponentsInChildren<ParticleEmitter>())
+            {
+                e->Play();
+                e->Simulate(0.5f);
+            }
+        }
+    };
+    return {{"rest", [](GameObject&) {}}, {"playing", [](GameObject& g) { g.AddComponent<PlayOnStart>(); }}};
+}
+
 } // namespace
 
 void SetConfettiFall(ParticleSettings& s)
@@ -418,20 +439,9 @@ void RegisterWidgetTemplates(Engine& engine)
     Kit::RegisterTemplate(engine, {"ButtonHighlight", TemplateKind::Widget, {700, 220}},
                           BuildButtonHighlight);
     Kit::RegisterTemplate(engine, {"AlertIcon", TemplateKind::Widget, {200, 200}}, BuildAlertIcon);
-    Kit::RegisterTemplate(engine, {"ConfettiCelebration", TemplateKind::Screen},
-                          [](GameObject& root)
-                          {
-                              BuildConfetti(root);
-                              struct ShowOnStart : Component
-                              {
-                                  void Start() override
-                                  {
-                                      if (auto* c = GetComponent<ConfettiCelebration>())
-                                          c->Show(0);
-                                  }
-                              };
-                              root.AddComponent<ShowOnStart>();
-                          });
+    Kit::RegisterTemplate(engine,
+                          {"ConfettiCelebration", TemplateKind::Screen, {1080, 1920}, ConfettiSamples()},
+                          BuildConfetti);
     Kit::RegisterTemplate(engine, {"RotatingGlow", TemplateKind::Widget, {440, 440}}, BuildRotatingGlow);
     Kit::RegisterTemplate(engine, {"RadialProgressBar", TemplateKind::Widget, {360, 440}, ProgressSamples()},
                           BuildRadialProgressBar);

@@ -10,6 +10,7 @@
 #include "data/AvatarPicture.h"
 #include "data/SudokuUtilsPlayer.h"
 #include "platform/motion/Tween.h"
+#include "platform/services/Localisation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
@@ -466,4 +467,27 @@ TEST_F(FriendsScreenTest, ALatePictureReachesOnlyTheRowOfItsPlayer)
     EXPECT_EQ(avatar->sprite(), before) << "Ann's picture does not show on Bo's row";
     social->held[1](picture);
     EXPECT_NE(avatar->sprite(), before);
+}
+
+// A row's level number sits just after the caption word, in a language with
+// a short word and in one with a longer one.
+TEST_F(FriendsScreenTest, ARowsLevelNumberSitsRightAfterItsCaption)
+{
+    Show();
+    Search("bertrand");
+    ASSERT_EQ(m_Screen->userNameFriendsEntries().size(), 1u);
+    GameObject* row = m_Screen->userNameFriendsEntries().front()->gameObject();
+    auto* caption = row->FindChild("LevelCaption")->GetComponent<Text>();
+    auto* level = row->FindChild("Level")->GetComponent<Text>();
+    const std::string before = Localisation::CurrentLanguageCode();
+    for (const char* language : {"es", "it"})
+    {
+        Localisation::SetCurrentLanguage(language, false);
+        Frame();
+        const float wordEnd = caption->rectTransform()->anchoredPosition().x + caption->preferredWidth();
+        const float gap = level->rectTransform()->anchoredPosition().x - wordEnd;
+        EXPECT_GE(gap, 0) << language;
+        EXPECT_LE(gap, 16) << language;
+    }
+    Localisation::SetCurrentLanguage(before, false);
 }
