@@ -68,19 +68,6 @@ std::shared_ptr<Sprite> SpriteOf(const AvatarPicturePtr& picture)
     for (int y = 0; y < b.height; ++y)
         std::copy_n(b.rgba.begin() + static_cast<std::ptrdiff_t>(y * stride), stride,
                     rows.begin() + static_cast<std::ptrdiff_t>((b.height - 1 - y) * stride));
-    // Cut round, as the frame around it: the corners of a square picture
-    // would show past the frame.
-    const float cx = static_cast<float>(b.width) / 2, cy = static_cast<float>(b.height) / 2;
-    const float r = std::min(cx, cy);
-    for (int y = 0; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x)
-        {
-            const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
-            if (dx * dx + dy * dy > r * r)
-                std::fill_n(rows.begin() +
-                                static_cast<std::ptrdiff_t>(y * stride + static_cast<std::size_t>(x) * 4),
-                            4, std::uint8_t{0});
-        }
     auto texture = std::make_shared<Texture>("", b.width, b.height);
     texture->SetPixels(std::move(rows));
     return Sprite::Create(texture);
