@@ -14,6 +14,7 @@
 #include "board/ui/JailPopups.h"
 #include "board/ui/LandoraBoardScreen.h"
 #include "board/ui/OutcomeViews.h"
+#include "board/ui/UnlockablePickers.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "data/SudokuUtilsPlayer.h"
@@ -387,4 +388,53 @@ TEST_F(AppBoot, AJailedPlayerPaysARollAtTheBoardsJailPopupAndThrowsAgain)
     EXPECT_TRUE(screen->diceShown());
     EXPECT_EQ(screen->parts().rollCounter->text(), "x1");
     EXPECT_FALSE(store->GetUser()->landoraBoardData()->inJail());
+}
+
+TEST_F(AppBoot, TheProfileEditorsPickersEquipWhatThePlayerOwns)
+{
+    Platform::Engine engine;
+    BootToHome(engine);
+    ASSERT_TRUE(HomeShown(engine));
+    auto step = [&](double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
+            engine.Tick(1.0 / 60);
+    };
+    step(1);
+    if (Sudoku::BasePopup* claim = Sudoku::PopupManager::Instance()->FindPopup(
+            Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT))
+        claim->Dismiss();
+    Sudoku::Database* store = Sudoku::Database::Instance();
+    auto me = store->GetUser();
+    ASSERT_EQ(me->equippedAvatar(), "1");
+    std::vector<std::string> owned = me->unlockedTokens();
+    owned.push_back("2");  // Fox
+    owned.push_back("27"); // Balloon
+    me->SetUnlockedTokens(owned);
+    ASSERT_TRUE(store->UpdateUser(me));
+
+    Sudoku::MenuController::Instance()->GoToGameScreen(Sudoku::GameScreenID::EDIT_PROFILE_SCREEN, nullptr,
+                                                       true);
+    step(1);
+    auto* avatars = engine.FindObjectOfType<Sudoku::AvatarSelectionView>();
+    auto* tokens = engine.FindObjectOfType<Sudoku::TokenSelectionView>();
+    ASSERT_NE(avatars, nullptr);
+    ASSERT_NE(tokens, nullptr);
+    ASSERT_FALSE(avatars->Shown().empty());
+    EXPECT_EQ(avatars->Shown().front()->Id(), "1"); // the equipped one first
+    Platform::GameObject* header = engine.FindByPath("MainCanvas/EditProfileScreen/Panel/Header");
+    ASSERT_NE(header, nullptr);
+    auto tap = [&](Sudoku::UnlockableSelectionView* view, const std::string& id)
+    {
+        for (Sudoku::AvatarElement* cell : view->Shown())
+            if (cell->Id() == id)
+                cell->GetComponent<Platform::Button>()->onClick().Invoke();
+        step(0.5);
+    };
+    tap(avatars, "3"); // locked: the lock shakes, nothing changes
+    EXPECT_EQ(store->GetUser()->equippedAvatar(), "1");
+    tap(avatars, "2");
+    EXPECT_EQ(store->GetUser()->equippedAvatar(), "2");
+    tap(tokens, "27");
+    EXPECT_EQ(store->GetUser()->equippedToken(), "27");
 }
