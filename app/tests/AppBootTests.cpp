@@ -6,6 +6,7 @@
 #include "app/Scenes.h"
 
 #include "board/ILandoraBoardManager.h"
+#include "board/IProgressionSystem.h"
 #include "board/IRewardSystem.h"
 #include "board/ui/Dice.h"
 #include "board/ui/DiceRollManager.h"
@@ -13,6 +14,7 @@
 #include "board/ui/DoublesView.h"
 #include "board/ui/JailPopups.h"
 #include "board/ui/LandoraBoardScreen.h"
+#include "board/ui/LevelUpPopup.h"
 #include "board/ui/OutcomeViews.h"
 #include "board/ui/UnlockablePickers.h"
 #include "data/Database.h"
@@ -437,4 +439,72 @@ TEST_F(AppBoot, TheProfileEditorsPickersEquipWhatThePlayerOwns)
     EXPECT_EQ(store->GetUser()->equippedAvatar(), "2");
     tap(tokens, "27");
     EXPECT_EQ(store->GetUser()->equippedToken(), "27");
+}
+
+TEST_F(AppBoot, HousesThatLiftTheLevelAreCountedInThenCelebrated)
+{
+    // Faces 2 and 4: six hops from Go to the three houses of the seventh tile.
+    Platform::Settings::Set("board.debugDice", "2,4");
+    Platform::Engine engine;
+    BootToHome(engine);
+    ASSERT_TRUE(HomeShown(engine));
+    auto step = [&](double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
+            engine.Tick(1.0 / 60);
+    };
+    step(1);
+    if (Sudoku::BasePopup* claim = Sudoku::PopupManager::Instance()->FindPopup(
+            Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT))
+        claim->Dismiss();
+    for (size_t i = 0; i < Sudoku::FTUE::kLessonCount; ++i)
+        Sudoku::FTUE::Instance()->MarkSeenLesson(static_cast<Sudoku::ELesson>(i), true);
+    Sudoku::IProgressionSystem* progression = Sudoku::AppController::Instance()->ProgressionSystem();
+    Sudoku::Database* store = Sudoku::Database::Instance();
+    auto me = store->GetUser();
+    me->SetExperience(progression->GetTotalExperienceNeededForLevel(2) - 1);
+    Sudoku::User::LandoraBoardData board;
+    board.SetDiceRolls(2);
+    me->SetLandoraBoardData(board);
+    ASSERT_TRUE(store->UpdateUser(me));
+    progression->UpdateAvailableExperience(false);
+    ASSERT_EQ(progression->PlayerProgression().Level, 1);
+
+    engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn")
+        ->GetComponent<Platform::Button>()
+        ->onClick()
+        .Invoke();
+    step(3);
+    auto* screen = engine.FindObjectOfType<Sudoku::LandoraBoardScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->diceShown());
+    Zel::Board::Utils::DiceController* dice = screen->parts().diceRollManager->DiceControllerParent();
+    dice->tapArea()->PointerDownEvent().Invoke();
+    step(0.1);
+    dice->tapArea()->PointerUpEvent().Invoke();
+    auto* levelUp = dynamic_cast<Sudoku::LevelUpPopup*>(
+        Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::LEVEL_UP));
+    ASSERT_NE(levelUp, nullptr);
+    Sudoku::WinHousesNotification* houses = nullptr;
+    for (int i = 0; i < 60 * 10 && !levelUp->IsActive(); ++i)
+    {
+        engine.Tick(1.0 / 60);
+        for (Sudoku::LandoraTile* tile : screen->NotificationTiles())
+            if (auto* n = tile->gameObject()->GetComponentInChildren<Sudoku::WinHousesNotification>(true);
+                n && n->gameObject()->activeInHierarchy())
+                houses = n;
+    }
+    ASSERT_NE(houses, nullptr);
+    EXPECT_EQ(houses->CurrentLevel()->text(), "1"); // the level the houses were counted in
+    ASSERT_TRUE(levelUp->IsActive());
+    EXPECT_EQ(levelUp->parts().levelTxt->text(), "2");
+    EXPECT_EQ(levelUp->parts().numDiceRolls->text(), "+1");
+    EXPECT_TRUE(screen->busy());
+    step(5);
+    EXPECT_FALSE(levelUp->IsActive());
+    EXPECT_FALSE(screen->busy());
+    EXPECT_TRUE(screen->diceShown());
+    EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 6);
+    // One roll spent, one granted by the level.
+    EXPECT_EQ(screen->parts().rollCounter->text(), "x2");
 }
