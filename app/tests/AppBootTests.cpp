@@ -267,77 +267,94 @@ TEST_F(AppBoot, TheFirstDaysRollIsClaimedAtHomeAndPlayedOnTheBoard)
     // Faces 1 and 2: three hops from Go to the championship multiplier of
     // the fourth tile.
     Platform::Settings::Set("board.debugDice", "1,2");
+    {
+        Platform::Engine engine;
+        BootToHome(engine);
+        ASSERT_TRUE(HomeShown(engine));
+        auto step = [&](double seconds)
+        {
+            for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
+                engine.Tick(1.0 / 60);
+        };
+        auto click = [&](const char* path)
+        {
+            Platform::GameObject* g = engine.FindByPath(path);
+            auto* button = g ? g->GetComponent<Platform::Button>() : nullptr;
+            ASSERT_NE(button, nullptr) << path;
+            button->onClick().Invoke();
+        };
+        auto rollCount = [&]
+        {
+            Platform::GameObject* count = engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn/RollCount");
+            return count ? count->GetComponent<Platform::Text>()->text() : std::string();
+        };
+        step(1);
+        auto* claim =
+            dynamic_cast<Sudoku::DailyDiceRollClaimPopup*>(Sudoku::PopupManager::Instance()->FindPopup(
+                Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT));
+        ASSERT_NE(claim, nullptr);
+        ASSERT_TRUE(claim->IsActive());
+        EXPECT_EQ(rollCount(), "x0");
+        click("MainCanvas/Popups/DailyDiceRollClaimPopup/Panel/Confirm");
+        EXPECT_FALSE(claim->IsActive());
+        EXPECT_EQ(rollCount(), "x1"); // at once, not at the next showing
+        EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->diceRolls(), 1);
+
+        click("MainCanvas/MainMenu/Panel/BoardBtn");
+        step(3);
+        if (Platform::GameObject* ok = engine.FindByPath("MainCanvas/FTUE/Lesson_Board/Content/OK");
+            ok && ok->activeInHierarchy())
+        {
+            click("MainCanvas/FTUE/Lesson_Board/Content/OK");
+            step(1.5);
+        }
+        auto* screen = engine.FindObjectOfType<Sudoku::LandoraBoardScreen>();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(screen->diceShown());
+        EXPECT_EQ(screen->parts().rollCounter->text(), "x1");
+        Zel::Board::Utils::DiceController* dice = screen->parts().diceRollManager->DiceControllerParent();
+        dice->tapArea()->PointerDownEvent().Invoke();
+        step(0.1);
+        dice->tapArea()->PointerUpEvent().Invoke();
+        // The landing is announced on its tile before the turn goes on.
+        Sudoku::ChampionshipMultiplierNotification* shown = nullptr;
+        for (int i = 0; i < 60 * 10 && !shown; ++i)
+        {
+            engine.Tick(1.0 / 60);
+            for (Sudoku::LandoraTile* tile : screen->NotificationTiles())
+                if (auto* n = tile->gameObject()
+                                  ->GetComponentInChildren<Sudoku::ChampionshipMultiplierNotification>(true);
+                    n && n->gameObject()->activeInHierarchy())
+                    shown = n;
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(screen->busy());
+        for (int i = 0; i < 60 * 10 && screen->busy(); ++i)
+            engine.Tick(1.0 / 60);
+        EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 3);
+        EXPECT_EQ(screen->parts().rollCounter->text(), "x0");
+        EXPECT_EQ(
+            Sudoku::Database::Instance()->GetUser()->landoraBoardData()->championshipMultipliers().at(0), 1);
+        screen->OnClickBack();
+        step(3);
+        ASSERT_TRUE(HomeShown(engine));
+        EXPECT_EQ(rollCount(), "x0");
+    }
+
+    // A restart on the same folder the same day: no second offer, the count
+    // and the token's tile kept.
     Platform::Engine engine;
     BootToHome(engine);
     ASSERT_TRUE(HomeShown(engine));
-    auto step = [&](double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
-            engine.Tick(1.0 / 60);
-    };
-    auto click = [&](const char* path)
-    {
-        Platform::GameObject* g = engine.FindByPath(path);
-        auto* button = g ? g->GetComponent<Platform::Button>() : nullptr;
-        ASSERT_NE(button, nullptr) << path;
-        button->onClick().Invoke();
-    };
-    auto rollCount = [&]
-    {
-        Platform::GameObject* count = engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn/RollCount");
-        return count ? count->GetComponent<Platform::Text>()->text() : std::string();
-    };
-    step(1);
-    auto* claim = dynamic_cast<Sudoku::DailyDiceRollClaimPopup*>(
-        Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT));
-    ASSERT_NE(claim, nullptr);
-    ASSERT_TRUE(claim->IsActive());
-    EXPECT_EQ(rollCount(), "x0");
-    click("MainCanvas/Popups/DailyDiceRollClaimPopup/Panel/Confirm");
-    EXPECT_FALSE(claim->IsActive());
-    EXPECT_EQ(rollCount(), "x1"); // at once, not at the next showing
-    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->diceRolls(), 1);
-
-    click("MainCanvas/MainMenu/Panel/BoardBtn");
-    step(3);
-    if (Platform::GameObject* ok = engine.FindByPath("MainCanvas/FTUE/Lesson_Board/Content/OK");
-        ok && ok->activeInHierarchy())
-    {
-        click("MainCanvas/FTUE/Lesson_Board/Content/OK");
-        step(1.5);
-    }
-    auto* screen = engine.FindObjectOfType<Sudoku::LandoraBoardScreen>();
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(screen->diceShown());
-    EXPECT_EQ(screen->parts().rollCounter->text(), "x1");
-    Zel::Board::Utils::DiceController* dice = screen->parts().diceRollManager->DiceControllerParent();
-    dice->tapArea()->PointerDownEvent().Invoke();
-    step(0.1);
-    dice->tapArea()->PointerUpEvent().Invoke();
-    // The landing is announced on its tile before the turn goes on.
-    Sudoku::ChampionshipMultiplierNotification* shown = nullptr;
-    for (int i = 0; i < 60 * 10 && !shown; ++i)
-    {
+    for (int i = 0; i < 60; ++i)
         engine.Tick(1.0 / 60);
-        for (Sudoku::LandoraTile* tile : screen->NotificationTiles())
-            if (auto* n =
-                    tile->gameObject()->GetComponentInChildren<Sudoku::ChampionshipMultiplierNotification>(
-                        true);
-                n && n->gameObject()->activeInHierarchy())
-                shown = n;
-    }
-    ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(screen->busy());
-    for (int i = 0; i < 60 * 10 && screen->busy(); ++i)
-        engine.Tick(1.0 / 60);
-    EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 3);
-    EXPECT_EQ(screen->parts().rollCounter->text(), "x0");
-    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->championshipMultipliers().at(0),
-              1);
-    screen->OnClickBack();
-    step(3);
-    ASSERT_TRUE(HomeShown(engine));
-    EXPECT_EQ(rollCount(), "x0");
+    EXPECT_FALSE(Sudoku::PopupManager::Instance()
+                     ->FindPopup(Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT)
+                     ->IsActive());
+    Platform::GameObject* count = engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn/RollCount");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetComponent<Platform::Text>()->text(), "x0");
+    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->currentTileIndex(), 3);
 }
 
 TEST_F(AppBoot, AJailedPlayerPaysARollAtTheBoardsJailPopupAndThrowsAgain)
