@@ -78,6 +78,19 @@ class AppBoot : public Platform::Testing::FoundationTest
         }
         return frames;
     }
+    // Steps whole frames of 1/60 s.
+    static void Step(Platform::Engine& engine, double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
+            engine.Tick(1.0 / 60);
+    }
+    // The home's offer of the day's free roll, closed unclaimed.
+    static void CloseRollOffer()
+    {
+        if (Sudoku::BasePopup* claim = Sudoku::PopupManager::Instance()->FindPopup(
+                Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT))
+            claim->Dismiss();
+    }
     static bool HomeShown(Platform::Engine& engine)
     {
         Platform::GameObject* panel = engine.FindByPath("MainCanvas/MainMenu/Panel");
@@ -271,11 +284,7 @@ TEST_F(AppBoot, TheFirstDaysRollIsClaimedAtHomeAndPlayedOnTheBoard)
         Platform::Engine engine;
         BootToHome(engine);
         ASSERT_TRUE(HomeShown(engine));
-        auto step = [&](double seconds)
-        {
-            for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
-                engine.Tick(1.0 / 60);
-        };
+        auto step = [&](double seconds) { Step(engine, seconds); };
         auto click = [&](const char* path)
         {
             Platform::GameObject* g = engine.FindByPath(path);
@@ -362,16 +371,10 @@ TEST_F(AppBoot, AJailedPlayerPaysARollAtTheBoardsJailPopupAndThrowsAgain)
     Platform::Engine engine;
     BootToHome(engine);
     ASSERT_TRUE(HomeShown(engine));
-    auto step = [&](double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
-            engine.Tick(1.0 / 60);
-    };
+    auto step = [&](double seconds) { Step(engine, seconds); };
     step(1);
     // Today's roll already taken; jailed with two rolls.
-    if (Sudoku::BasePopup* claim = Sudoku::PopupManager::Instance()->FindPopup(
-            Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT))
-        claim->Dismiss();
+    CloseRollOffer();
     Sudoku::Database* store = Sudoku::Database::Instance();
     auto me = store->GetUser();
     Sudoku::User::LandoraBoardData board;
@@ -414,15 +417,9 @@ TEST_F(AppBoot, TheProfileEditorsPickersEquipWhatThePlayerOwns)
     Platform::Engine engine;
     BootToHome(engine);
     ASSERT_TRUE(HomeShown(engine));
-    auto step = [&](double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
-            engine.Tick(1.0 / 60);
-    };
+    auto step = [&](double seconds) { Step(engine, seconds); };
     step(1);
-    if (Sudoku::BasePopup* claim = Sudoku::PopupManager::Instance()->FindPopup(
-            Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT))
-        claim->Dismiss();
+    CloseRollOffer();
     Sudoku::Database* store = Sudoku::Database::Instance();
     auto me = store->GetUser();
     ASSERT_EQ(me->equippedAvatar(), "1");
@@ -465,15 +462,9 @@ TEST_F(AppBoot, HousesThatLiftTheLevelAreCountedInThenCelebrated)
     Platform::Engine engine;
     BootToHome(engine);
     ASSERT_TRUE(HomeShown(engine));
-    auto step = [&](double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
-            engine.Tick(1.0 / 60);
-    };
+    auto step = [&](double seconds) { Step(engine, seconds); };
     step(1);
-    if (Sudoku::BasePopup* claim = Sudoku::PopupManager::Instance()->FindPopup(
-            Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT))
-        claim->Dismiss();
+    CloseRollOffer();
     for (size_t i = 0; i < Sudoku::FTUE::kLessonCount; ++i)
         Sudoku::FTUE::Instance()->MarkSeenLesson(static_cast<Sudoku::ELesson>(i), true);
     Sudoku::IProgressionSystem* progression = Sudoku::AppController::Instance()->ProgressionSystem();
