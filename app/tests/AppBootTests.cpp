@@ -6,6 +6,7 @@
 #include "app/Scenes.h"
 
 #include "board/ILandoraBoardManager.h"
+#include "board/IProgressionSystem.h"
 #include "board/IRewardSystem.h"
 #include "board/ui/Dice.h"
 #include "board/ui/DiceRollManager.h"
@@ -13,7 +14,9 @@
 #include "board/ui/DoublesView.h"
 #include "board/ui/JailPopups.h"
 #include "board/ui/LandoraBoardScreen.h"
+#include "board/ui/LevelUpPopup.h"
 #include "board/ui/OutcomeViews.h"
+#include "board/ui/UnlockablePickers.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "data/SudokuUtilsPlayer.h"
@@ -74,6 +77,19 @@ class AppBoot : public Platform::Testing::FoundationTest
             ++frames;
         }
         return frames;
+    }
+    // Steps whole frames of 1/60 s.
+    static void Step(Platform::Engine& engine, double seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
+            engine.Tick(1.0 / 60);
+    }
+    // The home's offer of the day's free roll, closed unclaimed.
+    static void CloseRollOffer()
+    {
+        if (Sudoku::BasePopup* claim = Sudoku::PopupManager::Instance()->FindPopup(
+                Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT))
+            claim->Dismiss();
     }
     static bool HomeShown(Platform::Engine& engine)
     {
@@ -264,77 +280,90 @@ TEST_F(AppBoot, TheFirstDaysRollIsClaimedAtHomeAndPlayedOnTheBoard)
     // Faces 1 and 2: three hops from Go to the championship multiplier of
     // the fourth tile.
     Platform::Settings::Set("board.debugDice", "1,2");
+    {
+        Platform::Engine engine;
+        BootToHome(engine);
+        ASSERT_TRUE(HomeShown(engine));
+        auto step = [&](double seconds) { Step(engine, seconds); };
+        auto click = [&](const char* path)
+        {
+            Platform::GameObject* g = engine.FindByPath(path);
+            auto* button = g ? g->GetComponent<Platform::Button>() : nullptr;
+            ASSERT_NE(button, nullptr) << path;
+            button->onClick().Invoke();
+        };
+        auto rollCount = [&]
+        {
+            Platform::GameObject* count = engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn/RollCount");
+            return count ? count->GetComponent<Platform::Text>()->text() : std::string();
+        };
+        step(1);
+        auto* claim =
+            dynamic_cast<Sudoku::DailyDiceRollClaimPopup*>(Sudoku::PopupManager::Instance()->FindPopup(
+                Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT));
+        ASSERT_NE(claim, nullptr);
+        ASSERT_TRUE(claim->IsActive());
+        EXPECT_EQ(rollCount(), "x0");
+        click("MainCanvas/Popups/DailyDiceRollClaimPopup/Panel/Confirm");
+        EXPECT_FALSE(claim->IsActive());
+        EXPECT_EQ(rollCount(), "x1"); // at once, not at the next showing
+        EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->diceRolls(), 1);
+
+        click("MainCanvas/MainMenu/Panel/BoardBtn");
+        step(3);
+        if (Platform::GameObject* ok = engine.FindByPath("MainCanvas/FTUE/Lesson_Board/Content/OK");
+            ok && ok->activeInHierarchy())
+        {
+            click("MainCanvas/FTUE/Lesson_Board/Content/OK");
+            step(1.5);
+        }
+        auto* screen = engine.FindObjectOfType<Sudoku::LandoraBoardScreen>();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(screen->diceShown());
+        EXPECT_EQ(screen->parts().rollCounter->text(), "x1");
+        Zel::Board::Utils::DiceController* dice = screen->parts().diceRollManager->DiceControllerParent();
+        dice->tapArea()->PointerDownEvent().Invoke();
+        step(0.1);
+        dice->tapArea()->PointerUpEvent().Invoke();
+        // The landing is announced on its tile before the turn goes on.
+        Sudoku::ChampionshipMultiplierNotification* shown = nullptr;
+        for (int i = 0; i < 60 * 10 && !shown; ++i)
+        {
+            engine.Tick(1.0 / 60);
+            for (Sudoku::LandoraTile* tile : screen->NotificationTiles())
+                if (auto* n = tile->gameObject()
+                                  ->GetComponentInChildren<Sudoku::ChampionshipMultiplierNotification>(true);
+                    n && n->gameObject()->activeInHierarchy())
+                    shown = n;
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(screen->busy());
+        for (int i = 0; i < 60 * 10 && screen->busy(); ++i)
+            engine.Tick(1.0 / 60);
+        EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 3);
+        EXPECT_EQ(screen->parts().rollCounter->text(), "x0");
+        EXPECT_EQ(
+            Sudoku::Database::Instance()->GetUser()->landoraBoardData()->championshipMultipliers().at(0), 1);
+        screen->OnClickBack();
+        step(3);
+        ASSERT_TRUE(HomeShown(engine));
+        EXPECT_EQ(rollCount(), "x0");
+    }
+
+    // A restart on the same folder the same day: no second offer, the count
+    // and the token's tile kept.
     Platform::Engine engine;
     BootToHome(engine);
     ASSERT_TRUE(HomeShown(engine));
-    auto step = [&](double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
-            engine.Tick(1.0 / 60);
-    };
-    auto click = [&](const char* path)
-    {
-        Platform::GameObject* g = engine.FindByPath(path);
-        auto* button = g ? g->GetComponent<Platform::Button>() : nullptr;
-        ASSERT_NE(button, nullptr) << path;
-        button->onClick().Invoke();
-    };
-    auto rollCount = [&]
-    {
-        Platform::GameObject* count = engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn/RollCount");
-        return count ? count->GetComponent<Platform::Text>()->text() : std::string();
-    };
-    step(1);
-    auto* claim = dynamic_cast<Sudoku::DailyDiceRollClaimPopup*>(
-        Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT));
-    ASSERT_NE(claim, nullptr);
-    ASSERT_TRUE(claim->IsActive());
-    EXPECT_EQ(rollCount(), "x0");
-    click("MainCanvas/Popups/DailyDiceRollClaimPopup/Panel/Confirm");
-    EXPECT_FALSE(claim->IsActive());
-    EXPECT_EQ(rollCount(), "x1"); // at once, not at the next showing
-    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->diceRolls(), 1);
-
-    click("MainCanvas/MainMenu/Panel/BoardBtn");
-    step(3);
-    if (Platform::GameObject* ok = engine.FindByPath("MainCanvas/FTUE/Lesson_Board/Content/OK");
-        ok && ok->activeInHierarchy())
-    {
-        click("MainCanvas/FTUE/Lesson_Board/Content/OK");
-        step(1.5);
-    }
-    auto* screen = engine.FindObjectOfType<Sudoku::LandoraBoardScreen>();
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(screen->diceShown());
-    EXPECT_EQ(screen->parts().rollCounter->text(), "x1");
-    Zel::Board::Utils::DiceController* dice = screen->parts().diceRollManager->DiceControllerParent();
-    dice->tapArea()->PointerDownEvent().Invoke();
-    step(0.1);
-    dice->tapArea()->PointerUpEvent().Invoke();
-    // The landing is announced on its tile before the turn goes on.
-    Sudoku::ChampionshipMultiplierNotification* shown = nullptr;
-    for (int i = 0; i < 60 * 10 && !shown; ++i)
-    {
+    for (int i = 0; i < 60; ++i)
         engine.Tick(1.0 / 60);
-        for (Sudoku::LandoraTile* tile : screen->NotificationTiles())
-            if (auto* n =
-                    tile->gameObject()->GetComponentInChildren<Sudoku::ChampionshipMultiplierNotification>(
-                        true);
-                n && n->gameObject()->activeInHierarchy())
-                shown = n;
-    }
-    ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(screen->busy());
-    for (int i = 0; i < 60 * 10 && screen->busy(); ++i)
-        engine.Tick(1.0 / 60);
-    EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 3);
-    EXPECT_EQ(screen->parts().rollCounter->text(), "x0");
-    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->championshipMultipliers().at(0),
-              1);
-    screen->OnClickBack();
-    step(3);
-    ASSERT_TRUE(HomeShown(engine));
-    EXPECT_EQ(rollCount(), "x0");
+    EXPECT_FALSE(Sudoku::PopupManager::Instance()
+                     ->FindPopup(Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT)
+                     ->IsActive());
+    Platform::GameObject* count = engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn/RollCount");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetComponent<Platform::Text>()->text(), "x0");
+    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->currentTileIndex(), 3);
 }
 
 TEST_F(AppBoot, AJailedPlayerPaysARollAtTheBoardsJailPopupAndThrowsAgain)
@@ -342,16 +371,10 @@ TEST_F(AppBoot, AJailedPlayerPaysARollAtTheBoardsJailPopupAndThrowsAgain)
     Platform::Engine engine;
     BootToHome(engine);
     ASSERT_TRUE(HomeShown(engine));
-    auto step = [&](double seconds)
-    {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i)
-            engine.Tick(1.0 / 60);
-    };
+    auto step = [&](double seconds) { Step(engine, seconds); };
     step(1);
     // Today's roll already taken; jailed with two rolls.
-    if (Sudoku::BasePopup* claim = Sudoku::PopupManager::Instance()->FindPopup(
-            Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT))
-        claim->Dismiss();
+    CloseRollOffer();
     Sudoku::Database* store = Sudoku::Database::Instance();
     auto me = store->GetUser();
     Sudoku::User::LandoraBoardData board;
@@ -387,4 +410,109 @@ TEST_F(AppBoot, AJailedPlayerPaysARollAtTheBoardsJailPopupAndThrowsAgain)
     EXPECT_TRUE(screen->diceShown());
     EXPECT_EQ(screen->parts().rollCounter->text(), "x1");
     EXPECT_FALSE(store->GetUser()->landoraBoardData()->inJail());
+}
+
+TEST_F(AppBoot, TheProfileEditorsPickersEquipWhatThePlayerOwns)
+{
+    Platform::Engine engine;
+    BootToHome(engine);
+    ASSERT_TRUE(HomeShown(engine));
+    auto step = [&](double seconds) { Step(engine, seconds); };
+    step(1);
+    CloseRollOffer();
+    Sudoku::Database* store = Sudoku::Database::Instance();
+    auto me = store->GetUser();
+    ASSERT_EQ(me->equippedAvatar(), "1");
+    std::vector<std::string> owned = me->unlockedTokens();
+    owned.push_back("2");  // Fox
+    owned.push_back("27"); // Balloon
+    me->SetUnlockedTokens(owned);
+    ASSERT_TRUE(store->UpdateUser(me));
+
+    Sudoku::MenuController::Instance()->GoToGameScreen(Sudoku::GameScreenID::EDIT_PROFILE_SCREEN, nullptr,
+                                                       true);
+    step(1);
+    auto* avatars = engine.FindObjectOfType<Sudoku::AvatarSelectionView>();
+    auto* tokens = engine.FindObjectOfType<Sudoku::TokenSelectionView>();
+    ASSERT_NE(avatars, nullptr);
+    ASSERT_NE(tokens, nullptr);
+    ASSERT_FALSE(avatars->Shown().empty());
+    EXPECT_EQ(avatars->Shown().front()->Id(), "1"); // the equipped one first
+    Platform::GameObject* header = engine.FindByPath("MainCanvas/EditProfileScreen/Panel/Header");
+    ASSERT_NE(header, nullptr);
+    auto tap = [&](Sudoku::UnlockableSelectionView* view, const std::string& id)
+    {
+        for (Sudoku::AvatarElement* cell : view->Shown())
+            if (cell->Id() == id)
+                cell->GetComponent<Platform::Button>()->onClick().Invoke();
+        step(0.5);
+    };
+    tap(avatars, "3"); // locked: the lock shakes, nothing changes
+    EXPECT_EQ(store->GetUser()->equippedAvatar(), "1");
+    tap(avatars, "2");
+    EXPECT_EQ(store->GetUser()->equippedAvatar(), "2");
+    tap(tokens, "27");
+    EXPECT_EQ(store->GetUser()->equippedToken(), "27");
+}
+
+TEST_F(AppBoot, HousesThatLiftTheLevelAreCountedInThenCelebrated)
+{
+    // Faces 2 and 4: six hops from Go to the three houses of the seventh tile.
+    Platform::Settings::Set("board.debugDice", "2,4");
+    Platform::Engine engine;
+    BootToHome(engine);
+    ASSERT_TRUE(HomeShown(engine));
+    auto step = [&](double seconds) { Step(engine, seconds); };
+    step(1);
+    CloseRollOffer();
+    for (size_t i = 0; i < Sudoku::FTUE::kLessonCount; ++i)
+        Sudoku::FTUE::Instance()->MarkSeenLesson(static_cast<Sudoku::ELesson>(i), true);
+    Sudoku::IProgressionSystem* progression = Sudoku::AppController::Instance()->ProgressionSystem();
+    Sudoku::Database* store = Sudoku::Database::Instance();
+    auto me = store->GetUser();
+    me->SetExperience(progression->GetTotalExperienceNeededForLevel(2) - 1);
+    Sudoku::User::LandoraBoardData board;
+    board.SetDiceRolls(2);
+    me->SetLandoraBoardData(board);
+    ASSERT_TRUE(store->UpdateUser(me));
+    progression->UpdateAvailableExperience(false);
+    ASSERT_EQ(progression->PlayerProgression().Level, 1);
+
+    engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn")
+        ->GetComponent<Platform::Button>()
+        ->onClick()
+        .Invoke();
+    step(3);
+    auto* screen = engine.FindObjectOfType<Sudoku::LandoraBoardScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->diceShown());
+    Zel::Board::Utils::DiceController* dice = screen->parts().diceRollManager->DiceControllerParent();
+    dice->tapArea()->PointerDownEvent().Invoke();
+    step(0.1);
+    dice->tapArea()->PointerUpEvent().Invoke();
+    auto* levelUp = dynamic_cast<Sudoku::LevelUpPopup*>(
+        Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::LEVEL_UP));
+    ASSERT_NE(levelUp, nullptr);
+    Sudoku::WinHousesNotification* houses = nullptr;
+    for (int i = 0; i < 60 * 10 && !levelUp->IsActive(); ++i)
+    {
+        engine.Tick(1.0 / 60);
+        for (Sudoku::LandoraTile* tile : screen->NotificationTiles())
+            if (auto* n = tile->gameObject()->GetComponentInChildren<Sudoku::WinHousesNotification>(true);
+                n && n->gameObject()->activeInHierarchy())
+                houses = n;
+    }
+    ASSERT_NE(houses, nullptr);
+    EXPECT_EQ(houses->CurrentLevel()->text(), "1"); // the level the houses were counted in
+    ASSERT_TRUE(levelUp->IsActive());
+    EXPECT_EQ(levelUp->parts().levelTxt->text(), "2");
+    EXPECT_EQ(levelUp->parts().numDiceRolls->text(), "+1");
+    EXPECT_TRUE(screen->busy());
+    step(5);
+    EXPECT_FALSE(levelUp->IsActive());
+    EXPECT_FALSE(screen->busy());
+    EXPECT_TRUE(screen->diceShown());
+    EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 6);
+    // One roll spent, one granted by the level.
+    EXPECT_EQ(screen->parts().rollCounter->text(), "x2");
 }

@@ -196,6 +196,44 @@ void OutcomeNotification::ChancePop(GameObject* group, float factor, std::functi
         .SetOnComplete(std::move(then));
 }
 
+void OutcomeNotification::Present(bool fromChance, GameObject* popGroup, float factor)
+{
+    gameObject()->SetActive(true);
+    Ref<OutcomeNotification> self(this);
+    auto slide = [self]
+    {
+        if (OutcomeNotification* n = self.get())
+            n->SlideUp(
+                [self]
+                {
+                    if (OutcomeNotification* m = self.get())
+                        m->MoveIcon();
+                });
+    };
+    if (fromChance)
+        ChancePop(popGroup, factor, slide);
+    else
+        slide();
+}
+
+bool SlidingNotification::Show(const Outcome& outcome, const LandoraBoardConfig::TileConfig&,
+                               std::function<void()> onComplete)
+{
+    m_OnComplete = std::move(onComplete);
+    Show(outcome);
+    Present(false, PopGroup(), 2.0f);
+    return true;
+}
+
+bool SlidingNotification::ShowFromChance(const Outcome& outcome, const LandoraBoardConfig::TileConfig&,
+                                         std::function<void()> onComplete)
+{
+    m_OnComplete = std::move(onComplete);
+    Show(outcome);
+    Present(true, PopGroup(), 2.0f);
+    return true;
+}
+
 void OutcomeNotification::Complete()
 {
     if (auto done = std::exchange(m_OnComplete, {}))
@@ -230,8 +268,7 @@ void HousesNotification::SetProgress(std::int64_t value)
     }
 }
 
-bool HousesNotification::Show(const Outcome& outcome, const LandoraBoardConfig::TileConfig&,
-                              std::function<void()> onComplete)
+bool HousesNotification::Present(const Outcome& outcome, std::function<void()> onComplete, bool fromChance)
 {
     const auto* houses = dynamic_cast<const HousesOutcome*>(&outcome);
     if (!houses || !Takes(houses->Amount))
@@ -241,41 +278,20 @@ bool HousesNotification::Show(const Outcome& outcome, const LandoraBoardConfig::
     }
     m_OnComplete = std::move(onComplete);
     Show(outcome);
-    Ref<HousesNotification> self(this);
-    SlideUp(
-        [self]
-        {
-            if (HousesNotification* n = self.get())
-                n->MoveIcon();
-        });
+    OutcomeNotification::Present(fromChance, ObjectOf(m_HousesParent.get()), kScaleSize);
     return true;
+}
+
+bool HousesNotification::Show(const Outcome& outcome, const LandoraBoardConfig::TileConfig&,
+                              std::function<void()> onComplete)
+{
+    return Present(outcome, std::move(onComplete), false);
 }
 
 bool HousesNotification::ShowFromChance(const Outcome& outcome, const LandoraBoardConfig::TileConfig&,
                                         std::function<void()> onComplete)
 {
-    const auto* houses = dynamic_cast<const HousesOutcome*>(&outcome);
-    if (!houses || !Takes(houses->Amount))
-    {
-        gameObject()->SetActive(false);
-        return false;
-    }
-    m_OnComplete = std::move(onComplete);
-    Show(outcome);
-    gameObject()->SetActive(true);
-    Ref<HousesNotification> self(this);
-    ChancePop(ObjectOf(m_HousesParent.get()), kScaleSize,
-              [self]
-              {
-                  if (HousesNotification* n = self.get())
-                      n->SlideUp(
-                          [self]
-                          {
-                              if (HousesNotification* m = self.get())
-                                  m->MoveIcon();
-                          });
-              });
-    return true;
+    return Present(outcome, std::move(onComplete), true);
 }
 
 void HousesNotification::Hide()
@@ -283,33 +299,26 @@ void HousesNotification::Hide()
     gameObject()->SetActive(false);
 }
 
-void HousesNotification::MoveIcon()
+void OutcomeNotification::Fly(GameObject* group, CanvasGroup* alpha, RectTransform* target, float fadeShare,
+                              std::function<void()> then)
 {
-    GameObject* houses = ObjectOf(m_HousesParent.get());
-    RectTransform* bar = m_ExpBar.get();
-    Ref<HousesNotification> self(this);
-    auto count = [self]
+    if (!group || !target)
     {
-        if (HousesNotification* n = self.get())
-            n->Count();
-    };
-    if (!houses || !bar)
-    {
-        Tween::DelayedCall(gameObject(), 0.5f, count);
+        Tween::DelayedCall(gameObject(), 0.5f, std::move(then));
         return;
     }
-    const float from = houses->transform()->position().y;
-    const float to = bar->transform()->position().y;
-    const Vec3 s0 = houses->transform()->localScale();
-    Ref<GameObject> group(houses);
-    Ref<CanvasGroup> alpha(m_HousesParent.get());
+    const float from = group->transform()->position().y;
+    const float to = target->transform()->position().y;
+    const Vec3 s0 = group->transform()->localScale();
+    Ref<GameObject> flown(group);
+    Ref<CanvasGroup> faded(alpha);
     Tween::Value(gameObject(), from, to, 0.25f)
         .SetDelay(0.25f)
         .SetEase(Ease::OutQuad)
         .SetOnUpdate(
-            [group, alpha, from, to, s0](float y)
+            [flown, faded, from, to, s0, fadeShare](float y)
             {
-                GameObject* g = group.get();
+                GameObject* g = flown.get();
                 if (!g)
                     return;
                 // The share of the flight done.
@@ -317,10 +326,21 @@ void HousesNotification::MoveIcon()
                 Vec3 p = g->transform()->position();
                 g->transform()->SetPosition({p.x, y, p.z});
                 g->transform()->SetLocalScale(s0 * (1 - f));
-                if (CanvasGroup* a = alpha.get())
-                    a->SetAlpha(1 - std::min(f / 0.8f, 1.f));
+                if (CanvasGroup* a = faded.get())
+                    a->SetAlpha(1 - std::min(f / fadeShare, 1.f));
             })
-        .SetOnComplete(count);
+        .SetOnComplete(std::move(then));
+}
+
+void HousesNotification::MoveIcon()
+{
+    Ref<HousesNotification> self(this);
+    Fly(ObjectOf(m_HousesParent.get()), m_HousesParent.get(), m_ExpBar.get(), 0.8f,
+        [self]
+        {
+            if (HousesNotification* n = self.get())
+                n->Count();
+        });
 }
 
 void HousesNotification::CountTo(std::int64_t to, std::function<void()> after)
@@ -482,42 +502,6 @@ void ExtraDiceNotification::Show(const Outcome& outcome)
     }
 }
 
-bool ExtraDiceNotification::Show(const Outcome& outcome, const LandoraBoardConfig::TileConfig&,
-                                 std::function<void()> onComplete)
-{
-    m_OnComplete = std::move(onComplete);
-    Show(outcome);
-    Ref<ExtraDiceNotification> self(this);
-    SlideUp(
-        [self]
-        {
-            if (ExtraDiceNotification* n = self.get())
-                n->MoveIcon();
-        });
-    return true;
-}
-
-bool ExtraDiceNotification::ShowFromChance(const Outcome& outcome, const LandoraBoardConfig::TileConfig&,
-                                           std::function<void()> onComplete)
-{
-    m_OnComplete = std::move(onComplete);
-    Show(outcome);
-    gameObject()->SetActive(true);
-    Ref<ExtraDiceNotification> self(this);
-    ChancePop(ObjectOf(m_DiceObjParent.get()), 2.0f,
-              [self]
-              {
-                  if (ExtraDiceNotification* n = self.get())
-                      n->SlideUp(
-                          [self]
-                          {
-                              if (ExtraDiceNotification* m = self.get())
-                                  m->MoveIcon();
-                          });
-              });
-    return true;
-}
-
 void ExtraDiceNotification::Hide()
 {
     m_GlowTween.Cancel();
@@ -526,41 +510,13 @@ void ExtraDiceNotification::Hide()
 
 void ExtraDiceNotification::MoveIcon()
 {
-    GameObject* dice = ObjectOf(m_DiceObjParent.get());
-    RectTransform* target = m_DiceNotifObj.get();
     Ref<ExtraDiceNotification> self(this);
-    auto add = [self]
-    {
-        if (ExtraDiceNotification* n = self.get())
-            n->AddDice();
-    };
-    if (!dice || !target)
-    {
-        Tween::DelayedCall(gameObject(), 0.5f, add);
-        return;
-    }
-    const float from = dice->transform()->position().y;
-    const float to = target->transform()->position().y;
-    const Vec3 s0 = dice->transform()->localScale();
-    Ref<GameObject> group(dice);
-    Ref<CanvasGroup> alpha(m_DiceParent.get());
-    Tween::Value(gameObject(), from, to, 0.25f)
-        .SetDelay(0.25f)
-        .SetEase(Ease::OutQuad)
-        .SetOnUpdate(
-            [group, alpha, from, to, s0](float y)
-            {
-                GameObject* g = group.get();
-                if (!g)
-                    return;
-                const float f = to != from ? std::clamp((y - from) / (to - from), 0.f, 1.f) : 1.f;
-                Vec3 p = g->transform()->position();
-                g->transform()->SetPosition({p.x, y, p.z});
-                g->transform()->SetLocalScale(s0 * (1 - f));
-                if (CanvasGroup* a = alpha.get())
-                    a->SetAlpha(1 - f);
-            })
-        .SetOnComplete(add);
+    Fly(ObjectOf(m_DiceObjParent.get()), m_DiceParent.get(), m_DiceNotifObj.get(), 1.f,
+        [self]
+        {
+            if (ExtraDiceNotification* n = self.get())
+                n->AddDice();
+        });
 }
 
 void ExtraDiceNotification::AddDice()
@@ -607,42 +563,6 @@ void MultiplierNotification::SetBanner(const Banner& banner)
         m_BannerBasePos = parent->anchoredPosition();
         m_BannerBaseScale = parent->transform()->localScale();
     }
-}
-
-bool MultiplierNotification::Show(const Outcome& outcome, const LandoraBoardConfig::TileConfig&,
-                                  std::function<void()> onComplete)
-{
-    m_OnComplete = std::move(onComplete);
-    Show(outcome);
-    Ref<MultiplierNotification> self(this);
-    SlideUp(
-        [self]
-        {
-            if (MultiplierNotification* n = self.get())
-                n->MoveIcon();
-        });
-    return true;
-}
-
-bool MultiplierNotification::ShowFromChance(const Outcome& outcome, const LandoraBoardConfig::TileConfig&,
-                                            std::function<void()> onComplete)
-{
-    m_OnComplete = std::move(onComplete);
-    Show(outcome);
-    gameObject()->SetActive(true);
-    Ref<MultiplierNotification> self(this);
-    ChancePop(ObjectOf(m_BannerParent.get()), 2.0f,
-              [self]
-              {
-                  if (MultiplierNotification* n = self.get())
-                      n->SlideUp(
-                          [self]
-                          {
-                              if (MultiplierNotification* m = self.get())
-                                  m->MoveIcon();
-                          });
-              });
-    return true;
 }
 
 void MultiplierNotification::Hide()

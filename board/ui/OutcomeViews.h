@@ -140,9 +140,33 @@ class OutcomeNotification : public LandoraOutcomeView
     void SlideUp(std::function<void()> then);
     // The icon group pops from 0 to factor × its scale, then then.
     void ChancePop(Platform::GameObject* group, float factor, std::function<void()> then);
+    // Shown and on its way: from a chance card the group pops first, then
+    // the slide-up, then the icon phase.
+    void Present(bool fromChance, Platform::GameObject* popGroup, float factor);
+    // The icon phase after the slide-up (the members that slide).
+    virtual void MoveIcon() {}
+    // The group flies to the target's height in 0.25 s after 0.25 s,
+    // shrinking to nothing and fading out over fadeShare of the way.
+    void Fly(Platform::GameObject* group, Platform::CanvasGroup* alpha, Platform::RectTransform* target,
+             float fadeShare, std::function<void()> then);
     void Complete();
     float ScreenHeight() const;
     std::function<void()> m_OnComplete;
+};
+
+// A notification that slides up and, from a chance card, first pops its
+// group to twice its size: the dice and the multipliers.
+class SlidingNotification : public OutcomeNotification
+{
+  public:
+    using OutcomeNotification::Show;
+    bool Show(const Outcome& outcome, const LandoraBoardConfig::TileConfig& tileConfig,
+              std::function<void()> onComplete) override;
+    bool ShowFromChance(const Outcome& outcome, const LandoraBoardConfig::TileConfig& tileConfig,
+                        std::function<void()> onComplete) override;
+
+  protected:
+    virtual Platform::GameObject* PopGroup() const = 0;
 };
 
 // Shared by the two houses notifications: the level bar and the houses
@@ -179,8 +203,10 @@ class HousesNotification : public OutcomeNotification
     // Whether the amount is of this member's sign.
     virtual bool Takes(int amount) const = 0;
     virtual void Count() = 0;
+    // Presents an amount of this member's sign; false (deactivated) else.
+    bool Present(const Outcome& outcome, std::function<void()> onComplete, bool fromChance);
     void SetProgress(std::int64_t value);
-    void MoveIcon();
+    void MoveIcon() override;
     void CountTo(std::int64_t to, std::function<void()> after);
 
     Platform::Ref<Platform::RectTransform> m_ExpBar;
@@ -217,10 +243,10 @@ class LoseHousesNotification final : public HousesNotification
     void Count() override;
 };
 
-class ExtraDiceNotification final : public OutcomeNotification
+class ExtraDiceNotification final : public SlidingNotification
 {
   public:
-    using OutcomeNotification::Show;
+    using SlidingNotification::Show;
     struct Parts
     {
         Platform::Text* diceAmount = nullptr;
@@ -232,15 +258,15 @@ class ExtraDiceNotification final : public OutcomeNotification
     };
     void SetParts(const Parts& parts);
     void Show(const Outcome& outcome) override;
-    bool Show(const Outcome& outcome, const LandoraBoardConfig::TileConfig& tileConfig,
-              std::function<void()> onComplete) override;
-    bool ShowFromChance(const Outcome& outcome, const LandoraBoardConfig::TileConfig& tileConfig,
-                        std::function<void()> onComplete) override;
     void Hide() override;
     Platform::Text* DiceAmount() const { return m_DiceAmount.get(); }
 
   private:
-    void MoveIcon();
+    Platform::GameObject* PopGroup() const override
+    {
+        return m_DiceObjParent ? m_DiceObjParent->gameObject() : nullptr;
+    }
+    void MoveIcon() override;
     void AddDice();
     std::string Rolls() const;
 
@@ -259,10 +285,10 @@ class ExtraDiceNotification final : public OutcomeNotification
 
 // The two multiplier banners: the banner moves to its place, its glow turns
 // for 2 s, then the completion.
-class MultiplierNotification : public OutcomeNotification
+class MultiplierNotification : public SlidingNotification
 {
   public:
-    using OutcomeNotification::Show;
+    using SlidingNotification::Show;
     static constexpr float kGlowSeconds = 2.0f;
     struct Banner
     {
@@ -272,15 +298,15 @@ class MultiplierNotification : public OutcomeNotification
         Platform::RectTransform* bannerPos = nullptr;
     };
     void SetBanner(const Banner& banner);
-    bool Show(const Outcome& outcome, const LandoraBoardConfig::TileConfig& tileConfig,
-              std::function<void()> onComplete) override;
-    bool ShowFromChance(const Outcome& outcome, const LandoraBoardConfig::TileConfig& tileConfig,
-                        std::function<void()> onComplete) override;
     void Hide() override;
     Platform::Text* Amount() const { return m_Amount.get(); }
 
   protected:
-    void MoveIcon();
+    Platform::GameObject* PopGroup() const override
+    {
+        return m_BannerParent ? m_BannerParent->gameObject() : nullptr;
+    }
+    void MoveIcon() override;
     void Glow();
     Platform::Ref<Platform::Text> m_Amount;
     Platform::Ref<Platform::RectTransform> m_BannerParent;

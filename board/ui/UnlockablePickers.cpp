@@ -418,6 +418,11 @@ void UnlockableSelectionView::ClickDone(const std::string& id)
     db->UpdateUser(user);
 }
 
+FacebookController* UnlockableSelectionView::Social() const
+{
+    return m_Social ? m_Social : AppController::CurrentSocial();
+}
+
 std::string AvatarSelectionView::EquippedId(const User& user) const
 {
     return user.equippedAvatar();
@@ -428,7 +433,7 @@ void AvatarSelectionView::Equip(User& user, const AvatarElement& cell)
     user.SetEquippedAvatar(cell.Id());
     if (cell.Id().rfind(kSocialPrefix, 0) == 0)
     {
-        FacebookController* social = AppController::CurrentSocial();
+        FacebookController* social = Social();
         if (AvatarPicturePtr picture = social ? social->FacebookPictureSprite() : nullptr)
             user.SetSpriteAvatar(picture);
         return;
@@ -440,7 +445,7 @@ void AvatarSelectionView::Equip(User& user, const AvatarElement& cell)
 
 void AvatarSelectionView::AddExtraCells(bool catalogueHighlighted)
 {
-    FacebookController* social = AppController::CurrentSocial();
+    FacebookController* social = Social();
     if (!social || !social->IsLoggedIn() || social->UserId().empty())
         return;
     M::Log(kLogChannel, "Instantiating FB avatar entry");

@@ -32,6 +32,8 @@
 namespace Sudoku
 {
 
+class FacebookController;
+
 class AvatarElement final : public Platform::Component
 {
   public:
@@ -103,6 +105,8 @@ class UnlockableSelectionView : public Platform::Component, public IUnlockablePi
     void SetParts(const Parts& parts) { m_Parts = parts; }
     // The catalogue to list; the root's reward system when not set.
     void SetRewards(IRewardSystem* rewards) { m_Rewards = rewards; }
+    // The social-network wrapper; the root's when not set.
+    void SetSocial(FacebookController* social) { m_Social = social; }
 
     void Load() override;
     void Unload() override;
@@ -130,7 +134,9 @@ class UnlockableSelectionView : public Platform::Component, public IUnlockablePi
     void Sort();
 
     Parts m_Parts;
+    FacebookController* Social() const;
     IRewardSystem* m_Rewards = nullptr;
+    FacebookController* m_Social = nullptr;
     std::vector<Platform::Ref<AvatarElement>> m_Elems;
     Platform::Ref<AvatarElement> m_Current;
     bool m_Animating = false;

@@ -7,6 +7,7 @@
 #include "board/tests/BoardTestSupport.h"
 #include "board/ui/UnlockablePickers.h"
 #include "data/Database.h"
+#include "online/FacebookController.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -155,4 +156,43 @@ TEST_F(Pickers, WithoutACatalogueNothingIsShown)
     avatars->Load();
     EXPECT_TRUE(avatars->Shown().empty());
     EXPECT_TRUE(log.Contains("Got null unlockables list!"));
+}
+
+namespace
+{
+// A logged-in social player with a picture.
+class LoggedIn final : public FacebookController
+{
+  public:
+    bool IsLoggedIn() const override { return true; }
+    std::string UserId() const override { return "1234"; }
+    AvatarPicturePtr FacebookPictureSprite() const override
+    {
+        Platform::Bitmap b;
+        b.width = b.height = 2;
+        b.rgba.assign(16, 200);
+        return AvatarPictures::FromImage(b);
+    }
+};
+} // namespace
+
+TEST_F(Pickers, TheSocialPictureIsListedAndEquippedWhenNoCatalogueAvatarIs)
+{
+    auto* social = GameObject::Create("Social")->AddComponent<LoggedIn>();
+    // A catalogue avatar equipped: the picture entry unlocked, not highlighted.
+    auto* avatars = Make<AvatarSelectionView>(&catalogue);
+    avatars->SetSocial(social);
+    avatars->Load();
+    EXPECT_EQ(Ids(*avatars), (std::vector<std::string>{"2*", "FB_1234", "3", "1", "4L"}));
+    EXPECT_TRUE(log.Contains("Instantiating FB avatar entry"));
+    avatars->Unload();
+
+    // The picture equipped: its entry first, highlighted, equipped again.
+    auto me = Me();
+    me->SetEquippedAvatar("FB_1234");
+    Db().UpdateUser(me);
+    avatars->Load();
+    EXPECT_EQ(Ids(*avatars).front(), "FB_1234*");
+    EXPECT_EQ(avatars->Current()->Id(), "FB_1234");
+    EXPECT_EQ(Me()->equippedAvatar(), "FB_1234");
 }
