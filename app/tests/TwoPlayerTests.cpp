@@ -392,8 +392,15 @@ TEST_F(TwoPlayers, AMatchIsPlayedToItsEndNudgedAndRematchedAndAFriendChallenged)
     const Platform::Backend::H2HRules rules;
     EXPECT_EQ(std::stoll(player[aId][1]), rules.reward + rules.winReward);
     EXPECT_EQ(std::stoll(player[bId][1]), rules.reward);
-    const std::string aExperience = std::to_string(rules.reward + rules.winReward);
-    EXPECT_EQ(LastProgress(aRematch), "Raw: " + aExperience + " Soft: " + aExperience);
+    // Each game's own count agrees: the completion reward at each finish,
+    // the server's experience at the next start (B's), the win added by
+    // its popup (A's).
+    auto progress = [](std::int64_t experience)
+    { return "Raw: " + std::to_string(experience) + " Soft: " + std::to_string(experience); };
+    EXPECT_EQ(LastProgress(aFirst), progress(rules.reward));
+    EXPECT_EQ(LastProgress(bPlay), progress(rules.reward));
+    EXPECT_EQ(LastProgress(aRematch), progress(rules.reward + rules.winReward));
+    EXPECT_EQ(LastProgress(bFriend), progress(rules.reward));
     EXPECT_EQ(player[aId][2], "1");
     EXPECT_EQ(player[bId][2], "0");
     // B found A by user name: A is among B's user-name friends.
