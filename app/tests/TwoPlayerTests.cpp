@@ -7,15 +7,19 @@
 // result from its file. Each run's log lines come back on its stdout.
 //
 //   1. B starts, logs in, is registered and connects to the social network.
-//   2. A connects too; Match Me finds B; A plays the match and finishes it,
-//      then nudges B from the hub.
+//   2. A connects too; Match Me finds B; A plays the match and finishes it
+//      (the completed popup, its reward, the "Houses" lesson, the level-up,
+//      the match screen waiting for B), then nudges B from the hub.
 //   3. B (the nudge delivered at login) opens A's challenge, plays and
-//      finishes second: the match is complete.
-//   4. A sees the result (A first) and asks for a rematch, which starts.
+//      finishes second: the match is complete (the completed popup, then
+//      the lost popup over the finished match).
+//   4. A sees the result (the won popup, A first) and asks for a rematch,
+//      which starts.
 //   5. B sees the rematch listed, finds A among its social friends and by
 //      user name, and challenges A to a friend match, which starts.
-//   Checked on the server: the first match complete with A first and A's
-//   win credited; one nudge A to B, delivered; the rematch and the friend
+//   Checked in the logs: each result popup shown once for the first match
+//   and closed, the win reward claimed once. On the server: the first
+//   match complete with A first and A's win credited; one nudge A to B, delivered; the rematch and the friend
 //   match open between A and B; A among B's user-name friends; the day's
 //   four dailies, each with its puzzle, fetched by both games. Tolerant
 //   goldens (app/tests/golden/two-players/) of A's finished match and B's
@@ -234,6 +238,27 @@ std::set<std::string> DailiesFetched(const std::string& log)
     return ids;
 }
 
+// The matches a game's log says the named result popup was shown for, in
+// order.
+std::vector<std::string> PopupShownFor(const std::string& log, const std::string& popup)
+{
+    std::vector<std::string> ids;
+    const std::string before = "[HeadToHeadPopup] " + popup + " shown for match ";
+    for (std::size_t at = log.find(before); at != std::string::npos; at = log.find(before, at + 1))
+    {
+        const std::size_t from = at + before.size();
+        ids.push_back(log.substr(from, log.find('\n', from) - from));
+    }
+    return ids;
+}
+
+// The last experience the game's progression computed: "Raw: R Soft: S".
+std::string LastProgress(const std::string& log)
+{
+    const std::size_t at = log.rfind("-- Raw: ");
+    return at == std::string::npos ? std::string() : log.substr(at + 3, log.find(" Diff:", at) - at - 3);
+}
+
 TEST_F(TwoPlayers, AMatchIsPlayedToItsEndNudgedAndRematchedAndAFriendChallenged)
 {
     // Each run builds on the ones before: the first failure ends the test.
@@ -265,7 +290,8 @@ TEST_F(TwoPlayers, AMatchIsPlayedToItsEndNudgedAndRematchedAndAFriendChallenged)
     EXPECT_EQ(Count(bPlay, "backend: FetchPushNotifications answered 0"), 1);
     EXPECT_EQ(Count(bPlay, "[LocalNotifications] Delivered notification"), 1);
 
-    Play("a", "player-a-0001", "a-rematch.script", {{"OPPONENT_SHORT_NAME", ShortName(bDisplay)}});
+    const std::string aRematch =
+        Play("a", "player-a-0001", "a-rematch.script", {{"OPPONENT_SHORT_NAME", ShortName(bDisplay)}});
     ASSERT_FALSE(HasFailure());
     const std::string bFriend = Play("b", "player-b-0001", "b-friend-match.script",
                                      {{"OPPONENT_NAME", aName},
@@ -330,6 +356,29 @@ TEST_F(TwoPlayers, AMatchIsPlayedToItsEndNudgedAndRematchedAndAFriendChallenged)
             << "the rematch challenges B, the friend match A";
     }
 
+    // The result popups, each once and closed: A's finish the completed one
+    // (the match screen then waits for B); B's finish, second, the completed
+    // one and then, the match complete, the lost one; A's next visit the won
+    // one, which claims the win reward the server had credited, once (A's
+    // experience then the server's, not more).
+    const std::vector<std::string> first{matches[0][0]};
+    EXPECT_EQ(PopupShownFor(aFirst, "HeadToHeadCompletedPopup"), first);
+    EXPECT_EQ(Count(aFirst, "HeadToHeadCompletedPopup: to the match screen, waiting for the opponent"), 1);
+    EXPECT_EQ(PopupShownFor(bPlay, "HeadToHeadCompletedPopup"), first);
+    EXPECT_EQ(PopupShownFor(bPlay, "HeadToHeadLosePopup"), first);
+    EXPECT_EQ(PopupShownFor(aRematch, "HeadToHeadWonPopup"), first);
+    for (const std::string* log : {&aFirst, &bPlay, &aRematch, &bFriend})
+    {
+        EXPECT_TRUE(PopupShownFor(*log, "HeadToHeadTiePopup").empty());
+        for (const char* popup : {"HeadToHeadCompletedPopup", "HeadToHeadWonPopup", "HeadToHeadLosePopup"})
+            EXPECT_EQ(Count(*log, std::string("[HeadToHeadPopup] ") + popup + " closed"),
+                      static_cast<int>(PopupShownFor(*log, popup).size()))
+                << popup;
+    }
+    EXPECT_TRUE(PopupShownFor(aFirst, "HeadToHeadWonPopup").empty()) << "B had not finished";
+    EXPECT_TRUE(PopupShownFor(bFriend, "HeadToHeadLosePopup").empty());
+    EXPECT_EQ(Count(aRematch, "[ProgressionSystem] ClaimLocalExpForGame challenge " + matches[0][0]), 1);
+
     // The winner's reward: both were paid for finishing, A also for winning.
     const Rows players = Query(core,
                                "SELECT id, json_extract(doc, '$.Data.Experience'), "
@@ -343,6 +392,15 @@ TEST_F(TwoPlayers, AMatchIsPlayedToItsEndNudgedAndRematchedAndAFriendChallenged)
     const Platform::Backend::H2HRules rules;
     EXPECT_EQ(std::stoll(player[aId][1]), rules.reward + rules.winReward);
     EXPECT_EQ(std::stoll(player[bId][1]), rules.reward);
+    // Each game's own count agrees: the completion reward at each finish,
+    // the server's experience at the next start (B's), the win added by
+    // its popup (A's).
+    auto progress = [](std::int64_t experience)
+    { return "Raw: " + std::to_string(experience) + " Soft: " + std::to_string(experience); };
+    EXPECT_EQ(LastProgress(aFirst), progress(rules.reward));
+    EXPECT_EQ(LastProgress(bPlay), progress(rules.reward));
+    EXPECT_EQ(LastProgress(aRematch), progress(rules.reward + rules.winReward));
+    EXPECT_EQ(LastProgress(bFriend), progress(rules.reward));
     EXPECT_EQ(player[aId][2], "1");
     EXPECT_EQ(player[bId][2], "0");
     // B found A by user name: A is among B's user-name friends.
