@@ -14,8 +14,10 @@
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/TopRightScreen.h"
+#include "championships/ChampionshipPopups.h"
 #include "championships/ChampionshipProfileEntry.h"
 #include "championships/ChampionshipTemplates.h"
+#include "championships/LeaderboardScreen.h"
 #include "diagnostics/DebugTemplates.h"
 #include "foundation/MessageBox.h"
 #include "game/AnnouncementTemplates.h"
@@ -160,6 +162,8 @@ MainSceneExtensions GameExtensions()
                     ScreenMount().Above(kMainSceneBarHeight).Hidden());
         MountScreen<LandoraBoardScreen>(canvas, menus, GameScreenID::BOARD, LandoraBoardScreen::kTemplate,
                                         ScreenMount().Hidden());
+        MountScreen(canvas, menus, GameScreenID::LEADERBOARD, LeaderboardScreen::kTemplate,
+                    ScreenMount().Hidden());
         SchoolTemplates::BuildSchool(&canvas, nullptr);
         if (auto* school = canvas.GetComponentInChildren<SudokuSchoolScreen>(true))
         {
@@ -179,7 +183,11 @@ MainSceneExtensions GameExtensions()
               std::string_view(HelpStrategyNamePopup::kTemplate),
               std::string_view(ValidateConfirmPopup::kTemplate),
               std::string_view(FacebookLinkPopup::kTemplate), DailyTemplates::kPopup,
-              DailyTemplates::kRewardsPopup, DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup})
+              DailyTemplates::kRewardsPopup, DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup,
+              std::string_view(RoundIsOverPopup::kTemplate), std::string_view(SeasonPointsPopup::kTemplate),
+              std::string_view(HallOfFamePointsPopup::kTemplate),
+              std::string_view(ChampionshipCompletedPopup::kTemplate),
+              std::string_view(SeasonIsOverPopup::kTemplate)})
             if (GameObject* p = engine.Instantiate(std::string(name), &popups))
             {
                 p->SetName(std::string(name));

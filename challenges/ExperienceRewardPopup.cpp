@@ -236,7 +236,7 @@ void ExperienceRewardPopup::BarAnimation()
         Action button = [self]
         {
             if (ExperienceRewardPopup* q = self.get())
-                q->ShowButton();
+                q->AfterBarSteps();
         };
         if (levelledUp)
             p->LevelUp(button);

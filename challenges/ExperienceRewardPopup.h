@@ -98,6 +98,9 @@ class ExperienceRewardPopup : public BasePopup
     virtual void AfterCredit() {}
     // The confirm button's action.
     virtual void OnConfirmClick() = 0;
+    // What follows the level-up celebration or the lesson (the confirm
+    // button by default).
+    virtual void AfterBarSteps() { ShowButton(); }
 
     // ---- the shared steps ----
     IProgressionSystem* Progression() const;
