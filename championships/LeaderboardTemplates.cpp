@@ -553,7 +553,7 @@ void BuildHallOfFamePoints(GameObject& root)
 {
     auto* p = root.AddComponent<HallOfFamePointsPopup>();
     p->SetPopupType(BasePopup::PopupType::HALL_OF_FAME_POINTS);
-    PointsParts parts = BuildPointsPanel(root, "Hall Of Fame Points Popup/Text/Title", "Popups/Button/Ok");
+    PointsParts parts = BuildPointsPanel(root, "Hall Of Fame Points Popup/Text/Title", "Popups/Button/OK");
     p->m_ConfirmButton = parts.confirm;
     p->m_HoFBefore = parts.before;
     p->m_HoFPointsAfterGreen = parts.green;
