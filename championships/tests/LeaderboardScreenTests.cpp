@@ -5,6 +5,10 @@
 
 #include "ChampionshipTestKit.h"
 
+#include "board/ProgressionSystem.h"
+#include "board/ui/BoardPopups.h"
+#include "platform/services/Localisation.h"
+
 #include "championships/ChampionshipPopups.h"
 #include "championships/LeaderboardScreen.h"
 #include "data/ChallengePlayerData.h"
@@ -21,6 +25,8 @@
 #include "sudoku/Data/Puzzle.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace Sudoku::Tests
 {
@@ -452,6 +458,264 @@ TEST_F(LeaderboardBoardsTest, TabsAndBoardsAreCachedAndACleanUpDropsLateReplies)
     Settle();
     EXPECT_EQ(Board(m_Screen->seasonBoards()), nullptr);
     EXPECT_TRUE(m_Log.Contains("Dropping a page asked for before the screen was cleaned up"));
+}
+
+// ---- the popups ----
+
+class RecordingScreen : public BaseScreen
+{
+  public:
+    std::vector<ScreenArgsPtr>* opened = nullptr;
+    void SpecificShow(const ScreenArgsPtr& args) override { opened->push_back(args); }
+    void BackButtonCallback(const std::any&) override {}
+};
+
+class FakeLevelUp : public BasePopup, public ILevelUpPopup
+{
+  public:
+    std::vector<std::pair<int, int>> told;
+    void TriggerManualLevelUp(int level, int rolls, std::function<void()> onClosed) override
+    {
+        told.push_back({level, rolls});
+        if (onClosed)
+            onClosed();
+    }
+};
+
+class ChampionshipPopupsTest : public LeaderboardScreenTest
+{
+  public:
+    void SetUp() override
+    {
+        LeaderboardScreenTest::SetUp();
+        auto* menus = GameObject::Create("Menus")->AddComponent<MenuController>();
+        auto* screen = GameObject::Create("Screen")->AddComponent<RecordingScreen>();
+        screen->opened = &m_Opened;
+        menus->SetScreen(GameScreenID::LEADERBOARD, screen);
+        menus->Init();
+        GameObject* manager = GameObject::Create("Popups", m_Canvas);
+        for (const char* name : {RoundIsOverPopup::kTemplate, SeasonPointsPopup::kTemplate,
+                                 ChampionshipCompletedPopup::kTemplate, SeasonIsOverPopup::kTemplate})
+            Engine::Current().Instantiate(name, manager)->SetActive(false);
+        GameObject* levelUp = GameObject::Create("LevelUp", manager);
+        m_LevelUp = levelUp->AddComponent<FakeLevelUp>();
+        m_LevelUp->SetPopupType(BasePopup::PopupType::LEVEL_UP);
+        levelUp->SetActive(false);
+        manager->AddComponent<PopupManager>();
+        m_Progression.Init();
+        Frame();
+        auto find = [](BasePopup::PopupType type) { return PopupManager::Instance()->FindPopup(type); };
+        m_Round = dynamic_cast<RoundIsOverPopup*>(find(BasePopup::PopupType::ROUND_IS_OVER));
+        m_Points = dynamic_cast<SeasonPointsPopup*>(find(BasePopup::PopupType::SEASON_POINTS));
+        m_Completed =
+            dynamic_cast<ChampionshipCompletedPopup*>(find(BasePopup::PopupType::CHAMPIONSHP_COMPLETED));
+        m_Season = dynamic_cast<SeasonIsOverPopup*>(find(BasePopup::PopupType::SEASON_IS_OVER));
+        ASSERT_TRUE(m_Round && m_Points && m_Completed && m_Season);
+        m_Completed->SetProgressionSystem(&m_Progression);
+        m_Season->SetProgressionSystem(&m_Progression);
+    }
+    void TearDown() override
+    {
+        Tween::CancelAll();
+        Localisation::SetCurrentLanguage("en-GB", false);
+        LeaderboardScreenTest::TearDown();
+    }
+    void Run(double seconds) { Frames(static_cast<int>(std::ceil(seconds * 60)) + 1); }
+    void SetMultipliers(std::vector<std::int32_t> counts)
+    {
+        Database* db = Database::Instance();
+        Database::UserPtr me = db->GetUser();
+        User::LandoraBoardData board =
+            me->landoraBoardData() ? *me->landoraBoardData() : User::LandoraBoardData{};
+        board.SetChampionshipMultipliers(std::move(counts));
+        me->SetLandoraBoardData(board);
+        db->UpdateUser(me);
+    }
+    std::shared_ptr<Challenge> Placed(int place, int points)
+    {
+        return Round({{m_Me, "FINISHED", 900, 0, place, points}}, true);
+    }
+
+    std::vector<ScreenArgsPtr> m_Opened;
+    ProgressionSystem m_Progression;
+    FakeLevelUp* m_LevelUp = nullptr;
+    RoundIsOverPopup* m_Round = nullptr;
+    SeasonPointsPopup* m_Points = nullptr;
+    ChampionshipCompletedPopup* m_Completed = nullptr;
+    SeasonIsOverPopup* m_Season = nullptr;
+};
+
+TEST_F(ChampionshipPopupsTest, RoundOverShowsThePlaceAndPointsAndConfirmsOnce)
+{
+    struct Case
+    {
+        const char* language;
+        int place, points;
+        const char *number, *suffix, *reward;
+    };
+    const std::vector<Case> cases = {{"en-GB", 0, 25, "1", "st", "+25"}, {"en-GB", 10, 3, "11", "th", "+3"},
+                                     {"en-GB", 21, 0, "22", "nd", "+0"}, {"en-GB", 4, -3, "5", "th", "-3"},
+                                     {"it", 7, 1, "all' 8", "°", "+1"},  {"it", 2, 1, "al 3", "°", "+1"}};
+    for (const Case& c : cases)
+    {
+        Localisation::SetCurrentLanguage(c.language, false);
+        m_Round->Show({std::any(Placed(c.place, c.points))});
+        EXPECT_EQ(m_Round->m_RoundPlace->text(), c.number) << c.place;
+        EXPECT_EQ(m_Round->m_RoundPlaceSuffix->text(), c.suffix) << c.place;
+        EXPECT_EQ(m_Round->m_SeasonPointsReward->text(), c.reward) << c.place;
+    }
+    Localisation::SetCurrentLanguage("en-GB", false);
+    // No match: no other round's place stays.
+    m_Round->Show({});
+    EXPECT_EQ(m_Round->m_RoundPlace->text(), "-");
+    EXPECT_EQ(m_Round->m_RoundPlaceSuffix->text(), "");
+
+    auto match = Placed(1, 20);
+    int dismissed = 0;
+    m_Round->OnDismissAction = [&dismissed] { ++dismissed; };
+    m_Round->Show({std::any(match)});
+    EXPECT_TRUE(m_Round->animating());
+    const int tweens = Tween::count();
+    m_Round->Show({std::any(match)});
+    EXPECT_EQ(Tween::count(), tweens) << "one rays rotation however often shown";
+    Run(1.8);
+    EXPECT_FALSE(m_Round->animating());
+    m_Round->OnConfirmClick();
+    m_Round->OnConfirmClick();
+    Run(0.3);
+    EXPECT_FALSE(m_Round->IsActive());
+    EXPECT_EQ(dismissed, 1);
+    ASSERT_EQ(m_Opened.size(), 1u);
+    auto args = std::dynamic_pointer_cast<LeaderboardArgs>(m_Opened[0]);
+    ASSERT_NE(args, nullptr);
+    EXPECT_EQ(args->state, State::LEADERBOARD_FROM_RESULTS);
+    EXPECT_EQ(args->championship, match);
+    EXPECT_FALSE(m_Round->OnDismissAction);
+}
+
+TEST_F(ChampionshipPopupsTest, SeasonPointsShowTheChangeAndOpenTheSeasonBoard)
+{
+    const std::vector<std::tuple<int, int, bool>> cases = {{100, 120, true}, {15, 10, false}, {50, 50, true}};
+    for (const auto& [before, after, green] : cases)
+    {
+        m_Points->Show({std::any(before), std::any(after), std::any(EightRules()[5]),
+                        std::any(std::shared_ptr<Challenge>()), std::any(5)});
+        EXPECT_EQ(m_Points->m_GreenContainer->activeSelf(), green) << before << "/" << after;
+        EXPECT_EQ(m_Points->m_RedContainer->activeSelf(), !green);
+        EXPECT_EQ((green ? m_Points->m_SeasonPointsAfterGreen : m_Points->m_SeasonPointsAfterRed)->text(),
+                  std::to_string(after));
+    }
+    // Wrong arguments: not shown.
+    m_Points->Dismiss();
+    m_Points->Show({std::any(std::string("100")), std::any(120)});
+    EXPECT_FALSE(m_Points->IsActive());
+
+    auto match = Placed(0, 20);
+    int cleanups = 0;
+    m_Points->SetDismissCallback([&cleanups] { ++cleanups; });
+    m_Points->Show({std::any(0), std::any(20), std::any(EightRules()[5]), std::any(match), std::any(5)});
+    m_Points->OnConfirmClick();
+    EXPECT_EQ(cleanups, 1);
+    ASSERT_EQ(m_Opened.size(), 1u);
+    auto args = std::dynamic_pointer_cast<LeaderboardArgs>(m_Opened[0]);
+    EXPECT_EQ(args->state, State::LEADERBOARD);
+    EXPECT_EQ(args->champIdx, 5);
+    EXPECT_EQ(args->championship, match);
+    EXPECT_EQ(args->activeTab, -1);
+}
+
+TEST_F(ChampionshipPopupsTest, ChampionshipCompletedCreditsTheMultipliedRewardAndConsumesIt)
+{
+    SetMultipliers({0, 0, 0, 1, 0, 0, 0, 0});
+    auto match = Placed(0, 20);
+    auto rules = *match->championshipRules();
+    rules.Reward = 50;
+    match->SetChampionshipRules(rules);
+    m_Progression.UpdateAvailableExperience(false);
+    const std::int64_t before = m_Progression.PlayerProgression().ExperienceTotal;
+    auto args = std::make_shared<LeaderboardArgs>(LeaderboardArgs::ForMatch(rules, match, State::RESULTS));
+    m_Completed->Show({std::any(args)});
+    EXPECT_EQ(m_Completed->m_MultiplierLabel->text(), "x2");
+    EXPECT_EQ(m_Completed->m_ChallengeReward->text(), "+50");
+    Run(1.09375 + 0.35 + 0.5 + 0.6);
+    EXPECT_EQ(m_Completed->m_ChallengeReward->text(), "+100");
+    Run(1.5);
+    EXPECT_EQ(m_Progression.PlayerProgression().ExperienceTotal - before, 100);
+    EXPECT_TRUE(m_Log.Contains("Consuming rewards 1 multipliers for championship 3"));
+    Database::UserPtr fresh = Database::Instance()->FindUser(m_Me);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->landoraBoardData()->championshipMultipliers().at(3), 0);
+
+    Run(2);
+    m_Completed->OnConfirmClick();
+    Run(0.3);
+    ASSERT_EQ(m_Opened.size(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<LeaderboardArgs>(m_Opened[0])->state,
+              State::LEADERBOARD_FROM_RESULTS);
+
+    // Without a match: the progress only.
+    m_Opened.clear();
+    const std::int64_t now = m_Progression.PlayerProgression().ExperienceTotal;
+    m_Completed->Show({});
+    Run(3);
+    EXPECT_EQ(m_Progression.PlayerProgression().ExperienceTotal, now);
+    EXPECT_EQ(m_Completed->multiplier(), 0);
+}
+
+TEST_F(ChampionshipPopupsTest, SeasonOverNamesThePlaceClaimsOnceAndCloses)
+{
+    struct Case
+    {
+        const char* language;
+        int rank;
+        const char *place, *suffix;
+    };
+    const std::vector<Case> cases = {{"en-GB", 1, "1", "st"},
+                                     {"en-GB", 11, "11", "th"},
+                                     {"en-GB", 111, "111", "th"},
+                                     {"en-GB", 21, "21", "st"},
+                                     {"en-GB", 12, "12", "th"} /* twelfth, not "12nd" */,
+                                     {"en-GB", 14, "14", "th"},
+                                     {"en-GB", 7, "7", "th"},
+                                     {"it", 8, "all' 8", "°"},
+                                     {"it", 10, "all' 10", "°"},
+                                     {"it", 105, "all' 105", "°"},
+                                     {"it", 1, "al 1", "°"},
+                                     {"it", 11, "al 11", "°"},
+                                     {"it", 80, "al 80", "°"}};
+    User::SeasonEndData data;
+    data.Championship = "ORANGE";
+    data.Season = 12;
+    data.Points = 300;
+    data.Reward = 250;
+    for (const Case& c : cases)
+    {
+        Localisation::SetCurrentLanguage(c.language, false);
+        data.Rank = c.rank;
+        m_Season->Show({std::any(EightRules()[3]), std::any(std::optional(data))});
+        EXPECT_EQ(m_Season->m_SeasonPlace->text(), c.place) << c.language << " " << c.rank;
+        EXPECT_EQ(m_Season->m_SeasonPlaceSuffix->text(), c.suffix) << c.language << " " << c.rank;
+    }
+    Localisation::SetCurrentLanguage("en-GB", false);
+    data.Rank = 3;
+    m_Season->Show({std::any(EightRules()[3]), std::any(std::optional(data))});
+    EXPECT_EQ(m_Season->m_SeasonNumber->text(), "S12");
+    EXPECT_EQ(m_Season->m_SeasonText->text(), "Season 12 is over");
+    EXPECT_EQ(m_Season->m_ChallengeReward->text(), "+250");
+
+    // Confirm during the entrance claims; a second only sounds; the failed
+    // score request closes the popup.
+    Fake().season.reply = Testing::Reply::Fail;
+    ASSERT_TRUE(m_Season->animating());
+    m_Season->OnConfirmClick();
+    EXPECT_TRUE(m_Season->claimed());
+    m_Season->OnConfirmClick();
+    Run(4);
+    EXPECT_FALSE(m_Season->IsActive());
+
+    // Without the rules or the results: not shown.
+    m_Season->Show({std::any(EightRules()[3])});
+    EXPECT_FALSE(m_Season->IsActive());
 }
 
 } // namespace
