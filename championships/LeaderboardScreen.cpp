@@ -114,6 +114,16 @@ std::optional<ChallengePlayerResult> PlayerResult(const std::shared_ptr<Challeng
     std::shared_ptr<ChallengePlayerData> me = match->currentPlayerData();
     return me ? me->result() : std::nullopt;
 }
+// The look of a highlighted row once its bar has grown.
+void Highlighted(LeaderboardEntry& entry)
+{
+    entry.ShowHighlight(true);
+    if (GameObject* bar = entry.parts().highlight.get())
+    {
+        Tween::Cancel(bar);
+        bar->transform()->SetLocalScale({1, 1, 1});
+    }
+}
 } // namespace
 
 // ---- the row ----
@@ -1335,7 +1345,7 @@ void LeaderboardScreen::ShowSample(State state, int rows)
         else
             entry->Setup(std::to_string(i + 1), name, 30 - i, std::to_string(1250 - i * 37), true);
         if (i == 3)
-            entry->ShowHighlight(true);
+            Highlighted(*entry);
     }
     if (state == State::LEADERBOARD)
         if (RectTransform* context = ContextContainer(kSeasonKey))
@@ -1346,7 +1356,8 @@ void LeaderboardScreen::ShowSample(State state, int rows)
                     {
                         entry->Setup(std::to_string(56 + i), i == 0 ? "Maya Quill" : "You", 9,
                                      std::to_string(310 - i * 4), true);
-                        entry->ShowHighlight(i == 1);
+                        if (i == 1)
+                            Highlighted(*entry);
                     }
 }
 

@@ -148,7 +148,11 @@ void FillEntrySample(GameObject& g, bool round, bool waiting)
     else
         entry->SetupChampionshipRound("1", "Harriet Vale", 17, "980", "2", true, 25);
     if (!waiting)
+    {
         entry->ShowHighlight(true);
+        Tween::Cancel(entry->parts().highlight.get());
+        entry->parts().highlight->transform()->SetLocalScale({1, 1, 1});
+    }
 }
 
 void BuildLoading(GameObject& root)
@@ -204,7 +208,7 @@ void BuildScreen(GameObject& root)
     parts.backButton = IconButton(
         header.Child("Back").Place(Kit::Place::TopLeft, Theme::Size::IconButton, {30, -40}), "Back");
     parts.headerLabel = header.Child("Title")
-                            .Place(Kit::Place::Top, {760, 110}, {0, -55})
+                            .Place(Kit::Place::Top, {700, 110}, {0, -55})
                             .Literal("", Theme::Type::Title)
                             .BestFit()
                             .label();
@@ -220,12 +224,14 @@ void BuildScreen(GameObject& root)
                                 .label();
     Node boards = panel.Child("Boards");
     boards.Strip(Kit::Edge::Top, 330);
-    parts.leftBoardBtn = IconButton(
-        boards.Child("Prev").Place(Kit::Place::TopLeft, Theme::Size::IconButton, {20, -180}), "Back");
-    Node next = boards.Child("Next");
-    next.Place(Kit::Place::TopRight, Theme::Size::IconButton, {-20, -180});
-    parts.rightBoardBtn = IconButton(next, "Back");
-    next.rect()->SetLocalScale({-1, 1, 1});
+    auto arrow = [&](const std::string& name, Kit::Place at, float x, const char* art)
+    {
+        Node node = boards.Child(name);
+        node.Place(at, Theme::Size::IconButton, {x, -180}).Sprite(Path(art)).PreserveAspect().OnTap({});
+        return node.Get<Button>();
+    };
+    parts.leftBoardBtn = arrow("Prev", Kit::Place::TopLeft, 20, "ArrowLeft");
+    parts.rightBoardBtn = arrow("Next", Kit::Place::TopRight, -20, "ArrowRight");
 
     Node tabs = panel.Child("Tabs");
     tabs.Place(Kit::Place::Top, {960, 130}, {0, -340});
@@ -237,12 +243,12 @@ void BuildScreen(GameObject& root)
             image->SetType(Image::Type::Sliced);
         tab.OnTap({});
         tab.Child("Label")
-            .Fill(20, 16, 20, 16)
+            .Fill(24, 30, 24, 14)
             .Term(i == 0 ? "Leaderboards/Button/Season" : "Leaderboards/Button/HallOfFame",
                   Theme::Type::Heading)
             .BestFit();
         Node line = tab.Child("Line");
-        line.Strip(Kit::Edge::Bottom, 10, 40).Block(Theme::Palette::Accent);
+        line.Strip(Kit::Edge::Bottom, 10, 60).Offset({0, 14}).Block(Theme::Palette::Accent);
         Node warning = tab.Child("Warning");
         warning.Place(Kit::Place::TopRight, {40, 40}, {-10, -10})
             .Block(Theme::Palette::Negative)
@@ -397,13 +403,13 @@ std::pair<Text*, Text*> PlaceBlock(Node& group, const char* caption)
 {
     group.Child("Caption").Place(Kit::Place::Top, {760, 60}).Term(caption, Theme::Type::Caption).BestFit();
     Node place = group.Child("Place");
-    place.Place(Kit::Place::Top, {420, 170}, {-40, -60})
+    place.Place(Kit::Place::Top, {360, 170}, {-130, -60})
         .Literal("1", Theme::Type::Title, TextAnchor::MiddleRight)
         .BestFit();
     place.label()->SetFontSize(150);
     place.label()->SetColor(Theme::Palette::Accent);
     Node suffix = group.Child("Suffix");
-    suffix.Place(Kit::Place::Top, {160, 80}, {250, -70})
+    suffix.Place(Kit::Place::Top, {200, 80}, {150, -70})
         .Literal("", Theme::Type::Heading, TextAnchor::MiddleLeft)
         .BestFit();
     return {place.label(), suffix.label()};
@@ -485,9 +491,9 @@ struct PointsParts
 
 PointsParts BuildPointsPanel(GameObject& root, const char* title, const char* confirmTerm)
 {
-    Node panel = PopupPanel(root, {900, 900});
+    Node panel = PopupPanel(root, {900, 700});
     panel.Child("Title")
-        .Place(Kit::Place::Top, {800, 110}, {0, -50})
+        .Place(Kit::Place::Top, {620, 110}, {0, -50})
         .Term(title, Theme::Type::Title)
         .BestFit();
     Node close = panel.Child("Close");
@@ -621,7 +627,7 @@ Node ExperienceBlock(Node& panel, ExperienceRewardPopup& p, float y)
 
 void BuildChampionshipCompleted(GameObject& root)
 {
-    Node panel = PopupPanel(root, {980, 1400});
+    Node panel = PopupPanel(root, {980, 1180});
     auto* p = root.AddComponent<ChampionshipCompletedPopup>();
     p->SetPopupType(BasePopup::PopupType::CHAMPIONSHP_COMPLETED);
     auto [raysGroup, raysImage] = Rays(root, 260);
