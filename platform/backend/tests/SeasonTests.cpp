@@ -336,7 +336,7 @@ TEST_P(SeasonTest, ARoundFillsWithBotsEndsWithPlacesAndPointsAndTheSeasonRollsOv
     const Json& results = done["OutcomeData"]["Results"];
     ASSERT_EQ(results.size(), static_cast<std::size_t>(rules.maxPlayers));
     EXPECT_EQ(results[0]["ChilliConnectID"], idA);
-    EXPECT_EQ(results[0]["Place"], 1);
+    EXPECT_EQ(results[0]["Place"], 0) << "places count from 0, as in a head-to-head match";
     EXPECT_EQ(results[0]["RoundPoints"], Packaged().PointsFor(1));
     EXPECT_EQ(results[1]["ChilliConnectID"], idB);
     EXPECT_EQ(results[1]["RoundPoints"], Packaged().PointsFor(2));
