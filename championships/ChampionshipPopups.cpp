@@ -396,19 +396,8 @@ void ChampionshipCompletedPopup::Animate()
     }
     auto grow = [&](const Ref<GameObject>& block, float at, bool resetReward)
     {
-        if (!block)
-            return;
-        block->transform()->SetLocalScale({0, 0, 0});
-        TweenHandle h =
-            Tween::Scale(block.get(), {1, 1, 1}, kBlockSeconds).SetDelay(at).SetEase(Ease::OutBack);
-        if (resetReward)
-            h.SetOnUpdate(
-                [self](float)
-                {
-                    if (ChampionshipCompletedPopup* p = self.get())
-                        p->ResetRewardElement();
-                });
-        m_Entrance.push_back(h);
+        if (TweenHandle h = GrowBlock(block, at, resetReward); h.id() != 0)
+            m_Entrance.push_back(h);
     };
     grow(m_TitleLabelContainer, kTitleAt, false);
     grow(m_CompletedLabelContainer, kCompletedAt, false);
@@ -466,13 +455,8 @@ void ChampionshipCompletedPopup::ConsumeAvailableMultiplier()
             std::to_string(counts[static_cast<std::size_t>(index)]), std::to_string(index));
     counts[static_cast<std::size_t>(index)] = 0;
     board->SetChampionshipMultipliers(std::move(counts));
-    // Stored and marked for the next upload (the player's own record is
-    // not written by a save of the cached instance).
-    player->SetLastLocalDataUpdate(Clock::UtcNow());
-    if (player->original())
-        player->Save(SyncType::NONE);
-    else
-        store->UpdateUser(player);
+    // Stored and marked for the next upload.
+    SaveConsumedMultiplier(player);
 }
 
 void ChampionshipCompletedPopup::OnConfirmClick()

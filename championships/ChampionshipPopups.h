@@ -143,7 +143,6 @@ class ChampionshipCompletedPopup : public ExperienceRewardPopup
     static constexpr float kCompletedAt = 0.5625f;
     static constexpr float kExpAt = 0.84375f;
     static constexpr float kClaimAt = 1.09375f;
-    static constexpr float kBlockSeconds = 0.25f;
 
     void Show(std::vector<std::any> args) override;
     void Update() override;

@@ -47,6 +47,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -115,6 +117,30 @@ class OnlineBoot : public Platform::Testing::FoundationTest
             engine.Tick(1.0 / 60);
             if (backend && backend->IsAuthenticated() && frames > 120)
                 break;
+        }
+    }
+    // Taps the puzzle's solution digit by digit, as a player would.
+    static void TapTheSolution(Platform::Engine& engine, const std::function<void(double)>& run)
+    {
+        Sudoku::GridView* grid = Sudoku::IInGameScreen::Current()->GetGridView();
+        ASSERT_NE(grid, nullptr);
+        for (int d = 1; d <= 9; ++d)
+        {
+            Platform::GameObject* key = engine.FindByPath(
+                "MainCanvas/GameScreen/Content/Layout0/Pad/NumPadKeyboard/" + std::to_string(d));
+            ASSERT_NE(key, nullptr) << d;
+            auto* item = key->GetComponent<Sudoku::NumPadItem>();
+            item->Clicked().Emit(item);
+            run(2.0 / 60);
+            for (int i = 0; i < 81; ++i)
+            {
+                Sudoku::CellView* cell = (*grid)(i / 9, i % 9);
+                if (cell->IsEditable() && cell->number() == 0 && cell->cellData()->solution() == d)
+                {
+                    cell->Clicked().Emit(cell);
+                    run(1.0 / 60);
+                }
+            }
         }
     }
     // The backend's document of a player, read as another device would.
@@ -310,26 +336,7 @@ TEST_F(OnlineBoot, ADailyFromTheDailyPopupIsPlayedToItsReward)
         const int reward = match->dailyChallengeRules()->Reward;
 
         // Solved digit by digit from the solution, as a player taps it.
-        Sudoku::GridView* grid = Sudoku::IInGameScreen::Current()->GetGridView();
-        ASSERT_NE(grid, nullptr);
-        for (int d = 1; d <= 9; ++d)
-        {
-            Platform::GameObject* key = engine.FindByPath(
-                "MainCanvas/GameScreen/Content/Layout0/Pad/NumPadKeyboard/" + std::to_string(d));
-            ASSERT_NE(key, nullptr) << d;
-            auto* item = key->GetComponent<Sudoku::NumPadItem>();
-            item->Clicked().Emit(item);
-            run(2.0 / 60);
-            for (int i = 0; i < 81; ++i)
-            {
-                Sudoku::CellView* cell = (*grid)(i / 9, i % 9);
-                if (cell->IsEditable() && cell->number() == 0 && cell->cellData()->solution() == d)
-                {
-                    cell->Clicked().Emit(cell);
-                    run(1.0 / 60);
-                }
-            }
-        }
+        TapTheSolution(engine, run);
         auto* results = dynamic_cast<Sudoku::ChallengeResultsPopup*>(
             Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::CHALLENGE_RESULTS));
         ASSERT_NE(results, nullptr);
@@ -468,26 +475,7 @@ TEST_F(OnlineBoot, AChampionshipRoundIsPlayedAgainstBotsToTheSeasonBoard)
     const Sudoku::ChampionshipTypeRules rules = *match->championshipRules();
     const std::string roundId = match->id();
 
-    Sudoku::GridView* grid = Sudoku::IInGameScreen::Current()->GetGridView();
-    ASSERT_NE(grid, nullptr);
-    for (int d = 1; d <= 9; ++d)
-    {
-        Platform::GameObject* key = engine.FindByPath(
-            "MainCanvas/GameScreen/Content/Layout0/Pad/NumPadKeyboard/" + std::to_string(d));
-        ASSERT_NE(key, nullptr) << d;
-        auto* item = key->GetComponent<Sudoku::NumPadItem>();
-        item->Clicked().Emit(item);
-        run(2.0 / 60);
-        for (int i = 0; i < 81; ++i)
-        {
-            Sudoku::CellView* cell = (*grid)(i / 9, i % 9);
-            if (cell->IsEditable() && cell->number() == 0 && cell->cellData()->solution() == d)
-            {
-                cell->Clicked().Emit(cell);
-                run(1.0 / 60);
-            }
-        }
-    }
+    TapTheSolution(engine, run);
 
     // The completed popup: "+R", then "+2R" with the multiplier used up.
     auto* completed = dynamic_cast<Sudoku::ChampionshipCompletedPopup*>(
