@@ -51,18 +51,6 @@ std::pair<GameObject*, GameObject*> HintIcon(Node& hints, const std::string& nam
     return {on.object(), off.object()};
 }
 
-// A popup's frame: the scrim ("Blocker", child 0) and the panel ("Panel",
-// child 1, the part the popup manager's intro scales).
-Node PopupPanel(GameObject& root, Vec2 size)
-{
-    Node popup = Node::Of(root);
-    popup.Fill();
-    popup.Child("Blocker").Fill().Block(Theme::Palette::Scrim);
-    Node panel = popup.Child("Panel");
-    panel.Place(Kit::Place::Centre, size).PopupFrame();
-    return panel;
-}
-
 // The red confirm button at the foot of a panel.
 Button* ConfirmButton(Node& panel, const std::string& term)
 {
@@ -426,6 +414,16 @@ void FillCompletedPopup(GameObject& root)
         p->m_MultiplierParent->SetAlpha(0);
 }
 } // namespace
+
+Node PopupPanel(GameObject& root, Vec2 size)
+{
+    Node popup = Node::Of(root);
+    popup.Fill();
+    popup.Child("Blocker").Fill().Block(Theme::Palette::Scrim);
+    Node panel = popup.Child("Panel");
+    panel.Place(Kit::Place::Centre, size).PopupFrame();
+    return panel;
+}
 
 void Register(Engine& engine)
 {

@@ -20,6 +20,7 @@
 //                             "Panel/Confirm"; the rays under "Blocker/Rays"
 
 #include "platform/core/Engine.h"
+#include "shell/kit/Kit.h"
 
 #include <string_view>
 
@@ -33,5 +34,9 @@ inline constexpr std::string_view kResultsPopup = "ChallengeResultsPopup";
 inline constexpr std::string_view kCompletedPopup = "ChallengeCompletedPopup";
 
 void Register(Platform::Engine& engine);
+
+// A popup's frame: the scrim ("Blocker", child 0) and the panel ("Panel",
+// child 1, the part the popup manager's intro scales), returned.
+Kit::Node PopupPanel(Platform::GameObject& root, Platform::Vec2 size);
 
 } // namespace Sudoku::DailyTemplates

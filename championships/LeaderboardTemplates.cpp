@@ -1,5 +1,6 @@
 #include "championships/LeaderboardTemplates.h"
 
+#include "challenges/DailyTemplates.h"
 #include "championships/ChampionshipPopups.h"
 #include "championships/LeaderboardScreen.h"
 #include "data/Challenge.h"
@@ -353,16 +354,6 @@ void FillBoardSample(GameObject& g)
 
 // ---- the popups ----
 
-Node PopupPanel(GameObject& root, Vec2 size)
-{
-    Node popup = Node::Of(root);
-    popup.Fill();
-    popup.Child("Blocker").Fill().Block(Theme::Palette::Scrim);
-    Node panel = popup.Child("Panel");
-    panel.Place(Kit::Place::Centre, size).PopupFrame();
-    return panel;
-}
-
 Button* PanelButton(Node& parent, const std::string& name, Kit::Place at, Vec2 size, Vec2 offset,
                     Theme::ButtonColour colour, const std::string& term)
 {
@@ -417,7 +408,7 @@ std::pair<Text*, Text*> PlaceBlock(Node& group, const char* caption)
 
 void BuildRoundIsOver(GameObject& root)
 {
-    Node panel = PopupPanel(root, {940, 1300});
+    Node panel = DailyTemplates::PopupPanel(root, {940, 1300});
     auto* p = root.AddComponent<RoundIsOverPopup>();
     p->SetPopupType(BasePopup::PopupType::ROUND_IS_OVER);
     auto [raysGroup, raysImage] = Rays(root, 300);
@@ -491,7 +482,7 @@ struct PointsParts
 
 PointsParts BuildPointsPanel(GameObject& root, const char* title, const char* confirmTerm)
 {
-    Node panel = PopupPanel(root, {900, 700});
+    Node panel = DailyTemplates::PopupPanel(root, {900, 700});
     panel.Child("Title")
         .Place(Kit::Place::Top, {620, 110}, {0, -50})
         .Term(title, Theme::Type::Title)
@@ -627,7 +618,7 @@ Node ExperienceBlock(Node& panel, ExperienceRewardPopup& p, float y)
 
 void BuildChampionshipCompleted(GameObject& root)
 {
-    Node panel = PopupPanel(root, {980, 1180});
+    Node panel = DailyTemplates::PopupPanel(root, {980, 1180});
     auto* p = root.AddComponent<ChampionshipCompletedPopup>();
     p->SetPopupType(BasePopup::PopupType::CHAMPIONSHP_COMPLETED);
     auto [raysGroup, raysImage] = Rays(root, 260);
@@ -690,7 +681,7 @@ void FillChampionshipCompleted(GameObject& g)
 
 void BuildSeasonIsOver(GameObject& root)
 {
-    Node panel = PopupPanel(root, {960, 1500});
+    Node panel = DailyTemplates::PopupPanel(root, {960, 1500});
     auto* p = root.AddComponent<SeasonIsOverPopup>();
     p->SetPopupType(BasePopup::PopupType::SEASON_IS_OVER);
     auto [raysGroup, raysImage] = Rays(root, 360);
