@@ -411,7 +411,8 @@ namespace
 // A championship round entered from its card on the home screen, played to
 // its end by a player who taps the solution, against the round's bots; the
 // round closes at its limit on the backend, and the round table, the season
-// points and the season's board follow it.
+// points and the season's board follow it; after the season's end a new
+// start collects the result through the season-over popup.
 TEST_F(OnlineBoot, AChampionshipRoundIsPlayedAgainstBotsToTheSeasonBoard)
 {
     namespace Server = Platform::Backend;
