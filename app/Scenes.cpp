@@ -18,8 +18,10 @@
 #include "challenges/HubTemplates.h"
 #include "challenges/ResultsScreen.h"
 #include "challenges/TopRightScreen.h"
+#include "championships/ChampionshipPopups.h"
 #include "championships/ChampionshipProfileEntry.h"
 #include "championships/ChampionshipTemplates.h"
+#include "championships/LeaderboardScreen.h"
 #include "diagnostics/DebugTemplates.h"
 #include "foundation/MessageBox.h"
 #include "game/AnnouncementTemplates.h"
@@ -166,6 +168,8 @@ MainSceneExtensions GameExtensions()
                     ScreenMount().Above(kMainSceneBarHeight).Hidden());
         MountScreen<LandoraBoardScreen>(canvas, menus, GameScreenID::BOARD, LandoraBoardScreen::kTemplate,
                                         ScreenMount().Hidden());
+        MountScreen(canvas, menus, GameScreenID::LEADERBOARD, LeaderboardScreen::kTemplate,
+                    ScreenMount().Hidden());
         SchoolTemplates::BuildSchool(&canvas, nullptr);
         if (auto* school = canvas.GetComponentInChildren<SudokuSchoolScreen>(true))
         {
@@ -178,18 +182,30 @@ MainSceneExtensions GameExtensions()
         if (auto* school = canvas.GetComponentInChildren<SchoolBase>(true))
             if (auto* area = canvas.GetComponentInChildren<InGameSchool>(true))
                 school->SetGameScreen(area);
-        for (std::string_view name :
-             {std::string_view("DeleteChallengePopup"), ChallengeTemplates::kMaxActiveMatchesPopup,
-              ChallengeTemplates::kMaxInvitesOppPopup, ChallengeTemplates::kMaxInvitesPopup,
-              std::string_view(HelpHintConfirmPopup::kTemplate),
-              std::string_view(HelpStrategyNamePopup::kTemplate),
-              std::string_view(ValidateConfirmPopup::kTemplate),
-              std::string_view(FacebookLinkPopup::kTemplate), DailyTemplates::kPopup,
-              DailyTemplates::kRewardsPopup, DailyTemplates::kResultsPopup, DailyTemplates::kCompletedPopup,
-              std::string_view(LevelUpPopup::kTemplate), std::string_view(InLandoraBoardJailPopup::kTemplate),
-              std::string_view(DailyDiceRollClaimPopup::kTemplate), HeadToHeadTemplates::kCompletedPopup,
-              HeadToHeadTemplates::kWonPopup, HeadToHeadTemplates::kTiePopup,
-              HeadToHeadTemplates::kLostPopup})
+        for (std::string_view name : {std::string_view("DeleteChallengePopup"),
+                                      ChallengeTemplates::kMaxActiveMatchesPopup,
+                                      ChallengeTemplates::kMaxInvitesOppPopup,
+                                      ChallengeTemplates::kMaxInvitesPopup,
+                                      std::string_view(HelpHintConfirmPopup::kTemplate),
+                                      std::string_view(HelpStrategyNamePopup::kTemplate),
+                                      std::string_view(ValidateConfirmPopup::kTemplate),
+                                      std::string_view(FacebookLinkPopup::kTemplate),
+                                      DailyTemplates::kPopup,
+                                      DailyTemplates::kRewardsPopup,
+                                      DailyTemplates::kResultsPopup,
+                                      DailyTemplates::kCompletedPopup,
+                                      std::string_view(LevelUpPopup::kTemplate),
+                                      std::string_view(InLandoraBoardJailPopup::kTemplate),
+                                      std::string_view(DailyDiceRollClaimPopup::kTemplate),
+                                      HeadToHeadTemplates::kCompletedPopup,
+                                      HeadToHeadTemplates::kWonPopup,
+                                      HeadToHeadTemplates::kTiePopup,
+                                      HeadToHeadTemplates::kLostPopup,
+                                      std::string_view(RoundIsOverPopup::kTemplate),
+                                      std::string_view(SeasonPointsPopup::kTemplate),
+                                      std::string_view(HallOfFamePointsPopup::kTemplate),
+                                      std::string_view(ChampionshipCompletedPopup::kTemplate),
+                                      std::string_view(SeasonIsOverPopup::kTemplate)})
             if (GameObject* p = engine.Instantiate(std::string(name), &popups))
             {
                 p->SetName(std::string(name));

@@ -169,19 +169,8 @@ void ChallengeCompletedPopup::Entrance()
     Ref<ChallengeCompletedPopup> self(this);
     auto grow = [&](const Ref<GameObject>& block, float at, bool resetReward)
     {
-        if (!block)
-            return;
-        block->transform()->SetLocalScale({0, 0, 0});
-        TweenHandle h =
-            Tween::Scale(block.get(), {1, 1, 1}, kBlockSeconds).SetDelay(at).SetEase(Ease::OutBack);
-        if (resetReward)
-            h.SetOnUpdate(
-                [self](float)
-                {
-                    if (ChallengeCompletedPopup* p = self.get())
-                        p->ResetRewardElement();
-                });
-        m_Entrance.push_back(h);
+        if (TweenHandle h = GrowBlock(block, at, resetReward); h.id() != 0)
+            m_Entrance.push_back(h);
     };
     grow(m_ChallengeInfoContainer, kInfoAt, false);
     grow(m_CompletedLabelContainer, kCompletedAt, false);
@@ -232,13 +221,8 @@ void ChallengeCompletedPopup::ConsumeAvailableMultiplier()
             std::to_string(index));
     counts[index] = 0;
     board->SetDailyMultipliers(std::move(counts));
-    // The next upload of the offline progress carries the board block; the
-    // store writes the player whether or not this instance is its own.
-    player->SetLastLocalDataUpdate(Clock::UtcNow());
-    if (player->original())
-        player->Save(SyncType::NONE);
-    else
-        store->UpdateUser(player);
+    // The next upload of the offline progress carries the board block.
+    SaveConsumedMultiplier(player);
 }
 
 void ChallengeCompletedPopup::OnConfirmClick()

@@ -58,7 +58,6 @@ class ChallengeCompletedPopup : public ExperienceRewardPopup
     static constexpr float kCompletedAt = 0.375f;
     static constexpr float kExpAt = 0.5625f;
     static constexpr float kClaimAt = 0.8125f;
-    static constexpr float kBlockSeconds = 0.25f;
 
     void Show(std::vector<std::any> args) override;
     void OnConfirmClick() override;

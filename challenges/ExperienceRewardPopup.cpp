@@ -1,6 +1,9 @@
 #include "challenges/ExperienceRewardPopup.h"
 
 #include "board/ui/BoardPopups.h"
+#include "data/Database.h"
+#include "data/User.h"
+#include "platform/services/Clock.h"
 #include "platform/services/Format.h"
 #include "shell/AppController.h"
 #include "shell/audio/EAudioFile.h"
@@ -279,7 +282,7 @@ void ExperienceRewardPopup::AfterBar(bool levelledUp)
     Action button = [self]
     {
         if (ExperienceRewardPopup* q = self.get())
-            q->ShowButton();
+            q->AfterBarSteps();
     };
     if (levelledUp)
         LevelUp(button);
@@ -446,6 +449,37 @@ void ExperienceRewardPopup::Close(Action next)
         return;
     }
     Tween::Scale(panel, {0, 0, 0}, kCloseSeconds).SetEase(Ease::InBack).SetOnComplete(finish);
+}
+
+TweenHandle ExperienceRewardPopup::GrowBlock(const Ref<GameObject>& block, float at, bool resetReward)
+{
+    if (!block)
+        return {};
+    block->transform()->SetLocalScale({0, 0, 0});
+    TweenHandle h = Tween::Scale(block.get(), {1, 1, 1}, kBlockSeconds).SetDelay(at).SetEase(Ease::OutBack);
+    if (resetReward)
+    {
+        Ref<ExperienceRewardPopup> self(this);
+        h.SetOnUpdate(
+            [self](float)
+            {
+                if (ExperienceRewardPopup* p = self.get())
+                    p->ResetRewardElement();
+            });
+    }
+    return h;
+}
+
+void ExperienceRewardPopup::SaveConsumedMultiplier(const std::shared_ptr<User>& player)
+{
+    Database* store = Database::Instance();
+    if (!player || !store)
+        return;
+    player->SetLastLocalDataUpdate(Clock::UtcNow());
+    if (player->original())
+        player->Save(SyncType::NONE);
+    else
+        store->UpdateUser(player);
 }
 
 } // namespace Sudoku

@@ -36,11 +36,13 @@
 #include "shell/popups/Popups.h"
 
 #include <functional>
+#include <memory>
 
 namespace Sudoku
 {
 
 class ConfettiCelebration;
+class User;
 
 class ExperienceRewardPopup : public BasePopup
 {
@@ -60,6 +62,7 @@ class ExperienceRewardPopup : public BasePopup
     static constexpr float kFullBarSeconds = 0.75f;
     static constexpr float kButtonSeconds = 0.5f;
     static constexpr float kCloseSeconds = 0.25f;
+    static constexpr float kBlockSeconds = 0.25f;
 
     void Awake() override;
     // Binds the confirm button (once); Awake runs it, a builder may run it first.
@@ -104,6 +107,9 @@ class ExperienceRewardPopup : public BasePopup
     // After the bar: by default the celebration when the level rose, else
     // the "Houses" lesson, then the confirm button.
     virtual void AfterBar(bool levelledUp);
+    // What follows the level-up celebration or the lesson (the confirm
+    // button by default).
+    virtual void AfterBarSteps() { ShowButton(); }
 
     // ---- the shared steps ----
     IProgressionSystem* Progression() const;
@@ -128,6 +134,14 @@ class ExperienceRewardPopup : public BasePopup
     void ShowButton();
     // The closing, then next.
     void Close(Action next);
+    // An entrance block: scale 0, then 1 after `at` seconds (0.25 s
+    // out-back); with resetReward the reward element is put back on every
+    // step. An empty handle without a block.
+    Platform::TweenHandle GrowBlock(const Platform::Ref<Platform::GameObject>& block, float at,
+                                    bool resetReward);
+    // Stores the player after a used multiplier was cleared, marked for the
+    // next upload (the cached player itself is not written by its save).
+    static void SaveConsumedMultiplier(const std::shared_ptr<User>& player);
     void SetBar(float fraction);
     // progress / span, 0 for a span <= 0.
     static float Fraction(const SPlayerProgression& p);

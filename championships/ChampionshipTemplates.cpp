@@ -3,6 +3,7 @@
 #include "championships/ChampionshipEntry.h"
 #include "championships/ChampionshipListView.h"
 #include "championships/ChampionshipProfileEntry.h"
+#include "championships/LeaderboardTemplates.h"
 #include "championships/LeaveChampionshipPopup.h"
 #include "data/ChallengeRules.h"
 #include "data/SudokuUtilsPlayer.h"
@@ -868,6 +869,7 @@ void Register(Engine& engine)
         BuildLegacyEntry);
     Kit::RegisterTemplate(engine, {LeaveChampionshipPopup::kTemplate, Kit::TemplateKind::Popup},
                           BuildLeavePopup);
+    LeaderboardTemplates::Register(engine);
 }
 
 } // namespace Sudoku::ChampionshipTemplates

@@ -1,5 +1,6 @@
 #include "championships/NewChampionshipEntry.h"
 
+#include "championships/ChampionshipPopups.h"
 #include "data/Challenge.h"
 #include "data/ChallengePlayerData.h"
 #include "data/Database.h"
@@ -715,10 +716,12 @@ void NewChampionshipEntry::OnSeeResultsClicked()
         SendEnterButton(true);
         return;
     }
-    // The popup takes no dismiss action: the tab is enabled again at once,
-    // under the popup.
+    // The tab is enabled again when the popup closes.
+    if (auto* roundOver = dynamic_cast<RoundIsOverPopup*>(popup))
+        roundOver->OnDismissAction = [] { SendEnterButton(true); };
     popup->Show({std::any(m_Championship)});
-    SendEnterButton(true);
+    if (!dynamic_cast<RoundIsOverPopup*>(popup))
+        SendEnterButton(true);
 }
 
 void NewChampionshipEntry::OnLeaderboardPressed(bool fromResults)

@@ -6,6 +6,7 @@
 #include "data/ChallengePlayerData.h"
 #include "data/Database.h"
 #include "data/RecordEdit.h"
+#include "data/User.h"
 #include "foundation/GameTime.h"
 #include "sudoku/GridData.h"
 #include "sudoku/GridValidators.h"
@@ -13,6 +14,27 @@
 
 namespace Sudoku
 {
+
+namespace
+{
+// The local player's entry of a match. A championship round lists its
+// players before their first upload: the player's own entry starts here
+// (without it the game's progress would never be recorded or uploaded).
+std::shared_ptr<ChallengePlayerData> OwnEntry(Challenge& match, ChallengeType kind)
+{
+    if (std::shared_ptr<ChallengePlayerData> player = match.currentPlayerData())
+        return player;
+    Database* db = Database::Instance();
+    std::shared_ptr<User> me = db ? db->GetUser() : nullptr;
+    if (kind != ChallengeType::CHAMPIONSHIP || !me || match.GetPlayerIndex(me->id()) != 0)
+        return nullptr;
+    auto entry = std::make_shared<ChallengePlayerData>();
+    entry->SetPlayerId(me->id());
+    entry->SetGameStatus(Game::StatusName(Game::Status::NEW));
+    match.InsertPlayerData(me->id(), entry);
+    return match.currentPlayerData();
+}
+} // namespace
 
 bool GameRecorder::Save(GamePtr& game, const Play& play, Game::Status status, bool requestSync)
 {
@@ -79,7 +101,7 @@ bool GameRecorder::Write(GamePtr& game, const Play& play, Game::Status status, b
 
     if (!edit->isPracticeGame() && kind != ChallengeType::DAILY)
         if (std::shared_ptr<Challenge> match = edit->challenge())
-            if (std::shared_ptr<ChallengePlayerData> player = match->currentPlayerData())
+            if (std::shared_ptr<ChallengePlayerData> player = OwnEntry(*match, kind))
             {
                 RecordEdit<Challenge> matchEdit = EditMatch(match, requestSync);
                 RecordEdit<ChallengePlayerData> entry(player, nullptr);

@@ -10,7 +10,11 @@
 #include "board/IRewardSystem.h"
 #include "challenges/DailyChallenges.h"
 #include "challenges/DailyResultPopups.h"
+#include "championships/ChampionshipPopups.h"
+#include "championships/LeaderboardScreen.h"
+#include "championships/NewChampionshipEntry.h"
 #include "data/Challenge.h"
+#include "data/ChallengePlayerData.h"
 #include "data/Database.h"
 #include "data/GamePlayerProfile.h"
 #include "data/SudokuUtilsPlayer.h"
@@ -24,6 +28,7 @@
 #include "online/ChilliConnectService.h"
 #include "platform/backend/Client.h"
 #include "platform/backend/ServerCore.h"
+#include "platform/backend/Stores.h"
 #include "platform/core/Engine.h"
 #include "platform/motion/Tween.h"
 #include "platform/services/Clock.h"
@@ -41,6 +46,8 @@
 #include "testing/LoopbackServer.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -110,6 +117,30 @@ class OnlineBoot : public Platform::Testing::FoundationTest
             engine.Tick(1.0 / 60);
             if (backend && backend->IsAuthenticated() && frames > 120)
                 break;
+        }
+    }
+    // Taps the puzzle's solution digit by digit, as a player would.
+    static void TapTheSolution(Platform::Engine& engine, const std::function<void(double)>& run)
+    {
+        Sudoku::GridView* grid = Sudoku::IInGameScreen::Current()->GetGridView();
+        ASSERT_NE(grid, nullptr);
+        for (int d = 1; d <= 9; ++d)
+        {
+            Platform::GameObject* key = engine.FindByPath(
+                "MainCanvas/GameScreen/Content/Layout0/Pad/NumPadKeyboard/" + std::to_string(d));
+            ASSERT_NE(key, nullptr) << d;
+            auto* item = key->GetComponent<Sudoku::NumPadItem>();
+            item->Clicked().Emit(item);
+            run(2.0 / 60);
+            for (int i = 0; i < 81; ++i)
+            {
+                Sudoku::CellView* cell = (*grid)(i / 9, i % 9);
+                if (cell->IsEditable() && cell->number() == 0 && cell->cellData()->solution() == d)
+                {
+                    cell->Clicked().Emit(cell);
+                    run(1.0 / 60);
+                }
+            }
         }
     }
     // The backend's document of a player, read as another device would.
@@ -310,26 +341,7 @@ TEST_F(OnlineBoot, ADailyFromTheDailyPopupIsPlayedToItsReward)
         const int reward = match->dailyChallengeRules()->Reward;
 
         // Solved digit by digit from the solution, as a player taps it.
-        Sudoku::GridView* grid = Sudoku::IInGameScreen::Current()->GetGridView();
-        ASSERT_NE(grid, nullptr);
-        for (int d = 1; d <= 9; ++d)
-        {
-            Platform::GameObject* key = engine.FindByPath(
-                "MainCanvas/GameScreen/Content/Layout0/Pad/NumPadKeyboard/" + std::to_string(d));
-            ASSERT_NE(key, nullptr) << d;
-            auto* item = key->GetComponent<Sudoku::NumPadItem>();
-            item->Clicked().Emit(item);
-            run(2.0 / 60);
-            for (int i = 0; i < 81; ++i)
-            {
-                Sudoku::CellView* cell = (*grid)(i / 9, i % 9);
-                if (cell->IsEditable() && cell->number() == 0 && cell->cellData()->solution() == d)
-                {
-                    cell->Clicked().Emit(cell);
-                    run(1.0 / 60);
-                }
-            }
-        }
+        TapTheSolution(engine, run);
         auto* results = dynamic_cast<Sudoku::ChallengeResultsPopup*>(
             Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::CHALLENGE_RESULTS));
         ASSERT_NE(results, nullptr);
@@ -398,3 +410,230 @@ TEST_F(OnlineBoot, ADailyFromTheDailyPopupIsPlayedToItsReward)
         }
     EXPECT_EQ(seen, 1);
 }
+
+namespace
+{
+// A championship round entered from its card on the home screen, played to
+// its end by a player who taps the solution, against the round's bots; the
+// round closes at its limit on the backend, and the round table, the season
+// points and the season's board follow it; after the season's end a new
+// start collects the result through the season-over popup.
+TEST_F(OnlineBoot, AChampionshipRoundIsPlayedAgainstBotsToTheSeasonBoard)
+{
+    namespace Server = Platform::Backend;
+    // The backend's clock on the second day of the current season (a round
+    // is refused in a season's first half hour and last two hours).
+    const std::int64_t now = Platform::EpochMillisFromTicks(Platform::Clock::UtcNowTicks());
+    const std::int64_t season =
+        (now - Server::Leaderboards::kSeasonZeroMs) / Server::Leaderboards::kSeasonLengthMs;
+    const std::int64_t dayTwo = Server::Leaderboards::kSeasonZeroMs +
+                                season * Server::Leaderboards::kSeasonLengthMs + 24 * 3600 * 1000;
+    m_Core->clock().SetOffsetMs(dayTwo - now);
+
+    std::string type;
+    std::string playerId;
+    {
+        Platform::LogCapture log;
+        Platform::Engine engine;
+        Boot(engine);
+        ASSERT_TRUE(Backend()->IsAuthenticated());
+        auto run = [&](double seconds)
+        {
+            for (int frames = 0; frames < static_cast<int>(seconds * 60); ++frames)
+            {
+                if (Sudoku::ChilliConnectService* backend = Backend(); backend && backend->Sdk())
+                    backend->Sdk()->WaitIdle(10);
+                Platform::Http::WaitIdle(10);
+                engine.Tick(1.0 / 60);
+            }
+        };
+        for (size_t i = 0; i < Sudoku::FTUE::kLessonCount; ++i)
+            Sudoku::FTUE::Instance()->MarkSeenLesson(static_cast<Sudoku::ELesson>(i), true);
+        // One stored championship multiplier at the rules' Id 3.
+        std::shared_ptr<Sudoku::User> me = Sudoku::Database::Instance()->GetUser();
+        Sudoku::User::LandoraBoardData board =
+            me->landoraBoardData() ? *me->landoraBoardData() : Sudoku::User::LandoraBoardData{};
+        board.SetChampionshipMultipliers({0, 0, 0, 1, 0, 0, 0, 0});
+        me->SetLandoraBoardData(board);
+        ASSERT_TRUE(Sudoku::Database::Instance()->UpdateUser(me));
+
+        auto cards = [&]
+        {
+            std::vector<Sudoku::NewChampionshipEntry*> out;
+            for (auto* card : engine.FindByPath("MainCanvas/MainMenu")
+                                  ->GetComponentsInChildren<Sudoku::NewChampionshipEntry>(true))
+                if (card->championshipRules())
+                    out.push_back(card);
+            return out;
+        };
+        for (int tries = 0; tries < 20 && cards().size() < 8; ++tries)
+            run(1);
+        ASSERT_EQ(cards().size(), 8u);
+        Sudoku::NewChampionshipEntry* card = nullptr;
+        for (auto* c : cards())
+            if (c->championshipRules()->Id == 3)
+                card = c;
+        ASSERT_NE(card, nullptr);
+        card->OnEnterClicked();
+        Sudoku::IGameController* controller = Sudoku::IGameController::Instance();
+        for (int tries = 0; tries < 20 && !controller->currentGame(); ++tries)
+            run(0.5);
+        ASSERT_NE(controller->currentGame(), nullptr) << "the round's game started";
+        std::shared_ptr<Sudoku::Challenge> match = controller->currentGame()->challenge();
+        ASSERT_NE(match, nullptr);
+        const Sudoku::ChampionshipTypeRules rules = *match->championshipRules();
+        const std::string roundId = match->id();
+
+        TapTheSolution(engine, run);
+
+        // The completed popup: "+R", then "+2R" with the multiplier used up.
+        auto* completed = dynamic_cast<Sudoku::ChampionshipCompletedPopup*>(
+            Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::CHAMPIONSHP_COMPLETED));
+        ASSERT_NE(completed, nullptr);
+        for (int tries = 0; tries < 60 && !completed->IsActive(); ++tries)
+            run(0.5);
+        ASSERT_TRUE(completed->IsActive());
+        EXPECT_EQ(completed->m_MultiplierLabel->text(), "x2");
+        EXPECT_EQ(completed->m_ChallengeReward->text(), "+" + std::to_string(rules.Reward));
+        run(5);
+        EXPECT_EQ(completed->m_ChallengeReward->text(), "+" + std::to_string(2 * rules.Reward));
+        EXPECT_EQ(
+            Sudoku::Database::Instance()->GetUser()->landoraBoardData()->championshipMultipliers().at(3), 0);
+        completed->OnConfirmClick();
+        run(1.5);
+
+        // The round table: every seat, the player's row highlighted.
+        ASSERT_EQ(Sudoku::MenuController::Instance()->currentGameScreenID(),
+                  Sudoku::GameScreenID::LEADERBOARD);
+        auto* screen =
+            engine.FindByPath("MainCanvas/LeaderboardScreen")->GetComponent<Sudoku::LeaderboardScreen>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->state(), Sudoku::LeaderboardArgs::State::LEADERBOARD_FROM_RESULTS);
+        EXPECT_EQ(static_cast<int>(screen->roundRows().size()), rules.MaxPlayers);
+        ASSERT_EQ(screen->playerRows().size(), 1u);
+        EXPECT_TRUE(screen->playerRows()[0]->highlighted());
+        EXPECT_FALSE(screen->championship()->isCompleted()) << "the bots are still playing";
+
+        // Past the round's limit the backend completes it; the next poll (within
+        // 60 s) brings the places and points.
+        m_Core->clock().SetOffsetMs(dayTwo - now + (rules.EntryTime + rules.TimeLimit + 5) * 60 * 1000);
+        for (int tries = 0; tries < 70 && !screen->championship()->isCompleted(); ++tries)
+            run(1);
+        ASSERT_TRUE(screen->championship()->isCompleted());
+        EXPECT_EQ(screen->championship()->id(), roundId);
+        ASSERT_TRUE(screen->parts().continueButton->gameObject()->activeSelf());
+        std::shared_ptr<Sudoku::ChallengePlayerData> mine = screen->championship()->currentPlayerData();
+        ASSERT_TRUE(mine && mine->result());
+        EXPECT_EQ(mine->result()->place(), 0) << "a full solve without help places first";
+        const int points = mine->result()->roundPoints();
+
+        // Continue: the season points from the backend (this is the player's
+        // first round: 0 before, the round's points after).
+        auto* seasonPoints = dynamic_cast<Sudoku::SeasonPointsPopup*>(
+            Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::SEASON_POINTS));
+        ASSERT_NE(seasonPoints, nullptr);
+        screen->OnContinueClicked();
+        run(1);
+        ASSERT_TRUE(seasonPoints->IsActive());
+        EXPECT_TRUE(log.Contains("Fetched player season score: " + std::to_string(points)));
+        EXPECT_EQ(seasonPoints->m_SeasonPointsBefore->text(), "0");
+        EXPECT_EQ(seasonPoints->m_SeasonPointsAfterGreen->text(), std::to_string(points));
+
+        // Its confirm: the season board of that championship with the player.
+        seasonPoints->OnConfirmClick();
+        run(2);
+        EXPECT_EQ(screen->state(), Sudoku::LeaderboardArgs::State::LEADERBOARD);
+        auto seasonBoard = screen->seasonBoards().find(rules.Type);
+        ASSERT_NE(seasonBoard, screen->seasonBoards().end());
+        EXPECT_GE(seasonBoard->second.EntriesCount(), 1);
+        EXPECT_TRUE(seasonBoard->second.LoadedUserContextScore);
+        EXPECT_FALSE(screen->playerRows().empty());
+        // And the hall of fame.
+        screen->OnClickHoFBtn();
+        run(2);
+        auto hof = screen->hofBoards().find(rules.Type);
+        ASSERT_NE(hof, screen->hofBoards().end());
+        EXPECT_GE(hof->second.EntriesCount(), 1);
+        type = rules.Type;
+        playerId = Backend()->AccountSystem()->ChilliConnectID();
+    }
+
+    // The season ends; past the next season's first half hour the game
+    // starts again: the card collects the result, the past season's board
+    // opens without tabs and the season-over popup claims and closes.
+    const std::int64_t nextSeason =
+        Server::Leaderboards::kSeasonZeroMs + (season + 1) * Server::Leaderboards::kSeasonLengthMs;
+    m_Core->clock().SetOffsetMs(nextSeason + 40 * 60 * 1000 - now);
+    m_Core->Tick();
+    ASSERT_TRUE(ServerPlayer(playerId)["Data"]["SeasonEndResults"].contains(type))
+        << "the season rolled over";
+    Platform::Engine engine;
+    Boot(engine);
+    ASSERT_TRUE(Backend()->IsAuthenticated());
+    auto run = [&](double seconds)
+    {
+        for (int frames = 0; frames < static_cast<int>(seconds * 60); ++frames)
+        {
+            if (Sudoku::ChilliConnectService* backend = Backend(); backend && backend->Sdk())
+                backend->Sdk()->WaitIdle(10);
+            Platform::Http::WaitIdle(10);
+            engine.Tick(1.0 / 60);
+        }
+    };
+    for (size_t i = 0; i < Sudoku::FTUE::kLessonCount; ++i)
+        Sudoku::FTUE::Instance()->MarkSeenLesson(static_cast<Sudoku::ELesson>(i), true);
+    // The round's result is still unseen (first place): the card's See
+    // results opens the round-over popup, whose confirm opens the round table.
+    Sudoku::NewChampionshipEntry* finished = nullptr;
+    for (int tries = 0; tries < 20 && !finished; ++tries)
+    {
+        run(1);
+        for (auto* c : engine.FindByPath("MainCanvas/MainMenu")
+                           ->GetComponentsInChildren<Sudoku::NewChampionshipEntry>(true))
+            if (c->championshipRules() && c->championshipRules()->Id == 3 && c->championship())
+                finished = c;
+    }
+    ASSERT_NE(finished, nullptr);
+    finished->ClickEntry();
+    auto* roundOver = dynamic_cast<Sudoku::RoundIsOverPopup*>(
+        Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::ROUND_IS_OVER));
+    ASSERT_NE(roundOver, nullptr);
+    ASSERT_TRUE(roundOver->IsActive());
+    EXPECT_EQ(roundOver->m_RoundPlace->text(), "1");
+    EXPECT_EQ(roundOver->m_RoundPlaceSuffix->text(), "st");
+    run(2);
+    roundOver->OnConfirmClick();
+    run(1);
+    EXPECT_EQ(Sudoku::MenuController::Instance()->currentGameScreenID(), Sudoku::GameScreenID::LEADERBOARD);
+    Sudoku::MenuController::Instance()->GoToPreviousScreen();
+    run(1);
+
+    Sudoku::NewChampionshipEntry* card = nullptr;
+    for (int tries = 0; tries < 20 && !card; ++tries)
+    {
+        run(1);
+        for (auto* c : engine.FindByPath("MainCanvas/MainMenu")
+                           ->GetComponentsInChildren<Sudoku::NewChampionshipEntry>(true))
+            if (c->championshipRules() && c->championshipRules()->Id == 3 && c->unseenSeasonResults())
+                card = c;
+    }
+    ASSERT_NE(card, nullptr) << "the card offers to collect the season";
+    card->OnSeasonOverPressed();
+    run(2);
+    ASSERT_EQ(Sudoku::MenuController::Instance()->currentGameScreenID(), Sudoku::GameScreenID::LEADERBOARD);
+    auto* screen =
+        engine.FindByPath("MainCanvas/LeaderboardScreen")->GetComponent<Sudoku::LeaderboardScreen>();
+    EXPECT_FALSE(screen->parts().tabsParent->activeSelf()) << "a past season: no tabs";
+    auto* seasonOver = dynamic_cast<Sudoku::SeasonIsOverPopup*>(
+        Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::SEASON_IS_OVER));
+    ASSERT_NE(seasonOver, nullptr);
+    ASSERT_TRUE(seasonOver->IsActive());
+    EXPECT_EQ(seasonOver->m_SeasonPlace->text(), "1");
+    seasonOver->OnConfirmClick();
+    run(8);
+    EXPECT_FALSE(seasonOver->IsActive());
+    const Json doc = ServerPlayer(playerId);
+    const Json& left = doc["Data"]["SeasonEndResults"];
+    EXPECT_TRUE(!left.contains(type) || left[type].is_null()) << "the server's entry is cleared";
+}
+} // namespace

@@ -94,7 +94,7 @@ TEST_F(ChampionshipMatch, ARoundFromEntryToTheBoards)
     auto mine = reread.challenge->GetPlayerData(m_IdA);
     ASSERT_NE(mine, nullptr);
     ASSERT_TRUE(mine->result());
-    EXPECT_EQ(mine->result()->place(), 1);
+    EXPECT_EQ(mine->result()->place(), 0) << "the first place, counted from 0";
     EXPECT_GT(mine->result()->roundPoints(), 0);
     const int points = mine->result()->roundPoints();
 

@@ -361,7 +361,9 @@ bool EndRound(Sql::Database& db, const SeasonRules& all, const std::string& matc
         int points = seat.finished ? all.PointsFor(place) : 0;
         Json result = Json::object();
         result["ChilliConnectID"] = seat.id;
-        result["Place"] = place;
+        // Places in the results count from 0, as a head-to-head match's
+        // (the players' records read the place that way).
+        result["Place"] = place - 1;
         result["Score"] = seat.score;
         result["Completion"] = static_cast<double>(seat.cellsFilled) / 81.0;
         result["CellsRemaining"] = 81 - seat.cellsFilled;

@@ -16,6 +16,7 @@ namespace
 {
 
 constexpr const char* kH2H = "H2HCHALLENGE";
+constexpr const char* kChampionship = "CHAMPIONSHIPCHALLENGE";
 constexpr std::size_t kMaxPuzzleBytes = 16 * 1024;
 constexpr int kDifficulties = 5;
 constexpr int kHintConfigurations = 4;
@@ -163,11 +164,15 @@ Json CreateMatch(CallContext& c, const H2HRules& rules, const std::string& oppon
     return *MatchStore::Get(c.db, id);
 }
 
-// The match, when the caller takes part in it (joined or invited).
+// The match, when the caller takes part in it (joined or invited): a
+// head-to-head match or a championship round (whose players upload their
+// game the same way).
 Json MatchOfParticipant(CallContext& c, const std::string& matchId)
 {
     auto match = MatchStore::Get(c.db, matchId);
-    if (!match || (*match)["MatchTypeKey"] != kH2H || !MatchStore::IsParticipant(c.db, matchId, c.playerId))
+    const bool played =
+        match && ((*match)["MatchTypeKey"] == kH2H || (*match)["MatchTypeKey"] == kChampionship);
+    if (!played || !MatchStore::IsParticipant(c.db, matchId, c.playerId))
         Refuse("no such match");
     return *match;
 }
@@ -550,7 +555,9 @@ Json UpdateGameState(CallContext& c, const H2HRules& rules)
     put.Bind(1, id).Bind(2, c.playerId).Bind(3, ToJsonText(save)).Bind(4, c.nowMs);
     put.Run();
 
-    bool everyoneFinished = true;
+    // A championship round closes on the season's schedule (its bots play
+    // on), never on an upload.
+    bool everyoneFinished = match["MatchTypeKey"] == kH2H;
     for (const auto& player : ParticipantsOf(c.db, id))
     {
         const Json* e = JsonFind(pub, player);

@@ -59,6 +59,33 @@ struct LeaderboardArgs : ScreenArgs
         args.state = state;
         return args;
     }
+    // Every field from its argument (no match: nullptr, no tab: -1).
+    static LeaderboardArgs ForBoards(ChampionshipTypeRules rules, int champIdx, State state,
+                                     std::shared_ptr<Challenge> match, int activeTab,
+                                     std::optional<Platform::DateTime> tablePeriod)
+    {
+        LeaderboardArgs args;
+        args.champIdx = champIdx;
+        args.championshipRules = std::move(rules);
+        args.championship = std::move(match);
+        args.state = state;
+        args.activeTab = activeTab;
+        args.tablePeriod = tablePeriod;
+        return args;
+    }
+    // The list's rules at champIdx (default rules when it has none there),
+    // the Season tab, no period.
+    static LeaderboardArgs ForRulesList(const std::vector<ChampionshipTypeRules>& rulesList, int champIdx,
+                                        State state, std::shared_ptr<Challenge> match)
+    {
+        LeaderboardArgs args;
+        if (champIdx >= 0 && champIdx < static_cast<int>(rulesList.size()))
+            args.championshipRules = rulesList[static_cast<std::size_t>(champIdx)];
+        args.champIdx = champIdx;
+        args.championship = std::move(match);
+        args.state = state;
+        return args;
+    }
 };
 using LeaderboardArgsPtr = std::shared_ptr<LeaderboardArgs>;
 

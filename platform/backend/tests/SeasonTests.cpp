@@ -336,7 +336,7 @@ TEST_P(SeasonTest, ARoundFillsWithBotsEndsWithPlacesAndPointsAndTheSeasonRollsOv
     const Json& results = done["OutcomeData"]["Results"];
     ASSERT_EQ(results.size(), static_cast<std::size_t>(rules.maxPlayers));
     EXPECT_EQ(results[0]["ChilliConnectID"], idA);
-    EXPECT_EQ(results[0]["Place"], 1);
+    EXPECT_EQ(results[0]["Place"], 0) << "places count from 0, as in a head-to-head match";
     EXPECT_EQ(results[0]["RoundPoints"], Packaged().PointsFor(1));
     EXPECT_EQ(results[1]["ChilliConnectID"], idB);
     EXPECT_EQ(results[1]["RoundPoints"], Packaged().PointsFor(2));
@@ -391,6 +391,37 @@ TEST_P(SeasonTest, ARoundFillsWithBotsEndsWithPlacesAndPointsAndTheSeasonRollsOv
     time.now += 1000;
     rig.core().Tick();
     EXPECT_EQ(Document(rig, idA)["Data"]["Experience"], rolled["Data"]["Experience"]) << "rolled over once";
+}
+
+TEST_P(SeasonTest, APlayerUploadsTheGameOfARoundWhichStaysOpenUntilItsEnd)
+{
+    Rig rig(GetParam());
+    ServerTime time(rig, MidSeason());
+    auto a = rig.NewClient();
+    std::string idA = Login(*a, "device-aaaa-0001");
+    Json round = Response(*a, "CREATEORFINDCHAMPIONSHIP", EnterParams(7))["Match"];
+    const std::string id = round["MatchID"];
+
+    // The round's only player finishes: the upload is taken, and the round
+    // does not close on it (its entry window and bots are still to come).
+    Json state = Json{{"timeStamp", 5},         {"gameStatus", "FINISHED"},
+                      {"cellsFilled", 40},      {"grid", Json::array()},
+                      {"notes", Json::array()}, {"gameHints", Json::array()},
+                      {"score", 4000},          {"helpUsed", 0},
+                      {"resetUsed", 0},         {"puzzleHash", 0},
+                      {"issuedByUser", true},   {"startDate", 1000},
+                      {"endDate", 2000},        {"undoCount", 0}};
+    for (const char* key : {"grid", "notes"})
+        for (int i = 0; i < 81; ++i)
+            state[key].push_back(key[0] == 'g' ? 5 : 0);
+    Outcome upload = AwaitCall(*a, "RunScript",
+                               Json{{"Key", "UPDATEGAMESTATE"},
+                                    {"Params", Json{{"MatchID", id}, {"GameState", ToJsonText(state)}}}});
+    EXPECT_EQ(upload.code, 0) << upload.error.description;
+    Json after = AwaitCall(*a, "GetMatch", Json{{"MatchID", id}}).result["Match"];
+    EXPECT_EQ(after["State"], "IN_PROGRESS");
+    EXPECT_EQ(after["StateData"]["PublicData"][idA]["GameStatus"], "FINISHED");
+    EXPECT_EQ(after["StateData"]["PublicData"][idA]["Score"], 4000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, SeasonTest, ::testing::Values(Transport::InProcess, Transport::Http),
