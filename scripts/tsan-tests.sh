@@ -12,7 +12,7 @@ JOBS="${JOBS:-$(nproc)}"
 SUITES=(
   platform_core_tests foundation_tests foundation_tests_web platform_services_tests_http
   platform_render_tests sudoku_generator_tests puzzle_tool_tests puzzle_db_tool_tests
-  platform_websocket_tests diagnostics_tests
+  platform_websocket_tests diagnostics_tests platform_backend_tests
 )
 
 cmake --preset tsan >/dev/null
