@@ -46,6 +46,12 @@ function(landora_test name)
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
+  if(LANDORA_TSAN)
+    # Any report fails the test; options the caller sets in TSAN_OPTIONS
+    # come after these (":" separates them) and win.
+    list(APPEND props ENVIRONMENT_MODIFICATION
+         "TSAN_OPTIONS=string_prepend:halt_on_error=1 second_deadlock_stack=1 suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp:")
+  endif()
   if(ARG_TEST_PREFIX)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ARG_TEST_PREFIX}" PROPERTIES ${props})
   else()

@@ -26,6 +26,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/notifications.cmake)
 landora_library(shell
   SOURCES ${SHELL_SOURCES}
   DEPS online board shell_kit data sudoku_generator foundation_ui foundation platform_render platform_ui platform_motion)
+# g++ 12 reports a false "-Wrestrict" overlap inside std::string's inlined
+# copies (widgets/Counters.cpp) when ThreadSanitizer instruments them, as the
+# other sanitizers' build already allows for.
+if(LANDORA_TSAN)
+  target_compile_options(shell PRIVATE -Wno-restrict)
+endif()
 
 landora_test(shell_tests
   SOURCES

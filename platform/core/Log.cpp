@@ -1,8 +1,11 @@
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace Platform
 {
@@ -12,12 +15,15 @@ struct Subscriber
 {
     Log::Handler handler;
     bool receiveWhenDisabled;
+    int running = 0;      // calls in progress, on any thread (under the mutex)
+    bool removed = false; // unsubscribed: no new call starts
 };
 
 struct LogState
 {
     std::mutex mutex;
-    std::map<int, Subscriber> subscribers;
+    std::condition_variable callEnded;
+    std::map<int, std::shared_ptr<Subscriber>> subscribers;
     int nextId = 1;
     std::atomic<bool> enabled{true};
     std::atomic<bool> toStderr{true};
@@ -28,6 +34,10 @@ LogState& State()
     static LogState state;
     return state;
 }
+
+// The subscribers whose handler this thread is running (a handler that logs
+// runs the handlers again, inside its own call).
+thread_local std::vector<const Subscriber*> t_Running;
 } // namespace
 
 const char* ToString(LogSeverity severity)
@@ -68,14 +78,14 @@ void Log::Write(LogSeverity severity, std::string_view text)
 {
     LogState& s = State();
     const bool enabled = s.enabled.load();
-    std::vector<Handler> handlers;
+    std::vector<std::shared_ptr<Subscriber>> targets;
     std::string line(text);
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         for (auto& [id, sub] : s.subscribers)
         {
-            if (enabled || sub.receiveWhenDisabled)
-                handlers.push_back(sub.handler);
+            if (enabled || sub->receiveWhenDisabled)
+                targets.push_back(sub);
         }
         if (enabled && s.toStderr.load())
         {
@@ -86,9 +96,34 @@ void Log::Write(LogSeverity severity, std::string_view text)
                          line.c_str());
         }
     }
-    // Handlers run outside the lock so they may log themselves.
-    for (auto& h : handlers)
-        h(severity, line);
+    // Handlers run outside the lock so they may log themselves; each call is
+    // counted so that Unsubscribe can wait for it to end.
+    for (auto& sub : targets)
+    {
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            if (sub->removed)
+                continue;
+            ++sub->running;
+        }
+        struct CallEnd
+        {
+            LogState& s;
+            Subscriber& sub;
+            ~CallEnd()
+            {
+                t_Running.pop_back();
+                {
+                    std::lock_guard<std::mutex> lock(s.mutex);
+                    --sub.running;
+                }
+                s.callEnded.notify_all();
+            }
+        };
+        t_Running.push_back(sub.get());
+        CallEnd end{s, *sub};
+        sub->handler(severity, line);
+    }
 }
 
 void Log::SetEnabled(bool enabled)
@@ -109,15 +144,24 @@ int Log::Subscribe(Handler handler, bool receiveWhenDisabled)
     LogState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     int id = s.nextId++;
-    s.subscribers[id] = Subscriber{std::move(handler), receiveWhenDisabled};
+    s.subscribers[id] = std::make_shared<Subscriber>(Subscriber{std::move(handler), receiveWhenDisabled});
     return id;
 }
 
 void Log::Unsubscribe(int id)
 {
     LogState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.subscribers.erase(id);
+    std::unique_lock<std::mutex> lock(s.mutex);
+    auto it = s.subscribers.find(id);
+    if (it == s.subscribers.end())
+        return;
+    std::shared_ptr<Subscriber> sub = it->second;
+    s.subscribers.erase(it);
+    sub->removed = true;
+    // Calls on other threads end first; those of this thread (a handler
+    // unsubscribing itself) are not waited for.
+    const auto own = std::count(t_Running.begin(), t_Running.end(), sub.get());
+    s.callEnded.wait(lock, [&] { return sub->running <= own; });
 }
 
 LogCapture::LogCapture(bool quietStderr)

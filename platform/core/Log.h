@@ -44,7 +44,11 @@ class Log
     // Writing to stderr (on by default).
     static void SetStderrOutput(bool on);
 
+    // Handlers run on the thread that writes the line.
     static int Subscribe(Handler handler, bool receiveWhenDisabled = false);
+    // Once it returns the handler is never called again: it waits for calls
+    // running on other threads (so never call it holding a lock the handler
+    // takes). A handler may unsubscribe itself.
     static void Unsubscribe(int id);
 };
 

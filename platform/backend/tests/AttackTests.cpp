@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,13 @@ using Platform::Testing::DeepMember;
 using Platform::Testing::NestedArrays;
 using Platform::Testing::WideObject;
 
-// A fake backend answering every call with `status` and `body`.
+// A fake backend answering every call with the reply Answer set. The
+// server's threads read it while the test sets the next one (a request the
+// client gave up on may still be answered), so it is guarded.
 struct FakeBackend
 {
     Platform::Testing::LoopbackServer server;
+    std::mutex mutex;
     int status = 200;
     std::string body;
 
@@ -44,10 +48,18 @@ struct FakeBackend
         server.server().Post(R"(/v1/.*)",
                              [this](const httplib::Request&, httplib::Response& res)
                              {
+                                 std::lock_guard lock(mutex);
                                  res.status = status;
                                  res.set_content(body, "application/json");
                              });
         server.Start();
+    }
+
+    void Answer(int replyStatus, std::string replyBody)
+    {
+        std::lock_guard lock(mutex);
+        status = replyStatus;
+        body = std::move(replyBody);
     }
 
     std::unique_ptr<Client> NewClient()
@@ -87,8 +99,7 @@ TEST(BackendAttack, HostileRepliesAreRefusedAndALoginWithoutSessionKeepsTheOldOn
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        fake.status = c.status;
-        fake.body = c.body;
+        fake.Answer(c.status, c.body);
         auto client = fake.NewClient();
         client->SetSessionForTests("session-before");
         Outcome o = Await(
