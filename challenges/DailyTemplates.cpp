@@ -370,16 +370,6 @@ void FillCompletedPopup(GameObject& root)
 }
 } // namespace
 
-Node PopupPanel(GameObject& root, Vec2 size)
-{
-    Node popup = Node::Of(root);
-    popup.Fill();
-    popup.Child("Blocker").Fill().Block(Theme::Palette::Scrim);
-    Node panel = popup.Child("Panel");
-    panel.Place(Kit::Place::Centre, size).PopupFrame();
-    return panel;
-}
-
 void Register(Engine& engine)
 {
     using Kit::RegisterTemplate;

@@ -26,6 +26,7 @@
 #include "shell/audio/AudioController.h"
 #include "shell/consent/GDPRController.h"
 #include "shell/feedback/AppFeedbackManager.h"
+#include "shell/kit/PictureSprite.h"
 #include "shell/lessons/FTUE.h"
 #include "shell/navigation/MenuController.h"
 #include "shell/popups/Popups.h"
@@ -87,23 +88,6 @@ std::string LocalUserId()
 std::string ProfileUserId()
 {
     return GamePlayerProfile::HasInstance() ? GamePlayerProfile::Instance()->userId() : LocalUserId();
-}
-
-// A picture as a sprite (the picture's rows run top to bottom, a texture's
-// bottom to top).
-std::shared_ptr<Sprite> SpriteOf(const AvatarPicturePtr& picture)
-{
-    if (!picture || !picture->image.Valid())
-        return nullptr;
-    const Bitmap& b = picture->image;
-    std::vector<std::uint8_t> rows(b.rgba.size());
-    const std::size_t stride = static_cast<std::size_t>(b.width) * 4;
-    for (int y = 0; y < b.height; ++y)
-        std::copy_n(b.rgba.begin() + static_cast<std::ptrdiff_t>(y * stride), stride,
-                    rows.begin() + static_cast<std::ptrdiff_t>((b.height - 1 - y) * stride));
-    auto texture = std::make_shared<Texture>("", b.width, b.height);
-    texture->SetPixels(std::move(rows));
-    return Sprite::Create(texture);
 }
 
 // The local player's result in a round (none without one).
@@ -209,7 +193,7 @@ void LeaderboardEntry::SetAvatarSprite(const AvatarPicturePtr& picture)
 {
     if (!m_Parts.playerAvatar || !picture || AvatarPictures::IsPlaceholder(picture))
         return;
-    if (auto sprite = SpriteOf(picture))
+    if (auto sprite = Kit::PictureSprite(picture))
         m_Parts.playerAvatar->SetSprite(std::move(sprite));
 }
 

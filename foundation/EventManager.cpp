@@ -56,12 +56,12 @@ void EventManager::RegisterListener(std::string_view eventName, const EventListe
     if (it == m_EventDictionary.end())
     {
         m_EventDictionary.emplace(std::string(eventName),
-                                  std::make_shared<const std::vector<EventListener>>(1, listener));
+                                  std::make_shared<std::vector<EventListener>>(1, listener));
         return;
     }
-    auto list = std::make_shared<std::vector<EventListener>>(*it->second);
-    list->push_back(listener);
-    it->second = std::move(list);
+    if (it->second.use_count() > 1)
+        it->second = std::make_shared<std::vector<EventListener>>(*it->second);
+    it->second->push_back(listener);
 }
 
 void EventManager::UnregisterListener(std::string_view eventName, const EventListener& listener)
@@ -71,12 +71,18 @@ void EventManager::UnregisterListener(std::string_view eventName, const EventLis
     auto it = m_EventDictionary.find(eventName);
     if (it == m_EventDictionary.end())
         return;
+    // An emptied list stays in the table.
+    auto removed = [&](const EventListener& l) { return l.SameAs(listener); };
+    if (it->second.use_count() == 1)
+    {
+        std::erase_if(*it->second, removed);
+        return;
+    }
     auto list = std::make_shared<std::vector<EventListener>>();
     list->reserve(it->second->size());
     for (const EventListener& l : *it->second)
-        if (!l.SameAs(listener))
+        if (!removed(l))
             list->push_back(l);
-    // An emptied list stays in the table.
     it->second = std::move(list);
 }
 
@@ -95,7 +101,7 @@ void EventManager::SendEvent(std::string_view eventName, const std::any& eventAr
     }
     // Hold the list the send started with; changes made by listeners apply
     // from the next send.
-    const Event snapshot = it->second;
+    const std::shared_ptr<const std::vector<EventListener>> snapshot = it->second;
     for (const EventListener& listener : *snapshot)
     {
         if (listener.IsTargetDestroyed())

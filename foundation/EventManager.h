@@ -109,9 +109,10 @@ class EventManager : public Platform::Component, public IEventManager
     bool HasEvent(std::string_view eventName) const;
 
   private:
-    // One name's listener list. Copy-on-write: a send keeps the list it
-    // started with while registrations replace it.
-    using Event = std::shared_ptr<const std::vector<EventListener>>;
+    // One name's listener list. Copy-on-write while a send holds it: the
+    // send keeps the list it started with and a registration made meanwhile
+    // replaces it; with no send in progress the list is changed in place.
+    using Event = std::shared_ptr<std::vector<EventListener>>;
 
     std::map<std::string, Event, std::less<>> m_EventDictionary;
 };

@@ -31,6 +31,7 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "shell/kit/Kit.h"
+#include "shell/kit/PictureSprite.h"
 #include "shell/lessons/FTUE.h"
 #include "shell/popups/Popups.h"
 #include "shell/widgets/Button.h"
@@ -57,31 +58,13 @@ void SetShown(GameObject* g, bool shown)
         g->SetActive(shown);
 }
 
-// A picture as a sprite (the picture's rows run top to bottom, a texture's
-// bottom to top).
-std::shared_ptr<Sprite> SpriteOf(const AvatarPicturePtr& picture)
-{
-    if (!picture || !picture->image.Valid())
-        return nullptr;
-    const Bitmap& b = picture->image;
-    auto texture = std::make_shared<Texture>("", b.width, b.height);
-    std::vector<uint8_t> rows(b.rgba.size());
-    const std::size_t stride = static_cast<std::size_t>(b.width) * 4;
-    for (int y = 0; y < b.height; ++y)
-        std::copy_n(
-            b.rgba.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(y)), stride,
-            rows.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<std::size_t>(b.height - 1 - y)));
-    texture->SetPixels(std::move(rows));
-    return Sprite::Create(texture);
-}
-
 // The record's picture on the header's avatar; the placeholder of a record
 // without art leaves the avatar art the header was built with.
 void ShowPicture(Image* image, const AvatarPicturePtr& picture)
 {
     if (!image || AvatarPictures::IsPlaceholder(picture))
         return;
-    if (auto sprite = SpriteOf(picture))
+    if (auto sprite = Kit::PictureSprite(picture))
         image->SetSprite(sprite);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Sprite.h"
 #include "shell/AppController.h"
+#include "shell/kit/PictureSprite.h"
 #include "shell/navigation/MenuController.h"
 
 #include <algorithm>
@@ -31,22 +32,6 @@ void SetImageAlpha(Image* image, float a)
     image->SetColor(c);
 }
 
-// The social picture as a sprite (textures hold their rows bottom up).
-std::shared_ptr<Sprite> SocialSprite(const AvatarPicturePtr& picture)
-{
-    if (!picture || !picture->image.Valid())
-        return nullptr;
-    const Bitmap& b = picture->image;
-    std::vector<std::uint8_t> rows(b.rgba.size());
-    const std::size_t stride = static_cast<std::size_t>(b.width) * 4;
-    for (int y = 0; y < b.height; ++y)
-        std::copy_n(
-            b.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * stride), stride,
-            rows.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(b.height - 1 - y) * stride));
-    auto texture = std::make_shared<Texture>("", b.width, b.height);
-    texture->SetPixels(std::move(rows));
-    return Sprite::Create(texture);
-}
 } // namespace
 
 // ---- the cell ----
@@ -453,7 +438,7 @@ void AvatarSelectionView::AddExtraCells(bool catalogueHighlighted)
     AvatarElement* cell = MakeCell(id, id);
     if (!cell)
         return;
-    cell->SetAvatar(SocialSprite(social->FacebookPictureSprite()));
+    cell->SetAvatar(Kit::PictureSprite(social->FacebookPictureSprite()));
     cell->SetLocked(false);
     cell->ShowNewItemNotif(false);
     cell->ShowHighlight(!catalogueHighlighted);

@@ -24,6 +24,7 @@
 #include "shell/kit/Art.h"
 #include "shell/kit/Kit.h"
 #include "shell/kit/LocalisedText.h"
+#include "shell/kit/PictureSprite.h"
 #include "shell/navigation/MenuController.h"
 #include "shell/navigation/ResultsArgs.h"
 #include "shell/settings/ToggleGroupItem.h"
@@ -55,22 +56,6 @@ bool Contains(const std::vector<Ref<FriendEntry>>& rows, const std::string& id)
 {
     return std::any_of(rows.begin(), rows.end(),
                        [&](const Ref<FriendEntry>& r) { return r && r->friendId() == id; });
-}
-
-std::shared_ptr<Sprite> SpriteOf(const AvatarPicturePtr& picture)
-{
-    if (!picture || !picture->image.Valid())
-        return nullptr;
-    const Bitmap& b = picture->image;
-    // Textures hold their rows from the bottom up.
-    std::vector<std::uint8_t> rows(b.rgba.size());
-    const std::size_t stride = static_cast<std::size_t>(b.width) * 4;
-    for (int y = 0; y < b.height; ++y)
-        std::copy_n(b.rgba.begin() + static_cast<std::ptrdiff_t>(y * stride), stride,
-                    rows.begin() + static_cast<std::ptrdiff_t>((b.height - 1 - y) * stride));
-    auto texture = std::make_shared<Texture>("", b.width, b.height);
-    texture->SetPixels(std::move(rows));
-    return Sprite::Create(texture);
 }
 
 } // namespace
@@ -126,7 +111,7 @@ void FriendEntry::SetAvatar(std::shared_ptr<Sprite> sprite)
 
 void FriendEntry::SetAvatar(const AvatarPicturePtr& picture)
 {
-    SetAvatar(SpriteOf(picture));
+    SetAvatar(Kit::PictureSprite(picture));
 }
 
 std::string FriendEntry::nameText() const
