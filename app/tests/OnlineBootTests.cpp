@@ -420,14 +420,15 @@ TEST_F(OnlineBoot, ADailyFromTheDailyPopupIsPlayedToItsReward)
 // The whole loop online, as a player taps it, on a fresh folder: the day's
 // free roll claimed at home ("x1" at once); the first daily played through
 // the grid and the number pad; its reward credited and the level it lifts
-// celebrated with "+n", n rolls more; the board entered with "x" n + 1, the
-// dice thrown (faces 1 and 2: three hops to a championship multiplier), the
-// landing announced, "x" n; home shows "x" n. The leave's upload holds the
-// tile, the rolls and the experience on the backend, and a restart on the
-// same folder reads the same back.
+// celebrated with "+n", n rolls more; the board entered with "x" n + 1, its
+// lesson's OK, the dice thrown (faces 2 and 4: six hops to three houses),
+// the houses announced, the Houses lesson's OK, a roll spent; home shows
+// the board's count. The leave's upload holds the tile, the rolls and the
+// experience with the houses on the backend, and a restart on the same
+// folder reads the same back.
 TEST_F(OnlineBoot, TheDailyLoopIsCreditedCelebratedThrownUploadedAndReadBack)
 {
-    Platform::Settings::Set("board.debugDice", "1,2");
+    Platform::Settings::Set("board.debugDice", "2,4");
     auto rollCount = [](Platform::Engine& engine)
     {
         Platform::GameObject* count = engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn/RollCount");
@@ -448,8 +449,11 @@ TEST_F(OnlineBoot, TheDailyLoopIsCreditedCelebratedThrownUploadedAndReadBack)
             ASSERT_NE(button, nullptr) << path;
             button->onClick().Invoke();
         };
+        // The board's two lessons are left to be seen there.
         for (size_t i = 0; i < Sudoku::FTUE::kLessonCount; ++i)
-            Sudoku::FTUE::Instance()->MarkSeenLesson(static_cast<Sudoku::ELesson>(i), true);
+            if (const auto lesson = static_cast<Sudoku::ELesson>(i);
+                lesson != Sudoku::ELesson::Board && lesson != Sudoku::ELesson::Houses)
+                Sudoku::FTUE::Instance()->MarkSeenLesson(lesson, true);
         Sudoku::IProgressionSystem* progression = Sudoku::AppController::Instance()->ProgressionSystem();
         const int startLevel = progression->PlayerProgression().Level;
 
@@ -515,9 +519,15 @@ TEST_F(OnlineBoot, TheDailyLoopIsCreditedCelebratedThrownUploadedAndReadBack)
         ASSERT_TRUE(HomeShown(engine));
         EXPECT_EQ(rollCount(engine), "x" + std::to_string(rolls));
 
-        // The board: the dice thrown, the landing announced, a roll spent.
+        // The board: its lesson, the dice thrown, the houses announced and
+        // their lesson, a roll spent.
+        const std::int64_t beforeBoard = progression->PlayerProgression().ExperienceTotal;
         click("MainCanvas/MainMenu/Panel/BoardBtn");
         Run(engine, 3);
+        Platform::GameObject* boardLesson = engine.FindByPath("MainCanvas/FTUE/Lesson_Board/Content/OK");
+        ASSERT_TRUE(boardLesson && boardLesson->activeInHierarchy());
+        click("MainCanvas/FTUE/Lesson_Board/Content/OK");
+        Run(engine, 1.5);
         auto* screen = engine.FindObjectOfType<Sudoku::LandoraBoardScreen>();
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(screen->diceShown());
@@ -527,30 +537,39 @@ TEST_F(OnlineBoot, TheDailyLoopIsCreditedCelebratedThrownUploadedAndReadBack)
         Run(engine, 0.1);
         dice->tapArea()->PointerUpEvent().Invoke();
         bool announced = false;
-        for (int frames = 0; frames < 60 * 10 && !announced; ++frames)
+        Platform::GameObject* housesLesson = nullptr;
+        for (int frames = 0; frames < 60 * 10 && !housesLesson; ++frames)
         {
             Run(engine, 1.0 / 60);
             for (Sudoku::LandoraTile* tile : screen->NotificationTiles())
-                if (auto* n = tile->gameObject()
-                                  ->GetComponentInChildren<Sudoku::ChampionshipMultiplierNotification>(true);
+                if (auto* n = tile->gameObject()->GetComponentInChildren<Sudoku::WinHousesNotification>(true);
                     n && n->gameObject()->activeInHierarchy())
                     announced = true;
+            if (Platform::GameObject* ok = engine.FindByPath("MainCanvas/FTUE/Lesson_Houses/Content/OK");
+                ok && ok->activeInHierarchy())
+                housesLesson = ok;
         }
         EXPECT_TRUE(announced);
-        for (int frames = 0; frames < 60 * 10 && screen->busy(); ++frames)
+        ASSERT_NE(housesLesson, nullptr) << "the first houses bring their lesson";
+        EXPECT_TRUE(screen->busy()) << "the lesson holds the turn";
+        click("MainCanvas/FTUE/Lesson_Houses/Content/OK");
+        // A level the houses lift is celebrated, then the turn goes on.
+        for (int frames = 0; frames < 60 * 15 && (screen->busy() || levelUp->IsActive()); ++frames)
             Run(engine, 1.0 / 60);
-        --rolls;
-        EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 3);
+        ASSERT_FALSE(screen->busy());
+        EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 6);
+        rolls = rolls - 1 + (progression->PlayerProgression().Level - level);
         EXPECT_EQ(screen->parts().rollCounter->text(), "x" + std::to_string(rolls));
         screen->OnClickBack();
         Run(engine, 3);
         ASSERT_TRUE(HomeShown(engine));
         EXPECT_EQ(rollCount(engine), "x" + std::to_string(rolls));
         experience = progression->PlayerProgression().ExperienceTotal;
+        EXPECT_GT(experience, beforeBoard) << "the houses count as experience";
 
         // The leave's upload.
         Json doc = ServerPlayer(id);
-        EXPECT_EQ(doc["LandoraBoard"]["CurrentTileIndex"], 3);
+        EXPECT_EQ(doc["LandoraBoard"]["CurrentTileIndex"], 6);
         EXPECT_EQ(doc["LandoraBoard"]["DiceRolls"], rolls);
         EXPECT_EQ(doc["Data"]["Experience"], experience);
     }
@@ -561,10 +580,10 @@ TEST_F(OnlineBoot, TheDailyLoopIsCreditedCelebratedThrownUploadedAndReadBack)
     ASSERT_TRUE(Backend()->IsAuthenticated());
     Run(engine, 1);
     EXPECT_EQ(rollCount(engine), "x" + std::to_string(rolls));
-    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->currentTileIndex(), 3);
+    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->currentTileIndex(), 6);
     EXPECT_EQ(Sudoku::AppController::Instance()->ProgressionSystem()->PlayerProgression().ExperienceTotal,
               experience);
     Json doc = ServerPlayer(id);
-    EXPECT_EQ(doc["LandoraBoard"]["CurrentTileIndex"], 3);
+    EXPECT_EQ(doc["LandoraBoard"]["CurrentTileIndex"], 6);
     EXPECT_EQ(doc["LandoraBoard"]["DiceRolls"], rolls);
 }
