@@ -8,6 +8,12 @@
 #include "app/Scenes.h"
 
 #include "board/IRewardSystem.h"
+#include "board/ui/DiceRollManager.h"
+#include "board/ui/DiceTouch.h"
+#include "board/ui/JailPopups.h"
+#include "board/ui/LandoraBoardScreen.h"
+#include "board/ui/LevelUpPopup.h"
+#include "board/ui/OutcomeViews.h"
 #include "challenges/DailyChallenges.h"
 #include "challenges/DailyResultPopups.h"
 #include "championships/ChampionshipPopups.h"
@@ -36,6 +42,8 @@
 #include "platform/services/Files.h"
 #include "platform/services/Http.h"
 #include "platform/services/Settings.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "shell/AppController.h"
 #include "shell/ConnectionManager.h"
 #include "shell/home/MainMenu.h"
@@ -119,6 +127,27 @@ class OnlineBoot : public Platform::Testing::FoundationTest
                 break;
         }
     }
+    // Steps whole frames of 1/60 s, the backend's and the network's work
+    // done before each.
+    static void Run(Platform::Engine& engine, double seconds)
+    {
+        for (int frames = 0; frames < static_cast<int>(seconds * 60); ++frames)
+        {
+            if (Sudoku::ChilliConnectService* backend = Backend(); backend && backend->Sdk())
+                backend->Sdk()->WaitIdle(10);
+            Platform::Http::WaitIdle(10);
+            engine.Tick(1.0 / 60);
+        }
+    }
+    // The cards of the daily popup.
+    static std::vector<Sudoku::DailyChallenge*> Cards(Sudoku::DailyChallengePopup* popup)
+    {
+        std::vector<Sudoku::DailyChallenge*> out;
+        for (const auto& child : popup->m_ChallengeParent->children())
+            if (auto* card = child->GetComponent<Sudoku::DailyChallenge>())
+                out.push_back(card);
+        return out;
+    }
     // Taps the puzzle's solution digit by digit, as a player would.
     static void TapTheSolution(Platform::Engine& engine, const std::function<void(double)>& run)
     {
@@ -142,6 +171,11 @@ class OnlineBoot : public Platform::Testing::FoundationTest
                 }
             }
         }
+    }
+    // The running game solved as a player taps it, whole frames stepped.
+    static void SolveByTapping(Platform::Engine& engine)
+    {
+        TapTheSolution(engine, [&engine](double seconds) { Run(engine, seconds); });
     }
     // The backend's document of a player, read as another device would.
     Json ServerPlayer(const std::string& id)
@@ -267,24 +301,8 @@ TEST_F(OnlineBoot, ADailyFromTheDailyPopupIsPlayedToItsReward)
         auto* popup = dynamic_cast<Sudoku::DailyChallengePopup*>(
             Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::DAILY_CHALLENGE));
         ASSERT_NE(popup, nullptr);
-        auto cards = [&]
-        {
-            std::vector<Sudoku::DailyChallenge*> out;
-            for (const auto& child : popup->m_ChallengeParent->children())
-                if (auto* card = child->GetComponent<Sudoku::DailyChallenge>())
-                    out.push_back(card);
-            return out;
-        };
-        auto run = [&](double seconds)
-        {
-            for (int frames = 0; frames < static_cast<int>(seconds * 60); ++frames)
-            {
-                if (Sudoku::ChilliConnectService* backend = Backend(); backend && backend->Sdk())
-                    backend->Sdk()->WaitIdle(10);
-                Platform::Http::WaitIdle(10);
-                engine.Tick(1.0 / 60);
-            }
-        };
+        auto cards = [&] { return Cards(popup); };
+        auto run = [&](double seconds) { Run(engine, seconds); };
         for (int tries = 0; tries < 20 && cards().size() < 4; ++tries)
             run(1);
         ASSERT_EQ(cards().size(), 4u);
@@ -340,8 +358,7 @@ TEST_F(OnlineBoot, ADailyFromTheDailyPopupIsPlayedToItsReward)
         ASSERT_NE(match, nullptr);
         const int reward = match->dailyChallengeRules()->Reward;
 
-        // Solved digit by digit from the solution, as a player taps it.
-        TapTheSolution(engine, run);
+        SolveByTapping(engine);
         auto* results = dynamic_cast<Sudoku::ChallengeResultsPopup*>(
             Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::CHALLENGE_RESULTS));
         ASSERT_NE(results, nullptr);
@@ -437,16 +454,7 @@ TEST_F(OnlineBoot, AChampionshipRoundIsPlayedAgainstBotsToTheSeasonBoard)
         Platform::Engine engine;
         Boot(engine);
         ASSERT_TRUE(Backend()->IsAuthenticated());
-        auto run = [&](double seconds)
-        {
-            for (int frames = 0; frames < static_cast<int>(seconds * 60); ++frames)
-            {
-                if (Sudoku::ChilliConnectService* backend = Backend(); backend && backend->Sdk())
-                    backend->Sdk()->WaitIdle(10);
-                Platform::Http::WaitIdle(10);
-                engine.Tick(1.0 / 60);
-            }
-        };
+        auto run = [&](double seconds) { Run(engine, seconds); };
         for (size_t i = 0; i < Sudoku::FTUE::kLessonCount; ++i)
             Sudoku::FTUE::Instance()->MarkSeenLesson(static_cast<Sudoku::ELesson>(i), true);
         // One stored championship multiplier at the rules' Id 3.
@@ -637,3 +645,174 @@ TEST_F(OnlineBoot, AChampionshipRoundIsPlayedAgainstBotsToTheSeasonBoard)
     EXPECT_TRUE(!left.contains(type) || left[type].is_null()) << "the server's entry is cleared";
 }
 } // namespace
+
+// The whole loop online, as a player taps it, on a fresh folder: the day's
+// free roll claimed at home ("x1" at once); the first daily played through
+// the grid and the number pad; its reward credited and the level it lifts
+// celebrated with "+n", n rolls more; the board entered with "x" n + 1, its
+// lesson's OK, the dice thrown (faces 2 and 4: six hops to three houses),
+// the houses announced, the Houses lesson's OK, a roll spent; home shows
+// the board's count. The leave's upload holds the tile, the rolls and the
+// experience with the houses on the backend, and a restart on the same
+// folder reads the same back.
+TEST_F(OnlineBoot, TheDailyLoopIsCreditedCelebratedThrownUploadedAndReadBack)
+{
+    Platform::Settings::Set("board.debugDice", "2,4");
+    auto rollCount = [](Platform::Engine& engine)
+    {
+        Platform::GameObject* count = engine.FindByPath("MainCanvas/MainMenu/Panel/BoardBtn/RollCount");
+        return count ? count->GetComponent<Platform::Text>()->text() : std::string("(none)");
+    };
+    std::string id;
+    int rolls = 0;
+    std::int64_t experience = 0;
+    {
+        Platform::Engine engine;
+        Boot(engine);
+        ASSERT_TRUE(Backend()->IsAuthenticated());
+        id = Backend()->AccountSystem()->ChilliConnectID();
+        auto click = [&](const std::string& path)
+        {
+            Platform::GameObject* g = engine.FindByPath(path);
+            auto* button = g ? g->GetComponent<Platform::Button>() : nullptr;
+            ASSERT_NE(button, nullptr) << path;
+            button->onClick().Invoke();
+        };
+        // The board's two lessons are left to be seen there.
+        for (size_t i = 0; i < Sudoku::FTUE::kLessonCount; ++i)
+            if (const auto lesson = static_cast<Sudoku::ELesson>(i);
+                lesson != Sudoku::ELesson::Board && lesson != Sudoku::ELesson::Houses)
+                Sudoku::FTUE::Instance()->MarkSeenLesson(lesson, true);
+        Sudoku::IProgressionSystem* progression = Sudoku::AppController::Instance()->ProgressionSystem();
+        const int startLevel = progression->PlayerProgression().Level;
+
+        // The day's free roll.
+        auto* claim =
+            dynamic_cast<Sudoku::DailyDiceRollClaimPopup*>(Sudoku::PopupManager::Instance()->FindPopup(
+                Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT));
+        ASSERT_NE(claim, nullptr);
+        for (int tries = 0; tries < 10 && !claim->IsActive(); ++tries)
+            Run(engine, 0.5);
+        ASSERT_TRUE(claim->IsActive());
+        click("MainCanvas/Popups/DailyDiceRollClaimPopup/Panel/Confirm");
+        EXPECT_EQ(rollCount(engine), "x1");
+
+        // The first daily, solved through the grid.
+        auto* popup = dynamic_cast<Sudoku::DailyChallengePopup*>(
+            Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::DAILY_CHALLENGE));
+        ASSERT_NE(popup, nullptr);
+        for (int tries = 0; tries < 20 && Cards(popup).size() < 4; ++tries)
+            Run(engine, 1);
+        ASSERT_EQ(Cards(popup).size(), 4u);
+        engine.FindByPath("MainCanvas/MainMenu")->GetComponent<Sudoku::MainMenu>()->OnClickDailyChallenges();
+        Run(engine, 1);
+        Sudoku::DailyChallenge* played = Cards(popup).front();
+        ASSERT_TRUE(played->PlayBtn()->interactable());
+        played->PlayBtn()->onClick().Invoke();
+        Run(engine, 1.5);
+        ASSERT_NE(Sudoku::IGameController::Instance()->currentGame(), nullptr);
+        SolveByTapping(engine);
+        auto* results = dynamic_cast<Sudoku::ChallengeResultsPopup*>(
+            Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::CHALLENGE_RESULTS));
+        ASSERT_NE(results, nullptr);
+        for (int tries = 0; tries < 30 && !results->IsActive(); ++tries)
+            Run(engine, 1);
+        ASSERT_TRUE(results->IsActive());
+
+        // The reward credited, the level it lifts celebrated.
+        results->OnConfirmClick();
+        auto* levelUp = dynamic_cast<Sudoku::LevelUpPopup*>(
+            Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::LEVEL_UP));
+        ASSERT_NE(levelUp, nullptr);
+        for (int frames = 0; frames < 60 * 10 && !levelUp->IsActive(); ++frames)
+            Run(engine, 1.0 / 60);
+        ASSERT_TRUE(levelUp->IsActive()) << "a new player's first daily lifts the level";
+        const int level = progression->PlayerProgression().Level;
+        const int gained = level - startLevel;
+        ASSERT_GE(gained, 1);
+        EXPECT_EQ(levelUp->parts().levelTxt->text(), std::to_string(level));
+        EXPECT_EQ(levelUp->parts().numDiceRolls->text(), "+" + std::to_string(gained));
+        for (int frames = 0; frames < 60 * 6 && levelUp->IsActive(); ++frames)
+            Run(engine, 1.0 / 60);
+        EXPECT_FALSE(levelUp->IsActive());
+        rolls = 1 + gained;
+        EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->diceRolls(), rolls);
+        auto* completed = dynamic_cast<Sudoku::ChallengeCompletedPopup*>(
+            Sudoku::PopupManager::Instance()->FindPopup(Sudoku::BasePopup::PopupType::CHALLENGE_COMPLETED));
+        ASSERT_NE(completed, nullptr);
+        Run(engine, 1);
+        completed->OnConfirmClick();
+        Run(engine, 1);
+        click("MainCanvas/NewNavBar/MainMenuButton");
+        Run(engine, 1);
+        ASSERT_TRUE(HomeShown(engine));
+        EXPECT_EQ(rollCount(engine), "x" + std::to_string(rolls));
+
+        // The board: its lesson, the dice thrown, the houses announced and
+        // their lesson, a roll spent.
+        const std::int64_t beforeBoard = progression->PlayerProgression().ExperienceTotal;
+        click("MainCanvas/MainMenu/Panel/BoardBtn");
+        Run(engine, 3);
+        Platform::GameObject* boardLesson = engine.FindByPath("MainCanvas/FTUE/Lesson_Board/Content/OK");
+        ASSERT_TRUE(boardLesson && boardLesson->activeInHierarchy());
+        click("MainCanvas/FTUE/Lesson_Board/Content/OK");
+        Run(engine, 1.5);
+        auto* screen = engine.FindObjectOfType<Sudoku::LandoraBoardScreen>();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(screen->diceShown());
+        EXPECT_EQ(screen->parts().rollCounter->text(), "x" + std::to_string(rolls));
+        Zel::Board::Utils::DiceController* dice = screen->parts().diceRollManager->DiceControllerParent();
+        dice->tapArea()->PointerDownEvent().Invoke();
+        Run(engine, 0.1);
+        dice->tapArea()->PointerUpEvent().Invoke();
+        bool announced = false;
+        Platform::GameObject* housesLesson = nullptr;
+        for (int frames = 0; frames < 60 * 10 && !housesLesson; ++frames)
+        {
+            Run(engine, 1.0 / 60);
+            for (Sudoku::LandoraTile* tile : screen->NotificationTiles())
+                if (auto* n = tile->gameObject()->GetComponentInChildren<Sudoku::WinHousesNotification>(true);
+                    n && n->gameObject()->activeInHierarchy())
+                    announced = true;
+            if (Platform::GameObject* ok = engine.FindByPath("MainCanvas/FTUE/Lesson_Houses/Content/OK");
+                ok && ok->activeInHierarchy())
+                housesLesson = ok;
+        }
+        EXPECT_TRUE(announced);
+        ASSERT_NE(housesLesson, nullptr) << "the first houses bring their lesson";
+        EXPECT_TRUE(screen->busy()) << "the lesson holds the turn";
+        click("MainCanvas/FTUE/Lesson_Houses/Content/OK");
+        // A level the houses lift is celebrated, then the turn goes on.
+        for (int frames = 0; frames < 60 * 15 && (screen->busy() || levelUp->IsActive()); ++frames)
+            Run(engine, 1.0 / 60);
+        ASSERT_FALSE(screen->busy());
+        EXPECT_EQ(screen->rules()->m_PlayerCurrentIdx, 6);
+        rolls = rolls - 1 + (progression->PlayerProgression().Level - level);
+        EXPECT_EQ(screen->parts().rollCounter->text(), "x" + std::to_string(rolls));
+        screen->OnClickBack();
+        Run(engine, 3);
+        ASSERT_TRUE(HomeShown(engine));
+        EXPECT_EQ(rollCount(engine), "x" + std::to_string(rolls));
+        experience = progression->PlayerProgression().ExperienceTotal;
+        EXPECT_GT(experience, beforeBoard) << "the houses count as experience";
+
+        // The leave's upload.
+        Json doc = ServerPlayer(id);
+        EXPECT_EQ(doc["LandoraBoard"]["CurrentTileIndex"], 6);
+        EXPECT_EQ(doc["LandoraBoard"]["DiceRolls"], rolls);
+        EXPECT_EQ(doc["Data"]["Experience"], experience);
+    }
+
+    // A restart on the same folder and backend reads the same back.
+    Platform::Engine engine;
+    Boot(engine);
+    ASSERT_TRUE(Backend()->IsAuthenticated());
+    Run(engine, 1);
+    EXPECT_EQ(rollCount(engine), "x" + std::to_string(rolls));
+    EXPECT_EQ(Sudoku::Database::Instance()->GetUser()->landoraBoardData()->currentTileIndex(), 6);
+    EXPECT_EQ(Sudoku::AppController::Instance()->ProgressionSystem()->PlayerProgression().ExperienceTotal,
+              experience);
+    Json doc = ServerPlayer(id);
+    EXPECT_EQ(doc["LandoraBoard"]["CurrentTileIndex"], 6);
+    EXPECT_EQ(doc["LandoraBoard"]["DiceRolls"], rolls);
+}
