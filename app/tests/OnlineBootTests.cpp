@@ -172,6 +172,15 @@ class OnlineBoot : public Platform::Testing::FoundationTest
             }
         }
     }
+    // The home offers the first day's free roll: closed unclaimed, so that
+    // the popups a game ends with are not queued behind it.
+    static void CloseTheRollOffer()
+    {
+        if (Sudoku::BasePopup* claim = Sudoku::PopupManager::Instance()->FindPopup(
+                Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT);
+            claim && claim->IsActive())
+            claim->Dismiss();
+    }
     // The running game solved as a player taps it, whole frames stepped.
     static void SolveByTapping(Platform::Engine& engine)
     {
@@ -342,11 +351,7 @@ TEST_F(OnlineBoot, ADailyFromTheDailyPopupIsPlayedToItsReward)
                 played = card;
         ASSERT_NE(played, nullptr);
         ASSERT_TRUE(played->PlayBtn()->interactable());
-        // The home offered the first day's free roll: closed unclaimed.
-        if (Sudoku::BasePopup* claim = Sudoku::PopupManager::Instance()->FindPopup(
-                Sudoku::BasePopup::PopupType::DAILY_DICE_ROLL_COLLECT);
-            claim && claim->IsActive())
-            claim->Dismiss();
+        CloseTheRollOffer();
         played->PlayBtn()->onClick().Invoke();
         run(1.5);
         EXPECT_FALSE(popup->IsActive());
@@ -482,6 +487,7 @@ TEST_F(OnlineBoot, AChampionshipRoundIsPlayedAgainstBotsToTheSeasonBoard)
             if (c->championshipRules()->Id == 3)
                 card = c;
         ASSERT_NE(card, nullptr);
+        CloseTheRollOffer();
         card->OnEnterClicked();
         Sudoku::IGameController* controller = Sudoku::IGameController::Instance();
         for (int tries = 0; tries < 20 && !controller->currentGame(); ++tries)
@@ -626,6 +632,7 @@ TEST_F(OnlineBoot, AChampionshipRoundIsPlayedAgainstBotsToTheSeasonBoard)
                 card = c;
     }
     ASSERT_NE(card, nullptr) << "the card offers to collect the season";
+    CloseTheRollOffer();
     card->OnSeasonOverPressed();
     run(2);
     ASSERT_EQ(Sudoku::MenuController::Instance()->currentGameScreenID(), Sudoku::GameScreenID::LEADERBOARD);
@@ -638,7 +645,10 @@ TEST_F(OnlineBoot, AChampionshipRoundIsPlayedAgainstBotsToTheSeasonBoard)
     ASSERT_TRUE(seasonOver->IsActive());
     EXPECT_EQ(seasonOver->m_SeasonPlace->text(), "1");
     seasonOver->OnConfirmClick();
-    run(8);
+    // The claim, the bar and the level-up celebration it earns (about five
+    // seconds), then the popup closes.
+    for (int tries = 0; tries < 40 && seasonOver->IsActive(); ++tries)
+        run(0.5);
     EXPECT_FALSE(seasonOver->IsActive());
     const Json doc = ServerPlayer(playerId);
     const Json& left = doc["Data"]["SeasonEndResults"];
