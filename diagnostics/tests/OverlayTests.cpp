@@ -17,6 +17,7 @@
 #include "foundation/M.h"
 #include "game/GameController.h"
 #include "game/IInGameScreen.h"
+#include "platform/backend/Client.h"
 #include "platform/services/Files.h"
 #include "platform/services/Http.h"
 #include "platform/services/Preferences.h"
@@ -315,9 +316,12 @@ TEST_F(OverlayTest, TheEconomyTableIsFetchedFromThisMachineOnly)
     EXPECT_FALSE(economy->fetched);
     EXPECT_TRUE(log.Contains("404"));
 
-    economy->localUrl = "http://10.0.0.1/economy.json";
+    // An address the check refuses (the any-address, which stays on this
+    // machine even if it were dialled); the check alone sees an outside one.
+    economy->localUrl = "http://0.0.0.0:1/economy.json";
     economy->FetchJson();
     EXPECT_TRUE(log.Contains("The economy table's address is not on this machine"));
+    EXPECT_FALSE(Platform::Backend::IsLoopbackEndpoint("http://10.0.0.1/economy.json"));
     server.Stop();
 }
 
